@@ -1,0 +1,54 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/file_cause.h"
+#include "platform/message_sink.h"
+
+namespace tavrik {
+
+// Memory point file layout: a 4-byte head, then 100 records of 108 bytes.
+inline constexpr std::size_t kMemFileSize = 10804;
+inline constexpr std::size_t kMemHeadSize = 4;
+inline constexpr std::size_t kMemRecordSize = 108;
+inline constexpr int kMemRecordCount = 100;
+// Within a record.
+inline constexpr std::size_t kMemUsedFlagOffset = 0;
+inline constexpr std::size_t kMemCoord1Offset = 8;
+inline constexpr std::size_t kMemCoord2Offset = 12;
+inline constexpr std::size_t kMemNameOffset = 24;
+inline constexpr std::size_t kMemNameSize = 16;
+
+// The input of a conversion: a memory point file (".mem") held whole in memory.
+class CMemPointFile {
+public:
+    explicit CMemPointFile(IMessageSink& sink);
+
+    // 0 when the file was read, -1 otherwise (its message has been shown). A failed Load leaves
+    // the image and the count as they were. Read errors after the open raise CFileException.
+    int Load(const std::string& path);
+
+    int GetCount() const { return count; }
+    // The Shift_JIS name of record i, without a trailing lone lead byte.
+    std::string GetNameText(int i) const;
+    std::string GetCoord1Text(int i) const;
+    std::string GetCoord2Text(int i) const;
+
+    void ShowFileError(FileCause cause);
+
+    const std::array<std::uint8_t, kMemFileSize>& Image() const { return image; }
+
+private:
+    void Reset();
+    void ShowUnrecognised(const std::string& path);
+    const std::uint8_t* Record(int i) const;
+
+    IMessageSink& sink;
+    std::array<std::uint8_t, kMemFileSize> image{};
+    int count = 0;
+};
+
+} // namespace tavrik

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+
+namespace tavrik {
+
+// Why a file operation failed; the numbers are those the file formats' tools have always used.
+enum class FileCause {
+    none = 0,
+    generic = 1,
+    fileNotFound = 2,
+    badPath = 3,
+    tooManyOpenFiles = 4,
+    accessDenied = 5,
+    invalidFile = 6,
+    removeCurrentDir = 7,
+    directoryFull = 8,
+    badSeek = 9,
+    hardIO = 10,
+    sharingViolation = 11,
+    lockViolation = 12,
+    diskFull = 13,
+    endOfFile = 14,
+};
+
+// Raised when reading or writing fails after a successful open. Open failures are not
+// exceptions: they come back as a FileCause.
+class CFileException {
+public:
+    CFileException(FileCause cause, std::string path, int osError)
+        : cause(cause), path(std::move(path)), osError(osError) {}
+
+    FileCause cause;
+    std::string path;
+    int osError; // errno, 0 when none applies (a short read, say)
+
+    // "<path>: <what went wrong>" in the user's language, for the report at a handler boundary.
+    std::string Describe() const;
+};
+
+} // namespace tavrik

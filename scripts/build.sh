@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Configures (once) and builds one preset, "default" unless named; installs what is missing first.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+preset=${1:-default}
+scripts/install-deps.sh
+if [ "$preset" = default ]; then dir=build; else dir="build-$preset"; fi
+if [ ! -f "$dir/CMakeCache.txt" ]; then
+  cmake --preset "$preset" >/dev/null
+fi
+cmake --build --preset "$preset"

@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Builds Tavrik and runs the whole test suite; exits non-zero on any failure.
+set -euo pipefail
+cd "$(dirname "$0")"
+scripts/build.sh default
+export QT_QPA_PLATFORM=offscreen
+ctest --preset default -j "$(nproc)"
