@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -154,6 +155,30 @@ TEST_F(SafeFileWriterTest, FailedWriteIsDiskFullAndLeavesTheOldFileAndNoTemporar
     EXPECT_EQ(result, 0);
     EXPECT_EQ(ReadFileBytes(target), kOldBytes);
     EXPECT_EQ(dir.List(), std::vector<std::string>{"out.PNT"});
+}
+
+TEST_F(SafeFileWriterTest, FolderThatTakesNoNewFileIsAccessDenied)
+{
+    // The target itself is writable; only the temporary cannot be made beside it. Root may
+    // create files anywhere, so the attempt is made as an unprivileged user.
+    const std::string folder = dir.File("locked");
+    const std::string lockedTarget = folder + "/out.PNT";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    WriteFileBytes(lockedTarget, kOldBytes);
+    ASSERT_EQ(::chmod(lockedTarget.c_str(), 0666), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+    ASSERT_EQ(::chmod(dir.Path().c_str(), 0755), 0);
+    const int result = RunInChild([&lockedTarget] {
+        constexpr uid_t kNobody = 65534;
+        if (::geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) return 10;
+        CSafeFileWriter writer;
+        return writer.Open(lockedTarget) == FileCause::accessDenied ? 0 : 11;
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(ReadFileBytes(lockedTarget), kOldBytes);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+    EXPECT_EQ(names, std::vector<std::string>{"out.PNT"});
 }
 
 TEST_F(SafeFileWriterTest, HoldsTheTargetLockedUntilDone)
