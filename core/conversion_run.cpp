@@ -7,10 +7,8 @@
 
 namespace tavrik {
 
-int ConvertPoints(const CMemPointFile& reader, CPointDataFile& writer, int iconNumber, std::uint16_t voiceCode,
-                  const std::string& outputPath)
+void FillPointRecords(const CMemPointFile& reader, CPointDataFile& writer, int iconNumber, std::uint16_t voiceCode)
 {
-    // Memory record i becomes point record i.
     const int count = std::min(reader.GetCount(), kMemRecordCount);
     for (int i = 0; i < count; ++i) {
         writer.InitRecord(i);
@@ -22,6 +20,12 @@ int ConvertPoints(const CMemPointFile& reader, CPointDataFile& writer, int iconN
         writer.SetCoord2(i, reader.GetCoord2Text(i));
         writer.SealRecord(i);
     }
+}
+
+int ConvertPoints(const CMemPointFile& reader, CPointDataFile& writer, int iconNumber, std::uint16_t voiceCode,
+                  const std::string& outputPath)
+{
+    FillPointRecords(reader, writer, iconNumber, voiceCode);
     return writer.SaveImage(outputPath);
 }
 
