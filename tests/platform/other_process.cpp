@@ -27,40 +27,6 @@ int WaitForExit(pid_t child)
 
 } // namespace
 
-COtherProcessLock::COtherProcessLock(const std::string& path)
-{
-    int ready[2];
-    int release[2];
-    if (::pipe(ready) != 0) return;
-    if (::pipe(release) != 0) {
-        ::close(ready[0]);
-        ::close(ready[1]);
-        return;
-    }
-    child = ::fork();
-    if (child == 0) {
-        ::close(ready[0]);
-        ::close(release[1]);
-        const char status = TryLock(path) ? 'L' : 'F';
-        (void)!::write(ready[1], &status, 1);
-        char ignored;
-        (void)!::read(release[0], &ignored, 1); // returns when the parent closes its end
-        ::_exit(0);
-    }
-    ::close(ready[1]);
-    ::close(release[0]);
-    releaseFd = release[1];
-    char status = 0;
-    if (child > 0 && ::read(ready[0], &status, 1) == 1) held = status == 'L';
-    ::close(ready[0]);
-}
-
-COtherProcessLock::~COtherProcessLock()
-{
-    if (releaseFd >= 0) ::close(releaseFd);
-    if (child > 0) WaitForExit(child);
-}
-
 bool OtherProcessCanLock(const std::string& path)
 {
     return RunInChild([&path] { return TryLock(path) ? 0 : 1; }) == 0;
