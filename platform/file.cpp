@@ -235,6 +235,8 @@ FileCause CSafeFileWriter::Open(const std::string& path)
     std::string resolved;
     if (const int error = ResolveLinks(path, resolved); error != 0) return CauseFromOpenErrno(error, path);
 
+    if (NameOf(resolved).empty()) return FileCause::badPath; // no file name: "" or "folder/"
+
     struct stat target {};
     const bool exists = ::stat(resolved.c_str(), &target) == 0;
     if (!exists && errno != ENOENT) return CauseFromOpenErrno(errno, resolved);

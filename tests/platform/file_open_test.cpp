@@ -12,12 +12,13 @@
 #include <unistd.h>
 
 #include "tests/platform/other_process.h"
+#include "tests/support/lock_holder.h"
 #include "tests/support/temp_dir.h"
 
 namespace tavrik {
 namespace {
 
-using testing::COtherProcessLock;
+using testing::CLockHolder;
 using testing::CTempDir;
 using testing::OtherProcessCanLock;
 using testing::ReadFileBytes;
@@ -78,6 +79,8 @@ TEST(FileOpenTest, WritingFailsWithTheCauseAndLeavesTheFolderAsItWas)
         {"name too long", TooLongName, FileCause::badPath},
         {"read-only file", ReadOnlyFile, FileCause::accessDenied},
         {"directory", Directory, FileCause::accessDenied},
+        {"no file name", [](const CTempDir& dir) { return dir.Path() + "/"; }, FileCause::badPath},
+        {"empty path", [](const CTempDir&) { return std::string(); }, FileCause::badPath},
     };
     for (const OpenFailure& failure : failures) {
         SCOPED_TRACE(failure.what);
@@ -101,8 +104,7 @@ TEST(FileOpenTest, FileHeldByAnotherProcessIsASharingViolation)
     const std::string path = dir.File("held.mem");
     WriteFileBytes(path, kOldBytes);
     {
-        COtherProcessLock other(path);
-        ASSERT_TRUE(other.Held());
+        CLockHolder other(path);
         CFile file;
         EXPECT_EQ(file.OpenForReading(path), FileCause::sharingViolation);
         EXPECT_FALSE(file.IsOpen());

@@ -114,6 +114,27 @@ TEST_F(SafeFileWriterTest, DanglingLinkCreatesTheFileItPointsTo)
     EXPECT_EQ(ReadFileBytes(dir.File("made.PNT")), kNewBytes);
 }
 
+TEST_F(SafeFileWriterTest, ReplacesAFileWhoseNameIsNearTheLengthLimit)
+{
+    std::string name;
+    for (int k = 0; k < 83; ++k) name += "\xE3\x81\x82"; // あ, 249 bytes
+    name += ".PNT";
+    const std::string path = dir.File(name);
+    WriteFileBytes(path, kOldBytes);
+    CSafeFileWriter writer;
+    ASSERT_EQ(writer.Open(path), FileCause::none);
+    WriteAll(writer, kNewBytes);
+    // The temporary carries the name cut short, at a character boundary.
+    const std::vector<std::string> names = dir.List();
+    ASSERT_EQ(names.size(), 3u);
+    const std::string& temp = names[0];
+    ASSERT_EQ(temp.rfind(".\xE3", 0), 0u);
+    EXPECT_EQ(temp.find('.', 1) % 3, 1u) << temp;
+    writer.Commit();
+    EXPECT_EQ(ReadFileBytes(path), kNewBytes);
+    EXPECT_EQ(dir.List().size(), 2u);
+}
+
 TEST_F(SafeFileWriterTest, WriterDestroyedBeforeCommitLeavesTheOldFileAndNoTemporary)
 {
     {
