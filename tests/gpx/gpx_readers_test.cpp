@@ -132,7 +132,7 @@ protected:
 
 TEST_F(GpxReadersTest, XmllintFindsTheDocumentWellFormed)
 {
-    RequireProgram("xmllint", "libxml2-utils");
+    ASSERT_NO_FATAL_FAILURE(RequireProgram("xmllint", "libxml2-utils"));
     const CommandResult r = RunCommand("xmllint --noout " + ShellQuote(file.Path()) + " 2>&1");
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_EQ(r.output, "");
@@ -140,7 +140,7 @@ TEST_F(GpxReadersTest, XmllintFindsTheDocumentWellFormed)
 
 TEST_F(GpxReadersTest, DocumentFollowsTheGpx11NamespaceAndElementOrder)
 {
-    RequireProgram("xmllint", "libxml2-utils");
+    ASSERT_NO_FATAL_FAILURE(RequireProgram("xmllint", "libxml2-utils"));
     const std::string validate =
         std::string("xmllint --noout --schema ") + ShellQuote(TAVRIK_GPX_SUBSET_XSD) + " ";
     const CommandResult ours = RunCommand(validate + ShellQuote(file.Path()) + " 2>&1");
@@ -169,7 +169,7 @@ TEST_F(GpxReadersTest, DocumentFollowsTheGpx11NamespaceAndElementOrder)
 
 TEST_F(GpxReadersTest, GpsbabelReadsBackTheSamePointsNamesAndCoordinates)
 {
-    RequireProgram("gpsbabel", "gpsbabel");
+    ASSERT_NO_FATAL_FAILURE(RequireProgram("gpsbabel", "gpsbabel"));
     const CommandResult r =
         RunCommand("gpsbabel -i gpx -f " + ShellQuote(file.Path()) + " -o unicsv -F -");
     ASSERT_EQ(r.exitCode, 0) << r.output;

@@ -24,7 +24,9 @@ using testing::ShellQuote;
 constexpr const char* kCs2csCommand =
     "cs2cs -f %.12f +proj=longlat +ellps=bessel +towgs84=-146.414,507.337,680.507 "
     "+to +proj=longlat +datum=WGS84";
-constexpr double kToleranceDegrees = 1e-6;
+// Both sides are exact to far less than this; a bound much tighter than the 1e-6 degree a map
+// needs also catches an inverse that stopped iterating too early.
+constexpr double kToleranceDegrees = 1e-9;
 
 struct Place {
     const char* name;
