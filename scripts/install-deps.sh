@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   util-linux
   gpsbabel libxml2-utils proj-bin
+  clang libclang-rt-dev python3
 )
 
 missing=()

@@ -1,0 +1,144 @@
+#!/usr/bin/env python3
+"""Writes the seed corpora of the fuzz targets: one folder per target under the folder given
+(default build-fuzz/corpus), each holding a handful of small, telling inputs made here."""
+
+import struct
+import sys
+from pathlib import Path
+
+MEM_SIZE = 10804
+MEM_HEAD = 4
+MEM_RECORD = 108
+PNT_SIZE = 64048
+PNT_HEADER = b"Dazidur Point Data Format\0"
+PNT_HEADER_SIZE = 48
+PNT_RECORD = 256
+
+
+def mem_image(points, head=b"\xa0\xa1\xa2\xa3"):
+    """points: (used flag, name bytes, first stored coordinate, second stored coordinate)."""
+    image = bytearray(MEM_SIZE)
+    image[0:MEM_HEAD] = head
+    for i, (used, name, coord1, coord2) in enumerate(points):
+        base = MEM_HEAD + i * MEM_RECORD
+        image[base] = used
+        struct.pack_into(">II", image, base + 8, coord1, coord2)
+        image[base + 24:base + 24 + len(name[:16])] = name[:16]
+    return bytes(image)
+
+
+def stored(seconds, fraction):
+    return (seconds << 10) | fraction
+
+
+def numbered(count):
+    return [(1, b"P%03d" % i, stored(139 * 3600 + i, i % 250), stored(35 * 3600 + 2 * i, (2 * i) % 250))
+            for i in range(count)]
+
+
+def mem_seeds():
+    names = [b"A1", b"\x82\xa0\x82\xa2\x82\xa4", b"\xb6\xde\xb2\xc4\xde\xca\xdf\xb3\xde", b"ABCDEFGHIJKLMNOP",
+             b"ABCDEFGHIJKLMNO\x82", b"ABCDEFGHIJKLMN\x88\x9f", b"\x82", b"\x81\x1fX", b"\xff\xff", b"\xb1A",
+             b"A\xb1", b"\xa1\xa2\xa3\xa4\xa5\xdf\xde"]
+    coords = [0x00000000, 0x1E8B3800, 0x1E8B3B7D, 0x09388001, 0x7FFFFFF9, 0x80000000, 0xDBBA0000,
+              0xFFFFFFFF, 0x1E8B38FA, 0x1E8B38FF, 0x00000001]
+    yield "empty.mem", mem_image([])
+    yield "three.mem", mem_image(numbered(3))
+    yield "hundred.mem", mem_image(numbered(100))
+    yield "names.mem", mem_image([(1, n, 0x1E8B3B7D, 0x09388001) for n in names])
+    yield "coords.mem", mem_image([(1, b"C%d" % k, c, coords[-1 - k]) for k, c in enumerate(coords)])
+    yield "gap.mem", mem_image([(1, b"a", 0, 0), (1, b"b", 0, 0), (1, b"c", 0, 0), (0, b"", 0, 0), (1, b"e", 0, 0)])
+    yield "flags.mem", mem_image([(flag, b"F", 0x1E8B3B7D, 0x1E8B3B7D) for flag in (0xFF, 0x80, 2)],
+                                 head=b"\xb4\x05\x63\x3b")
+    yield "short.mem", mem_image(numbered(3))[:-1]
+    yield "long.mem", mem_image(numbered(3)) + b"\0"
+    yield "zero-length.mem", b""
+
+
+def text_seeds():
+    dms = [" 41.57.52.004", "139.00.30.500", "582.32.31.996", "582.32.32.000", ":00.00.00.000",
+           "139.00.30.1000", "139.00.30.1020", "-5.-3.4.-12", "1 2 3 4 5", "139'00'30.5", "\t\n/,.",
+           "999.59.59.996", "4294967295.4294967295.1.1", "+12/34,56 789"]
+    for k, text in enumerate(dms):
+        yield "dms-%02d" % k, text.encode("ascii")
+    yield "coordinate-bytes", bytes([0x1E, 0x8B, 0x3B, 0x7D]) + b" 139.00.30.500"
+    yield "name-ascii", b"A1"
+    yield "name-kana", "ｶﾞｲﾄﾞﾊﾟｰｸｳﾞｧ".encode("cp932")
+    yield "name-kanji", "東京タワー駐車場".encode("cp932")
+    yield "name-long-ascii", b"ABCDEFGHIJKLMNOPQRSTUVWXYZ"
+    yield "name-long-kanji", "あいうえおかきくけこさしすせそたちつてと".encode("cp932")
+    yield "name-cut-before-lead", b"ABCDEFGHIJKLMNOPQRS" + "亜".encode("cp932") + b"Z"
+    yield "name-zero-unit", b"\x81\x1fAB"
+    yield "name-wrapping", b"\xff\xff\x80\x80\xfd\x00tail"
+
+
+def path_seeds():
+    utf8 = ["/home/user/route.mem", "route.mem", "a.mem.bak", "/tmp/東京.mem", "dir/", "", ".hidden",
+            "a\\b/c.d.e", "C:\\data\\route.mem", "C:route", "/x/.y/z", "..", "/", "name.",
+            "/folder.with.dots/file"]
+    for k, text in enumerate(utf8):
+        yield "utf8-%02d" % k, text.encode("utf-8")
+    # 表 is 95 5C in code page 932: its second byte is a backslash.
+    yield "cp932-table", b"C:\\\x95\x5c\\x.mem"
+    yield "cp932-period", b"C:\\\x82\x2e\\name"
+    yield "cp932-lone-lead", b"C:\\dir\\name.m\x81"
+    yield "parts", b"C:\0/dir\0base\0ext"
+
+
+def pnt_record(flag, coord1, coord2, name, icon, voice, stamp):
+    record = bytearray(PNT_RECORD)
+    struct.pack_into(">III", record, 0, flag, coord1, coord2)
+    record[12:12 + len(name)] = name
+    record[149] = icon
+    struct.pack_into(">H", record, 150, voice)
+    record[152:158] = bytes(stamp)
+    checksum = sum(struct.unpack_from(">39I", record, 4)) & 0xFFFFFFFF
+    struct.pack_into(">I", record, 160, checksum)
+    return bytes(record)
+
+
+def pnt_image(records):
+    image = bytearray(PNT_SIZE)
+    image[0:len(PNT_HEADER)] = PNT_HEADER
+    for i, record in enumerate(records):
+        base = PNT_HEADER_SIZE + i * PNT_RECORD
+        image[base:base + PNT_RECORD] = record
+    return bytes(image)
+
+
+def pnt_seeds():
+    stamp = (12, 34, 56, 6, 2, 10)
+    good = [pnt_record(1, 0x3D167000, 0x104DA0CD, b"\xffA", 5, 0x8400, stamp),
+            pnt_record(1, 0x3D167400, 0x127E3A08, b"\x24\x22\x30\x21", 180, 0x8081, stamp),
+            pnt_record(1, 0, 0, b"", 1, 0x87E0, (0, 0, 0, 0xFF, 12, 31))]
+    yield "empty.PNT", pnt_image([])
+    yield "three.PNT", pnt_image(good)
+    yield "hundred.PNT", pnt_image([pnt_record(1, 0x3D167000 + i, 0x104DA0CD, b"\xffP", 1, 0x8400, stamp)
+                                    for i in range(100)])
+    bad_sum = bytearray(good[0])
+    bad_sum[163] ^= 1
+    bad_zero = bytearray(good[0])
+    bad_zero[60] = 7
+    yield "bad-checksum.PNT", pnt_image([bytes(bad_sum)])
+    yield "bad-zero-field.PNT", pnt_image([bytes(bad_zero)])
+    yield "bad-flag.PNT", pnt_image([pnt_record(2, 0, 0, b"\xffA", 1, 0x8400, stamp)])
+    yield "bad-voice-and-date.PNT", pnt_image([pnt_record(1, 0, 0, b"\xffA", 0, 0x1234, (25, 61, 61, 0, 13, 0))])
+    yield "bad-header.PNT", b"X" + pnt_image(good)[1:]
+    yield "short.PNT", pnt_image(good)[:-1]
+    yield "zero-length.PNT", b""
+
+
+def main():
+    out = Path(sys.argv[1] if len(sys.argv) > 1 else "build-fuzz/corpus")
+    sets = {"fuzz_mem_point_file": mem_seeds(), "fuzz_text": text_seeds(), "fuzz_path": path_seeds(),
+            "fuzz_point_data_check": pnt_seeds()}
+    for target, seeds in sets.items():
+        folder = out / target / "seed"
+        folder.mkdir(parents=True, exist_ok=True)
+        for name, data in seeds:
+            (folder / name).write_bytes(data)
+    print("make-fuzz-corpus: seeds written to %s" % out)
+
+
+if __name__ == "__main__":
+    main()
