@@ -26,6 +26,7 @@ int ConvertPoints(const CMemPointFile& reader, CPointDataFile& writer, int iconN
                   const std::string& outputPath)
 {
     FillPointRecords(reader, writer, iconNumber, voiceCode);
+    if (reader.CheckOutputPath(outputPath) != 0) return -1;
     return writer.SaveImage(outputPath);
 }
 

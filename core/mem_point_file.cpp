@@ -48,10 +48,12 @@ int CMemPointFile::Load(const std::string& path)
     // Read aside first, so that a read that fails part way changes nothing held here.
     std::array<std::uint8_t, kMemFileSize> buffer;
     file.Read(buffer.data(), buffer.size());
+    const FileIdentity identity = file.Identity();
     file.Close();
 
     image = buffer;
     count = CountPointsInUse(image);
+    loadedFile = identity;
     return 0;
 }
 
@@ -78,6 +80,13 @@ std::string CMemPointFile::GetCoord2Text(int i) const
 }
 
 void CMemPointFile::ShowFileError(FileCause cause) { tavrik::ShowFileError(sink, cause); }
+
+int CMemPointFile::CheckOutputPath(const std::string& outputPath) const
+{
+    if (!loadedFile || IdentityOfPath(outputPath) != loadedFile) return 0;
+    ShowAppMessage(sink, outputPath + "\n    は入力ファイルと同じファイルです。上書きできません");
+    return -1;
+}
 
 void CMemPointFile::ShowUnrecognised(const std::string& path)
 {

@@ -3,8 +3,10 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
+#include "platform/file.h"
 #include "platform/file_cause.h"
 #include "platform/message_sink.h"
 
@@ -39,6 +41,11 @@ public:
 
     void ShowFileError(FileCause cause);
 
+    // 0 when `outputPath` names a file other than the one last loaded; -1, after showing so,
+    // when it names that very file (the same path, a symbolic or a hard link to it), which
+    // writing the output would destroy or leave unconverted.
+    int CheckOutputPath(const std::string& outputPath) const;
+
     const std::array<std::uint8_t, kMemFileSize>& Image() const { return image; }
 
 private:
@@ -49,6 +56,7 @@ private:
     IMessageSink& sink;
     std::array<std::uint8_t, kMemFileSize> image{};
     int count = 0;
+    std::optional<FileIdentity> loadedFile; // of the last successful Load
 };
 
 } // namespace tavrik

@@ -163,6 +163,13 @@ FileCause CauseFromOpenErrno(int error, const std::string& path)
     }
 }
 
+std::optional<FileIdentity> IdentityOfPath(const std::string& path)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+    return FileIdentity{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+}
+
 // ---- CFile
 
 CFile::~CFile() { Close(); }
@@ -190,6 +197,7 @@ FileCause CFile::OpenForReading(const std::string& filePath)
     }
     fd = opened;
     regular = isRegular;
+    identity = {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
     path = filePath;
     return FileCause::none;
 }

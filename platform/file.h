@@ -2,11 +2,22 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/file_cause.h"
 
 namespace tavrik {
+
+// What tells one file from another whatever the path that names it: its device and inode.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+// The identity of the file `path` names, symbolic links followed; none when there is no such file.
+std::optional<FileIdentity> IdentityOfPath(const std::string& path);
 
 // A file opened for reading: existing files only, with no sharing (an exclusive lock that
 // fails at once when another process holds one). Never blocks on a FIFO or a device: the open
@@ -25,6 +36,7 @@ public:
     bool IsOpen() const { return fd >= 0; }
     bool IsRegular() const { return regular; }
     std::uint64_t GetLength() const;
+    const FileIdentity& Identity() const { return identity; }
 
     // Reads exactly `size` bytes; a short read or an error raises CFileException.
     void Read(void* buffer, std::size_t size);
@@ -34,6 +46,7 @@ public:
 private:
     int fd = -1;
     bool regular = false;
+    FileIdentity identity;
     std::string path;
 };
 

@@ -1,6 +1,7 @@
 #include "core/conversion_run.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "core/big_endian.h"
 #include "core/mem_point_file.h"
@@ -103,6 +104,47 @@ TEST_F(ConversionRunTest, StartsEveryRunFromAFreshImage)
     Convert(MakeNumberedPoints(5), 1, VoiceCodeAt(1));
     const Bytes second = Convert(MakeNumberedPoints(2), 1, VoiceCodeAt(1));
     EXPECT_TRUE(IsZero(second, 2));
+}
+
+// An output path that is the loaded input under another name would replace the input with the
+// point data file (a symbolic link) or merely look converted (a hard link): either is refused.
+TEST_F(ConversionRunTest, RefusesAnOutputPathThatIsTheInputFileItself)
+{
+    const std::string input = dir.File("in.mem");
+    const Bytes original = MakeMemImage(MakeNumberedPoints(3));
+    testing::WriteFileBytes(input, original);
+    ASSERT_EQ(::symlink(input.c_str(), dir.File("absolute.PNT").c_str()), 0);
+    ASSERT_EQ(::symlink("in.mem", dir.File("relative.PNT").c_str()), 0);
+    ASSERT_EQ(::link(input.c_str(), dir.File("hard.PNT").c_str()), 0);
+    ASSERT_EQ(::symlink(dir.Path().c_str(), dir.File("folder").c_str()), 0);
+    const std::vector<std::string> before = dir.List();
+
+    for (const std::string& output : {input, dir.File("absolute.PNT"), dir.File("relative.PNT"), dir.File("hard.PNT"),
+                                      dir.File("folder/in.mem")}) {
+        SCOPED_TRACE(output);
+        sink.messages.clear();
+        ASSERT_EQ(reader.Load(input), 0);
+        writer.InitImage();
+        EXPECT_EQ(ConvertPoints(reader, writer, 1, VoiceCodeAt(1), output), -1);
+        ASSERT_EQ(sink.messages.size(), 1u);
+        EXPECT_EQ(sink.messages[0].text, output + "\n    は入力ファイルと同じファイルです。上書きできません");
+        EXPECT_EQ(sink.messages[0].icon, MessageIcon::Warning);
+        EXPECT_EQ(testing::ReadFileBytes(input), original);
+        EXPECT_EQ(dir.List(), before);
+    }
+
+    // Another file beside it is written as usual, and so is a dangling link's target.
+    ASSERT_EQ(::symlink("new.PNT", dir.File("dangling.PNT").c_str()), 0);
+    for (const std::string& output : {dir.File("out.PNT"), dir.File("dangling.PNT")}) {
+        SCOPED_TRACE(output);
+        sink.messages.clear();
+        ASSERT_EQ(reader.Load(input), 0);
+        writer.InitImage();
+        EXPECT_EQ(ConvertPoints(reader, writer, 1, VoiceCodeAt(1), output), 0);
+        EXPECT_TRUE(sink.messages.empty());
+        EXPECT_EQ(testing::ReadFileBytes(output).size(), kPntFileSize);
+    }
+    EXPECT_EQ(testing::ReadFileBytes(input), original);
 }
 
 TEST(VoiceTable, MapsRowsToTheirCodesAndFallsBackToTheDefault)
