@@ -300,12 +300,8 @@ TEST_F(ConvertCommandTest, WriteErrorIsReportedAndTheDialogStaysOpen)
 
         EXPECT_TRUE(w.IsOpen());
         ASSERT_EQ(ui.messageBoxes.size(), 1u);
-        const SeenMessageBox& report = ui.messageBoxes[0];
-        EXPECT_EQ(report.text.rfind(output, 0), 0u) << report.text; // names the file first
-        EXPECT_GT(report.text.size(), output.size());
-        EXPECT_EQ(report.caption, kAppName);
-        EXPECT_EQ(report.icon, MessageIcon::Warning);
-        EXPECT_EQ(report.ownerTemplateId, IDD_CONVERTER_DIALOG);
+        EXPECT_EQ(ui.messageBoxes[0],
+                  AppMessage("ファイル " + output + " の読み書きに失敗しました（ディスクの空きが足りません）"));
         EXPECT_FALSE(std::filesystem::exists(output));
 
         w.PressEnter();
