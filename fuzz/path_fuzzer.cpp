@@ -1,9 +1,11 @@
-// Arbitrary texts through the path helpers: splitting and joining in both code pages.
+// Arbitrary texts through the path helpers: splitting and joining in both code pages, and the
+// shell's first token, extension test and derived output path.
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "app/path_helpers.h"
 #include "fuzz/fuzz_check.h"
 #include "platform/path_split.h"
 
@@ -86,6 +88,64 @@ void CheckJoinOfArbitraryParts(std::string_view text, CodePage codePage)
     FUZZ_CHECK(joined.compare(baseEnd - parts.baseName.size(), parts.baseName.size(), parts.baseName) == 0);
 }
 
+void CheckFirstToken(std::string_view text)
+{
+    constexpr std::string_view delimiters = "\",\t\n";
+    const std::string token = FirstToken(text);
+    const std::size_t start = text.find_first_not_of(delimiters);
+    if (start == std::string_view::npos) {
+        FUZZ_CHECK(token.empty());
+        return;
+    }
+    // The token is the run of non-delimiters at the first one, taken whole.
+    FUZZ_CHECK(!token.empty());
+    FUZZ_CHECK(text.compare(start, token.size(), token) == 0);
+    FUZZ_CHECK(token.find_first_of(delimiters) == std::string::npos);
+    const std::size_t end = start + token.size();
+    FUZZ_CHECK(end == text.size() || delimiters.find(text[end]) != std::string_view::npos);
+    FUZZ_CHECK(FirstToken(token) == token);
+}
+
+// True when the text ends in a lead byte without its second byte: not a whole character.
+bool EndsInLoneLeadByte(std::string_view text, CodePage codePage)
+{
+    std::size_t k = 0;
+    while (k < text.size()) {
+        if (IsLeadByte(static_cast<unsigned char>(text[k]), codePage)) {
+            if (k + 1 == text.size()) return true;
+            k += 2;
+        } else {
+            ++k;
+        }
+    }
+    return false;
+}
+
+void CheckDerivedPaths(std::string_view input, CodePage codePage)
+{
+    const DerivedPaths derived = DeriveOutputPath(input, codePage);
+    const PathParts in = SplitPath(input, codePage);
+    // A base name ending in half a code-page-932 character takes the period of ".PNT" as its
+    // second byte: such a name is no text in that code page, and UTF-8 has no such bytes.
+    if (EndsInLoneLeadByte(in.drive + in.directory + in.baseName, codePage)) return;
+    const PathParts out = SplitPath(derived.outputPath, codePage);
+    // Same drive, folder and base name; the extension ".PNT", which the Convert command accepts.
+    FUZZ_CHECK(out.drive == in.drive && out.directory == in.directory && out.baseName == in.baseName);
+    FUZZ_CHECK(out.extension == ".PNT");
+    FUZZ_CHECK(HasExtension(derived.outputPath, ".pnt", codePage));
+    FUZZ_CHECK(derived.folder == in.drive + in.directory);
+    FUZZ_CHECK(derived.folder == FolderOf(input, codePage));
+    FUZZ_CHECK(derived.outputPath.starts_with(derived.folder));
+    // Deriving again from the output changes nothing.
+    const DerivedPaths again = DeriveOutputPath(derived.outputPath, codePage);
+    FUZZ_CHECK(again.outputPath == derived.outputPath && again.folder == derived.folder);
+
+    // The extension test agrees with the split, in any letter case.
+    FUZZ_CHECK(HasExtension(input, in.extension, codePage));
+    FUZZ_CHECK(HasExtension(input, AsciiUpper(in.extension), codePage));
+    FUZZ_CHECK(HasExtension(input, ".MEM", codePage) == (AsciiUpper(in.extension) == ".MEM"));
+}
+
 void CheckUpper(std::string_view text)
 {
     const std::string upper = AsciiUpper(text);
@@ -108,7 +168,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const CodePage codePage : {CodePage::Utf8, CodePage::Cp932}) {
         CheckSplitAndJoin(text, codePage);
         CheckJoinOfArbitraryParts(text, codePage);
+        CheckDerivedPaths(text, codePage);
+        CheckDerivedPaths(FirstToken(text), codePage);
     }
+    CheckFirstToken(text);
     CheckUpper(text);
     return 0;
 }
