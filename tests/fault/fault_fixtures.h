@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tavrik::testing {
+
+// A small tmpfs mounted at a folder, in a mount namespace of this test process's own (so that
+// nothing stays mounted when the process ends, however it ends). Needs root; where mounting
+// fails, Mounted() is false and Reason() says why.
+class CSmallTmpfs {
+public:
+    CSmallTmpfs(const std::string& mountPoint, std::uint64_t sizeBytes);
+    ~CSmallTmpfs();
+    CSmallTmpfs(const CSmallTmpfs&) = delete;
+    CSmallTmpfs& operator=(const CSmallTmpfs&) = delete;
+
+    bool Mounted() const { return mounted; }
+    const std::string& Reason() const { return reason; }
+    // Bytes a file may still take there.
+    std::uint64_t FreeBytes() const;
+
+private:
+    std::string mountPoint;
+    bool mounted = false;
+    std::string reason;
+};
+
+// The temporary files a safe replacement leaves in `folder` when it cannot clean up: names
+// of the form ".<name>.XXXXXX.tmp".
+std::vector<std::string> LeftoverTemporaries(const std::string& folder);
+
+// Every path under `folder` with its size (-1 for a folder, -2 for anything else), to see
+// that nothing was written.
+std::vector<std::pair<std::string, long long>> ListTree(const std::string& folder);
+
+// True when two point data files are the same conversion: equal but for each record's time,
+// date and checksum, which the moment of the conversion sets.
+bool SameConversion(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b);
+
+// An input that tavrik-cli convert and the window's Convert must refuse.
+struct BadInput {
+    std::string name;          // what is wrong with it
+    std::string path;
+    std::string readerMessage; // the message the reader shows, line breaks included
+    bool wrongExtension = false; // the window stops at the extension check, without a message
+};
+
+// Makes the bad inputs in `folder`: wrong sizes, other extensions, a folder, a FIFO, a device
+// behind a link, a dangling link, a link to itself, a name that is not UTF-8, a path too long.
+std::vector<BadInput> MakeBadInputs(const std::string& folder);
+
+// The reader's texts.
+std::string UnrecognisedText(const std::string& path);
+inline constexpr const char* kNotFoundText = "ファイルが見つかりませんでした。";
+inline constexpr const char* kCatchAllText = "書き込みに失敗しました。";
+inline constexpr const char* kAccessDeniedText = "ファイル アクセス禁止";
+inline constexpr const char* kSharingText = "ファイルの共有違反です";
+std::string SameFileText(const std::string& outputPath);
+// The report of a write that failed for want of room (the disk full, or the file-size limit).
+std::string NoRoomText(const std::string& outputPath);
+
+// The user nobody, for tests that need to be refused where root is not.
+inline constexpr unsigned kNobodyUid = 65534;
+
+} // namespace tavrik::testing
