@@ -41,13 +41,6 @@ std::string TimeText(const PointRecordContent& r)
     return text;
 }
 
-std::string Hex32(std::uint32_t value)
-{
-    char text[12];
-    std::snprintf(text, sizeof text, "0x%08X", value);
-    return text;
-}
-
 // Reads the whole file when it has the size of a point data file; false when it could not be
 // opened or is not a regular file (the message has been shown). Read errors raise CFileException.
 bool ReadPointDataFile(const std::string& path, IMessageSink& sink, std::vector<std::uint8_t>& bytes,
@@ -102,7 +95,7 @@ void PrintJson(const std::string& path, std::uint64_t length, const PointDataRep
             << "}, \"coord2\": {\"fine\": " << r.coord2 << ", \"degrees\": " << DegreesText(FineCountToDegrees(r.coord2))
             << "}, \"icon\": " << r.icon << ", \"voice\": {\"code\": " << r.voiceCode
             << ", \"text\": " << JsonString(VoiceText(r.voiceCode)) << "}, \"date\": " << JsonString(DateText(r))
-            << ", \"time\": " << JsonString(TimeText(r)) << ", \"checksum\": " << JsonString(Hex32(r.checksum)) << "}";
+            << ", \"time\": " << JsonString(TimeText(r)) << ", \"checksum\": " << r.checksum << "}";
     }
     out << (report.records.empty() ? "],\n" : "\n  ],\n") << "  \"problems\": [";
     for (std::size_t k = 0; k < report.problems.size(); ++k) {
