@@ -7,7 +7,6 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   util-linux
-  hyperfine
   gpsbabel libxml2-utils proj-bin
 )
 
