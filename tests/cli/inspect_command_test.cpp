@@ -210,6 +210,7 @@ TEST_F(InspectCommandTest, RefusesWhatItCannotOpenWithTheFileMessages)
     testing::WriteFileBytes(dir.File("held.PNT"), InspectFixture());
     testing::CLockHolder otherProgram(dir.File("held.PNT"));
     ASSERT_EQ(::mkdir(dir.File("folder.PNT").c_str(), 0755), 0);
+    ASSERT_EQ(::mkfifo(dir.File("pipe.PNT").c_str(), 0644), 0); // never waited on
     const struct {
         std::string path;
         std::string message;
@@ -217,6 +218,7 @@ TEST_F(InspectCommandTest, RefusesWhatItCannotOpenWithTheFileMessages)
         {"missing.PNT", "ファイルが見つかりませんでした。"},
         {"held.PNT", "ファイルの共有違反です"},
         {"folder.PNT", "folder.PNT は認識できないファイルです"},
+        {"pipe.PNT", "pipe.PNT は認識できないファイルです"},
         {"gone/x.PNT", "書き込みに失敗しました。"},
     };
     for (const auto& c : cases) {
