@@ -1,0 +1,120 @@
+#pragma once
+
+#include <span>
+#include <string_view>
+
+namespace tavrik {
+
+// A dialog described as data, the way resources describe it: both window backends build the
+// real window from it. Every text is UTF-8.
+
+// In dialog units: x and width in quarters of the dialog font's average character width,
+// y and height in eighths of its character height.
+struct DialogRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+enum class ControlKind {
+    Edit,              // a single-line edit field
+    PushButton,
+    DefaultPushButton, // the button that Enter presses
+    GroupBox,
+    StaticText,
+    StaticIcon,        // shows the icon resource `iconId`
+    UpDown,            // a pair of arrows that steps a number shown in its buddy field
+    ComboBox,          // a drop-down list; with `dropDownEdit` also an edit field on top
+};
+
+enum class TextAlign { Left, Centre, Right };
+
+// The styles that change what the user sees or can do; everything else is left to the backend.
+struct ControlStyle {
+    bool tabStop = false;
+    bool group = false;          // starts a group of the keyboard navigation
+    bool border = false;
+    bool staticEdge = false;     // a thin sunken edge around the control
+    TextAlign align = TextAlign::Left; // edit and static text
+    // Edit fields.
+    bool autoHScroll = false;    // text may grow past the visible width
+    // Static texts.
+    bool verticallyCentred = false;
+    bool sunken = false;
+    bool noPrefix = false;       // '&' is shown as it is, not as a mnemonic
+    // Combo boxes.
+    bool dropDownEdit = false;   // false: the user can only pick a row of the list
+    bool verticalScroll = false; // the opened list scrolls
+    // Up-down controls.
+    bool setBuddyInt = false;    // the buddy field shows the position as a decimal number
+    bool alignRight = false;     // placed just right of its buddy
+    bool arrowKeys = false;      // Up and Down keys step it while the buddy has the focus
+};
+
+struct ControlTemplate {
+    int id = -1; // -1 for controls nobody addresses
+    ControlKind kind = ControlKind::StaticText;
+    std::string_view text;
+    DialogRect rect;             // for a combo box the height includes the opened list
+    ControlStyle style;
+    int iconId = 0;              // StaticIcon only
+};
+
+struct DialogFont {
+    int pointSize = 9;
+    std::string_view face;
+    int charset = 1;             // 1: the system's default character set
+};
+
+struct DialogStyle {
+    bool popup = false;
+    bool visible = false;
+    bool caption = false;        // a title bar
+    bool systemMenu = false;     // the title bar's window menu and close box
+    bool minimizeBox = false;
+    bool modalFrame = false;     // a fixed-size dialog frame; never resizable
+    bool setFont = false;        // the controls use the template's font
+    // Extended styles.
+    bool appWindow = false;      // shown in the task bar
+    bool staticEdge = false;
+    bool clientEdge = false;
+    bool acceptFiles = false;    // files dropped on the window reach OnDropFiles
+};
+
+struct MenuItemTemplate {
+    int commandId = 0;
+    std::string_view text;
+};
+
+struct PopupMenuTemplate {
+    std::string_view text;
+    std::span<const MenuItemTemplate> items;
+};
+
+// A menu bar: pop-up menus from left to right.
+struct MenuTemplate {
+    int id = 0;
+    std::span<const PopupMenuTemplate> popups;
+};
+
+struct DialogTemplate {
+    int id = 0;
+    int width = 0;               // dialog units
+    int height = 0;
+    std::string_view caption;
+    DialogFont font;
+    const MenuTemplate* menu = nullptr;
+    DialogStyle style;
+    std::span<const ControlTemplate> controls; // in tab order
+
+    // The first control with this id, or null.
+    const ControlTemplate* FindControl(int controlId) const
+    {
+        for (const ControlTemplate& control : controls)
+            if (control.id == controlId) return &control;
+        return nullptr;
+    }
+};
+
+} // namespace tavrik

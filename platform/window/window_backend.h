@@ -1,0 +1,110 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/message_sink.h"
+#include "platform/window/dialog_template.h"
+#include "platform/window/file_dialog_options.h"
+#include "platform/window/up_down.h"
+
+namespace tavrik {
+
+// What the user does to a window, delivered by the backend to the dialog that owns it.
+// Calls arrive on the user-interface thread, one at a time, only while the window runs its
+// modal loop and no window above it is modal. A handler may end the dialog
+// (IWindow::EndModal) or open further modal windows before it returns.
+class IWindowEvents {
+public:
+    virtual ~IWindowEvents() = default;
+
+    // A push button was pressed, Enter pressed the default button (IDOK), Esc was pressed
+    // (IDCANCEL), or an item of the window's menu was chosen (its command id).
+    virtual void OnCommand(int id) = 0;
+
+    // An item appended to the system menu was chosen (its id), or the close box was used
+    // (SC_CLOSE).
+    virtual void OnSysCommand(unsigned id) = 0;
+
+    // Files dropped on the window, as full paths in drop order. Only for templates with
+    // `acceptFiles`; drops of anything but files are ignored by the backend.
+    virtual void OnDropFiles(const std::vector<std::string>& paths) = 0;
+};
+
+// One dialog window built from a template, with its controls addressed by their ids. Calls
+// naming an id the template does not have, or a control of another kind, do nothing (getters
+// give an empty text, 0 or CB_ERR). Painting, minimising and moving the window are the
+// backend's and the window manager's business: a minimised window shows the window icon.
+class IWindow {
+public:
+    virtual ~IWindow() = default;
+
+    // Shows the window (modal over its owner) and delivers events until EndModal; returns the
+    // result given to EndModal.
+    virtual int RunModal() = 0;
+    // Ends the modal loop once the current event handler has returned; the window disappears.
+    virtual void EndModal(int result) = 0;
+
+    // The title bar.
+    virtual void SetTitle(const std::string& text) = 0;
+    virtual std::string GetTitle() const = 0;
+    // An icon resource as the window's big (task switcher) or small (title bar) icon.
+    virtual void SetIcon(int iconId, bool big) = 0;
+
+    // The system menu: the window menu of the title bar, or wherever the platform offers the
+    // window's own commands. Items appended to it come back through OnSysCommand.
+    virtual bool HasSystemMenu() const = 0;
+    virtual void AppendSystemMenuSeparator() = 0;
+    virtual void AppendSystemMenuItem(unsigned id, const std::string& text) = 0;
+
+    // Texts of edit fields, buttons and static texts.
+    virtual void SetControlText(int id, const std::string& text) = 0;
+    virtual std::string GetControlText(int id) const = 0;
+
+    // Keyboard focus: the id of the focused control, 0 when none of the window's.
+    virtual void SetFocus(int id) = 0;
+    virtual int GetFocus() const = 0;
+
+    // Edit fields. Selection in characters, end -1 meaning the end of the text: (0, -1) selects
+    // the whole text. The selection is kept while the field has no focus.
+    virtual void SetEditSel(int id, int start, int end) = 0;
+    // Scrolls the field's text so that the caret is visible.
+    virtual void ScrollCaret(int id) = 0;
+
+    // Combo boxes: rows and the current row.
+    virtual int AddListItem(int id, const std::string& text) = 0; // the new row's index
+    virtual int GetListCount(int id) const = 0;
+    virtual void SetCurSel(int id, int index) = 0;                // -1 clears the selection
+    virtual int GetCurSel(int id) const = 0;                      // CB_ERR when none
+
+    // Up-down controls, kept by the backend in a CUpDownModel: the arrows and the arrow keys
+    // step it and the buddy shows the number.
+    virtual void SetUpDownBuddy(int id, int buddyId) = 0;
+    virtual void SetUpDownRange(int id, int lower, int upper) = 0;
+    virtual void SetUpDownPos(int id, int pos) = 0;              // the buddy shows it
+    virtual UpDownReading GetUpDownPos(int id) = 0;              // CUpDownModel::Read of the buddy
+};
+
+// Creates windows and runs the platform's modal common dialogs.
+class IWindowBackend {
+public:
+    virtual ~IWindowBackend() = default;
+
+    // Builds a window with every control of the template, hidden until RunModal. `owner` is
+    // the window it will be modal over, null for a top-level window.
+    virtual std::unique_ptr<IWindow> CreateDialogWindow(const DialogTemplate& dialogTemplate,
+                                                        IWindowEvents& events, IWindow* owner) = 0;
+
+    // A modal message box over `owner` (null: over no window) with a single OK button; returns
+    // once the user has pressed it.
+    virtual void ShowMessageBox(IWindow* owner, const std::string& text, const std::string& caption,
+                                MessageIcon icon) = 0;
+
+    // A modal open or save file dialog over `owner`: the chosen file's full path, or nothing
+    // when the user cancelled.
+    virtual std::optional<std::string> RunFileDialog(IWindow* owner, const FileDialogOptions& options) = 0;
+};
+
+} // namespace tavrik

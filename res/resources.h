@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string_view>
+
+#include "platform/window/dialog_template.h"
+
+namespace tavrik {
+
+// The About box, template 100.
+const DialogTemplate& AboutBoxTemplate();
+// The main dialog, template 102, with menu 131.
+const DialogTemplate& ConverterDialogTemplate();
+// Menu 131.
+const MenuTemplate& MainMenuTemplate();
+
+// A dialog template by id, or null.
+const DialogTemplate* FindDialogTemplate(int id);
+
+// A text of the string table; empty for an id it does not hold.
+std::string_view LoadResourceString(int id);
+
+} // namespace tavrik
