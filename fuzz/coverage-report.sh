@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Source coverage that the fuzz corpora reach (build-fuzz/corpus, as fuzz/run-fuzzers.sh left
+# them): builds the targets once more with clang's coverage instrumentation in
+# build-fuzz-coverage, replays each corpus and prints line and branch coverage of the code
+# each target is for. Not part of CI; the README's figures come from it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+dir=build-fuzz-coverage
+cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+  -DTAVRIK_BUILD_FUZZ=ON -DTAVRIK_BUILD_TESTS=OFF -DTAVRIK_BUILD_BENCH=OFF -DTAVRIK_BUILD_GUI=OFF \
+  -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link -fprofile-instr-generate -fcoverage-mapping" \
+  -DCMAKE_EXE_LINKER_FLAGS="-fprofile-instr-generate" >/dev/null
+cmake --build "$dir" >/dev/null
+
+declare -A sources=(
+  [fuzz_mem_point_file]="core/mem_point_file.cpp core/dms_text.cpp core/name_transcoding.cpp core/point_data_file.cpp core/conversion_run.cpp core/sjis.cpp"
+  [fuzz_text]="core/dms_text.cpp core/name_transcoding.cpp core/point_data_file.cpp core/sjis.cpp core/leading_number.h"
+  [fuzz_path]="platform/path_split.cpp app/path_helpers.cpp"
+  [fuzz_point_data_check]="cli/point_data_check.cpp cli/inspect_command.cpp cli/jis_to_utf8.cpp cli/text_escape.cpp"
+)
+for target in fuzz_mem_point_file fuzz_text fuzz_path fuzz_point_data_check; do
+  [ -x "$dir/bin/$target" ] || continue
+  corpus=build-fuzz/corpus/$target
+  rm -f "$dir/$target".profraw
+  LLVM_PROFILE_FILE="$dir/$target.profraw" "$dir/bin/$target" -runs=0 "$corpus/found" "$corpus/seed" >/dev/null 2>&1
+  llvm-profdata merge -sparse "$dir/$target.profraw" -o "$dir/$target.profdata"
+  files=()
+  for f in ${sources[$target]}; do [ -f "$f" ] && files+=("$f"); done
+  echo "== $target"
+  llvm-cov report "$dir/bin/$target" -instr-profile="$dir/$target.profdata" "${files[@]}" \
+    | awk 'NR==1 || /^[a-z]/ || /^TOTAL/'
+done
