@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "cli/commands.h"
-#include "cli/coordinate_degrees.h"
+#include "cli/gpx/coordinate_degrees.h"
 #include "cli/help_text.h"
 #include "cli/options.h"
 #include "cli/point_data_check.h"
