@@ -71,6 +71,7 @@ void PrintJson(const std::string& path, const std::vector<ListedPoint>& points, 
     out << (points.empty() ? "]\n}\n" : "\n  ]\n}\n");
 }
 
+// The points as GPX waypoints: each with its name, placed by its two coordinates.
 int ExportPoints(const std::vector<ListedPoint>& points, const ListingOutput& output, CommandContext& context)
 {
     std::vector<ExportPoint> exported;
