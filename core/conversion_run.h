@@ -8,6 +8,10 @@ namespace tavrik {
 class CMemPointFile;
 class CPointDataFile;
 
+// Fills a point record for every point in use of `reader` (at most 100) into the writer's
+// image, as InitImage left it: memory record i becomes point record i.
+void FillPointRecords(const CMemPointFile& reader, CPointDataFile& writer, int iconNumber, std::uint16_t voiceCode);
+
 // Fills a point record for every point in use of `reader` (the writer's image freshly made by
 // InitImage) and writes the image to `outputPath`. 0 when written, -1 when the output could
 // not be opened (the writer has shown why).

@@ -10,3 +10,12 @@ namespace tavrik {
 std::string FileErrorMessage(FileCause cause);
 
 } // namespace tavrik
+
+#include "platform/message_sink.h"
+
+namespace tavrik {
+
+// Shows the cause's text as an application message; nothing for FileCause::none.
+void ShowFileError(IMessageSink& sink, FileCause cause);
+
+} // namespace tavrik

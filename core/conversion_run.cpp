@@ -1,0 +1,32 @@
+#include "core/conversion_run.h"
+
+#include <algorithm>
+
+#include "core/mem_point_file.h"
+#include "core/point_data_file.h"
+
+namespace tavrik {
+
+void FillPointRecords(const CMemPointFile& reader, CPointDataFile& writer, int iconNumber, std::uint16_t voiceCode)
+{
+    const int count = std::min(reader.GetCount(), kMemRecordCount);
+    for (int i = 0; i < count; ++i) {
+        writer.InitRecord(i);
+        writer.SetRecordFlag(i);
+        writer.StoreName(i, reader.GetNameText(i));
+        writer.SetIcon(i, iconNumber);
+        writer.SetVoice(i, voiceCode);
+        writer.SetCoord1(i, reader.GetCoord1Text(i));
+        writer.SetCoord2(i, reader.GetCoord2Text(i));
+        writer.SealRecord(i);
+    }
+}
+
+int ConvertPoints(const CMemPointFile& reader, CPointDataFile& writer, int iconNumber, std::uint16_t voiceCode,
+                  const std::string& outputPath)
+{
+    FillPointRecords(reader, writer, iconNumber, voiceCode);
+    return writer.SaveImage(outputPath);
+}
+
+} // namespace tavrik

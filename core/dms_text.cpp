@@ -1,0 +1,71 @@
+#include "core/dms_text.h"
+
+#include <cstdio>
+#include "core/big_endian.h"
+#include "core/leading_number.h"
+
+namespace tavrik {
+
+namespace {
+
+// The parser looks at no more than this many characters of its text.
+constexpr std::size_t kParseLimit = 32;
+constexpr std::string_view kSeparators = "' ,./\t\n";
+
+bool IsSeparator(char c) { return kSeparators.find(c) != std::string_view::npos; }
+
+} // namespace
+
+std::uint32_t DecodeMemCoordinate(const std::uint8_t bytes[4])
+{
+    const std::uint32_t stored = LoadBigEndian32(bytes);
+    return ((stored >> 10) << 8) | bytes[3];
+}
+
+std::string FormatDmsText(std::uint32_t packedSeconds)
+{
+    const std::uint32_t seconds = packedSeconds >> 8;
+    const std::uint32_t fraction = packedSeconds & 0xFF;
+    const std::uint32_t degrees = seconds / 3600;
+    const std::uint32_t rest = seconds % 3600;
+    // Position 0 is '0' + degrees / 100, shown as a space when 0; past 999 degrees it runs
+    // on to ':' and ';', which the parser reads as no number at all.
+    const char hundreds = degrees / 100 == 0 ? ' ' : static_cast<char>('0' + degrees / 100);
+    char text[24];
+    std::snprintf(text, sizeof text, "%c%02u.%02u.%02u.%03u", hundreds, degrees % 100, rest / 60, rest % 60,
+                  fraction * 4);
+    return text;
+}
+
+std::uint32_t ParseDmsText(std::string_view text)
+{
+    text = text.substr(0, kParseLimit);
+    std::string_view tokens[4];
+    std::size_t found = 0;
+    std::size_t k = 0;
+    while (found < 4) {
+        while (k < text.size() && IsSeparator(text[k])) ++k;
+        if (k >= text.size()) break;
+        const std::size_t start = k;
+        while (k < text.size() && !IsSeparator(text[k])) ++k;
+        tokens[found++] = text.substr(start, k - start);
+    }
+
+    const long degrees = LeadingNumber(tokens[0]);
+    const long minutes = LeadingNumber(tokens[1]);
+    const long seconds = LeadingNumber(tokens[2]);
+    // The fourth token holds the first digits after a decimal point: "5" is 500 ms, "1020" is 102.
+    char millisText[4] = "000";
+    for (std::size_t d = 0; d < 3 && d < tokens[3].size(); ++d) millisText[d] = tokens[3][d];
+    const long milliseconds = LeadingNumber(millisText);
+
+    // Modulo 2^32 throughout, as the file's unsigned 32-bit field holds it.
+    const std::uint32_t whole = (static_cast<std::uint32_t>(degrees) * 3600u + static_cast<std::uint32_t>(minutes) * 60u +
+                                 static_cast<std::uint32_t>(seconds)) * 2048u;
+    // Rounds half up; a signed token ("-5") keeps the signed arithmetic it would have in C.
+    const long long scaled = static_cast<long long>(milliseconds) * 2048;
+    const long long frac = scaled / 1000 + (scaled % 1000 >= 500 ? 1 : 0);
+    return whole + static_cast<std::uint32_t>(frac);
+}
+
+} // namespace tavrik

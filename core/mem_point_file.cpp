@@ -1,0 +1,87 @@
+#include "core/mem_point_file.h"
+
+#include "core/dms_text.h"
+#include "core/file_errors.h"
+#include "core/sjis.h"
+#include "platform/file.h"
+#include "platform/path_split.h"
+
+namespace tavrik {
+
+namespace {
+
+constexpr std::string_view kMemExtension = ".MEM";
+
+int CountPointsInUse(const std::array<std::uint8_t, kMemFileSize>& image)
+{
+    int count = 0;
+    while (count < kMemRecordCount && image[kMemHeadSize + count * kMemRecordSize + kMemUsedFlagOffset] != 0)
+        ++count;
+    return count;
+}
+
+} // namespace
+
+CMemPointFile::CMemPointFile(IMessageSink& sink) : sink(sink) { Reset(); }
+
+void CMemPointFile::Reset() { count = 0; }
+
+int CMemPointFile::Load(const std::string& path)
+{
+    // A file of another type is never opened.
+    if (AsciiUpper(SplitPath(path, kPlatformCodePage).extension) != kMemExtension) {
+        ShowUnrecognised(path);
+        return -1;
+    }
+
+    CFile file;
+    if (const FileCause cause = file.OpenForReading(path); cause != FileCause::none) {
+        ShowFileError(cause);
+        return -1;
+    }
+    if (!file.IsRegular() || file.GetLength() != kMemFileSize) {
+        file.Close();
+        ShowUnrecognised(path);
+        return -1;
+    }
+
+    // Read aside first, so that a read that fails part way changes nothing held here.
+    std::array<std::uint8_t, kMemFileSize> buffer;
+    file.Read(buffer.data(), buffer.size());
+    file.Close();
+
+    image = buffer;
+    count = CountPointsInUse(image);
+    return 0;
+}
+
+const std::uint8_t* CMemPointFile::Record(int i) const { return image.data() + kMemHeadSize + i * kMemRecordSize; }
+
+std::string CMemPointFile::GetNameText(int i) const
+{
+    const char* field = reinterpret_cast<const char*>(Record(i) + kMemNameOffset);
+    std::string name(field, kMemNameSize);
+    name.resize(name.find('\0') == std::string::npos ? kMemNameSize : name.find('\0'));
+    // A first byte whose partner lies outside the field is no character.
+    if (!name.empty() && IsCp932LeadAt(name, name.size() - 1)) name.pop_back();
+    return name;
+}
+
+std::string CMemPointFile::GetCoord1Text(int i) const
+{
+    return FormatDmsText(DecodeMemCoordinate(Record(i) + kMemCoord1Offset));
+}
+
+std::string CMemPointFile::GetCoord2Text(int i) const
+{
+    return FormatDmsText(DecodeMemCoordinate(Record(i) + kMemCoord2Offset));
+}
+
+void CMemPointFile::ShowFileError(FileCause cause) { tavrik::ShowFileError(sink, cause); }
+
+void CMemPointFile::ShowUnrecognised(const std::string& path)
+{
+    ShowAppMessage(sink, path + "\n    は認識できないファイルです");
+}
+
+} // namespace tavrik

@@ -1,0 +1,109 @@
+#include "core/name_transcoding.h"
+
+#include <array>
+
+namespace tavrik {
+
+namespace {
+
+constexpr std::uint8_t kSingleByteMarker = 0xFF; // a single-byte character's unit is FF c
+
+constexpr std::uint8_t kFirstHalfWidthKana = 0xA1; // ｡
+constexpr std::uint8_t kLastHalfWidthKana = 0xDF;  // ﾟ
+constexpr std::uint8_t kVoicedMark = 0xDE;         // ﾞ
+constexpr std::uint8_t kSemiVoicedMark = 0xDF;     // ﾟ
+
+// JIS X 0208 codes of the full-width equivalents of 0xA1..0xDF, in that order:
+// 。「」、・ヲァィゥェォャュョッー アイウエオ カキクケコ サシスセソ タチツテト ナニヌネノ
+// ハヒフヘホ マミムメモ ヤユヨ ラリルレロ ワン ゛゜
+constexpr std::array<std::uint16_t, 63> kFullWidthKana = {
+    0x2123, 0x2156, 0x2157, 0x2122, 0x2126, 0x2572, 0x2521, 0x2523, 0x2525, 0x2527, 0x2529,
+    0x2563, 0x2565, 0x2567, 0x2543, 0x213C, 0x2522, 0x2524, 0x2526, 0x2528, 0x252A, 0x252B,
+    0x252D, 0x252F, 0x2531, 0x2533, 0x2535, 0x2537, 0x2539, 0x253B, 0x253D, 0x253F, 0x2541,
+    0x2544, 0x2546, 0x2548, 0x254A, 0x254B, 0x254C, 0x254D, 0x254E, 0x254F, 0x2552, 0x2555,
+    0x2558, 0x255B, 0x255E, 0x255F, 0x2560, 0x2561, 0x2562, 0x2564, 0x2566, 0x2568, 0x2569,
+    0x256A, 0x256B, 0x256C, 0x256D, 0x256F, 0x2573, 0x212B, 0x212C,
+};
+
+constexpr std::uint16_t kFullWidthVu = 0x2574; // ヴ, from ｳﾞ
+
+bool IsHalfWidthKana(std::uint8_t c) { return c >= kFirstHalfWidthKana && c <= kLastHalfWidthKana; }
+
+// The full-width code of half-width kana `c`, composed with the mark after it where a voiced
+// or semi-voiced kana exists (ｶﾞ -> ガ, ﾊﾟ -> パ, ｳﾞ -> ヴ). `usedMark` tells whether the mark
+// was taken into it.
+std::uint16_t FullWidthKana(std::uint8_t c, std::uint8_t next, bool& usedMark)
+{
+    const std::uint16_t base = kFullWidthKana[c - kFirstHalfWidthKana];
+    usedMark = false;
+    const bool kaToTo = c >= 0xB6 && c <= 0xC4; // ｶ..ﾄ take a voiced mark
+    const bool haToHo = c >= 0xCA && c <= 0xCE; // ﾊ..ﾎ take either mark
+    if (next == kVoicedMark) {
+        if (c == 0xB3) { // ｳ
+            usedMark = true;
+            return kFullWidthVu;
+        }
+        if (kaToTo || haToHo) {
+            usedMark = true;
+            return base + 1;
+        }
+    }
+    if (next == kSemiVoicedMark && haToHo) {
+        usedMark = true;
+        return base + 2;
+    }
+    return base;
+}
+
+} // namespace
+
+std::pair<std::uint8_t, std::uint8_t> SjisToJisPair(std::uint8_t c1, std::uint8_t c2)
+{
+    // The usual Shift_JIS to JIS X 0208 arithmetic, modulo 256, on every byte value.
+    std::uint8_t j1;
+    std::uint8_t j2;
+    if (c2 < 0x9F) {
+        j1 = static_cast<std::uint8_t>(c1 < 0xA0 ? 2 * c1 + 0x1F : 2 * c1 - 0x61);
+        j2 = static_cast<std::uint8_t>(c2 > 0x7F ? c2 - 0x20 : c2 - 0x1F);
+    } else {
+        j1 = static_cast<std::uint8_t>(c1 < 0xA0 ? 2 * c1 + 0x20 : 2 * c1 - 0x60);
+        j2 = static_cast<std::uint8_t>(c2 - 0x7E);
+    }
+    return {j1, j2};
+}
+
+std::string EncodeNameJis(std::string_view name)
+{
+    const auto byteAt = [&](std::size_t k) -> std::uint8_t {
+        return k < name.size() ? static_cast<std::uint8_t>(name[k]) : 0;
+    };
+    std::string out;
+    const auto emit = [&](std::uint8_t first, std::uint8_t second) {
+        out.push_back(static_cast<char>(first));
+        out.push_back(static_cast<char>(second));
+    };
+
+    std::size_t k = 0;
+    while (const std::uint8_t c = byteAt(k)) {
+        if (c < 0x80) {
+            emit(kSingleByteMarker, c);
+            k += 1;
+        } else if (IsHalfWidthKana(c)) {
+            bool usedMark = false;
+            const std::uint16_t code = FullWidthKana(c, byteAt(k + 1), usedMark);
+            emit(static_cast<std::uint8_t>(code >> 8), static_cast<std::uint8_t>(code));
+            k += usedMark ? 2 : 1;
+        } else {
+            const std::uint8_t c2 = byteAt(k + 1);
+            if (c2 == 0) break; // a lone first byte at the end is dropped
+            const auto [j1, j2] = SjisToJisPair(c, c2);
+            emit(j1, j2);
+            k += 2;
+        }
+    }
+    // The name is a 0-terminated string in the file: a unit with a 0 byte ends it there.
+    out.resize(out.find('\0') == std::string::npos ? out.size() : out.find('\0'));
+    return out;
+}
+
+} // namespace tavrik
