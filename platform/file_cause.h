@@ -34,7 +34,8 @@ public:
     std::string path;
     int osError; // errno, 0 when none applies (a short read, say)
 
-    // "<path>: <what went wrong>" in the user's language, for the report at a handler boundary.
+    // The report at a handler boundary, in the user's language, naming the file and the cause:
+    // "ファイル <path> の読み書きに失敗しました（<cause>）".
     std::string Describe() const;
 };
 

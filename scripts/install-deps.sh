@@ -7,6 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   util-linux
+  gpsbabel libxml2-utils proj-bin
 )
 
 missing=()

@@ -111,6 +111,7 @@ private:
     std::unique_ptr<CSystemMenu> systemMenu;
     std::vector<CDialogControl*> attached;
     bool ended = false;
+    bool inModalLoop = false;
     int endResult = IDCANCEL;
 };
 

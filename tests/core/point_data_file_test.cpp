@@ -69,7 +69,7 @@ TEST_F(PointDataFileTest, FillsAndSealsARecordByteForByte)
     writer.SetIcon(0, 5);
     writer.SetVoice(0, 0x8400);
     writer.SetCoord1(0, "139.00.30.000"); // 0x3D167000
-    writer.SetCoord2(0, " 38.41.32.525"); // 0x104DA0CD
+    writer.SetCoord2(0, " 37.05.56.100"); // 0x104DA0CD
     writer.SealRecord(0);
 
     Bytes expected(kPntRecordSize, 0);
@@ -122,7 +122,8 @@ TEST_F(PointDataFileTest, CutsLongNamesToTheFieldWithoutSplittingACharacter)
 {
     // 21 ASCII letters encode to 42 bytes: the first 40 are kept.
     writer.StoreName(0, std::string(21, 'B'));
-    Bytes field(RecordBytes(0).begin() + 12, RecordBytes(0).begin() + 53);
+    const Bytes first = RecordBytes(0);
+    const Bytes field(first.begin() + 12, first.begin() + 53);
     Bytes expected;
     for (int k = 0; k < 20; ++k) expected.insert(expected.end(), {0xFF, 0x42});
     expected.push_back(0);

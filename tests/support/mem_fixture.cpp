@@ -29,7 +29,7 @@ std::vector<MemPoint> MakeNumberedPoints(int count)
 {
     std::vector<MemPoint> points;
     for (int i = 0; i < count; ++i) {
-        char name[8];
+        char name[16];
         std::snprintf(name, sizeof name, "P%03d", i);
         // 139 deg E and 35 deg N plus i seconds, fraction i.
         points.push_back({name, StoredCoordinate(139 * 3600 + i, static_cast<std::uint8_t>(i)),

@@ -1,0 +1,40 @@
+#include "app/path_helpers.h"
+
+namespace tavrik {
+
+namespace {
+
+// All below 0x40, so never the second byte of a code-page-932 character.
+constexpr std::string_view kTokenDelimiters = "\",\t\n";
+
+constexpr std::string_view kOutputExtension = ".PNT";
+
+} // namespace
+
+std::string FirstToken(std::string_view text)
+{
+    const std::size_t start = text.find_first_not_of(kTokenDelimiters);
+    if (start == std::string_view::npos) return {};
+    const std::size_t end = text.find_first_of(kTokenDelimiters, start);
+    return std::string(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+}
+
+bool HasExtension(std::string_view path, std::string_view extension, CodePage codePage)
+{
+    return AsciiUpper(SplitPath(path, codePage).extension) == AsciiUpper(extension);
+}
+
+DerivedPaths DeriveOutputPath(std::string_view inputPath, CodePage codePage)
+{
+    const PathParts parts = SplitPath(inputPath, codePage);
+    return {MakePath({parts.drive, parts.directory, parts.baseName, std::string(kOutputExtension)}, codePage),
+            MakePath({parts.drive, parts.directory, {}, {}}, codePage)};
+}
+
+std::string FolderOf(std::string_view path, CodePage codePage)
+{
+    const PathParts parts = SplitPath(path, codePage);
+    return MakePath({parts.drive, parts.directory, {}, {}}, codePage);
+}
+
+} // namespace tavrik

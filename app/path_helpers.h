@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/path_split.h"
+
+namespace tavrik {
+
+// The first token of a command line or a dropped path: the delimiters are the double quote
+// mark, comma, tab and newline; leading delimiters are skipped, the token runs up to the next
+// one. Empty when the text holds no token. Texts of any length are taken whole.
+std::string FirstToken(std::string_view text);
+
+// True when the path's extension (from its last period after the last separator) equals
+// `extension` ("." included) with ASCII letters compared without regard to case.
+bool HasExtension(std::string_view path, std::string_view extension, CodePage codePage = kPlatformCodePage);
+
+struct DerivedPaths {
+    std::string outputPath; // drive, directory and base name of the input, then ".PNT"
+    std::string folder;     // drive and directory of the input, ending in a separator or empty
+};
+
+// The output path and the folder of the file dialogs that an input path gives.
+DerivedPaths DeriveOutputPath(std::string_view inputPath, CodePage codePage = kPlatformCodePage);
+
+// Drive and directory of a path.
+std::string FolderOf(std::string_view path, CodePage codePage = kPlatformCodePage);
+
+} // namespace tavrik

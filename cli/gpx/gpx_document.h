@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace tavrik {
+
+// A date and time as a point record gives it: local time, no zone. Written as
+// "YYYY-MM-DDThh:mm:ss" with no offset.
+struct GpxTime {
+    int year = 2000;
+    int month = 1;  // 1-12
+    int day = 1;    // 1-31
+    int hour = 0;   // 0-23
+    int minute = 0; // 0-59
+    int second = 0; // 0-59
+};
+
+// One point to write as a <wpt>. Texts are UTF-8.
+struct GpxWaypoint {
+    double lat = 0.0; // decimal degrees, WGS 84, north positive
+    double lon = 0.0; // decimal degrees, WGS 84, east positive
+    std::string name;                // left out when empty
+    std::optional<GpxTime> time;     // left out when absent or not a real date and time
+    std::optional<std::string> desc; // written when present
+    std::optional<std::string> sym;  // written when present
+};
+
+struct GpxDocument {
+    std::string text;                 // the complete GPX 1.1 document, UTF-8
+    std::vector<std::size_t> skipped; // indexes of the points left out, ascending
+};
+
+// Builds a GPX 1.1 document ("creator" Tavrik) with one <wpt> per point, in the given order.
+//
+// - lat and lon are written with 7 decimals. A point whose latitude lies outside -90..90 or
+//   whose longitude lies outside -180..180 (or that is not a finite number) is not written;
+//   its index is listed in `skipped` for the caller to report. A longitude that rounds to
+//   +180 is written as -180, the same meridian, since GPX longitudes stop short of +180.
+// - Child elements follow the GPX 1.1 order: time, name, desc, sym.
+// - Texts are escaped (& < > " '). Bytes that are not valid UTF-8, and characters that XML 1.0
+//   does not allow (control characters other than tab, line feed and carriage return,
+//   U+FFFE, U+FFFF), are written as U+FFFD; a carriage return is written as a character
+//   reference so that readers keep it.
+GpxDocument BuildGpxDocument(std::span<const GpxWaypoint> points);
+
+} // namespace tavrik

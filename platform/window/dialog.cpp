@@ -1,0 +1,209 @@
+#include "platform/window/dialog.h"
+
+#include <exception>
+
+#include "platform/file_cause.h"
+#include "platform/window/win_app.h"
+
+namespace tavrik {
+
+namespace {
+
+// Shown when something other than a file operation fails inside a handler.
+constexpr const char* kUnexpectedErrorText = "内部エラーが発生しました。操作を続けられませんでした。";
+
+} // namespace
+
+void DDX_Text(CDataExchange& dx, int id, std::string& value)
+{
+    if (dx.saveAndValidate)
+        value = dx.window.GetControlText(id);
+    else
+        dx.window.SetControlText(id, value);
+}
+
+void DDX_Control(CDataExchange& dx, int id, CDialogControl& control)
+{
+    if (control.IsAttached()) return;
+    control.Attach(dx.window, id);
+    dx.attached.push_back(&control);
+}
+
+void CSystemMenu::AppendSeparator() { window.AppendSystemMenuSeparator(); }
+
+void CSystemMenu::AppendItem(unsigned id, const std::string& text) { window.AppendSystemMenuItem(id, text); }
+
+// Runs one handler inside the exception boundary: nothing a handler raises ends the program.
+template <typename Handler> void CDialog::RunHandler(Handler&& handler)
+{
+    try {
+        handler();
+    } catch (const CFileException& error) {
+        ReportException(error.Describe());
+    } catch (const std::exception&) {
+        ReportException(kUnexpectedErrorText);
+    }
+}
+
+// Hands the backend's events to the dialog's handlers, each inside the exception boundary.
+class CDialog::CEventRouter final : public IWindowEvents {
+public:
+    explicit CEventRouter(CDialog& dialog) : dialog(dialog) {}
+
+    void OnCommand(int id) override
+    {
+        dialog.RunHandler([&] { dialog.OnCommand(id); });
+    }
+    void OnSysCommand(unsigned id) override
+    {
+        dialog.RunHandler([&] { dialog.OnSysCommand(id); });
+    }
+    void OnDropFiles(const std::vector<std::string>& paths) override
+    {
+        dialog.RunHandler([&] { dialog.OnDropFiles(paths); });
+    }
+
+private:
+    CDialog& dialog;
+};
+
+CDialog::CDialog(CWinApp& app, const DialogTemplate& dialogTemplate, CDialog* parent)
+    : app(app), dialogTemplate(dialogTemplate), parent(parent)
+{
+}
+
+CDialog::~CDialog() = default;
+
+int CDialog::DoModal()
+{
+    ended = false;
+    endResult = IDCANCEL;
+    router = std::make_unique<CEventRouter>(*this);
+    window = app.Backend().CreateDialogWindow(dialogTemplate, *router, OwnerWindow());
+    if (!window) return -1;
+
+    bool defaultFocus = true;
+    RunHandler([&] { defaultFocus = OnInitDialog(); });
+    if (defaultFocus && !ended) {
+        if (int first = FirstTabStop(); first != 0) GotoDlgCtrl(first);
+    }
+
+    int result = endResult;
+    if (!ended) {
+        inModalLoop = true;
+        result = window->RunModal();
+        inModalLoop = false;
+    }
+
+    for (CDialogControl* control : attached) control->Detach();
+    attached.clear();
+    systemMenu.reset();
+    window.reset();
+    return result;
+}
+
+void CDialog::EndDialog(int result)
+{
+    ended = true;
+    endResult = result;
+    if (window && inModalLoop) window->EndModal(result);
+}
+
+bool CDialog::UpdateData(bool saveAndValidate)
+{
+    if (!window) return false;
+    CDataExchange dx(*window, saveAndValidate, attached);
+    DoDataExchange(dx);
+    return true;
+}
+
+void CDialog::SetWindowText(const std::string& text)
+{
+    if (window) window->SetTitle(text);
+}
+
+std::string CDialog::GetWindowText() const { return window ? window->GetTitle() : std::string(); }
+
+void CDialog::SetIcon(int iconId, bool big)
+{
+    if (window) window->SetIcon(iconId, big);
+}
+
+CSystemMenu* CDialog::GetSystemMenu()
+{
+    if (!window || !window->HasSystemMenu()) return nullptr;
+    if (!systemMenu) systemMenu = std::make_unique<CSystemMenu>(*window);
+    return systemMenu.get();
+}
+
+void CDialog::SetDlgItemText(int id, const std::string& text)
+{
+    if (window) window->SetControlText(id, text);
+}
+
+std::string CDialog::GetDlgItemText(int id) const { return window ? window->GetControlText(id) : std::string(); }
+
+void CDialog::GotoDlgCtrl(int id)
+{
+    if (!window) return;
+    window->SetFocus(id);
+    const ControlTemplate* control = dialogTemplate.FindControl(id);
+    if (control && control->kind == ControlKind::Edit) window->SetEditSel(id, 0, -1);
+}
+
+void CDialog::MessageBox(const std::string& text, const std::string& caption, MessageIcon icon)
+{
+    app.Backend().ShowMessageBox(window.get(), text, caption, icon);
+}
+
+bool CDialog::OnInitDialog()
+{
+    UpdateData(false);
+    return true;
+}
+
+void CDialog::OnOK()
+{
+    UpdateData(true);
+    EndDialog(IDOK);
+}
+
+void CDialog::OnCancel() { EndDialog(IDCANCEL); }
+
+void CDialog::DoDataExchange(CDataExchange&) {}
+
+void CDialog::OnCommand(int id)
+{
+    if (id == IDOK)
+        OnOK();
+    else if (id == IDCANCEL)
+        OnCancel();
+}
+
+void CDialog::OnSysCommand(unsigned id)
+{
+    if ((id & 0xFFF0) == SC_CLOSE) OnCancel();
+}
+
+void CDialog::OnDropFiles(const std::vector<std::string>&) {}
+
+void CDialog::ReportException(const std::string& text)
+{
+    app.Backend().ShowMessageBox(window.get(), text, app.AppName(), MessageIcon::Warning);
+}
+
+IWindow* CDialog::OwnerWindow() const
+{
+    if (parent) return parent->GetWindow();
+    CDialog* main = app.GetMainWnd();
+    return main && main != this ? main->GetWindow() : nullptr;
+}
+
+int CDialog::FirstTabStop() const
+{
+    for (const ControlTemplate& control : dialogTemplate.controls)
+        if (control.style.tabStop && control.id != IDC_STATIC) return control.id;
+    return 0;
+}
+
+} // namespace tavrik

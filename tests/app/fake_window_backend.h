@@ -1,0 +1,176 @@
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/window/window_backend.h"
+#include "platform/window/window_ids.h"
+
+namespace tavrik::testing {
+
+class CFakeWindowBackend;
+
+// A message box as the user saw it. Every box is answered OK at once.
+struct SeenMessageBox {
+    std::string text;
+    std::string caption;
+    MessageIcon icon = MessageIcon::None;
+    int ownerTemplateId = 0; // the template of the window it was modal over, 0 for none
+    bool operator==(const SeenMessageBox&) const = default;
+};
+
+// A file dialog as the user saw it.
+struct SeenFileDialog {
+    FileDialogOptions options;
+    int ownerTemplateId = 0;
+};
+
+struct SystemMenuEntry {
+    bool separator = false;
+    unsigned id = 0;
+    std::string text;
+    bool operator==(const SystemMenuEntry&) const = default;
+};
+
+// The result RunModal gives when the test's script returned with the window still open.
+inline constexpr int kLeftOpen = -100;
+
+// A dialog window kept in memory. It shows what the user would see and lets a test act as the
+// user; an action the real window would not allow (a closed window, a window under another
+// modal one, an id the template lacks, typing into a list) fails the test.
+class CFakeWindow : public IWindow {
+public:
+    CFakeWindow(CFakeWindowBackend& backend, const DialogTemplate& dialogTemplate, IWindowEvents& events,
+                IWindow* owner);
+
+    // What the user sees.
+    const DialogTemplate& Template() const { return dialogTemplate; }
+    int OwnerTemplateId() const; // the window this one is modal over, 0 for none
+    bool IsOpen() const { return running && !ended; }
+    std::string Text(int id) const { return GetControlText(id); }
+    std::string Title() const { return title; }
+    int Focus() const { return focus; }
+    // Selection of an edit field in characters, -1 as end resolved to the text's length.
+    std::pair<int, int> Selection(int id) const;
+    bool WholeTextSelected(int id) const;
+    bool CaretScrolledIntoView(int id) const;
+    std::vector<std::string> ListItems(int id) const;
+    int CurrentRow(int id) const { return GetCurSel(id); }
+    int Icon(bool big) const { return big ? bigIcon : smallIcon; }
+    const std::vector<SystemMenuEntry>& SystemMenu() const { return systemMenu; }
+    bool AcceptsTyping(int id) const;
+    std::pair<int, int> UpDownRange(int id) const;
+
+    // The user's actions.
+    void Type(int id, const std::string& text); // clicks into the field and replaces its text
+    void Click(int id);                         // a push button
+    void PressEnter();                          // the default button
+    void PressEscape();
+    void PressCloseBox();
+    void ChooseMenuItem(int commandId);         // from the menu bar
+    void ChooseSystemMenuItem(unsigned id);
+    void Drop(const std::vector<std::string>& paths);
+    void ChooseRow(int id, int row);            // opens a list and picks a row
+    void Spin(int id, int direction);           // one press of an up-down arrow: +1 up, -1 down
+    void PressArrowKey(int direction);          // Up (+1) or Down (-1) in the focused field
+
+    // IWindow.
+    int RunModal() override;
+    void EndModal(int result) override;
+    void SetTitle(const std::string& text) override { title = text; }
+    std::string GetTitle() const override { return title; }
+    void SetIcon(int iconId, bool big) override { (big ? bigIcon : smallIcon) = iconId; }
+    bool HasSystemMenu() const override { return dialogTemplate.style.systemMenu; }
+    void AppendSystemMenuSeparator() override;
+    void AppendSystemMenuItem(unsigned id, const std::string& text) override;
+    void SetControlText(int id, const std::string& text) override;
+    std::string GetControlText(int id) const override;
+    void SetFocus(int id) override;
+    int GetFocus() const override { return focus; }
+    void SetEditSel(int id, int start, int end) override;
+    void ScrollCaret(int id) override;
+    int AddListItem(int id, const std::string& text) override;
+    int GetListCount(int id) const override;
+    void SetCurSel(int id, int index) override;
+    int GetCurSel(int id) const override;
+    void SetUpDownBuddy(int id, int buddyId) override;
+    void SetUpDownRange(int id, int lower, int upper) override;
+    void SetUpDownPos(int id, int pos) override;
+    UpDownReading GetUpDownPos(int id) override;
+
+private:
+    struct Control {
+        const ControlTemplate* source = nullptr;
+        std::string text;
+        std::pair<int, int> selection{0, 0};
+        bool caretScrolled = false;
+        std::vector<std::string> rows;
+        int currentRow = CB_ERR;
+        CUpDownModel upDown;
+    };
+
+    Control* Find(int id);
+    const Control* Find(int id) const;
+    Control* Find(int id, ControlKind kind);
+    const Control* Find(int id, ControlKind kind) const;
+    // Fails the test and returns false when the user could not act on this window now.
+    bool CanAct(const char* action) const;
+    void SetBuddyText(Control& upDown);
+
+    CFakeWindowBackend& backend;
+    const DialogTemplate& dialogTemplate;
+    IWindowEvents& events;
+    IWindow* owner;
+    std::map<int, Control> controls;
+    std::string title;
+    int focus = 0;
+    int bigIcon = 0;
+    int smallIcon = 0;
+    std::vector<SystemMenuEntry> systemMenu;
+    bool running = false;
+    bool ended = false;
+    int result = kLeftOpen;
+};
+
+// The in-memory window backend. A test says what the user does in each dialog with a script
+// run as that dialog's modal loop, answers file dialogs in advance, and reads what was shown.
+class CFakeWindowBackend : public IWindowBackend {
+public:
+    using Script = std::function<void(CFakeWindow&)>;
+
+    // The script run each time a dialog of this template is shown. A dialog without one is
+    // closed at once with Esc.
+    void OnModal(int templateId, Script script) { scripts[templateId] = std::move(script); }
+
+    // Answers for the next file dialogs, in order: a chosen path, or a cancel.
+    void AnswerFileDialog(std::string path) { fileAnswers.emplace_back(std::move(path)); }
+    void CancelFileDialog() { fileAnswers.emplace_back(std::nullopt); }
+    bool AllFileDialogsAnswered() const { return fileAnswers.empty(); }
+
+    std::vector<SeenMessageBox> messageBoxes;
+    std::vector<SeenFileDialog> fileDialogs;
+    std::vector<int> dialogsShown; // template ids, in the order they opened
+
+    // IWindowBackend.
+    std::unique_ptr<IWindow> CreateDialogWindow(const DialogTemplate& dialogTemplate, IWindowEvents& events,
+                                                IWindow* owner) override;
+    void ShowMessageBox(IWindow* owner, const std::string& text, const std::string& caption,
+                        MessageIcon icon) override;
+    std::optional<std::string> RunFileDialog(IWindow* owner, const FileDialogOptions& options) override;
+
+private:
+    friend class CFakeWindow;
+    static int TemplateIdOf(IWindow* window);
+
+    std::map<int, Script> scripts;
+    std::deque<std::optional<std::string>> fileAnswers;
+    std::vector<CFakeWindow*> modalStack; // the running windows, the topmost last
+};
+
+} // namespace tavrik::testing

@@ -1,0 +1,269 @@
+#include <array>
+#include <stdexcept>
+
+#include <gtest/gtest.h>
+
+#include "platform/file_cause.h"
+#include "platform/window/dialog.h"
+#include "platform/window/file_dialog_options.h"
+#include "platform/window/up_down.h"
+#include "platform/window/win_app.h"
+#include "tests/app/fake_window_backend.h"
+#include "tests/app/shell_fixture.h"
+
+namespace tavrik {
+namespace {
+
+using testing::CFakeWindow;
+using testing::CFakeWindowBackend;
+using testing::SeenMessageBox;
+
+struct ReadCase {
+    std::string buddyText;
+    int position;
+    bool error;
+};
+
+TEST(UpDownModelTest, ReadsTheBuddysWholeNumberWithinTheRangeElseTheLastPosition)
+{
+    const ReadCase cases[] = {
+        {"12", 12, false},   {" 12 ", 12, false}, {"012", 12, false},  {"180", 180, false},
+        {"1", 1, false},     {"0", 7, true},      {"181", 7, true},    {"-3", 7, true},
+        {"", 7, true},       {"abc", 7, true},    {"1.5", 7, true},    {"12a", 7, true},
+        {"１２", 7, true}, // full-width digits
+        {"99999999999999", 7, true},
+    };
+    for (const ReadCase& c : cases) {
+        SCOPED_TRACE("\"" + c.buddyText + "\"");
+        CUpDownModel model;
+        model.SetRange(1, 180);
+        model.SetPos(7);
+        const UpDownReading reading = model.Read(c.buddyText);
+        EXPECT_EQ(reading.position, c.position);
+        EXPECT_EQ(reading.error, c.error);
+        EXPECT_EQ(model.Pos(), c.position); // a valid number becomes the position
+    }
+}
+
+TEST(UpDownModelTest, StepsFromTheBuddysNumberAndStopsAtTheEnds)
+{
+    CUpDownModel model;
+    model.SetRange(1, 180);
+    model.SetPos(1);
+    EXPECT_EQ(model.Step("1", -1), 1);
+    EXPECT_EQ(model.Step("1", +1), 2);
+    EXPECT_EQ(model.Step("179", +1), 180);
+    EXPECT_EQ(model.Step("180", +1), 180);
+    EXPECT_EQ(model.Step("nonsense", -1), 179); // from the last valid position
+    EXPECT_EQ(model.Step("", +1), 180);
+
+    model.SetPos(500);
+    EXPECT_EQ(model.Pos(), 180);
+
+    // A range given upper-first: "up" still moves towards the upper value.
+    CUpDownModel inverted;
+    inverted.SetRange(10, 0);
+    inverted.SetPos(5);
+    EXPECT_EQ(inverted.Step("5", +1), 4);
+    EXPECT_EQ(inverted.Step("0", +1), 0);
+    EXPECT_EQ(inverted.Step("10", -1), 10);
+}
+
+TEST(FileFilterTest, SplitsDescriptionsAndPatterns)
+{
+    const auto entries = ParseFileFilter("入力 ファイル (*.mem)|*.mem|すべてのファイル (*.*)|*.*||");
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].description, "入力 ファイル (*.mem)");
+    EXPECT_EQ(entries[0].patterns, std::vector<std::string>{"*.mem"});
+    EXPECT_EQ(entries[1].description, "すべてのファイル (*.*)");
+    EXPECT_EQ(entries[1].patterns, std::vector<std::string>{"*.*"});
+
+    const auto several = ParseFileFilter("Points|*.mem;*.PNT");
+    ASSERT_EQ(several.size(), 1u);
+    EXPECT_EQ(several[0].patterns, (std::vector<std::string>{"*.mem", "*.PNT"}));
+
+    EXPECT_TRUE(ParseFileFilter("").empty());
+    EXPECT_TRUE(ParseFileFilter("no pattern").empty());
+}
+
+TEST(CommandLineTest, JoinsTheArgumentsAfterTheProgramBySingleSpaces)
+{
+    EXPECT_EQ(JoinArguments({}), "");
+    EXPECT_EQ(JoinArguments({"/usr/bin/tavrik"}), "");
+    EXPECT_EQ(JoinArguments({"/usr/bin/tavrik", "/data/route.mem"}), "/data/route.mem");
+    EXPECT_EQ(JoinArguments({"tavrik", "/My", "Data/route.mem"}), "/My Data/route.mem");
+    EXPECT_EQ(JoinArguments({"tavrik", "\"a b\"", "c,d"}), "\"a b\" c,d");
+    const char* argv[] = {"tavrik", "x", "y"};
+    EXPECT_EQ(ArgumentList(3, argv), (std::vector<std::string>{"tavrik", "x", "y"}));
+}
+
+// A small dialog of its own to exercise the base class: two fields, OK, Cancel, and buttons
+// whose handlers fail.
+constexpr int kFirstField = 10;
+constexpr int kSecondField = 11;
+constexpr int kFailingFileButton = 20;
+constexpr int kFailingOtherButton = 21;
+constexpr int kEndingButton = 22;
+
+constexpr std::array kProbeControls{
+    ControlTemplate{.id = IDC_STATIC, .kind = ControlKind::StaticText, .text = "label", .rect = {}, .style = {}},
+    ControlTemplate{.id = kFirstField, .kind = ControlKind::Edit, .text = "", .rect = {}, .style = {.tabStop = true}},
+    ControlTemplate{.id = kSecondField, .kind = ControlKind::Edit, .text = "", .rect = {}, .style = {.tabStop = true}},
+    ControlTemplate{.id = IDOK, .kind = ControlKind::DefaultPushButton, .text = "OK", .rect = {}, .style = {.tabStop = true}},
+    ControlTemplate{.id = IDCANCEL, .kind = ControlKind::PushButton, .text = "Cancel", .rect = {}, .style = {.tabStop = true}},
+    ControlTemplate{.id = kFailingFileButton, .kind = ControlKind::PushButton, .text = "", .rect = {}, .style = {}},
+    ControlTemplate{.id = kFailingOtherButton, .kind = ControlKind::PushButton, .text = "", .rect = {}, .style = {}},
+    ControlTemplate{.id = kEndingButton, .kind = ControlKind::PushButton, .text = "", .rect = {}, .style = {}},
+};
+constexpr DialogTemplate kProbeTemplate{.id = 900, .width = 100, .height = 50, .caption = "Probe", .font = {},
+                                        .menu = nullptr, .style = {.caption = true, .systemMenu = true},
+                                        .controls = kProbeControls};
+
+class CProbeDlg : public CDialog {
+public:
+    explicit CProbeDlg(CWinApp& app, CDialog* parent = nullptr) : CDialog(app, kProbeTemplate, parent) {}
+
+    std::string first = "one";
+    std::string second = "two";
+    bool endAtOnce = false;
+    int okCalls = 0;
+
+protected:
+    bool OnInitDialog() override
+    {
+        CDialog::OnInitDialog();
+        if (endAtOnce) EndDialog(77);
+        return true;
+    }
+    void DoDataExchange(CDataExchange& dx) override
+    {
+        DDX_Text(dx, kFirstField, first);
+        DDX_Text(dx, kSecondField, second);
+    }
+    void OnOK() override
+    {
+        ++okCalls;
+        CDialog::OnOK();
+    }
+    void OnCommand(int id) override
+    {
+        if (id == kFailingFileButton) throw CFileException(FileCause::diskFull, "/data/out.PNT", 28);
+        if (id == kFailingOtherButton) throw std::runtime_error("boom");
+        if (id == kEndingButton) {
+            EndDialog(42);
+            return;
+        }
+        CDialog::OnCommand(id);
+    }
+};
+
+class DialogTest : public ::testing::Test {
+protected:
+    int Show(CProbeDlg& dialog, CFakeWindowBackend::Script user)
+    {
+        ui.OnModal(kProbeTemplate.id, std::move(user));
+        return dialog.DoModal();
+    }
+
+    CFakeWindowBackend ui;
+    CWinApp app{ui};
+};
+
+TEST_F(DialogTest, ShowsTheMembersAndFocusesTheFirstTabStopWithItsTextSelected)
+{
+    CProbeDlg dialog(app);
+    Show(dialog, [&](CFakeWindow& w) {
+        EXPECT_EQ(w.Title(), "Probe");
+        EXPECT_EQ(w.Text(kFirstField), "one");
+        EXPECT_EQ(w.Text(kSecondField), "two");
+        EXPECT_EQ(w.Focus(), kFirstField);
+        EXPECT_TRUE(w.WholeTextSelected(kFirstField));
+        EXPECT_EQ(w.OwnerTemplateId(), 0);
+        w.PressEscape();
+    });
+}
+
+struct CloseCase {
+    const char* name;
+    std::function<void(CFakeWindow&)> close;
+    int result;
+    bool membersTaken;
+};
+
+TEST_F(DialogTest, EndsWithTheResultOfHowItWasClosed)
+{
+    const CloseCase cases[] = {
+        {"Enter", [](CFakeWindow& w) { w.PressEnter(); }, IDOK, true},
+        {"OK button", [](CFakeWindow& w) { w.Click(IDOK); }, IDOK, true},
+        {"Esc", [](CFakeWindow& w) { w.PressEscape(); }, IDCANCEL, false},
+        {"Cancel button", [](CFakeWindow& w) { w.Click(IDCANCEL); }, IDCANCEL, false},
+        {"close box", [](CFakeWindow& w) { w.PressCloseBox(); }, IDCANCEL, false},
+        {"EndDialog", [](CFakeWindow& w) { w.Click(kEndingButton); }, 42, false},
+    };
+    for (const CloseCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CProbeDlg dialog(app);
+        const int result = Show(dialog, [&](CFakeWindow& w) {
+            w.Type(kFirstField, "typed");
+            c.close(w);
+            EXPECT_FALSE(w.IsOpen());
+        });
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(dialog.first, c.membersTaken ? "typed" : "one");
+        EXPECT_EQ(dialog.GetWindow(), nullptr);
+    }
+    EXPECT_TRUE(ui.messageBoxes.empty());
+}
+
+TEST_F(DialogTest, EndDialogDuringInitialisationSkipsTheModalLoop)
+{
+    CProbeDlg dialog(app);
+    dialog.endAtOnce = true;
+    EXPECT_EQ(Show(dialog, [](CFakeWindow&) { ADD_FAILURE() << "the dialog was shown"; }), 77);
+    EXPECT_TRUE(ui.dialogsShown.empty());
+}
+
+TEST_F(DialogTest, ReportsAnExceptionOfAHandlerAndStaysOpen)
+{
+    app.Run({"/opt/bin/probe.bin"});
+    CProbeDlg dialog(app);
+    const int result = Show(dialog, [&](CFakeWindow& w) {
+        w.Click(kFailingFileButton);
+        w.Click(kFailingOtherButton);
+        EXPECT_TRUE(w.IsOpen());
+        w.PressEnter();
+    });
+    EXPECT_EQ(result, IDOK);
+    const std::string described = CFileException(FileCause::diskFull, "/data/out.PNT", 28).Describe();
+    EXPECT_NE(described.find("/data/out.PNT"), std::string::npos);
+    EXPECT_EQ(ui.messageBoxes,
+              (std::vector<SeenMessageBox>{{described, "probe", MessageIcon::Warning, kProbeTemplate.id},
+                                           {"内部エラーが発生しました。操作を続けられませんでした。", "probe",
+                                            MessageIcon::Warning, kProbeTemplate.id}}));
+}
+
+TEST_F(DialogTest, ADialogWithoutParentIsOwnedByTheMainWindow)
+{
+    CProbeDlg main(app);
+    app.SetMainWnd(&main);
+    Show(main, [&](CFakeWindow& w) {
+        CProbeDlg inner(app);
+        // The inner dialog runs its own script: it is the same template, so switch scripts.
+        ui.OnModal(kProbeTemplate.id, [&](CFakeWindow& innerWindow) {
+            EXPECT_NE(&innerWindow, &w);
+            EXPECT_EQ(innerWindow.OwnerTemplateId(), kProbeTemplate.id);
+            app.ShowMessage("application message", "probe", MessageIcon::Warning);
+            innerWindow.PressEscape();
+        });
+        EXPECT_EQ(inner.DoModal(), IDCANCEL);
+        EXPECT_TRUE(w.IsOpen());
+        w.PressEscape();
+    });
+    app.SetMainWnd(nullptr);
+    // Application messages go over the main window.
+    ASSERT_EQ(ui.messageBoxes.size(), 1u);
+    EXPECT_EQ(ui.messageBoxes[0].ownerTemplateId, kProbeTemplate.id);
+}
+
+} // namespace
+} // namespace tavrik

@@ -1,0 +1,231 @@
+#include "platform/file.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "tests/platform/other_process.h"
+#include "tests/support/temp_dir.h"
+
+namespace tavrik {
+namespace {
+
+using testing::CTempDir;
+using testing::OtherProcessCanLock;
+using testing::ReadFileBytes;
+using testing::RunInChild;
+using testing::WriteFileBytes;
+
+const std::vector<std::uint8_t> kOldBytes = {'o', 'l', 'd', 0, 0xFF};
+const std::vector<std::uint8_t> kNewBytes = {'n', 'e', 'w', ' ', 'c', 'o', 'n', 't', 'e', 'n', 't'};
+
+mode_t PermissionsOf(const std::string& path)
+{
+    struct stat info {};
+    EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+    return info.st_mode & 07777;
+}
+
+bool IsSymlink(const std::string& path)
+{
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+void WriteAll(CSafeFileWriter& writer, const std::vector<std::uint8_t>& bytes)
+{
+    writer.Write(bytes.data(), 4);
+    writer.Write(bytes.data() + 4, bytes.size() - 4);
+}
+
+// An existing output file, replaced in the tests.
+class SafeFileWriterTest : public ::testing::Test {
+protected:
+    void SetUp() override { WriteFileBytes(target, kOldBytes); }
+
+    CTempDir dir;
+    const std::string target = dir.File("out.PNT");
+};
+
+TEST_F(SafeFileWriterTest, ReplacesTheContentAndLeavesNoTemporary)
+{
+    CSafeFileWriter writer;
+    ASSERT_EQ(writer.Open(target), FileCause::none);
+    WriteAll(writer, kNewBytes);
+    writer.Commit();
+    EXPECT_EQ(ReadFileBytes(target), kNewBytes);
+    EXPECT_EQ(dir.List(), std::vector<std::string>{"out.PNT"});
+}
+
+TEST_F(SafeFileWriterTest, KeepsThePermissionBitsOfTheReplacedFile)
+{
+    ASSERT_EQ(::chmod(target.c_str(), 0751), 0);
+    CSafeFileWriter writer;
+    ASSERT_EQ(writer.Open(target), FileCause::none);
+    WriteAll(writer, kNewBytes);
+    writer.Commit();
+    EXPECT_EQ(PermissionsOf(target), 0751u);
+}
+
+TEST_F(SafeFileWriterTest, NewFileGetsThePermissionsTheUmaskAllows)
+{
+    const mode_t previous = ::umask(027);
+    CSafeFileWriter writer;
+    const FileCause cause = writer.Open(dir.File("new.PNT"));
+    ::umask(previous);
+    ASSERT_EQ(cause, FileCause::none);
+    WriteAll(writer, kNewBytes);
+    writer.Commit();
+    EXPECT_EQ(ReadFileBytes(dir.File("new.PNT")), kNewBytes);
+    EXPECT_EQ(PermissionsOf(dir.File("new.PNT")), 0640u);
+}
+
+TEST_F(SafeFileWriterTest, WritesThroughAChainOfRelativeLinksThatStayLinks)
+{
+    // first -> sub/second -> ../out.PNT: the second link is relative to its own folder.
+    ASSERT_EQ(::mkdir(dir.File("sub").c_str(), 0755), 0);
+    ASSERT_EQ(::symlink("../out.PNT", dir.File("sub/second").c_str()), 0);
+    ASSERT_EQ(::symlink("sub/second", dir.File("first").c_str()), 0);
+    CSafeFileWriter writer;
+    ASSERT_EQ(writer.Open(dir.File("first")), FileCause::none);
+    WriteAll(writer, kNewBytes);
+    writer.Commit();
+    EXPECT_TRUE(IsSymlink(dir.File("first")));
+    EXPECT_TRUE(IsSymlink(dir.File("sub/second")));
+    EXPECT_EQ(ReadFileBytes(target), kNewBytes);
+    EXPECT_EQ(dir.List(), (std::vector<std::string>{"first", "out.PNT", "sub"}));
+}
+
+TEST_F(SafeFileWriterTest, DanglingLinkCreatesTheFileItPointsTo)
+{
+    ASSERT_EQ(::symlink("made.PNT", dir.File("link").c_str()), 0);
+    CSafeFileWriter writer;
+    ASSERT_EQ(writer.Open(dir.File("link")), FileCause::none);
+    WriteAll(writer, kNewBytes);
+    writer.Commit();
+    EXPECT_TRUE(IsSymlink(dir.File("link")));
+    EXPECT_EQ(ReadFileBytes(dir.File("made.PNT")), kNewBytes);
+}
+
+TEST_F(SafeFileWriterTest, ReplacesAFileWhoseNameIsNearTheLengthLimit)
+{
+    std::string name;
+    for (int k = 0; k < 83; ++k) name += "\xE3\x81\x82"; // あ, 249 bytes
+    name += ".PNT";
+    const std::string path = dir.File(name);
+    WriteFileBytes(path, kOldBytes);
+    CSafeFileWriter writer;
+    ASSERT_EQ(writer.Open(path), FileCause::none);
+    WriteAll(writer, kNewBytes);
+    // The temporary carries the name cut short, at a character boundary.
+    const std::vector<std::string> names = dir.List();
+    ASSERT_EQ(names.size(), 3u);
+    const std::string& temp = names[0];
+    ASSERT_EQ(temp.rfind(".\xE3", 0), 0u);
+    EXPECT_EQ(temp.find('.', 1) % 3, 1u) << temp;
+    writer.Commit();
+    EXPECT_EQ(ReadFileBytes(path), kNewBytes);
+    EXPECT_EQ(dir.List().size(), 2u);
+}
+
+TEST_F(SafeFileWriterTest, WriterDestroyedBeforeCommitLeavesTheOldFileAndNoTemporary)
+{
+    {
+        CSafeFileWriter writer;
+        ASSERT_EQ(writer.Open(target), FileCause::none);
+        WriteAll(writer, kNewBytes);
+        // The new bytes wait in a hidden temporary beside the target.
+        const std::vector<std::string> names = dir.List();
+        ASSERT_EQ(names.size(), 2u);
+        const std::string& temp = names[0];
+        EXPECT_EQ(temp.rfind(".out.PNT.", 0), 0u) << temp;
+        EXPECT_EQ(temp.substr(temp.size() - 4), ".tmp") << temp;
+        EXPECT_EQ(ReadFileBytes(dir.File(temp)), kNewBytes);
+        EXPECT_EQ(ReadFileBytes(target), kOldBytes);
+    }
+    EXPECT_EQ(ReadFileBytes(target), kOldBytes);
+    EXPECT_EQ(dir.List(), std::vector<std::string>{"out.PNT"});
+}
+
+TEST_F(SafeFileWriterTest, FailedWriteIsDiskFullAndLeavesTheOldFileAndNoTemporary)
+{
+    // The child may write 4 KiB per file; beyond that write() reports EFBIG.
+    const int result = RunInChild([this] {
+        const rlimit limit{4096, 4096};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 10;
+        std::signal(SIGXFSZ, SIG_IGN);
+        CSafeFileWriter writer;
+        if (writer.Open(target) != FileCause::none) return 11;
+        const std::vector<std::uint8_t> big(64 * 1024, 0x5A);
+        try {
+            writer.Write(big.data(), big.size());
+        } catch (const CFileException& e) {
+            if (e.cause != FileCause::diskFull || e.osError != EFBIG || e.path != target) return 12;
+            if (dir.List() != std::vector<std::string>{"out.PNT"}) return 13; // removed before the throw
+            return 0;
+        }
+        return 14;
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(ReadFileBytes(target), kOldBytes);
+    EXPECT_EQ(dir.List(), std::vector<std::string>{"out.PNT"});
+}
+
+TEST_F(SafeFileWriterTest, FolderThatTakesNoNewFileIsAccessDenied)
+{
+    // The target itself is writable; only the temporary cannot be made beside it. Root may
+    // create files anywhere, so the attempt is made as an unprivileged user.
+    const std::string folder = dir.File("locked");
+    const std::string lockedTarget = folder + "/out.PNT";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    WriteFileBytes(lockedTarget, kOldBytes);
+    ASSERT_EQ(::chmod(lockedTarget.c_str(), 0666), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+    ASSERT_EQ(::chmod(dir.Path().c_str(), 0755), 0);
+    const int result = RunInChild([&lockedTarget] {
+        constexpr uid_t kNobody = 65534;
+        if (::geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) return 10;
+        CSafeFileWriter writer;
+        return writer.Open(lockedTarget) == FileCause::accessDenied ? 0 : 11;
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(ReadFileBytes(lockedTarget), kOldBytes);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+    EXPECT_EQ(names, std::vector<std::string>{"out.PNT"});
+}
+
+TEST_F(SafeFileWriterTest, HoldsTheTargetLockedUntilDone)
+{
+    {
+        CSafeFileWriter writer;
+        ASSERT_EQ(writer.Open(target), FileCause::none);
+        EXPECT_FALSE(OtherProcessCanLock(target));
+        CSafeFileWriter second;
+        EXPECT_EQ(second.Open(target), FileCause::sharingViolation);
+    }
+    EXPECT_TRUE(OtherProcessCanLock(target));
+}
+
+TEST_F(SafeFileWriterTest, OpenAgainStartsAFreshReplacement)
+{
+    CSafeFileWriter writer;
+    ASSERT_EQ(writer.Open(dir.File("other.PNT")), FileCause::none);
+    writer.Write(kOldBytes.data(), kOldBytes.size());
+    ASSERT_EQ(writer.Open(target), FileCause::none);
+    WriteAll(writer, kNewBytes);
+    writer.Commit();
+    EXPECT_EQ(ReadFileBytes(target), kNewBytes);
+    EXPECT_EQ(dir.List(), std::vector<std::string>{"out.PNT"});
+    EXPECT_THROW(writer.Commit(), CFileException);
+}
+
+} // namespace
+} // namespace tavrik
