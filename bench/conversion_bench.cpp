@@ -1,0 +1,140 @@
+// The conversion run in memory (InitImage, then a point record for each of 100 points) beside
+// its floor: zero-filling the 64048-byte image and copying it once. Prints the ratio of the two
+// (medians when repetitions are asked for) after the usual report.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include <unistd.h>
+
+#include "core/conversion_run.h"
+#include "core/mem_point_file.h"
+#include "core/point_data_file.h"
+#include "core/voice_table.h"
+#include "platform/clock.h"
+#include "tests/support/mem_fixture.h"
+
+namespace {
+
+using namespace tavrik;
+
+constexpr int kPointCount = 100;
+constexpr const char* kConversionName = "BM_ConversionRun";
+constexpr const char* kFloorName = "BM_ImageFloor";
+constexpr double kGoal = 10.0;
+
+class CSilentSink final : public IMessageSink {
+public:
+    void ShowMessage(const std::string& text, const std::string&, MessageIcon) override
+    {
+        std::fprintf(stderr, "%s\n", text.c_str());
+    }
+    std::string ApplicationName() const override { return "tavrik_bench"; }
+};
+
+// A memory point file of 100 points, loaded once through the reader as the tool loads it.
+class CLoadedInput {
+public:
+    CLoadedInput()
+    {
+        char folder[] = "/tmp/tavrik-bench-XXXXXX";
+        if (::mkdtemp(folder) == nullptr) std::abort();
+        const std::string path = std::string(folder) + "/points.mem";
+        const std::vector<std::uint8_t> image = testing::MakeMemImage(testing::MakeNumberedPoints(kPointCount));
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        if (file == nullptr || std::fwrite(image.data(), 1, image.size(), file) != image.size()) std::abort();
+        std::fclose(file);
+        if (reader.Load(path) != 0 || reader.GetCount() != kPointCount) std::abort();
+        ::unlink(path.c_str());
+        ::rmdir(folder);
+    }
+
+    CSilentSink sink;
+    CMemPointFile reader{sink};
+};
+
+void BM_ConversionRun(benchmark::State& state)
+{
+    static CLoadedInput input;
+    CSystemClock clock;
+    CPointDataFile writer(input.sink, clock);
+    const std::uint16_t voice = VoiceCodeAt(kDefaultVoiceRow);
+    for (auto _ : state) {
+        writer.InitImage();
+        FillPointRecords(input.reader, writer, 1, voice);
+        benchmark::DoNotOptimize(writer.Image().data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_ConversionRun);
+
+void BM_ImageFloor(benchmark::State& state)
+{
+    static std::array<std::uint8_t, kPntFileSize> image;
+    static std::array<std::uint8_t, kPntFileSize> copy;
+    for (auto _ : state) {
+        std::memset(image.data(), 0, image.size());
+        benchmark::ClobberMemory();
+        std::memcpy(copy.data(), image.data(), image.size());
+        benchmark::DoNotOptimize(copy.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_ImageFloor);
+
+// Keeps the real time per iteration of each benchmark: the median aggregate when there is one,
+// otherwise the single run.
+class CRatioReporter final : public benchmark::ConsoleReporter {
+public:
+    // Colours only on a terminal, so that the report can be read by a script.
+    CRatioReporter() : ConsoleReporter(::isatty(1) ? OO_Defaults : OO_Tabular) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs) {
+            if (run.error_occurred) continue;
+            const std::string& name = run.run_name.function_name;
+            if (run.run_type == Run::RT_Aggregate) {
+                if (run.aggregate_name == "median") medians[name] = run.GetAdjustedRealTime();
+            } else {
+                singles[name] = run.GetAdjustedRealTime();
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    double TimeOf(const std::string& name) const
+    {
+        if (const auto it = medians.find(name); it != medians.end()) return it->second;
+        if (const auto it = singles.find(name); it != singles.end()) return it->second;
+        return 0;
+    }
+
+private:
+    std::map<std::string, double> medians;
+    std::map<std::string, double> singles;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    CRatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    const double conversion = reporter.TimeOf(kConversionName);
+    const double floor = reporter.TimeOf(kFloorName);
+    if (conversion > 0 && floor > 0) {
+        std::printf("conversion run of %d points: %.0f ns, image floor: %.0f ns, ratio %.2f (goal: at most %.0f)\n",
+                    kPointCount, conversion, floor, conversion / floor, kGoal);
+    }
+    return 0;
+}

@@ -1,0 +1,111 @@
+// Times whole processes, interleaved: each round runs every command once, in an order that
+// rotates from round to round, so that a slow spell of the machine (flushes to disk vary the
+// most) falls on all commands alike. Compares the first command, the subject, with each other.
+//
+// Usage: tavrik-process-timer RUNS WARMUP -- SUBJECT [ARGS...] -- OTHER [ARGS...] [-- ...]
+// Prints per command the median, mean and fastest run in milliseconds, then for each other
+// command the median of the subject's time divided by that command's time in the same round.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+double NowSeconds()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// Runs the command with its output discarded; returns its time in seconds, or a negative
+// value when it did not exit with 0.
+double TimeOnce(const std::vector<char*>& argv)
+{
+    const double start = NowSeconds();
+    const pid_t child = ::fork();
+    if (child < 0) return -1;
+    if (child == 0) {
+        const int null = ::open("/dev/null", O_RDWR);
+        if (null < 0 || ::dup2(null, 0) < 0 || ::dup2(null, 1) < 0 || ::dup2(null, 2) < 0) ::_exit(127);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child) return -1;
+    const double elapsed = NowSeconds() - start;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? elapsed : -1;
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 5 || std::strcmp(argv[3], "--") != 0) {
+        std::fprintf(stderr, "usage: %s RUNS WARMUP -- SUBJECT [ARGS...] -- OTHER [ARGS...] [-- ...]\n", argv[0]);
+        return 2;
+    }
+    const int runs = std::atoi(argv[1]);
+    const int warmup = std::atoi(argv[2]);
+    std::vector<std::vector<char*>> commands;
+    for (int i = 3; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--") == 0) {
+            commands.emplace_back();
+            continue;
+        }
+        commands.back().push_back(argv[i]);
+    }
+    for (auto& command : commands) {
+        if (command.empty()) {
+            std::fprintf(stderr, "an empty command\n");
+            return 2;
+        }
+        command.push_back(nullptr);
+    }
+    if (runs < 1 || commands.size() < 2) return 2;
+
+    const std::size_t count = commands.size();
+    std::vector<std::vector<double>> times(count);
+    for (int round = 0; round < warmup + runs; ++round) {
+        std::vector<double> roundTimes(count);
+        for (std::size_t k = 0; k < count; ++k) {
+            const std::size_t which = (static_cast<std::size_t>(round) + k) % count;
+            roundTimes[which] = TimeOnce(commands[which]);
+            if (roundTimes[which] < 0) {
+                std::fprintf(stderr, "%s failed\n", commands[which][0]);
+                return 1;
+            }
+        }
+        if (round >= warmup)
+            for (std::size_t k = 0; k < count; ++k) times[k].push_back(roundTimes[k]);
+    }
+
+    for (std::size_t k = 0; k < count; ++k) {
+        double sum = 0;
+        for (const double t : times[k]) sum += t;
+        std::printf("command %zu: median %.3f ms, mean %.3f ms, fastest %.3f ms (%d runs)\n", k + 1,
+                    Median(times[k]) * 1e3, sum / static_cast<double>(times[k].size()) * 1e3,
+                    *std::min_element(times[k].begin(), times[k].end()) * 1e3, runs);
+    }
+    for (std::size_t k = 1; k < count; ++k) {
+        std::vector<double> ratios;
+        for (std::size_t r = 0; r < times[0].size(); ++r) ratios.push_back(times[0][r] / times[k][r]);
+        std::printf("ratio 1/%zu: %.2f (median of the rounds' ratios), %.2f (ratio of the medians)\n", k + 1,
+                    Median(ratios), Median(times[0]) / Median(times[k]));
+    }
+    return 0;
+}

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Runs both performance measurements on the binaries already built in build/bin (it builds
+# nothing) and prints their ratios:
+#   1. the conversion run of a 100-point file in memory beside its floor (zero-filling and
+#      copying the 64048-byte image), with Google Benchmark; goal: within 10x;
+#   2. one whole `tavrik-cli convert` of a 100-point file beside the floor of a safe write (a
+#      process that writes 64048 bytes to a temporary file, flushes it to disk and renames it),
+#      timed over repeated, interleaved runs; goal: within 1.3x.
+# Usage: bench/run.sh [RUNS]   (timed runs of each process, default 300)
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+bin="$root/build/bin"
+runs="${1:-300}"
+
+for program in tavrik_bench tavrik-cli tavrik-bench-input tavrik-safe-write-floor tavrik-process-timer; do
+  if [ ! -x "$bin/$program" ]; then
+    echo "bench/run.sh: $bin/$program is missing; build first (cmake --build --preset default)" >&2
+    exit 1
+  fi
+done
+
+work="$(mktemp -d "${TMPDIR:-/tmp}/tavrik-bench-XXXXXX")"
+trap 'rm -rf "$work"' EXIT
+
+echo "== 1. conversion run in memory (Google Benchmark)"
+"$bin/tavrik_bench" --benchmark_repetitions=10 --benchmark_report_aggregates_only=true | tee "$work/memory.txt"
+
+echo
+echo "== 2. whole processes, $runs interleaved runs each"
+echo "   1: tavrik-cli convert -o OUT.PNT IN.mem (100 points)"
+echo "   2: safe write floor (write 64048 bytes to a temporary file, fsync, rename)"
+echo "   3: the same floor, also flushing the folder after the rename, as tavrik-cli's writer does"
+"$bin/tavrik-bench-input" "$work/points.mem"
+"$bin/tavrik-process-timer" "$runs" 20 \
+  -- "$bin/tavrik-cli" convert -o "$work/cli.PNT" "$work/points.mem" \
+  -- "$bin/tavrik-safe-write-floor" "$work/floor.PNT" \
+  -- "$bin/tavrik-safe-write-floor" --sync-folder "$work/floor-folder.PNT" | tee "$work/processes.txt"
+# The converter really wrote its file.
+"$bin/tavrik-cli" inspect "$work/cli.PNT" >/dev/null
+
+echo
+echo "== ratios"
+sed -n 's/^conversion run of/1. conversion run of/p' "$work/memory.txt"
+sed -n 's/^ratio 1\/2: \([0-9.]*\).*/2. tavrik-cli convert \/ safe write floor: \1 (goal: at most 1.3)/p' "$work/processes.txt"
+sed -n 's/^ratio 1\/3: \([0-9.]*\).*/   tavrik-cli convert \/ floor with the folder flush: \1/p' "$work/processes.txt"

@@ -1,0 +1,44 @@
+#include "cli/choice_values.h"
+
+#include "core/voice_table.h"
+
+namespace tavrik::cli {
+
+namespace {
+
+constexpr int kDecimalLimit = 1000000; // far above every value a choice can take
+
+} // namespace
+
+std::optional<int> ParseDecimal(std::string_view text)
+{
+    if (text.empty()) return std::nullopt;
+    int value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + (c - '0');
+        if (value > kDecimalLimit) return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<int> ParseIconNumber(std::string_view text)
+{
+    const std::optional<int> number = ParseDecimal(text);
+    if (!number || *number < kMinIconNumber || *number > kMaxIconNumber) return std::nullopt;
+    return number;
+}
+
+std::optional<int> ParseVoiceRow(std::string_view text)
+{
+    if (const std::optional<int> index = ParseDecimal(text)) {
+        if (*index < kVoiceRowCount) return index;
+        return std::nullopt;
+    }
+    const auto rows = VoiceTable();
+    for (std::size_t row = 0; row < rows.size(); ++row)
+        if (rows[row].text == text) return static_cast<int>(row);
+    return std::nullopt;
+}
+
+} // namespace tavrik::cli

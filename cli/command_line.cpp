@@ -1,0 +1,23 @@
+#include <string_view>
+
+#include "cli/commands.h"
+#include "cli/help_text.h"
+
+namespace tavrik::cli {
+
+int RunCommandLine(const std::vector<std::string>& arguments, CommandContext& context)
+{
+    if (arguments.empty()) return ReportUsageError(context, "コマンドを指定してください (convert, list, inspect, voices)");
+    const std::string& command = arguments.front();
+    const std::vector<std::string> rest(arguments.begin() + 1, arguments.end());
+    if (command == "convert") return RunConvertCommand(rest, context);
+    if (command == "list") return RunListCommand(rest, context);
+    if (command == "inspect") return RunInspectCommand(rest, context);
+    if (command == "voices") return RunVoicesCommand(rest, context);
+    if (command == "--help" || command == "-h" || command == "help") return PrintHelp(context);
+    if (command == "--version") return PrintVersion(context);
+    if (command.starts_with("-")) return ReportUsageError(context, "不明なオプションです: " + command);
+    return ReportUsageError(context, "不明なコマンドです: " + command);
+}
+
+} // namespace tavrik::cli

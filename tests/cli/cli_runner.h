@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace tavrik::testing {
+
+struct CliResult {
+    int exitCode = -1; // -1 when the program did not exit normally
+    std::string out;
+    std::string err;
+};
+
+// Runs the real tavrik-cli with `arguments` in the folder `workingDirectory` and collects its
+// exit code, standard output and standard error.
+CliResult RunCli(const std::vector<std::string>& arguments, const std::string& workingDirectory);
+
+// The lines of a text, without their line breaks.
+std::vector<std::string> Lines(const std::string& text);
+
+} // namespace tavrik::testing

@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include "tests/cli/cli_runner.h"
+#include "tests/support/lock_holder.h"
+#include "tests/support/mem_fixture.h"
+#include "tests/support/temp_dir.h"
+
+namespace tavrik {
+namespace {
+
+using testing::Lines;
+using testing::MemPoint;
+using testing::RunCli;
+using testing::StoredCoordinate;
+
+// Five points in use, then an unused record and a used one behind it that is not listed.
+std::vector<MemPoint> ListFixture()
+{
+    return {
+        {"A", 0x1E8B3B7D, 0x09388001, true},
+        {"\x82\xA0\x81\x60\x87\x40\xB6\xDE", StoredCoordinate(135 * 3600, 0), StoredCoordinate(34 * 3600 + 59, 125), true},
+        {"\x80" "A\xFD\x01", 0, 0, true},
+        {"a\"b\\c", StoredCoordinate(100 * 3600 + 61, 250), StoredCoordinate(1, 255), true},
+        {"ABCDEFGHIJKLMNO\x82", 0, 0, true},
+        {"unused", 0, 0, false},
+        {"Z", 0, 0, true},
+    };
+}
+
+class ListCommandTest : public ::testing::Test {
+protected:
+    void SetUp() override { testing::WriteFileBytes(dir.File("pts.mem"), testing::MakeMemImage(ListFixture())); }
+
+    testing::CTempDir dir;
+};
+
+TEST_F(ListCommandTest, PrintsEachPointInUseOnOneLine)
+{
+    const testing::CliResult result = RunCli({"list", "pts.mem"}, dir.Path());
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out,
+              "  0  139.00.30.500   41.57.52.004  139.0084722   41.9644456  A\n"
+              "  1  135.00.00.000   34.00.59.500  135.0000000   34.0165278  あ～①ｶﾞ\n"
+              "  2   00.00.00.000   00.00.00.000    0.0000000    0.0000000  \\x80A\\xFD\\x01\n"
+              "  3  100.01.01.1000   00.00.01.1020  100.0172222    0.0005611  a\"b\\c\n"
+              "  4   00.00.00.000   00.00.00.000    0.0000000    0.0000000  ABCDEFGHIJKLMNO\n");
+}
+
+TEST_F(ListCommandTest, WritesTheSamePointsAsAJsonDocument)
+{
+    const testing::CliResult result = RunCli({"list", "--json", "pts.mem"}, dir.Path());
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out,
+              "{\n"
+              "  \"file\": \"pts.mem\",\n"
+              "  \"count\": 5,\n"
+              "  \"points\": [\n"
+              "    {\"index\": 0, \"name\": \"A\", \"nameBytes\": \"41\", "
+              "\"coord1\": {\"dms\": \"139.00.30.500\", \"degrees\": 139.0084722}, "
+              "\"coord2\": {\"dms\": \" 41.57.52.004\", \"degrees\": 41.9644456}},\n"
+              "    {\"index\": 1, \"name\": \"あ～①ｶﾞ\", \"nameBytes\": \"82A081608740B6DE\", "
+              "\"coord1\": {\"dms\": \"135.00.00.000\", \"degrees\": 135.0000000}, "
+              "\"coord2\": {\"dms\": \" 34.00.59.500\", \"degrees\": 34.0165278}},\n"
+              "    {\"index\": 2, \"name\": \"\\\\x80A\\\\xFD\\u0001\", \"nameBytes\": \"8041FD01\", "
+              "\"coord1\": {\"dms\": \" 00.00.00.000\", \"degrees\": 0.0000000}, "
+              "\"coord2\": {\"dms\": \" 00.00.00.000\", \"degrees\": 0.0000000}},\n"
+              "    {\"index\": 3, \"name\": \"a\\\"b\\\\c\", \"nameBytes\": \"6122625C63\", "
+              "\"coord1\": {\"dms\": \"100.01.01.1000\", \"degrees\": 100.0172222}, "
+              "\"coord2\": {\"dms\": \" 00.00.01.1020\", \"degrees\": 0.0005611}},\n"
+              "    {\"index\": 4, \"name\": \"ABCDEFGHIJKLMNO\", \"nameBytes\": \"4142434445464748494A4B4C4D4E4F\", "
+              "\"coord1\": {\"dms\": \" 00.00.00.000\", \"degrees\": 0.0000000}, "
+              "\"coord2\": {\"dms\": \" 00.00.00.000\", \"degrees\": 0.0000000}}\n"
+              "  ]\n"
+              "}\n");
+}
+
+TEST_F(ListCommandTest, ListsNothingForAFileWithoutPoints)
+{
+    testing::WriteFileBytes(dir.File("none.mem"), testing::MakeMemImage({{"X", 0, 0, false}, {"Y", 0, 0, true}}));
+    const testing::CliResult text = RunCli({"list", "none.mem"}, dir.Path());
+    EXPECT_EQ(text.exitCode, 0);
+    EXPECT_EQ(text.out, "");
+    const testing::CliResult json = RunCli({"list", "none.mem", "--json"}, dir.Path());
+    EXPECT_EQ(json.exitCode, 0);
+    EXPECT_EQ(json.out, "{\n  \"file\": \"none.mem\",\n  \"count\": 0,\n  \"points\": []\n}\n");
+}
+
+TEST_F(ListCommandTest, RefusesWhatItCannotReadWithTheReadersMessages)
+{
+    const std::vector<std::uint8_t> image = testing::MakeMemImage(ListFixture());
+    testing::WriteFileBytes(dir.File("long.mem"), std::vector<std::uint8_t>(image.size() + 1, 0));
+    testing::WriteFileBytes(dir.File("held.mem"), image);
+    testing::CLockHolder otherProgram(dir.File("held.mem"));
+    const struct {
+        std::string path;
+        std::string message;
+    } cases[] = {
+        {"missing.mem", "ファイルが見つかりませんでした。"},
+        {"long.mem", "long.mem は認識できないファイルです"},
+        {"held.mem", "ファイルの共有違反です"},
+        {"pts.txt", "pts.txt は認識できないファイルです"},
+        {"gone/pts.mem", "書き込みに失敗しました。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const testing::CliResult result = RunCli({"list", "--json", c.path}, dir.Path());
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, "tavrik-cli: " + c.message + "\n");
+    }
+}
+
+} // namespace
+} // namespace tavrik

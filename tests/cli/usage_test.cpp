@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include "tests/cli/cli_runner.h"
+#include "tests/support/mem_fixture.h"
+#include "tests/support/temp_dir.h"
+
+namespace tavrik {
+namespace {
+
+using testing::Lines;
+using testing::RunCli;
+
+const std::string kHelpHint = "tavrik-cli: 使い方は「tavrik-cli --help」で表示されます。";
+
+struct UsageCase {
+    std::vector<std::string> arguments;
+    std::string message; // the first line on standard error, after "tavrik-cli: "
+};
+
+void PrintTo(const UsageCase& c, std::ostream* os)
+{
+    for (const std::string& argument : c.arguments) *os << '[' << argument << ']';
+}
+
+class UsageErrorTest : public ::testing::TestWithParam<UsageCase> {};
+
+// Every wrong command line is refused before anything is read or written.
+TEST_P(UsageErrorTest, ExitsTwoWithItsMessageAndWritesNothing)
+{
+    testing::CTempDir dir;
+    const std::vector<std::uint8_t> mem = testing::MakeMemImage(testing::MakeNumberedPoints(3));
+    testing::WriteFileBytes(dir.File("a.mem"), mem);
+    testing::WriteFileBytes(dir.File("b.mem"), mem);
+
+    const testing::CliResult result = RunCli(GetParam().arguments, dir.Path());
+
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(Lines(result.err), (std::vector<std::string>{"tavrik-cli: " + GetParam().message, kHelpHint}));
+    EXPECT_EQ(dir.List(), (std::vector<std::string>{"a.mem", "b.mem"}));
+}
+
+const std::string kIconMessage = "アイコン番号は 1 から 180 までの整数で指定してください: ";
+const std::string kVoiceMessage =
+    "音声は 0 から 16 までの番号か、一覧の名前そのままで指定してください (一覧は「tavrik-cli voices」): ";
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, UsageErrorTest,
+    ::testing::Values(
+        UsageCase{{}, "コマンドを指定してください (convert, list, inspect, voices)"},
+        UsageCase{{"frobnicate", "a.mem"}, "不明なコマンドです: frobnicate"},
+        UsageCase{{"--frobnicate"}, "不明なオプションです: --frobnicate"},
+        UsageCase{{"convert", "--icon", "0", "a.mem"}, kIconMessage + "0"},
+        UsageCase{{"convert", "--icon", "181", "a.mem"}, kIconMessage + "181"},
+        UsageCase{{"convert", "--icon=-5", "a.mem"}, kIconMessage + "-5"},
+        UsageCase{{"convert", "--icon", "12a", "a.mem"}, kIconMessage + "12a"},
+        UsageCase{{"convert", "--icon", "", "a.mem"}, kIconMessage},
+        UsageCase{{"convert", "--icon", "99999999999", "a.mem"}, kIconMessage + "99999999999"},
+        UsageCase{{"convert", "--voice", "17", "a.mem"}, kVoiceMessage + "17"},
+        UsageCase{{"convert", "--voice", "ファンファー", "a.mem"}, kVoiceMessage + "ファンファー"},
+        UsageCase{{"convert", "--voice", " 怪獣", "a.mem"}, kVoiceMessage + " 怪獣"},
+        UsageCase{{"convert", "a.mem", "--icon"}, "オプション --icon には値が必要です"},
+        UsageCase{{"convert", "--icon", "3", "--icon", "4", "a.mem"}, "オプション --icon が二度指定されています"},
+        UsageCase{{"convert", "--colour", "red", "a.mem"}, "不明なオプションです: --colour"},
+        UsageCase{{"convert"}, "変換するメモリーポイントファイルを指定してください"},
+        UsageCase{{"convert", "-o", "x.PNT", "a.mem", "b.mem"}, "-o は入力ファイルが 1 つのときだけ指定できます"},
+        UsageCase{{"convert", "-o", "", "a.mem"}, "-o には出力ファイルの名前を指定してください"},
+        // A valid icon never rescues a bad voice: nothing is converted.
+        UsageCase{{"convert", "--icon", "5", "--voice", "99", "a.mem", "b.mem"}, kVoiceMessage + "99"},
+        UsageCase{{"list"}, "一覧を表示するメモリーポイントファイルを 1 つ指定してください"},
+        UsageCase{{"list", "a.mem", "b.mem"}, "一覧を表示するメモリーポイントファイルを 1 つ指定してください"},
+        UsageCase{{"list", "--json=yes", "a.mem"}, "オプション --json には値を指定できません"},
+        UsageCase{{"inspect"}, "検査するポイントデータファイルを 1 つ指定してください"},
+        UsageCase{{"inspect", "--icon", "3", "a.PNT"}, "不明なオプションです: --icon"},
+        UsageCase{{"voices", "extra"}, "voices には引数を指定できません: extra"}));
+
+TEST(VoicesCommandTest, ListsTheSeventeenRowsWithTheirCodes)
+{
+    testing::CTempDir dir;
+    const testing::CliResult result = RunCli({"voices"}, dir.Path());
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out, " 0  0x87E0  音声無し\n"
+                          " 1  0x8400  ファンファーレ\n"
+                          " 2  0x8420  チャイム\n"
+                          " 3  0x8040  サイレン\n"
+                          " 4  0xC061  アラーム\n"
+                          " 5  0x8081  怪獣\n"
+                          " 6  0x80A1  まもなく登録地点です\n"
+                          " 7  0x80C1  まもなく予定の地点です\n"
+                          " 8  0x80E1  まもなく集合地点です\n"
+                          " 9  0x8101  まもなく設定ポイントです\n"
+                          "10  0x8121  まもなく休憩地点です\n"
+                          "11  0x8141  まもなくミステリー地点です\n"
+                          "12  0x8161  まもなく秘密の地点です\n"
+                          "13  0x8181  まもなく友人宅です\n"
+                          "14  0x81A1  まもなく恋人宅です\n"
+                          "15  0x81C0  まもなくおすすめ地点です\n"
+                          "16  0x81E1  まもなく危険地点です\n");
+}
+
+TEST(HelpAndVersionTest, PrintTheUsageAndTheProjectVersion)
+{
+    testing::CTempDir dir;
+    for (const std::vector<std::string>& arguments : {std::vector<std::string>{"--help"}, {"convert", "--help"}, {"-h"}}) {
+        SCOPED_TRACE(arguments.size() == 1 ? arguments[0] : arguments[1]);
+        const testing::CliResult help = RunCli(arguments, dir.Path());
+        EXPECT_EQ(help.exitCode, 0);
+        EXPECT_EQ(help.err, "");
+        for (const char* expected : {"使い方:", "tavrik-cli convert [-o 出力.PNT] [--icon 番号] [--voice 音声] 入力.mem...",
+                                     "tavrik-cli list [--json] 入力.mem", "tavrik-cli inspect [--json] ファイル.PNT",
+                                     "tavrik-cli voices", "--version"})
+            EXPECT_NE(help.out.find(expected), std::string::npos) << expected;
+    }
+    const testing::CliResult version = RunCli({"--version"}, dir.Path());
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, std::string("tavrik-cli ") + TAVRIK_VERSION + "\n");
+    EXPECT_EQ(dir.List(), std::vector<std::string>{});
+}
+
+} // namespace
+} // namespace tavrik
