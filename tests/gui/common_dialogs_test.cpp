@@ -110,6 +110,7 @@ TEST_F(CommonDialogsTest, AMessageBoxShowsCaptionTextAndIconOverItsOwnerWithOneO
     const auto record = [&](QMessageBox* box) {
         seen.push_back({box->windowTitle(), box->text(), box->icon(), box->parentWidget()});
         EXPECT_EQ(box->textFormat(), Qt::PlainText);
+        if (seen.size() == 1) SaveScreenshot(box, "message-box");
         PressOk(box);
     };
     user.InMessageBox(record).InMessageBox(record);
@@ -143,6 +144,7 @@ TEST_F(CommonDialogsTest, TheOpenDialogListsExtensionsInAnyCaseAndEveryFileUnder
         underMem = ListedNames(dialog);
         dialog->selectNameFilter(dialog->nameFilters().at(1));
         underAll = ListedNames(dialog);
+        SaveScreenshot(dialog, "input-file-dialog");
         ChooseFile(dialog, QStringLiteral("a.Mem"));
     });
     const std::optional<std::string> chosen = backend.RunFileDialog(window, InputOptions());
