@@ -111,6 +111,7 @@ void CQtDialogWindow::BuildMenuBar()
     menuBar->setNativeMenuBar(false);
     for (const PopupMenuTemplate& popup : dialogTemplate.menu->popups) {
         QMenu* menu = menuBar->addMenu(ToQt(popup.text));
+        menu->setFont(dialog->font()); // a pop-up is a window of its own and inherits no font
         for (const MenuItemTemplate& item : popup.items) {
             QAction* action = menu->addAction(ToQt(item.text));
             const int command = item.commandId;
@@ -289,6 +290,7 @@ void CQtDialogWindow::ShowSystemMenu(const QPoint& globalPos)
     if (!dialog || !HasSystemMenu()) return;
     QMenu menu(dialog);
     menu.setObjectName(QStringLiteral("systemMenu"));
+    menu.setFont(dialog->font());
     if (dialogTemplate.style.minimizeBox) {
         QObject::connect(menu.addAction(QStringLiteral("最小化(&N)")), &QAction::triggered, dialog,
                          [this] { dialog->showMinimized(); });

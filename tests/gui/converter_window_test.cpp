@@ -271,7 +271,10 @@ TEST_F(ConverterWindowTest, TheAboutBoxOpensFromTheHelpMenuAndFromTheSystemMenu)
             EXPECT_EQ(help->text(), QStringLiteral("ヘルプ"));
             QTest::mouseClick(menuBar, Qt::LeftButton, Qt::NoModifier, menuBar->actionGeometry(help).center());
         })
-        .InMenu([](QMenu* menu) { ChooseMenuItem(menu, QStringLiteral("バーション")); })
+        .InMenu([](QMenu* menu) {
+            SaveScreenshot(menu, "help-menu");
+            ChooseMenuItem(menu, QStringLiteral("バーション"));
+        })
         .InWindow(IDD_ABOUTBOX, [&](QDialog* about) {
             checkAbout(about);
             std::cout << "screenshot: " << SaveScreenshot(about, "about-box") << '\n';
@@ -286,6 +289,7 @@ TEST_F(ConverterWindowTest, TheAboutBoxOpensFromTheHelpMenuAndFromTheSystemMenu)
         })
         .InMenu([&](QMenu* menu) {
             for (QAction* action : menu->actions()) systemMenu << (action->isSeparator() ? "-" : action->text());
+            SaveScreenshot(menu, "system-menu");
             ChooseMenuItem(menu, QStringLiteral("Tavrik のﾊﾞｰｼﾞｮﾝ情報(&A)..."));
         })
         .InWindow(IDD_ABOUTBOX, [&](QDialog* about) {
