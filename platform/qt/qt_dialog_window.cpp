@@ -1,5 +1,7 @@
 #include "platform/qt/qt_dialog_window.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QComboBox>
 #include <QGroupBox>

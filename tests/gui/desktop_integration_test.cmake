@@ -2,6 +2,12 @@
 # in bin/, a valid desktop entry that opens memory point files with tavrik, the icon, and a
 # MIME type whose glob takes .mem in any letter case.
 # cmake -DBUILD_DIR=... -DWORK_DIR=... -DVALIDATE=... -DUPDATE_MIME=... -P desktop_integration_test.cmake
+foreach(tool VALIDATE UPDATE_MIME)
+  if(NOT EXISTS "${${tool}}")
+    message(FATAL_ERROR "a checking tool is missing (${tool}: '${${tool}}'); run scripts/install-deps.sh")
+  endif()
+endforeach()
+
 file(REMOVE_RECURSE "${WORK_DIR}")
 execute_process(COMMAND ${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${WORK_DIR}"
                 RESULT_VARIABLE result OUTPUT_QUIET)
