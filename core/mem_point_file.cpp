@@ -1,5 +1,7 @@
 #include "core/mem_point_file.h"
 
+#include <algorithm>
+
 #include "core/dms_text.h"
 #include "core/file_errors.h"
 #include "core/sjis.h"
@@ -59,9 +61,8 @@ const std::uint8_t* CMemPointFile::Record(int i) const { return image.data() + k
 
 std::string CMemPointFile::GetNameText(int i) const
 {
-    const char* field = reinterpret_cast<const char*>(Record(i) + kMemNameOffset);
-    std::string name(field, kMemNameSize);
-    name.resize(name.find('\0') == std::string::npos ? kMemNameSize : name.find('\0'));
+    const std::uint8_t* field = Record(i) + kMemNameOffset;
+    std::string name(field, std::find(field, field + kMemNameSize, std::uint8_t{0}));
     // A first byte whose partner lies outside the field is no character.
     if (!name.empty() && IsCp932LeadAt(name, name.size() - 1)) name.pop_back();
     return name;

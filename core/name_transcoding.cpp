@@ -78,6 +78,7 @@ std::string EncodeNameJis(std::string_view name)
         return k < name.size() ? static_cast<std::uint8_t>(name[k]) : 0;
     };
     std::string out;
+    out.reserve(2 * name.size()); // two bytes for every character at most
     const auto emit = [&](std::uint8_t first, std::uint8_t second) {
         out.push_back(static_cast<char>(first));
         out.push_back(static_cast<char>(second));
@@ -102,7 +103,7 @@ std::string EncodeNameJis(std::string_view name)
         }
     }
     // The name is a 0-terminated string in the file: a unit with a 0 byte ends it there.
-    out.resize(out.find('\0') == std::string::npos ? out.size() : out.find('\0'));
+    if (const std::size_t end = out.find('\0'); end != std::string::npos) out.resize(end);
     return out;
 }
 

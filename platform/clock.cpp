@@ -1,22 +1,24 @@
 #include "platform/clock.h"
 
-#include <ctime>
-
 namespace tavrik {
 
 LocalTime CSystemClock::Now()
 {
+    // One conversion reads the clock for every record: the broken-down time is worked out once
+    // for each second.
     const std::time_t now = std::time(nullptr);
+    if (now == cachedSecond) return cachedTime;
+
     std::tm parts{};
-    LocalTime time;
-    if (::localtime_r(&now, &parts) == nullptr) return time;
-    time.year = parts.tm_year + 1900;
-    time.month = parts.tm_mon + 1;
-    time.day = parts.tm_mday;
-    time.hour = parts.tm_hour;
-    time.minute = parts.tm_min;
-    time.second = parts.tm_sec;
-    return time;
+    if (::localtime_r(&now, &parts) == nullptr) return LocalTime{};
+    cachedTime.year = parts.tm_year + 1900;
+    cachedTime.month = parts.tm_mon + 1;
+    cachedTime.day = parts.tm_mday;
+    cachedTime.hour = parts.tm_hour;
+    cachedTime.minute = parts.tm_min;
+    cachedTime.second = parts.tm_sec;
+    cachedSecond = now;
+    return cachedTime;
 }
 
 } // namespace tavrik

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <ctime>
+
 namespace tavrik {
 
 // One reading of the local clock.
@@ -22,6 +24,10 @@ public:
 class CSystemClock final : public IClock {
 public:
     LocalTime Now() override;
+
+private:
+    std::time_t cachedSecond = -1;
+    LocalTime cachedTime;
 };
 
 } // namespace tavrik
