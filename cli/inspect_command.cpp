@@ -3,29 +3,21 @@
 #include <vector>
 
 #include "cli/commands.h"
-#include "cli/coordinate_degrees.h"
+#include "cli/gpx/coordinate_degrees.h"
+#include "cli/gpx_export.h"
 #include "cli/help_text.h"
+#include "cli/listing_output.h"
 #include "cli/options.h"
 #include "cli/point_data_check.h"
 #include "cli/text_escape.h"
+#include "cli/voice_text.h"
 #include "core/file_errors.h"
 #include "core/point_data_file.h"
-#include "core/voice_table.h"
 #include "platform/file.h"
 
 namespace tavrik::cli {
 
 namespace {
-
-// The voice's list text, or its code in hexadecimal when no row has it.
-std::string VoiceText(std::uint16_t code)
-{
-    for (const VoiceRow& row : VoiceTable())
-        if (row.code == code) return std::string(row.text);
-    char hex[8];
-    std::snprintf(hex, sizeof hex, "0x%04X", code);
-    return hex;
-}
 
 std::string DateText(const PointRecordContent& r)
 {
@@ -107,14 +99,40 @@ void PrintJson(const std::string& path, std::uint64_t length, const PointDataRep
     out << (report.problems.empty() ? "]\n}\n" : "\n  ]\n}\n");
 }
 
+// The records in use as GPX waypoints, with the record's date and time, the icon as <sym>
+// ("icon 12") and the voice's list text as <desc>. The check's problems go to the error
+// stream, one line each, since the document has no place for them; a file of the wrong size
+// has no records to write, and nothing is written.
+int ExportRecords(const std::string& path, std::uint64_t length, const PointDataReport& report,
+                  const ListingOutput& output, CommandContext& context)
+{
+    for (const PointDataProblem& problem : report.problems)
+        context.err << context.applicationName << ": " << path << ": " << problem.message << '\n';
+    if (length != kPntFileSize) return kExitFailure;
+
+    std::vector<ExportPoint> exported;
+    for (const PointRecordContent& r : report.records) {
+        ExportPoint point{r.index, FineCountToDegrees(r.coord1), FineCountToDegrees(r.coord2), {}};
+        point.waypoint.name = r.name;
+        point.waypoint.time = GpxTime{r.year, r.month, r.day, r.hour, r.minute, r.second};
+        point.waypoint.desc = VoiceText(r.voiceCode);
+        point.waypoint.sym = "icon " + std::to_string(r.icon);
+        exported.push_back(std::move(point));
+    }
+    const int status = ExportGpx(std::move(exported), output, context);
+    return report.problems.empty() ? status : kExitFailure;
+}
+
 } // namespace
 
 int RunInspectCommand(const std::vector<std::string>& arguments, CommandContext& context)
 {
     ParsedArguments parsed;
-    if (const auto problem = ParseArguments(arguments, {{"--json", false}, {"--help", false}}, parsed))
+    if (const auto problem = ParseArguments(arguments, ListingOptionSpecs(), parsed))
         return ReportUsageError(context, *problem);
     if (parsed.flags.contains("--help")) return PrintHelp(context);
+    ListingOutput output;
+    if (const auto problem = ReadListingOutput(parsed, output)) return ReportUsageError(context, *problem);
     if (parsed.operands.size() != 1)
         return ReportUsageError(context, "検査するポイントデータファイルを 1 つ指定してください");
 
@@ -133,10 +151,11 @@ int RunInspectCommand(const std::vector<std::string>& arguments, CommandContext&
     } else {
         report.problems.push_back(SizeProblem(length));
     }
-    if (parsed.flags.contains("--json"))
-        PrintJson(path, length, report, context.out);
-    else
-        PrintText(path, length, report, context.out);
+    switch (output.form) {
+    case OutputForm::gpx: return ExportRecords(path, length, report, output, context);
+    case OutputForm::json: PrintJson(path, length, report, context.out); break;
+    case OutputForm::text: PrintText(path, length, report, context.out); break;
+    }
     return report.problems.empty() ? kExitSuccess : kExitFailure;
 }
 

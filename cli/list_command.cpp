@@ -3,8 +3,10 @@
 #include <vector>
 
 #include "cli/commands.h"
-#include "cli/coordinate_degrees.h"
+#include "cli/gpx/coordinate_degrees.h"
+#include "cli/gpx_export.h"
 #include "cli/help_text.h"
+#include "cli/listing_output.h"
 #include "cli/options.h"
 #include "cli/sjis_to_utf8.h"
 #include "cli/text_escape.h"
@@ -69,14 +71,28 @@ void PrintJson(const std::string& path, const std::vector<ListedPoint>& points, 
     out << (points.empty() ? "]\n}\n" : "\n  ]\n}\n");
 }
 
+// The points as GPX waypoints: each with its name, placed by its two coordinates.
+int ExportPoints(const std::vector<ListedPoint>& points, const ListingOutput& output, CommandContext& context)
+{
+    std::vector<ExportPoint> exported;
+    for (const ListedPoint& p : points) {
+        ExportPoint point{p.index, p.coord1Degrees, p.coord2Degrees, {}};
+        point.waypoint.name = p.name;
+        exported.push_back(std::move(point));
+    }
+    return ExportGpx(std::move(exported), output, context);
+}
+
 } // namespace
 
 int RunListCommand(const std::vector<std::string>& arguments, CommandContext& context)
 {
     ParsedArguments parsed;
-    if (const auto problem = ParseArguments(arguments, {{"--json", false}, {"--help", false}}, parsed))
+    if (const auto problem = ParseArguments(arguments, ListingOptionSpecs(), parsed))
         return ReportUsageError(context, *problem);
     if (parsed.flags.contains("--help")) return PrintHelp(context);
+    ListingOutput output;
+    if (const auto problem = ReadListingOutput(parsed, output)) return ReportUsageError(context, *problem);
     if (parsed.operands.size() != 1)
         return ReportUsageError(context, "一覧を表示するメモリーポイントファイルを 1 つ指定してください");
 
@@ -89,10 +105,11 @@ int RunListCommand(const std::vector<std::string>& arguments, CommandContext& co
         return kExitFailure;
     }
     const std::vector<ListedPoint> points = PointsInUse(reader);
-    if (parsed.flags.contains("--json"))
-        PrintJson(path, points, context.out);
-    else
-        PrintText(points, context.out);
+    switch (output.form) {
+    case OutputForm::gpx: return ExportPoints(points, output, context);
+    case OutputForm::json: PrintJson(path, points, context.out); break;
+    case OutputForm::text: PrintText(points, context.out); break;
+    }
     return kExitSuccess;
 }
 

@@ -8,6 +8,13 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   util-linux
   gpsbabel libxml2-utils proj-bin
+  # The desktop window: Qt 6 Widgets, Qt's own texts in Japanese, the dialogs' Japanese Gothic.
+  qt6-base-dev qt6-translations-l10n fonts-ipafont-gothic
+  # Checks of the desktop entry and the MIME type.
+  desktop-file-utils shared-mime-info
+  # Screenshots and the start-up benchmark of the window on a virtual X display.
+  xvfb xauth imagemagick
+  # The fuzz targets (libFuzzer in clang's runtime) and the script that makes their seeds.
   clang libclang-rt-dev python3
 )
 

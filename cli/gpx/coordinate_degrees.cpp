@@ -1,78 +1,37 @@
 #include "cli/gpx/coordinate_degrees.h"
 
-#include <cstddef>
+#include <charconv>
 
 namespace tavrik {
 
 namespace {
 
+constexpr std::uint32_t kFractionSteps = 250; // the fraction byte counts 1/250 second
+constexpr double kFractionStepsPerDegree = 250.0 * 3600.0;
 constexpr double kFineCountsPerDegree = 2048.0 * 3600.0;
-constexpr std::int64_t kMillisecondsPerDegree = 3600 * 1000;
-
-// Positions within the DMS text "DDD.MM.SS.mmm".
-constexpr std::size_t kDmsHundredsPos = 0;
-constexpr std::size_t kDmsDegreesPos = 1;
-constexpr std::size_t kDmsMinutesPos = 4;
-constexpr std::size_t kDmsSecondsPos = 7;
-constexpr std::size_t kDmsMillisPos = 10;
-constexpr std::size_t kDmsSeparatorPositions[] = {3, 6, 9};
-constexpr std::size_t kDmsShortLength = 13;
-constexpr std::size_t kDmsLongLength = 14;
-// The hundreds position runs from '0' up to ';' (11 hundreds, the most a stored value holds).
-constexpr int kMaxHundreds = 11;
-
-// The decimal value of `count` digits at `pos`, or -1 when one of them is not a digit.
-int DigitsAt(std::string_view text, std::size_t pos, std::size_t count)
-{
-    int value = 0;
-    for (std::size_t i = pos; i < pos + count; ++i) {
-        const char c = text[i];
-        if (c < '0' || c > '9') {
-            return -1;
-        }
-        value = value * 10 + (c - '0');
-    }
-    return value;
-}
+constexpr int kDegreesDecimals = 7;
 
 } // namespace
+
+double PackedSecondsToDegrees(std::uint32_t packedSeconds)
+{
+    // At most 4194303 * 250 + 255 steps: exact in a double.
+    const std::uint64_t steps = static_cast<std::uint64_t>(packedSeconds >> 8) * kFractionSteps + (packedSeconds & 0xFF);
+    return static_cast<double>(steps) / kFractionStepsPerDegree;
+}
 
 double FineCountToDegrees(std::uint32_t fineCount)
 {
     return static_cast<double>(fineCount) / kFineCountsPerDegree;
 }
 
-std::optional<double> DmsTextToDegrees(std::string_view dmsText)
+std::string DegreesText(double degrees)
 {
-    if (dmsText.size() != kDmsShortLength && dmsText.size() != kDmsLongLength) {
-        return std::nullopt;
-    }
-    for (std::size_t pos : kDmsSeparatorPositions) {
-        if (dmsText[pos] != '.') {
-            return std::nullopt;
-        }
-    }
-    const char first = dmsText[kDmsHundredsPos];
-    int hundreds = 0;
-    if (first != ' ') {
-        hundreds = first - '0';
-        if (hundreds < 0 || hundreds > kMaxHundreds) {
-            return std::nullopt;
-        }
-    }
-    const int degrees = DigitsAt(dmsText, kDmsDegreesPos, 2);
-    const int minutes = DigitsAt(dmsText, kDmsMinutesPos, 2);
-    const int seconds = DigitsAt(dmsText, kDmsSecondsPos, 2);
-    const int millis = DigitsAt(dmsText, kDmsMillisPos, dmsText.size() - kDmsMillisPos);
-    if (degrees < 0 || minutes < 0 || minutes >= 60 || seconds < 0 || seconds >= 60 ||
-        millis < 0) {
-        return std::nullopt;
-    }
-    const std::int64_t totalMillis =
-        ((static_cast<std::int64_t>(hundreds * 100 + degrees) * 60 + minutes) * 60 + seconds) *
-            1000 +
-        millis;
-    return static_cast<double>(totalMillis) / static_cast<double>(kMillisecondsPerDegree);
+    char buffer[400]; // room for any double in fixed notation
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, degrees, std::chars_format::fixed, kDegreesDecimals);
+    std::string text(buffer, result.ptr);
+    if (text == "-0.0000000") text.erase(0, 1);
+    return text;
 }
 
 } // namespace tavrik

@@ -1,10 +1,11 @@
 #include "cli/gpx/gpx_document.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <string_view>
+
+#include "cli/gpx/coordinate_degrees.h"
 
 namespace tavrik {
 
@@ -15,7 +16,6 @@ constexpr std::string_view kGpxHead =
     "<gpx version=\"1.1\" creator=\"Tavrik\" xmlns=\"http://www.topografix.com/GPX/1/1\">\n";
 constexpr std::string_view kGpxTail = "</gpx>\n";
 constexpr std::string_view kReplacementChar = "\xEF\xBF\xBD"; // U+FFFD
-constexpr int kCoordinateDecimals = 7;
 
 bool IsWritablePosition(double lat, double lon)
 {
@@ -23,22 +23,9 @@ bool IsWritablePosition(double lat, double lon)
     return std::fabs(lat) <= 90.0 && std::fabs(lon) <= 180.0;
 }
 
-// The value with 7 decimals, independent of the C locale. "-0.0000000" becomes "0.0000000".
-std::string FormatDegrees(double value)
-{
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                      std::chars_format::fixed, kCoordinateDecimals);
-    std::string text(buffer, result.ptr);
-    if (text == "-0.0000000") {
-        text.erase(0, 1);
-    }
-    return text;
-}
-
 std::string FormatLongitude(double lon)
 {
-    std::string text = FormatDegrees(lon);
+    std::string text = DegreesText(lon);
     if (text == "180.0000000") {
         text.insert(0, 1, '-');
     }
@@ -159,7 +146,7 @@ void AppendElement(std::string& out, std::string_view tag, std::string_view text
 void AppendWaypoint(std::string& out, const GpxWaypoint& w)
 {
     out += "  <wpt lat=\"";
-    out += FormatDegrees(w.lat);
+    out += DegreesText(w.lat);
     out += "\" lon=\"";
     out += FormatLongitude(w.lon);
     out += "\">\n";

@@ -44,6 +44,10 @@ const std::string kIconMessage = "アイコン番号は 1 から 180 までの�
 const std::string kVoiceMessage =
     "音声は 0 から 16 までの番号か、一覧の名前そのままで指定してください (一覧は「tavrik-cli voices」): ";
 
+const std::string kNoDatumMessage =
+    "--gpx には座標の測地系を --datum tokyo (日本測地系) か --datum wgs84 (世界測地系) で指定してください";
+const std::string kDatumMessage = "--datum には tokyo (日本測地系) か wgs84 (世界測地系) を指定してください: ";
+
 INSTANTIATE_TEST_SUITE_P(
     CommandLines, UsageErrorTest,
     ::testing::Values(
@@ -72,7 +76,22 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{{"list", "--json=yes", "a.mem"}, "オプション --json には値を指定できません"},
         UsageCase{{"inspect"}, "検査するポイントデータファイルを 1 つ指定してください"},
         UsageCase{{"inspect", "--icon", "3", "a.PNT"}, "不明なオプションです: --icon"},
-        UsageCase{{"voices", "extra"}, "voices には引数を指定できません: extra"}));
+        UsageCase{{"voices", "extra"}, "voices には引数を指定できません: extra"},
+        // The datum is never guessed; the GPX options go only with --gpx.
+        UsageCase{{"list", "--gpx", "a.mem"}, kNoDatumMessage},
+        UsageCase{{"inspect", "--gpx", "-o", "a.gpx", "a.PNT"}, kNoDatumMessage},
+        UsageCase{{"list", "--gpx", "--datum", "jgd2000", "a.mem"}, kDatumMessage + "jgd2000"},
+        UsageCase{{"inspect", "--gpx", "--datum=WGS84", "a.PNT"}, kDatumMessage + "WGS84"},
+        UsageCase{{"list", "--gpx", "--datum", "", "a.mem"}, kDatumMessage},
+        UsageCase{{"list", "--datum", "wgs84", "a.mem"}, "--datum は --gpx と一緒に指定してください"},
+        UsageCase{{"inspect", "--json", "--datum", "tokyo", "a.PNT"}, "--datum は --gpx と一緒に指定してください"},
+        UsageCase{{"list", "-o", "a.gpx", "a.mem"}, "-o は --gpx と一緒に指定してください"},
+        UsageCase{{"list", "--json", "--gpx", "--datum", "wgs84", "a.mem"}, "--json と --gpx は一緒に指定できません"},
+        UsageCase{{"inspect", "--gpx", "--datum", "tokyo", "--json", "a.PNT"}, "--json と --gpx は一緒に指定できません"},
+        UsageCase{{"list", "--gpx", "--datum", "wgs84", "-o", "", "a.mem"}, "-o には出力ファイルの名前を指定してください"},
+        UsageCase{{"list", "--gpx", "--datum", "wgs84", "-o", "a.gpx"},
+                  "一覧を表示するメモリーポイントファイルを 1 つ指定してください"},
+        UsageCase{{"inspect", "--gpx", "--gpx", "--datum", "wgs84", "a.PNT"}, "オプション --gpx が二度指定されています"}));
 
 TEST(VoicesCommandTest, ListsTheSeventeenRowsWithTheirCodes)
 {
@@ -108,7 +127,9 @@ TEST(HelpAndVersionTest, PrintTheUsageAndTheProjectVersion)
         EXPECT_EQ(help.exitCode, 0);
         EXPECT_EQ(help.err, "");
         for (const char* expected : {"使い方:", "tavrik-cli convert [-o 出力.PNT] [--icon 番号] [--voice 音声] 入力.mem...",
-                                     "tavrik-cli list [--json] 入力.mem", "tavrik-cli inspect [--json] ファイル.PNT",
+                                     "tavrik-cli list [--json | --gpx --datum 測地系 [-o 出力.gpx]] 入力.mem",
+                                     "tavrik-cli inspect [--json | --gpx --datum 測地系 [-o 出力.gpx]] ファイル.PNT",
+                                     "--datum 測地系", "tokyo", "wgs84",
                                      "tavrik-cli voices", "--version"})
             EXPECT_NE(help.out.find(expected), std::string::npos) << expected;
     }

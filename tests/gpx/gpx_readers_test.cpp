@@ -11,7 +11,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/gpx/command_output.h"
+#include "tests/support/command_output.h"
+#include "tests/support/csv_table.h"
 
 namespace tavrik {
 namespace {
@@ -59,53 +60,6 @@ std::vector<GpxWaypoint> SamplePoints()
     points.push_back(Point(0.0000001, -0.0000001, "origin"));
     points.push_back(Point(24.2867, 153.9806, "南鳥島 'Marcus'"));
     return points;
-}
-
-struct CsvRow {
-    std::vector<std::string> fields;
-};
-
-// gpsbabel's unicsv output: a header line, then one line per point; fields may be quoted with
-// doubled quotes inside.
-std::vector<CsvRow> ParseCsv(const std::string& text)
-{
-    std::vector<CsvRow> rows;
-    CsvRow row;
-    std::string field;
-    bool quoted = false;
-    bool any = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        any = true;
-        if (quoted) {
-            if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
-                field += '"';
-                ++i;
-            } else if (c == '"') {
-                quoted = false;
-            } else {
-                field += c;
-            }
-        } else if (c == '"') {
-            quoted = true;
-        } else if (c == ',') {
-            row.fields.push_back(field);
-            field.clear();
-        } else if (c == '\n') {
-            row.fields.push_back(field);
-            rows.push_back(row);
-            row = CsvRow{};
-            field.clear();
-            any = false;
-        } else if (c != '\r') {
-            field += c;
-        }
-    }
-    if (any) {
-        row.fields.push_back(field);
-        rows.push_back(row);
-    }
-    return rows;
 }
 
 class GpxReadersTest : public ::testing::Test {
@@ -174,22 +128,11 @@ TEST_F(GpxReadersTest, GpsbabelReadsBackTheSamePointsNamesAndCoordinates)
         RunCommand("gpsbabel -i gpx -f " + ShellQuote(file.Path()) + " -o unicsv -F -");
     ASSERT_EQ(r.exitCode, 0) << r.output;
 
-    const std::vector<CsvRow> rows = ParseCsv(r.output);
-    ASSERT_FALSE(rows.empty()) << r.output;
-    const std::vector<std::string>& header = rows[0].fields;
-    const auto column = [&](const std::string& title) {
-        for (std::size_t i = 0; i < header.size(); ++i) {
-            if (header[i] == title) {
-                return i;
-            }
-        }
-        ADD_FAILURE() << "no column " << title << " in " << r.output;
-        return header.size();
-    };
-    const std::size_t latColumn = column("Latitude");
-    const std::size_t lonColumn = column("Longitude");
-    const std::size_t nameColumn = column("Name");
-    ASSERT_LT(std::max({latColumn, lonColumn, nameColumn}), header.size());
+    const testing::CsvTable table = testing::ParseCsv(r.output);
+    const std::size_t latColumn = table.Column("Latitude");
+    const std::size_t lonColumn = table.Column("Longitude");
+    const std::size_t nameColumn = table.Column("Name");
+    ASSERT_LT(std::max({latColumn, lonColumn, nameColumn}), table.header.size()) << r.output;
 
     std::vector<GpxWaypoint> written;
     for (std::size_t i = 0; i < points.size(); ++i) {
@@ -197,12 +140,12 @@ TEST_F(GpxReadersTest, GpsbabelReadsBackTheSamePointsNamesAndCoordinates)
             written.push_back(points[i]);
         }
     }
-    ASSERT_EQ(rows.size() - 1, written.size()) << r.output;
+    ASSERT_EQ(table.rows.size(), written.size()) << r.output;
     for (std::size_t i = 0; i < written.size(); ++i) {
         const GpxWaypoint& expected = written[i];
         SCOPED_TRACE(expected.name);
-        const std::vector<std::string>& fields = rows[i + 1].fields;
-        ASSERT_EQ(fields.size(), header.size()) << r.output;
+        const std::vector<std::string>& fields = table.rows[i];
+        ASSERT_EQ(fields.size(), table.header.size()) << r.output;
         EXPECT_EQ(fields[nameColumn], expected.name);
         EXPECT_NEAR(std::strtod(fields[latColumn].c_str(), nullptr), expected.lat,
                     kToleranceDegrees);

@@ -4,26 +4,18 @@
 #include <cmath>
 #include <iostream>
 #include <limits>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "tests/gpx/command_output.h"
+#include "tests/support/cs2cs_shift.h"
 
 namespace tavrik {
 namespace {
 
-using testing::CScratchFile;
-using testing::HasProgram;
-using testing::RunCommand;
-using testing::ShellQuote;
+using testing::GeoPosition;
 
-// PROJ, an independent implementation of the same three-parameter shift from Bessel 1841.
-constexpr const char* kCs2csCommand =
-    "cs2cs -f %.12f +proj=longlat +ellps=bessel +towgs84=-146.414,507.337,680.507 "
-    "+to +proj=longlat +datum=WGS84";
 // Both sides are exact to far less than this; a bound much tighter than the 1e-6 degree a map
 // needs also catches an inverse that stopped iterating too early.
 constexpr double kToleranceDegrees = 1e-9;
@@ -53,53 +45,6 @@ const std::vector<Place> kPlaces = {
     {"North pole", 90.0, 0.0},             {"Near the south pole", -89.9999, -45.0},
 };
 
-struct Cs2csRun {
-    std::vector<LatLon> results;
-    std::string failure; // empty when cs2cs ran and gave one result per place
-};
-
-Cs2csRun RunCs2cs(const std::vector<Place>& places)
-{
-    Cs2csRun run;
-    if (!HasProgram("cs2cs")) {
-        run.failure = "cs2cs was not found on the PATH; it comes with the Debian package proj-bin "
-                      "(scripts/install-deps.sh installs it)";
-        return run;
-    }
-    std::ostringstream input;
-    input.precision(12);
-    for (const Place& p : places) {
-        input << p.lon << ' ' << p.lat << '\n'; // cs2cs takes longitude first
-    }
-    CScratchFile inputFile(".txt");
-    if (!inputFile.Write(input.str())) {
-        run.failure = "cannot write the cs2cs input";
-        return run;
-    }
-    const testing::CommandResult r =
-        RunCommand(std::string(kCs2csCommand) + " < " + ShellQuote(inputFile.Path()));
-    if (!r.started || r.exitCode != 0) {
-        run.failure = "cs2cs failed with exit code " + std::to_string(r.exitCode);
-        return run;
-    }
-    std::istringstream lines(r.output);
-    std::string line;
-    while (std::getline(lines, line)) {
-        std::istringstream fields(line);
-        LatLon p;
-        if (!(fields >> p.lon >> p.lat)) {
-            run.failure = "unexpected cs2cs output line: " + line;
-            return run;
-        }
-        run.results.push_back(p);
-    }
-    if (run.results.size() != places.size()) {
-        run.failure = "cs2cs gave " + std::to_string(run.results.size()) + " results for " +
-                      std::to_string(places.size()) + " places";
-    }
-    return run;
-}
-
 double LongitudeDifference(double a, double b)
 {
     double d = std::fabs(a - b);
@@ -108,7 +53,11 @@ double LongitudeDifference(double a, double b)
 
 TEST(TokyoToWgs84, AgreesWithProjAcrossJapanAndBeyond)
 {
-    const Cs2csRun proj = RunCs2cs(kPlaces);
+    std::vector<GeoPosition> positions;
+    for (const Place& p : kPlaces) {
+        positions.push_back({p.lat, p.lon});
+    }
+    const testing::Cs2csRun proj = testing::ShiftTokyoToWgs84WithCs2cs(positions);
     ASSERT_TRUE(proj.failure.empty()) << proj.failure;
 
     double worstLat = 0.0;
@@ -117,7 +66,7 @@ TEST(TokyoToWgs84, AgreesWithProjAcrossJapanAndBeyond)
         const Place& place = kPlaces[i];
         SCOPED_TRACE(place.name);
         const LatLon ours = TokyoToWgs84({place.lat, place.lon});
-        const LatLon theirs = proj.results[i];
+        const GeoPosition theirs = proj.results[i];
         const double dLat = std::fabs(ours.lat - theirs.lat);
         EXPECT_LE(dLat, kToleranceDegrees) << ours.lat << " vs " << theirs.lat;
         // At the pole every longitude names the same point.

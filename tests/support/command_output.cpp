@@ -1,4 +1,4 @@
-#include "tests/gpx/command_output.h"
+#include "tests/support/command_output.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -38,7 +38,7 @@ bool HasProgram(const std::string& program)
 CScratchFile::CScratchFile(const std::string& suffix)
 {
     std::string pattern =
-        (std::filesystem::temp_directory_path() / "tavrik-gpx-XXXXXX").string() + suffix;
+        (std::filesystem::temp_directory_path() / "tavrik-scratch-XXXXXX").string() + suffix;
     const int fd = mkstemps(pattern.data(), static_cast<int>(suffix.size()));
     if (fd < 0) {
         ADD_FAILURE() << "cannot create a scratch file from " << pattern;

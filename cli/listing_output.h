@@ -1,0 +1,34 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/options.h"
+
+namespace tavrik::cli {
+
+// How list and inspect show what they read.
+enum class OutputForm { text, json, gpx };
+
+// The datum a file's coordinates are in. Never guessed: --gpx needs it named.
+enum class GeodeticDatum {
+    tokyo, // Tokyo datum (Bessel 1841), as older Japanese navigation units store them
+    wgs84,
+};
+
+struct ListingOutput {
+    OutputForm form = OutputForm::text;
+    GeodeticDatum datum = GeodeticDatum::wgs84; // for OutputForm::gpx
+    std::string outputPath;                     // for OutputForm::gpx; empty: standard output
+};
+
+// The options list and inspect accept: --json, --gpx, --datum, -o and --help.
+std::vector<OptionSpec> ListingOptionSpecs();
+
+// Reads --json, --gpx, --datum and -o; the usage message when they do not go together:
+// --gpx without --datum or with a datum other than tokyo and wgs84, --datum or -o without
+// --gpx, an empty -o, or --json with --gpx.
+std::optional<std::string> ReadListingOutput(const ParsedArguments& parsed, ListingOutput& output);
+
+} // namespace tavrik::cli

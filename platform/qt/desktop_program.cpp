@@ -1,0 +1,23 @@
+#include "platform/qt/desktop_program.h"
+
+#include "app/converter_app.h"
+#include "platform/clock.h"
+#include "platform/qt/qt_application.h"
+#include "platform/qt/qt_window_backend.h"
+#include "platform/window/win_app.h"
+
+namespace tavrik {
+
+int RunDesktopProgram(int argc, char** argv, const std::function<void()>& onQtReady)
+{
+    // Taken before Qt starts; Qt sees none of them (see CQtApplication).
+    const std::vector<std::string> arguments = ArgumentList(argc, argv);
+    CQtApplication qt(argc > 0 && argv[0] != nullptr ? argv[0] : "tavrik");
+    if (onQtReady) onQtReady();
+    CQtWindowBackend backend;
+    CSystemClock clock;
+    CConverterApp app(backend, clock);
+    return app.Run(arguments);
+}
+
+} // namespace tavrik

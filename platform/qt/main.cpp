@@ -1,0 +1,3 @@
+#include "platform/qt/desktop_program.h"
+
+int main(int argc, char** argv) { return tavrik::RunDesktopProgram(argc, argv); }

@@ -1,0 +1,25 @@
+#include "platform/qt/qt_application.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+#include "platform/qt/icon_resources.h"
+#include "res/resource_ids.h"
+
+namespace tavrik {
+
+CQtApplication::CQtApplication(const char* programPath)
+{
+    argv[0] = const_cast<char*>(programPath);
+    application = std::make_unique<QApplication>(argc, argv);
+    translator = std::make_unique<QTranslator>();
+    if (translator->load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator.get());
+    QApplication::setWindowIcon(LoadIconResource(IDR_MAINFRAME));
+    QGuiApplication::setDesktopFileName(QStringLiteral("tavrik"));
+}
+
+CQtApplication::~CQtApplication() = default;
+
+} // namespace tavrik

@@ -1,0 +1,111 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QPointer>
+
+#include "platform/qt/dialog_units.h"
+#include "platform/window/window_backend.h"
+
+class QDialog;
+class QMenuBar;
+class QPoint;
+class QWidget;
+
+namespace tavrik {
+
+class CDialogWidget;
+class CUpDownArrows;
+
+// A dialog window on Qt Widgets, built from a template: every control at its rectangle in
+// dialog units of the template's font, in tab order, with its text and styles. The window
+// has a fixed size; its menu bar (if the template names a menu) sits above the client area.
+class CQtDialogWindow : public IWindow {
+public:
+    CQtDialogWindow(const DialogTemplate& dialogTemplate, IWindowEvents& events, QWidget* owner);
+    ~CQtDialogWindow() override;
+    CQtDialogWindow(const CQtDialogWindow&) = delete;
+    CQtDialogWindow& operator=(const CQtDialogWindow&) = delete;
+
+    int RunModal() override;
+    void EndModal(int result) override;
+
+    void SetTitle(const std::string& text) override;
+    std::string GetTitle() const override;
+    void SetIcon(int iconId, bool big) override;
+
+    bool HasSystemMenu() const override;
+    void AppendSystemMenuSeparator() override;
+    void AppendSystemMenuItem(unsigned id, const std::string& text) override;
+
+    void SetControlText(int id, const std::string& text) override;
+    std::string GetControlText(int id) const override;
+
+    void SetFocus(int id) override;
+    int GetFocus() const override;
+
+    void SetEditSel(int id, int start, int end) override;
+    void ScrollCaret(int id) override;
+
+    int AddListItem(int id, const std::string& text) override;
+    int GetListCount(int id) const override;
+    void SetCurSel(int id, int index) override;
+    int GetCurSel(int id) const override;
+
+    void SetUpDownBuddy(int id, int buddyId) override;
+    void SetUpDownRange(int id, int lower, int upper) override;
+    void SetUpDownPos(int id, int pos) override;
+    UpDownReading GetUpDownPos(int id) override;
+
+    // The Qt side, for the backend (owners of message boxes and file dialogs) and for tests.
+    QDialog* Dialog() const;
+    QWidget* ClientArea() const { return client; }
+    QMenuBar* MenuBar() const { return menuBar; }
+    // The widget of the first control with this id, null if there is none.
+    QWidget* ControlWidget(int id) const;
+    // Every control's widget in template order.
+    const std::vector<QWidget*>& ControlWidgets() const { return widgets; }
+    const DialogBaseUnits& BaseUnits() const { return units; }
+    const DialogTemplate& Template() const { return dialogTemplate; }
+
+    // The window's commands offered on a right click on its background: minimise and close,
+    // then the items appended to the system menu.
+    void ShowSystemMenu(const QPoint& globalPos);
+    // Dropped files, delivered to the events once the drop itself has finished.
+    void DeliverDroppedFiles(const std::vector<std::string>& paths);
+    // An arrow of an up-down control pressed, or an arrow key in its buddy.
+    void StepUpDown(int id, int direction);
+    // The up-down control whose buddy is this widget with arrow keys on, 0 if none.
+    int UpDownOfBuddy(const QWidget* widget) const;
+
+private:
+    struct SystemMenuEntry {
+        bool separator = false;
+        unsigned id = 0;
+        std::string text;
+    };
+
+    void BuildMenuBar();
+    void BuildControls();
+    QWidget* BuildControl(const ControlTemplate& control);
+    void SetTabOrder();
+    void SetStackingOrder();
+    const ControlTemplate* ControlOf(int id) const;
+    CUpDownModel* ModelOf(int id);
+
+    const DialogTemplate& dialogTemplate;
+    IWindowEvents& events;
+    QPointer<CDialogWidget> dialog;
+    QWidget* client = nullptr;
+    QMenuBar* menuBar = nullptr;
+    DialogBaseUnits units;
+    std::vector<QWidget*> widgets;           // template order
+    std::map<int, CUpDownModel> upDowns;     // by up-down id
+    std::vector<SystemMenuEntry> systemMenu; // appended items
+    std::unique_ptr<QObject> eventFilter;
+};
+
+} // namespace tavrik

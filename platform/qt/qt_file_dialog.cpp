@@ -1,0 +1,78 @@
+#include "platform/qt/qt_file_dialog.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+
+namespace tavrik {
+
+namespace {
+
+QString ToQt(const std::string& text) { return QString::fromStdString(text); }
+
+// "*.*" matches every name, also one without a period.
+QString QtPattern(const std::string& pattern) { return pattern == "*.*" ? QStringLiteral("*") : ToQt(pattern); }
+
+} // namespace
+
+QStringList QtNameFilters(const std::vector<FileFilterEntry>& entries)
+{
+    QStringList filters;
+    for (const FileFilterEntry& entry : entries) {
+        QStringList patterns;
+        for (const std::string& pattern : entry.patterns) patterns << QtPattern(pattern);
+        filters << ToQt(entry.description) + QStringLiteral(" (") + patterns.join(u' ') + u')';
+    }
+    return filters;
+}
+
+CFileSelectionDialog::CFileSelectionDialog(QWidget* owner, const FileDialogOptions& options)
+    : QFileDialog(owner, ToQt(options.title)), pathMustExist(options.pathMustExist)
+{
+    setOption(QFileDialog::DontUseNativeDialog);
+    // The descriptions already name their patterns; the patterns Qt matches stay hidden.
+    setOption(QFileDialog::HideNameFilterDetails);
+    setAcceptMode(options.openMode ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    setFileMode(options.openMode && options.fileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    setOption(QFileDialog::DontConfirmOverwrite, options.openMode || !options.overwritePrompt);
+    // Name filters compare in any letter case.
+    setFilter(filter() & ~QDir::CaseSensitive);
+
+    const QStringList nameFilters = QtNameFilters(ParseFileFilter(options.filter));
+    if (!nameFilters.isEmpty()) setNameFilters(nameFilters);
+    if (!options.defaultExtension.empty()) setDefaultSuffix(ToQt(options.defaultExtension));
+    const QString folder = ToQt(options.initialFolder);
+    if (!folder.isEmpty() && QFileInfo(folder).isDir()) setDirectory(folder);
+    if (!options.initialFileName.empty()) selectFile(ToQt(options.initialFileName));
+    if (owner != nullptr) setFont(owner->font());
+}
+
+void CFileSelectionDialog::accept()
+{
+    const QStringList chosen = selectedFiles();
+    if (pathMustExist && !chosen.isEmpty()) {
+        const QFileInfo file(chosen.first());
+        if (!file.isDir() && !file.absoluteDir().exists()) {
+            QMessageBox box(QMessageBox::Warning, windowTitle(),
+                            QDir::toNativeSeparators(file.absolutePath())
+                                + QStringLiteral("\nこのフォルダーは存在しません。\n正しいフォルダー名を指定してください。"),
+                            QMessageBox::Ok, this);
+            box.setTextFormat(Qt::PlainText);
+            box.exec();
+            return;
+        }
+    }
+    QFileDialog::accept();
+}
+
+std::optional<std::string> RunQtFileDialog(QWidget* owner, const FileDialogOptions& options)
+{
+    CFileSelectionDialog dialog(owner, options);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    const QStringList chosen = dialog.selectedFiles();
+    if (chosen.isEmpty()) return std::nullopt;
+    return QFile::encodeName(QFileInfo(chosen.first()).absoluteFilePath()).toStdString();
+}
+
+} // namespace tavrik

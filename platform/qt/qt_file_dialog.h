@@ -1,0 +1,34 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QFileDialog>
+#include <QStringList>
+
+#include "platform/window/file_dialog_options.h"
+
+namespace tavrik {
+
+// Qt's own (non-native) file dialog, configured from the options: its filters match
+// extensions in any letter case and "*.*" lists every file, as the program treats names.
+class CFileSelectionDialog : public QFileDialog {
+public:
+    CFileSelectionDialog(QWidget* owner, const FileDialogOptions& options);
+
+    // Refuses a file whose folder does not exist when the options ask for an existing path.
+    void accept() override;
+
+private:
+    bool pathMustExist;
+};
+
+// The filter entries as Qt name filters: each shows its description as the filter text gives
+// it, and carries the patterns Qt matches in a last pair of parentheses that the dialog hides.
+QStringList QtNameFilters(const std::vector<FileFilterEntry>& entries);
+
+// Runs the dialog modally over `owner`: the chosen file's absolute path, or nothing on cancel.
+std::optional<std::string> RunQtFileDialog(QWidget* owner, const FileDialogOptions& options);
+
+} // namespace tavrik

@@ -1,0 +1,41 @@
+#include "platform/qt/qt_window_backend.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QMessageBox>
+
+#include "platform/qt/qt_dialog_window.h"
+#include "platform/qt/qt_file_dialog.h"
+
+namespace tavrik {
+
+QWidget* QtWidgetOf(IWindow* window)
+{
+    auto* qtWindow = dynamic_cast<CQtDialogWindow*>(window);
+    return qtWindow ? qtWindow->Dialog() : nullptr;
+}
+
+std::unique_ptr<IWindow> CQtWindowBackend::CreateDialogWindow(const DialogTemplate& dialogTemplate,
+                                                               IWindowEvents& events, IWindow* owner)
+{
+    return std::make_unique<CQtDialogWindow>(dialogTemplate, events, QtWidgetOf(owner));
+}
+
+void CQtWindowBackend::ShowMessageBox(IWindow* owner, const std::string& text, const std::string& caption,
+                                      MessageIcon icon)
+{
+    QWidget* parent = QtWidgetOf(owner);
+    QMessageBox box(icon == MessageIcon::Warning ? QMessageBox::Warning : QMessageBox::NoIcon,
+                    QString::fromStdString(caption), QString::fromStdString(text), QMessageBox::Ok, parent);
+    // Paths and messages are shown as they are, never read as markup.
+    box.setTextFormat(Qt::PlainText);
+    if (parent != nullptr) box.setFont(parent->font());
+    box.exec();
+}
+
+std::optional<std::string> CQtWindowBackend::RunFileDialog(IWindow* owner, const FileDialogOptions& options)
+{
+    return RunQtFileDialog(QtWidgetOf(owner), options);
+}
+
+} // namespace tavrik

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/window/window_backend.h"
+
+class QWidget;
+
+namespace tavrik {
+
+// The window layer on Qt 6 Widgets. A QApplication must exist while it is used.
+class CQtWindowBackend : public IWindowBackend {
+public:
+    std::unique_ptr<IWindow> CreateDialogWindow(const DialogTemplate& dialogTemplate, IWindowEvents& events,
+                                                IWindow* owner) override;
+
+    void ShowMessageBox(IWindow* owner, const std::string& text, const std::string& caption,
+                        MessageIcon icon) override;
+
+    std::optional<std::string> RunFileDialog(IWindow* owner, const FileDialogOptions& options) override;
+};
+
+// The top-level widget of a window this backend made, null for null or another backend's.
+QWidget* QtWidgetOf(IWindow* window);
+
+} // namespace tavrik

@@ -1,0 +1,154 @@
+#!/usr/bin/env python3
+"""Draws the application icon (32 x 32, the 16 colours of the standard VGA palette) and writes
+it as res/tavrik.ico (one 4-bit image with its transparency mask) and res/tavrik.png (RGBA).
+
+The picture: a map sheet in perspective with a river and a road, and a red location pin
+standing on it. Run from anywhere; the files land beside this script.
+"""
+import os
+import struct
+import zlib
+
+SIZE = 32
+
+# The 16 colours in the order of the Windows 16-colour palette, as (r, g, b).
+PALETTE = [
+    (0x00, 0x00, 0x00), (0x80, 0x00, 0x00), (0x00, 0x80, 0x00), (0x80, 0x80, 0x00),
+    (0x00, 0x00, 0x80), (0x80, 0x00, 0x80), (0x00, 0x80, 0x80), (0xC0, 0xC0, 0xC0),
+    (0x80, 0x80, 0x80), (0xFF, 0x00, 0x00), (0x00, 0xFF, 0x00), (0xFF, 0xFF, 0x00),
+    (0x00, 0x00, 0xFF), (0xFF, 0x00, 0xFF), (0x00, 0xFF, 0xFF), (0xFF, 0xFF, 0xFF),
+]
+BLACK, DARK_RED, DARK_GREEN, OLIVE, NAVY, PURPLE, TEAL, SILVER = range(8)
+GRAY, RED, LIME, YELLOW, BLUE, MAGENTA, CYAN, WHITE = range(8, 16)
+
+
+def draw():
+    """Rows of palette indices, None where the icon is transparent."""
+    pixels = [[None] * SIZE for _ in range(SIZE)]
+
+    def put(x, y, colour):
+        if 0 <= x < SIZE and 0 <= y < SIZE:
+            pixels[y][x] = colour
+
+    # The map sheet: a trapezoid from row 13 to row 30, wider towards the viewer.
+    top, bottom = 15, 30
+
+    def sheet_edges(y):
+        t = (y - top) / (bottom - top)
+        return round(5 - 5 * t), round(26 + 5 * t)
+
+    for y in range(top, bottom + 1):
+        left, right = sheet_edges(y)
+        for x in range(left, right + 1):
+            edge = y in (top, bottom) or x in (left, right)
+            put(x, y, DARK_GREEN if edge else LIME)
+
+    # A river from the far left to the near right, and a road crossing it.
+    for y in range(top + 1, bottom):
+        left, right = sheet_edges(y)
+        t = (y - top) / (bottom - top)
+        river = round(left + 2 + (right - left - 6) * t)
+        for x in (river, river + 1, river + 2):
+            if left < x < right:
+                put(x, y, BLUE if x != river else CYAN)
+        road = round(right - 3 - (right - left - 8) * t * t)
+        for x in (road - 1, road, road + 1):
+            if left < x < right:
+                put(x, y, YELLOW if x == road else OLIVE)
+
+    # The pin's shadow on the sheet.
+    for x in range(15, 22):
+        put(x, 27, DARK_GREEN)
+    for x in range(16, 21):
+        put(x, 28, DARK_GREEN)
+
+    # The pin: a round head over a tapering point whose tip touches the sheet at (16, 27).
+    cx, cy, radius = 16, 8, 6.5
+    for y in range(0, 28):
+        for x in range(SIZE):
+            dx, dy = x - cx, y - cy
+            inside_head = dx * dx + dy * dy <= radius * radius
+            half = (27 - y) * radius / (27 - cy - 2) if y > cy else 0
+            inside_point = y > cy and abs(dx) <= half - 0.3
+            if not (inside_head or inside_point):
+                continue
+            # Outline where a neighbour lies outside.
+            outline = False
+            for nx, ny in ((x - 1, y), (x + 1, y), (x, y - 1), (x, y + 1)):
+                ndx, ndy = nx - cx, ny - cy
+                n_head = ndx * ndx + ndy * ndy <= radius * radius
+                n_half = (27 - ny) * radius / (27 - cy - 2) if ny > cy else 0
+                n_point = ny > cy and abs(ndx) <= n_half - 0.3
+                if not (n_head or n_point):
+                    outline = True
+            if outline:
+                put(x, y, BLACK)
+            elif dx * dx + dy * dy > 12 and dx > 1 and dy > -3 or (y > cy + 4 and dx > 0):
+                put(x, y, DARK_RED)
+            else:
+                put(x, y, RED)
+    # The hole of the pin's head and a highlight.
+    for y in range(SIZE):
+        for x in range(SIZE):
+            dx, dy = x - cx, y - cy
+            if dx * dx + dy * dy <= 5:
+                put(x, y, WHITE)
+    put(13, 4, WHITE)
+    put(12, 5, WHITE)
+    return pixels
+
+
+def ico_bytes(pixels):
+    """One 32 x 32 4-bit image with its AND mask, bottom-up rows as the format wants."""
+    xor_rows = []
+    and_rows = []
+    for row in reversed(pixels):
+        xor = bytearray()
+        for x in range(0, SIZE, 2):
+            hi = row[x] if row[x] is not None else 0
+            lo = row[x + 1] if row[x + 1] is not None else 0
+            xor.append(hi << 4 | lo)
+        mask = bytearray(SIZE // 8)
+        for x in range(SIZE):
+            if row[x] is None:
+                mask[x // 8] |= 0x80 >> (x % 8)
+        xor_rows.append(bytes(xor))
+        and_rows.append(bytes(mask))
+    palette = b"".join(struct.pack("<BBBB", b, g, r, 0) for r, g, b in PALETTE)
+    image_size = SIZE * SIZE // 2 + SIZE * SIZE // 8
+    header = struct.pack("<IiiHHIIiiII", 40, SIZE, SIZE * 2, 1, 4, 0, image_size, 0, 0, 16, 0)
+    image = header + palette + b"".join(xor_rows) + b"".join(and_rows)
+    directory = struct.pack("<HHH", 0, 1, 1)
+    entry = struct.pack("<BBBBHHII", SIZE, SIZE, 16, 0, 1, 4, len(image), 6 + 16)
+    return directory + entry + image
+
+
+def png_bytes(pixels):
+    def chunk(kind, data):
+        return (struct.pack(">I", len(data)) + kind + data
+                + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
+
+    raw = bytearray()
+    for row in pixels:
+        raw.append(0)  # no filter
+        for index in row:
+            if index is None:
+                raw += b"\0\0\0\0"
+            else:
+                raw += bytes(PALETTE[index]) + b"\xff"
+    header = struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header)
+            + chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b""))
+
+
+def main():
+    folder = os.path.dirname(os.path.abspath(__file__))
+    pixels = draw()
+    with open(os.path.join(folder, "tavrik.ico"), "wb") as f:
+        f.write(ico_bytes(pixels))
+    with open(os.path.join(folder, "tavrik.png"), "wb") as f:
+        f.write(png_bytes(pixels))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,210 @@
+// Message boxes and file dialogs of the Qt backend, answered as a user answers them.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMessageBox>
+#include <QTest>
+
+#include "platform/qt/qt_dialog_window.h"
+#include "platform/qt/qt_window_backend.h"
+#include "res/resources.h"
+#include "tests/gui/gui_helpers.h"
+#include "tests/gui/recording_events.h"
+#include "tests/gui/user_script.h"
+#include "tests/support/temp_dir.h"
+
+namespace tavrik::testing {
+namespace {
+
+// The names the file dialog lists in its current folder, sorted, once it has read the folder.
+QStringList ListedNames(QFileDialog* dialog)
+{
+    auto* view = dialog->findChild<QListView*>(QStringLiteral("listView"));
+    if (view == nullptr) return {QStringLiteral("<no list view>")};
+    QStringList names;
+    // The folder is read in the background; wait until the listing settles.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QTest::qWait(20);
+        QStringList now;
+        QAbstractItemModel* model = view->model();
+        const QModelIndex root = view->rootIndex();
+        for (int row = 0; row < model->rowCount(root); ++row) now << model->index(row, 0, root).data().toString();
+        now.sort();
+        if (!now.isEmpty() && now == names) break;
+        names = now;
+    }
+    return names;
+}
+
+void ChooseFile(QFileDialog* dialog, const QString& typed)
+{
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(name, nullptr);
+    name->setText(typed);
+    QTest::keyClick(name, Qt::Key_Return);
+}
+
+class CommonDialogsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        owned = backend.CreateDialogWindow(ConverterDialogTemplate(), events, nullptr);
+        window = static_cast<CQtDialogWindow*>(owned.get());
+        window->Dialog()->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window->Dialog()));
+    }
+
+    void Touch(const std::string& name) { WriteFileBytes(dir.File(name), {1, 2, 3}); }
+
+    FileDialogOptions InputOptions() const
+    {
+        FileDialogOptions options;
+        options.openMode = true;
+        options.title = "入力 ファイル指定";
+        options.filter = "入力 ファイル (*.mem)|*.mem|すべてのファイル (*.*)|*.*||";
+        options.defaultExtension = "mem";
+        options.initialFolder = dir.Path();
+        options.hideReadOnly = true;
+        options.overwritePrompt = true;
+        return options;
+    }
+
+    FileDialogOptions OutputOptions() const
+    {
+        FileDialogOptions options;
+        options.openMode = false;
+        options.title = "出力 ファイル指定";
+        options.filter = "出力 ファイル (*.PNT)|*.PNT|すべてのファイル (*.*)|*.*||";
+        options.defaultExtension = "PNT";
+        options.initialFolder = dir.Path();
+        options.hideReadOnly = true;
+        options.overwritePrompt = true;
+        options.pathMustExist = true;
+        return options;
+    }
+
+    CTempDir dir;
+    CQtWindowBackend backend;
+    RecordingEvents events;
+    std::unique_ptr<IWindow> owned;
+    CQtDialogWindow* window = nullptr;
+    CUserScript user;
+};
+
+TEST_F(CommonDialogsTest, AMessageBoxShowsCaptionTextAndIconOverItsOwnerWithOneOkButton)
+{
+    struct Seen {
+        QString caption, text;
+        QMessageBox::Icon icon;
+        QWidget* owner;
+    };
+    std::vector<Seen> seen;
+    const auto record = [&](QMessageBox* box) {
+        seen.push_back({box->windowTitle(), box->text(), box->icon(), box->parentWidget()});
+        EXPECT_EQ(box->textFormat(), Qt::PlainText);
+        if (seen.size() == 1) SaveScreenshot(box, "message-box");
+        PressOk(box);
+    };
+    user.InMessageBox(record).InMessageBox(record);
+    backend.ShowMessageBox(window, "入力ファイルのファイルタイプが違います。\n拡張子[.mem]のファイルを選択して下さい。",
+                           "Error", MessageIcon::Warning);
+    backend.ShowMessageBox(window, "ファイル <a.mem> の読み込みに失敗しました", "ERROR", MessageIcon::None);
+
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].caption, QStringLiteral("Error"));
+    EXPECT_EQ(seen[0].text, QStringLiteral("入力ファイルのファイルタイプが違います。\n拡張子[.mem]のファイルを選択して下さい。"));
+    EXPECT_EQ(seen[0].icon, QMessageBox::Warning);
+    EXPECT_EQ(seen[0].owner, window->Dialog());
+    EXPECT_EQ(seen[1].caption, QStringLiteral("ERROR"));
+    EXPECT_EQ(seen[1].text, QStringLiteral("ファイル <a.mem> の読み込みに失敗しました"));
+    EXPECT_EQ(seen[1].icon, QMessageBox::NoIcon);
+    EXPECT_EQ(user.Remaining(), 0u);
+    EXPECT_TRUE(user.Failures().empty());
+}
+
+TEST_F(CommonDialogsTest, TheOpenDialogListsExtensionsInAnyCaseAndEveryFileUnderStarDotStar)
+{
+    for (const char* name : {"A.MEM", "a.Mem", "b.mem", "notes.txt", "README"}) Touch(name);
+    QStringList underMem, underAll, filters;
+    QString title, folder, suffix;
+    user.InFileDialog([&](QFileDialog* dialog) {
+        title = dialog->windowTitle();
+        folder = dialog->directory().absolutePath();
+        suffix = dialog->defaultSuffix();
+        auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        for (int i = 0; types && i < types->count(); ++i) filters << types->itemText(i);
+        underMem = ListedNames(dialog);
+        dialog->selectNameFilter(dialog->nameFilters().at(1));
+        underAll = ListedNames(dialog);
+        SaveScreenshot(dialog, "input-file-dialog");
+        ChooseFile(dialog, QStringLiteral("a.Mem"));
+    });
+    const std::optional<std::string> chosen = backend.RunFileDialog(window, InputOptions());
+
+    EXPECT_EQ(title, QStringLiteral("入力 ファイル指定"));
+    EXPECT_EQ(folder, QDir(QString::fromStdString(dir.Path())).absolutePath());
+    EXPECT_EQ(suffix, QStringLiteral("mem"));
+    EXPECT_EQ(filters, (QStringList{"入力 ファイル (*.mem)", "すべてのファイル (*.*)"}));
+    EXPECT_EQ(underMem, (QStringList{"A.MEM", "a.Mem", "b.mem"}));
+    EXPECT_EQ(underAll, (QStringList{"A.MEM", "README", "a.Mem", "b.mem", "notes.txt"}));
+    EXPECT_EQ(chosen, std::optional<std::string>(dir.File("a.Mem")));
+    EXPECT_TRUE(user.Failures().empty());
+}
+
+TEST_F(CommonDialogsTest, TheOpenDialogTakesATypedNameWithTheDefaultExtensionOrNothingOnCancel)
+{
+    std::optional<std::string> chosen;
+    user.InFileDialog([](QFileDialog* dialog) { ChooseFile(dialog, QStringLiteral("trip")); });
+    chosen = backend.RunFileDialog(window, InputOptions());
+    EXPECT_EQ(chosen, std::optional<std::string>(dir.File("trip.mem"))) << "a name that need not exist yet";
+
+    user.InFileDialog([](QFileDialog* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
+    chosen = backend.RunFileDialog(window, InputOptions());
+    EXPECT_EQ(chosen, std::nullopt);
+    EXPECT_TRUE(user.Failures().empty());
+}
+
+TEST_F(CommonDialogsTest, TheSaveDialogAsksBeforeReplacingAFile)
+{
+    Touch("old.PNT");
+    QString question;
+    user.InFileDialog([](QFileDialog* dialog) { ChooseFile(dialog, QStringLiteral("old.PNT")); })
+        .InMessageBox([&](QMessageBox* box) {
+            question = box->text();
+            box->button(QMessageBox::No) ? box->button(QMessageBox::No)->click() : box->reject();
+        })
+        .InFileDialog([](QFileDialog* dialog) { ChooseFile(dialog, QStringLiteral("old.PNT")); })
+        .InMessageBox([](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); });
+    const std::optional<std::string> chosen = backend.RunFileDialog(window, OutputOptions());
+    EXPECT_TRUE(question.contains(QStringLiteral("old.PNT"))) << question.toStdString();
+    EXPECT_EQ(chosen, std::optional<std::string>(dir.File("old.PNT")));
+    EXPECT_EQ(user.Remaining(), 0u);
+    EXPECT_TRUE(user.Failures().empty());
+}
+
+TEST_F(CommonDialogsTest, TheSaveDialogRefusesAFolderThatDoesNotExist)
+{
+    QString refusal;
+    user.InFileDialog([](QFileDialog* dialog) { ChooseFile(dialog, QStringLiteral("missing/x.PNT")); })
+        .InMessageBox([&](QMessageBox* box) {
+            refusal = box->windowTitle() + u'|' + box->text();
+            PressOk(box);
+        })
+        .InFileDialog([](QFileDialog* dialog) { ChooseFile(dialog, QStringLiteral("x")); });
+    const std::optional<std::string> chosen = backend.RunFileDialog(window, OutputOptions());
+    EXPECT_TRUE(refusal.startsWith(QStringLiteral("出力 ファイル指定|"))) << refusal.toStdString();
+    EXPECT_TRUE(refusal.contains(QStringLiteral("missing"))) << refusal.toStdString();
+    EXPECT_EQ(chosen, std::optional<std::string>(dir.File("x.PNT")));
+    EXPECT_TRUE(user.Failures().empty());
+}
+
+} // namespace
+} // namespace tavrik::testing

@@ -1,0 +1,113 @@
+#include "tests/gui/gui_helpers.h"
+
+#include <filesystem>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QDropEvent>
+#include <QElapsedTimer>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPixmap>
+#include <QPushButton>
+#include <QUrl>
+
+namespace tavrik::testing {
+
+QDialog* FindDialogWindow(int templateId)
+{
+    const QString name = QStringLiteral("dialog%1").arg(templateId);
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* dialog = qobject_cast<QDialog*>(widget);
+        if (dialog && dialog->objectName() == name) return dialog;
+    }
+    return nullptr;
+}
+
+QWidget* ControlOf(QWidget* dialogWindow, int id)
+{
+    if (dialogWindow == nullptr) return nullptr;
+    for (QWidget* child : dialogWindow->findChildren<QWidget*>()) {
+        const QVariant childId = child->property("tavrikControlId");
+        if (childId.isValid() && childId.toInt() == id) return child;
+    }
+    return nullptr;
+}
+
+QWidget* ClientOf(QWidget* dialogWindow)
+{
+    return dialogWindow ? dialogWindow->findChild<QWidget*>(QStringLiteral("client"), Qt::FindDirectChildrenOnly)
+                        : nullptr;
+}
+
+QString TextOf(QWidget* control)
+{
+    if (auto* edit = qobject_cast<QLineEdit*>(control)) return edit->text();
+    if (auto* button = qobject_cast<QPushButton*>(control)) return button->text();
+    if (auto* group = qobject_cast<QGroupBox*>(control)) return group->title();
+    if (auto* label = qobject_cast<QLabel*>(control)) return label->text();
+    return {};
+}
+
+namespace {
+
+bool Drop(QWidget* target, const QPoint& pos, QMimeData& mime)
+{
+    const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+    QDragEnterEvent enter(pos, actions, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted()) {
+        QDragLeaveEvent leave;
+        QApplication::sendEvent(target, &leave);
+        return false;
+    }
+    QDragMoveEvent move(pos, actions, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &move);
+    QDropEvent drop(QPointF(pos), actions, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    ProcessEvents();
+    return drop.isAccepted();
+}
+
+} // namespace
+
+bool DropFiles(QWidget* target, const QPoint& pos, const std::vector<std::string>& paths)
+{
+    QMimeData mime;
+    QList<QUrl> urls;
+    for (const std::string& path : paths) urls << QUrl::fromLocalFile(QString::fromStdString(path));
+    mime.setUrls(urls);
+    // File managers offer the paths as text too.
+    QStringList texts;
+    for (const QUrl& url : urls) texts << url.toString();
+    mime.setText(texts.join(u'\n'));
+    return Drop(target, pos, mime);
+}
+
+bool DropText(QWidget* target, const QPoint& pos, const QString& text)
+{
+    QMimeData mime;
+    mime.setText(text);
+    return Drop(target, pos, mime);
+}
+
+void ProcessEvents()
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 20) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+std::string SaveScreenshot(QWidget* window, const std::string& name)
+{
+    const std::filesystem::path folder = TAVRIK_SCREENSHOT_DIR;
+    std::filesystem::create_directories(folder);
+    const std::string path = (folder / (name + ".png")).string();
+    window->grab().save(QString::fromStdString(path));
+    return path;
+}
+
+} // namespace tavrik::testing

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <QString>
+#include <QStringList>
+
+class QDialog;
+class QPoint;
+class QWidget;
+
+namespace tavrik::testing {
+
+// The open dialog window built from template `templateId`, null if there is none.
+QDialog* FindDialogWindow(int templateId);
+// The widget of control `id` in a dialog window, null if there is none.
+QWidget* ControlOf(QWidget* dialogWindow, int id);
+// The client area of a dialog window (under its menu bar).
+QWidget* ClientOf(QWidget* dialogWindow);
+
+QString TextOf(QWidget* control);
+
+// Drags the files (as local file URLs) onto `target` at `pos` and drops them, as a file
+// manager does; true if the target accepted the drag. Queued deliveries are then processed.
+bool DropFiles(QWidget* target, const QPoint& pos, const std::vector<std::string>& paths);
+// Drags plain text instead; true if accepted.
+bool DropText(QWidget* target, const QPoint& pos, const QString& text);
+
+// Runs the events that are ready, repeatedly, for a short while.
+void ProcessEvents();
+
+// Saves what the window shows as build/screenshots/<name>.png; the path written.
+std::string SaveScreenshot(QWidget* window, const std::string& name);
+
+} // namespace tavrik::testing
+
+// Readable failures for Qt texts.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QStringList& texts, std::ostream* out)
+{
+    *out << '{';
+    for (qsizetype i = 0; i < texts.size(); ++i) *out << (i ? ", \"" : "\"") << texts[i].toStdString() << '"';
+    *out << '}';
+}
