@@ -1,5 +1,7 @@
 #include "platform/qt/desktop_program.h"
 
+#include <csignal>
+
 #include "app/converter_app.h"
 #include "platform/clock.h"
 #include "platform/qt/qt_application.h"
@@ -10,6 +12,9 @@ namespace tavrik {
 
 int RunDesktopProgram(int argc, char** argv, const std::function<void()>& onQtReady)
 {
+    // A write past the file-size limit then fails with EFBIG, which the Convert command
+    // reports, instead of the signal ending the program with its temporary file left behind.
+    std::signal(SIGXFSZ, SIG_IGN);
     // Taken before Qt starts; Qt sees none of them (see CQtApplication).
     const std::vector<std::string> arguments = ArgumentList(argc, argv);
     CQtApplication qt(argc > 0 && argv[0] != nullptr ? argv[0] : "tavrik");
