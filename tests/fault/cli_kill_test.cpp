@@ -37,7 +37,7 @@ TEST_F(KillTest, KilledConversionsLeaveTheOldOutputOrACompleteNewOne)
     std::filesystem::create_directory(folder);
     const std::string output = folder + "/route.PNT";
 
-    // How long one conversion takes here; kills fall anywhere from its start to half as long again.
+    // How long one conversion takes here: the first bound of the kill moments.
     std::vector<double> durations;
     for (int k = 0; k < 7; ++k) {
         const ChildResult result = Cli({"convert", "-o", output, inputs[k % 2]});
@@ -51,7 +51,10 @@ TEST_F(KillTest, KilledConversionsLeaveTheOldOutputOrACompleteNewOne)
     const unsigned seed = KillSeed();
     SCOPED_TRACE("TAVRIK_FAULT_SEED=" + std::to_string(seed));
     std::mt19937 random(seed);
-    std::uniform_real_distribution<double> moment(0, 1.5 * typical);
+    // Kills fall anywhere between the start and a bound that follows how long runs take: it
+    // shrinks when a run finished before its kill and grows when one was killed, so that most
+    // runs are killed, at every stage of their work.
+    double bound = typical;
 
     int killed = 0, finished = 0, keptOld = 0, completeNew = 0;
     Bytes current = ReadFileBytes(output);
@@ -59,14 +62,17 @@ TEST_F(KillTest, KilledConversionsLeaveTheOldOutputOrACompleteNewOne)
         SCOPED_TRACE("kill " + std::to_string(k));
         const int which = SameConversion(current, references[0]) ? 1 : 0;
         CChildProcess child({CliPath(), "convert", "-o", output, inputs[which]});
-        std::this_thread::sleep_for(std::chrono::duration<double>(moment(random)));
+        std::this_thread::sleep_for(std::chrono::duration<double>(std::uniform_real_distribution<double>(0, bound)(random)));
         child.Kill(SIGKILL);
         const ChildResult result = child.Wait();
         ASSERT_EQ(FaultReport(result), "");
-        if (result.termSignal == SIGKILL) ++killed;
-        else {
+        if (result.termSignal == SIGKILL) {
+            ++killed;
+            bound *= 1.02;
+        } else {
             ASSERT_EQ(result.exitCode, 0) << result.err;
             ++finished;
+            bound *= 0.9;
         }
 
         const Bytes now = ReadFileBytes(output);
@@ -92,9 +98,9 @@ TEST_F(KillTest, KilledConversionsLeaveTheOldOutputOrACompleteNewOne)
     EXPECT_EQ(others.size(), leftovers.size() + 1); // nothing else but the output
     for (const std::string& name : leftovers) EXPECT_TRUE(name.starts_with(".route.PNT.")) << name;
 
-    std::printf("figure: SIGKILL: %d runs (%d killed, %d finished first; typical run %.1f ms), output old %d times, "
-                "complete new %d times, otherwise 0; %zu temporaries left in the output's folder\n",
-                kKills, killed, finished, typical * 1000, keptOld, completeNew, leftovers.size());
+    std::printf("figure: SIGKILL: %d runs (%d killed, %d finished first; typical run %.1f ms, last bound %.1f ms), "
+                "output old %d times, complete new %d times, otherwise 0; %zu temporaries left in the output's folder\n",
+                kKills, killed, finished, typical * 1000, bound * 1000, keptOld, completeNew, leftovers.size());
 }
 
 } // namespace
