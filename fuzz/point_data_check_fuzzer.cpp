@@ -1,6 +1,6 @@
 // Arbitrary bytes through the point data file check of `tavrik-cli inspect`: the check itself,
-// compared with a validity rule written out here, and the whole command in text and JSON. The
-// same bytes also drive the writer, whose every image the check must pass.
+// compared with a validity rule written out here, and the whole command in text, JSON and GPX. The
+// same bytes also drive the writer, whose every image the check and the command must pass.
 
 #include <algorithm>
 #include <cstdint>
@@ -86,26 +86,53 @@ void CheckReport(std::span<const std::uint8_t> file, const cli::PointDataReport&
     FUZZ_CHECK(next == report.records.size());
 }
 
-// The whole command on the bytes as a file, in text or JSON as the last byte picks: its exit
-// status says what the check found, and what it prints is UTF-8 whatever the file holds.
-void CheckInspectCommand(const std::uint8_t* data, std::size_t size, bool valid)
+std::size_t Occurrences(const std::string& text, const std::string& what)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
+    return count;
+}
+
+// The whole command on the bytes as a file, in text, JSON or GPX (`form` 0, 1, 2; the datum
+// Tokyo when `tokyo`): its exit status says what the check found, and what it prints is UTF-8
+// whatever the file holds.
+void CheckInspectCommand(const std::uint8_t* data, std::size_t size, const cli::PointDataReport& report, int form,
+                         bool tokyo)
 {
     const std::string path = WriteScratchFile("input.PNT", data, size);
-    const bool json = size > 0 && (data[size - 1] & 1) != 0;
-    {
-        CCountingSink sink;
-        std::ostringstream out;
-        std::ostringstream err;
-        cli::CommandContext context{sink, out, err, "tavrik-cli"};
-        std::vector<std::string> arguments{path};
-        if (json) arguments.insert(arguments.begin(), "--json");
-        const int status = cli::RunInspectCommand(arguments, context);
+    const bool valid = report.problems.empty();
+    std::vector<std::string> arguments{path};
+    if (form == 1) arguments.insert(arguments.begin(), "--json");
+    if (form == 2) arguments.insert(arguments.begin(), {"--gpx", "--datum", tokyo ? "tokyo" : "wgs84"});
+
+    CCountingSink sink;
+    std::ostringstream out;
+    std::ostringstream err;
+    cli::CommandContext context{sink, out, err, "tavrik-cli"};
+    const int status = cli::RunInspectCommand(arguments, context);
+    FUZZ_CHECK(sink.count == 0);
+    FUZZ_CHECK(IsWellFormedUtf8(out.str()));
+    FUZZ_CHECK(IsWellFormedUtf8(err.str()));
+    if (form != 2) {
         FUZZ_CHECK(status == (valid ? 0 : 1));
-        FUZZ_CHECK(sink.count == 0);
-        FUZZ_CHECK(IsWellFormedUtf8(out.str()));
         FUZZ_CHECK(err.str().empty());
-        if (json) FUZZ_CHECK(out.str().find(valid ? "\"valid\": true" : "\"valid\": false") != std::string::npos);
+        if (form == 1) FUZZ_CHECK(out.str().find(valid ? "\"valid\": true" : "\"valid\": false") != std::string::npos);
+        return;
     }
+    // GPX: points off the globe are left out and fail the command; the document stays XML text.
+    FUZZ_CHECK(status == 0 || status == 1);
+    if (status == 0) FUZZ_CHECK(valid);
+    if (size != kPntFileSize) {
+        FUZZ_CHECK(out.str().empty());
+        return;
+    }
+    const std::string document = out.str();
+    for (const char c : document)
+        FUZZ_CHECK(static_cast<unsigned char>(c) >= 0x20 || c == '\n' || c == '\t' || c == '\r');
+    FUZZ_CHECK(document.ends_with("</gpx>\n"));
+    FUZZ_CHECK(Occurrences(document, "<wpt ") == Occurrences(document, "</wpt>"));
+    FUZZ_CHECK(Occurrences(document, "<wpt ") <= report.records.size());
+    if (status == 0) FUZZ_CHECK(Occurrences(document, "<wpt ") == report.records.size());
 }
 
 // Records filled through the writer from the input's bytes: the check finds nothing wrong.
@@ -135,6 +162,8 @@ void CheckWriterImagePasses(const std::uint8_t* data, std::size_t size)
     const cli::PointDataReport report = cli::CheckPointData(writer.Image());
     FUZZ_CHECK(report.problems.empty());
     FUZZ_CHECK(report.records.size() == static_cast<std::size_t>(i));
+    // And the command takes it, in the form the input's first byte picks.
+    CheckInspectCommand(writer.Image().data(), writer.Image().size(), report, data[0] % 3, (data[1] & 1) != 0);
 }
 
 } // namespace
@@ -146,7 +175,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::span<const std::uint8_t> file(data, size);
     const tavrik::cli::PointDataReport report = tavrik::cli::CheckPointData(file);
     CheckReport(file, report);
-    CheckInspectCommand(data, size, report.problems.empty());
+    CheckInspectCommand(data, size, report, size > 0 ? data[size - 1] % 3 : 0, size > 1 && (data[size - 2] & 1) != 0);
     CheckWriterImagePasses(data, size);
     return 0;
 }
