@@ -16,7 +16,12 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bench/interleaved_runs.h"
+
 namespace {
+
+using tavrik::bench::Median;
+using tavrik::bench::ReadCommands;
 
 double NowSeconds()
 {
@@ -44,39 +49,17 @@ double TimeOnce(const std::vector<char*>& argv)
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? elapsed : -1;
 }
 
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc < 5 || std::strcmp(argv[3], "--") != 0) {
+    const std::vector<std::vector<char*>> commands = ReadCommands(argc, argv, 3);
+    const int runs = argc > 1 ? std::atoi(argv[1]) : 0;
+    const int warmup = argc > 2 ? std::atoi(argv[2]) : 0;
+    if (runs < 1 || warmup < 0 || commands.size() < 2) {
         std::fprintf(stderr, "usage: %s RUNS WARMUP -- SUBJECT [ARGS...] -- OTHER [ARGS...] [-- ...]\n", argv[0]);
         return 2;
     }
-    const int runs = std::atoi(argv[1]);
-    const int warmup = std::atoi(argv[2]);
-    std::vector<std::vector<char*>> commands;
-    for (int i = 3; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--") == 0) {
-            commands.emplace_back();
-            continue;
-        }
-        commands.back().push_back(argv[i]);
-    }
-    for (auto& command : commands) {
-        if (command.empty()) {
-            std::fprintf(stderr, "an empty command\n");
-            return 2;
-        }
-        command.push_back(nullptr);
-    }
-    if (runs < 1 || commands.size() < 2) return 2;
 
     const std::size_t count = commands.size();
     std::vector<std::vector<double>> times(count);

@@ -19,7 +19,12 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bench/interleaved_runs.h"
+
 namespace {
+
+using tavrik::bench::Median;
+using tavrik::bench::ReadCommands;
 
 struct Sample {
     double startupSeconds = -1;
@@ -63,36 +68,17 @@ Sample RunOnce(const std::vector<char*>& argv)
     return {static_cast<double>(shown - start) * 1e-9, static_cast<double>(usage.ru_maxrss) / 1024.0, {}};
 }
 
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc < 5 || std::strcmp(argv[3], "--") != 0) {
+    const std::vector<std::vector<char*>> commands = ReadCommands(argc, argv, 3);
+    const int runs = argc > 1 ? std::atoi(argv[1]) : 0;
+    const int warmup = argc > 2 ? std::atoi(argv[2]) : 0;
+    if (runs < 1 || warmup < 0 || commands.size() != 2) {
         std::fprintf(stderr, "usage: %s RUNS WARMUP -- SUBJECT [ARGS...] -- FLOOR [ARGS...]\n", argv[0]);
         return 2;
     }
-    const int runs = std::atoi(argv[1]);
-    const int warmup = std::atoi(argv[2]);
-    std::vector<std::vector<char*>> commands;
-    for (int i = 3; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--") == 0) {
-            commands.emplace_back();
-            continue;
-        }
-        commands.back().push_back(argv[i]);
-    }
-    if (runs < 1 || warmup < 0 || commands.size() != 2 || commands[0].empty() || commands[1].empty()) {
-        std::fprintf(stderr, "%s: need RUNS >= 1, WARMUP >= 0 and two commands\n", argv[0]);
-        return 2;
-    }
-    for (auto& command : commands) command.push_back(nullptr);
 
     std::vector<Sample> samples[2];
     for (int round = -warmup; round < runs; ++round) {
