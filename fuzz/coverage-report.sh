@@ -6,6 +6,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=build-fuzz-coverage
+# Any instrumented program run along the way writes its profile there, not here.
+export LLVM_PROFILE_FILE="$PWD/$dir/other-%p.profraw"
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
   -DTAVRIK_BUILD_FUZZ=ON -DTAVRIK_BUILD_TESTS=OFF -DTAVRIK_BUILD_BENCH=OFF -DTAVRIK_BUILD_GUI=OFF \
   -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link -fprofile-instr-generate -fcoverage-mapping" \
