@@ -57,7 +57,8 @@ bool WriteGpxFile(const std::string& path, const std::string& text, IMessageSink
 
 } // namespace
 
-int ExportGpx(std::vector<ExportPoint> points, const ListingOutput& output, CommandContext& context)
+int ExportGpx(std::vector<ExportPoint> points, const std::string& inputPath, const ListingOutput& output,
+              CommandContext& context)
 {
     std::vector<GpxWaypoint> waypoints;
     waypoints.reserve(points.size());
@@ -77,6 +78,11 @@ int ExportGpx(std::vector<ExportPoint> points, const ListingOutput& output, Comm
     if (output.outputPath.empty()) {
         context.out << document.text;
         return status;
+    }
+    const auto outputFile = IdentityOfPath(output.outputPath);
+    if (outputFile && outputFile == IdentityOfPath(inputPath)) {
+        ShowOutputIsInputError(context.sink, output.outputPath);
+        return kExitFailure;
     }
     if (!WriteGpxFile(output.outputPath, document.text, context.sink)) {
         // The core's message names the cause; this line names the file it belongs to.

@@ -22,6 +22,9 @@ struct ExportPoint {
 // point whose latitude lies outside +-90 degrees or longitude outside +-180 is left out, with
 // a line on the error stream naming its record. Returns kExitSuccess, or kExitFailure when a
 // point was left out or the file could not be written (the core's message has been shown).
-int ExportGpx(std::vector<ExportPoint> points, const ListingOutput& output, CommandContext& context);
+// An output file that is the input file itself (the same path, a symbolic or a hard link) is
+// refused before anything is written.
+int ExportGpx(std::vector<ExportPoint> points, const std::string& inputPath, const ListingOutput& output,
+              CommandContext& context);
 
 } // namespace tavrik::cli

@@ -119,7 +119,7 @@ int ExportRecords(const std::string& path, std::uint64_t length, const PointData
         point.waypoint.sym = "icon " + std::to_string(r.icon);
         exported.push_back(std::move(point));
     }
-    const int status = ExportGpx(std::move(exported), output, context);
+    const int status = ExportGpx(std::move(exported), path, output, context);
     return report.problems.empty() ? status : kExitFailure;
 }
 

@@ -72,7 +72,8 @@ void PrintJson(const std::string& path, const std::vector<ListedPoint>& points, 
 }
 
 // The points as GPX waypoints: each with its name, placed by its two coordinates.
-int ExportPoints(const std::vector<ListedPoint>& points, const ListingOutput& output, CommandContext& context)
+int ExportPoints(const std::string& path, const std::vector<ListedPoint>& points, const ListingOutput& output,
+                 CommandContext& context)
 {
     std::vector<ExportPoint> exported;
     for (const ListedPoint& p : points) {
@@ -80,7 +81,7 @@ int ExportPoints(const std::vector<ListedPoint>& points, const ListingOutput& ou
         point.waypoint.name = p.name;
         exported.push_back(std::move(point));
     }
-    return ExportGpx(std::move(exported), output, context);
+    return ExportGpx(std::move(exported), path, output, context);
 }
 
 } // namespace
@@ -106,7 +107,7 @@ int RunListCommand(const std::vector<std::string>& arguments, CommandContext& co
     }
     const std::vector<ListedPoint> points = PointsInUse(reader);
     switch (output.form) {
-    case OutputForm::gpx: return ExportPoints(points, output, context);
+    case OutputForm::gpx: return ExportPoints(path, points, output, context);
     case OutputForm::json: PrintJson(path, points, context.out); break;
     case OutputForm::text: PrintText(points, context.out); break;
     }

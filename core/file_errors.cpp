@@ -22,4 +22,9 @@ void ShowFileError(IMessageSink& sink, FileCause cause)
     if (cause != FileCause::none) ShowAppMessage(sink, FileErrorMessage(cause));
 }
 
+void ShowOutputIsInputError(IMessageSink& sink, const std::string& outputPath)
+{
+    ShowAppMessage(sink, outputPath + "\n    は入力ファイルと同じファイルです。上書きできません");
+}
+
 } // namespace tavrik

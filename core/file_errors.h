@@ -18,4 +18,7 @@ namespace tavrik {
 // Shows the cause's text as an application message; nothing for FileCause::none.
 void ShowFileError(IMessageSink& sink, FileCause cause);
 
+// Refuses an output path that names the input file itself, which writing would destroy.
+void ShowOutputIsInputError(IMessageSink& sink, const std::string& outputPath);
+
 } // namespace tavrik

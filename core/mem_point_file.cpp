@@ -85,7 +85,7 @@ void CMemPointFile::ShowFileError(FileCause cause) { tavrik::ShowFileError(sink,
 int CMemPointFile::CheckOutputPath(const std::string& outputPath) const
 {
     if (!loadedFile || IdentityOfPath(outputPath) != loadedFile) return 0;
-    ShowAppMessage(sink, outputPath + "\n    は入力ファイルと同じファイルです。上書きできません");
+    ShowOutputIsInputError(sink, outputPath);
     return -1;
 }
 

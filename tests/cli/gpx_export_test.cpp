@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -389,6 +390,39 @@ TEST(GpxExportTest, WritesTheOutputFileSafely)
         EXPECT_EQ(testing::ReadFileBytes(dir.File("held.gpx")), heldContent);
         EXPECT_EQ(dir.List(), (std::vector<std::string>{"folder.gpx", "held.gpx", "out.gpx", "route.PNT", "route.mem"}));
     }
+}
+
+// The document never replaces the file it was made from, whatever name -o gives that file.
+TEST(GpxExportTest, RefusesAnOutputFileThatIsTheInputItself)
+{
+    testing::CTempDir dir;
+    testing::WriteFileBytes(dir.File("route.mem"), MapPointsImage());
+    ASSERT_EQ(RunCli({"convert", "route.mem"}, dir.Path()).exitCode, 0);
+    ASSERT_EQ(::symlink("route.mem", dir.File("mem-link.gpx").c_str()), 0);
+    ASSERT_EQ(::link(dir.File("route.PNT").c_str(), dir.File("pnt-link.gpx").c_str()), 0);
+    const Bytes mem = testing::ReadFileBytes(dir.File("route.mem"));
+    const Bytes pnt = testing::ReadFileBytes(dir.File("route.PNT"));
+
+    const struct {
+        const char* command;
+        const char* input;
+        const char* output;
+    } cases[] = {
+        {"list", "route.mem", "route.mem"},
+        {"list", "route.mem", "mem-link.gpx"},
+        {"inspect", "route.PNT", "route.PNT"},
+        {"inspect", "route.PNT", "pnt-link.gpx"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.command) + " -o " + c.output);
+        const testing::CliResult refused = RunCli({c.command, "--gpx", "--datum", "wgs84", "-o", c.output, c.input}, dir.Path());
+        EXPECT_EQ(refused.exitCode, 1);
+        EXPECT_EQ(refused.out, "");
+        EXPECT_EQ(refused.err, std::string("tavrik-cli: ") + c.output + " は入力ファイルと同じファイルです。上書きできません\n");
+    }
+    EXPECT_EQ(testing::ReadFileBytes(dir.File("route.mem")), mem);
+    EXPECT_EQ(testing::ReadFileBytes(dir.File("route.PNT")), pnt);
+    EXPECT_EQ(dir.List(), (std::vector<std::string>{"mem-link.gpx", "pnt-link.gpx", "route.PNT", "route.mem"}));
 }
 
 } // namespace
