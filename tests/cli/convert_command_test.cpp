@@ -42,7 +42,7 @@ void ExpectNumberedPoints(const Bytes& file, int count, int icon, std::uint16_t 
     for (int i = 0; i < count; ++i) {
         SCOPED_TRACE("record " + std::to_string(i));
         const std::uint8_t* record = RecordAt(file, i);
-        char digits[4];
+        char digits[12];
         std::snprintf(digits, sizeof digits, "%03d", i);
         const std::string name = std::string("\xFF" "P\xFF") + digits[0] + '\xFF' + digits[1] + '\xFF' + digits[2];
         Bytes expected(256, 0);
