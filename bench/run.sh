@@ -23,7 +23,11 @@ work="$(mktemp -d "${TMPDIR:-/tmp}/tavrik-bench-XXXXXX")"
 trap 'rm -rf "$work"' EXIT
 
 echo "== 1. conversion run in memory (Google Benchmark)"
-"$bin/tavrik_bench" --benchmark_repetitions=10 --benchmark_report_aggregates_only=true | tee "$work/memory.txt"
+# Pinned to one processor: moved between processors, the floor (a few microseconds of memset and
+# memcpy) jumps between two speeds and the ratio with it.
+pin=()
+if command -v taskset >/dev/null; then pin=(taskset -c "$(( $(nproc) - 1 ))"); fi
+"${pin[@]}" "$bin/tavrik_bench" --benchmark_repetitions=10 --benchmark_report_aggregates_only=true | tee "$work/memory.txt"
 
 echo
 echo "== 2. whole processes, $runs interleaved runs each"
