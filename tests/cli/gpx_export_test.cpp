@@ -15,13 +15,12 @@
 #include "core/big_endian.h"
 #include "core/point_data_file.h"
 #include "tests/cli/cli_runner.h"
+#include "tests/cli/pnt_expectations.h"
 #include "tests/support/command_output.h"
 #include "tests/support/cs2cs_shift.h"
 #include "tests/support/csv_table.h"
-#include "tests/support/fixed_clock.h"
 #include "tests/support/lock_holder.h"
 #include "tests/support/mem_fixture.h"
-#include "tests/support/recording_sink.h"
 #include "tests/support/temp_dir.h"
 
 namespace tavrik {
@@ -233,32 +232,11 @@ INSTANTIATE_TEST_SUITE_P(BothFileKindsBothDatums, GpxRoundTripTest,
 // no row with a leap day.
 Bytes TimedPointData()
 {
-    testing::CRecordingSink sink;
-    testing::CFixedClock clock;
-    CPointDataFile writer(sink, clock);
-    writer.InitImage();
-    const struct {
-        const char* name;
-        int icon;
-        std::uint16_t voice;
-        const char* coord1;
-        const char* coord2;
-        LocalTime time;
-    } records[] = {
+    const testing::WrittenRecord records[] = {
         {"A&B", 12, 0x8081, "139.44.43.500", " 35.39.31.004", {2006, 2, 10, 12, 34, 56}},
         {"\x93\xDF\x94\x65", 180, 0x1234, "127.40.51.240", " 26.12.44.640", {2024, 2, 29, 0, 0, 1}},
     };
-    for (int i = 0; i < 2; ++i) {
-        clock.time = records[i].time;
-        writer.InitRecord(i);
-        writer.StoreName(i, records[i].name);
-        writer.SetIcon(i, records[i].icon);
-        writer.SetVoice(i, records[i].voice);
-        writer.SetCoord1(i, records[i].coord1);
-        writer.SetCoord2(i, records[i].coord2);
-        writer.SealRecord(i);
-    }
-    return Bytes(writer.Image().begin(), writer.Image().end());
+    return testing::WritePointData(records);
 }
 
 TEST(GpxExportTest, InspectWritesEachRecordsTimeIconAndVoice)

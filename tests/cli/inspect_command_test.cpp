@@ -6,10 +6,8 @@
 #include "core/point_data_file.h"
 #include "tests/cli/cli_runner.h"
 #include "tests/cli/pnt_expectations.h"
-#include "tests/support/fixed_clock.h"
 #include "tests/support/lock_holder.h"
 #include "tests/support/mem_fixture.h"
-#include "tests/support/recording_sink.h"
 #include "tests/support/temp_dir.h"
 
 namespace tavrik {
@@ -24,32 +22,13 @@ using testing::RunCli;
 // no row, prepared at a time whose year wraps (2).
 Bytes InspectFixture()
 {
-    testing::CRecordingSink sink;
-    testing::CFixedClock clock;
-    CPointDataFile writer(sink, clock);
-    writer.InitImage();
-    const struct {
-        const char* name;
-        int icon;
-        std::uint16_t voice;
-        const char* coord1;
-        const char* coord2;
-    } points[] = {
-        {"A", 5, 0x8400, "139.00.30.000", " 37.05.56.100"},
-        {"\x82\xA0\x81\x60\x87\x40\xB6\xDE", 180, 0x8081, "135.00.00.000", " 34.00.59.500"},
-        {"\xFF\xFF", 1, 0x1234, " 00.00.00.000", " 00.00.00.000"},
+    const LocalTime fixed = {2006, 2, 10, 12, 34, 56};
+    const testing::WrittenRecord records[] = {
+        {"A", 5, 0x8400, "139.00.30.000", " 37.05.56.100", fixed},
+        {"\x82\xA0\x81\x60\x87\x40\xB6\xDE", 180, 0x8081, "135.00.00.000", " 34.00.59.500", fixed},
+        {"\xFF\xFF", 1, 0x1234, " 00.00.00.000", " 00.00.00.000", {1999, 12, 31, 23, 59, 59}},
     };
-    for (int i = 0; i < 3; ++i) {
-        if (i == 2) clock.time = {1999, 12, 31, 23, 59, 59};
-        writer.InitRecord(i);
-        writer.StoreName(i, points[i].name);
-        writer.SetIcon(i, points[i].icon);
-        writer.SetVoice(i, points[i].voice);
-        writer.SetCoord1(i, points[i].coord1);
-        writer.SetCoord2(i, points[i].coord2);
-        writer.SealRecord(i);
-    }
-    return Bytes(writer.Image().begin(), writer.Image().end());
+    return testing::WritePointData(records);
 }
 
 const std::string kFixtureRecordLines =

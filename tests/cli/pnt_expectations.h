@@ -2,11 +2,14 @@
 
 #include <cmath>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "core/big_endian.h"
 #include "core/point_data_file.h"
+#include "tests/support/fixed_clock.h"
+#include "tests/support/recording_sink.h"
 
 namespace tavrik::testing {
 
@@ -34,6 +37,37 @@ inline void Reseal(Bytes& file, int i) { StoreBigEndian32(RecordAt(file, i) + 16
 inline std::uint32_t ExpectedFineCount(std::uint32_t wholeSeconds, std::uint32_t fraction)
 {
     return wholeSeconds * 2048u + static_cast<std::uint32_t>(std::lround(fraction * 2048.0 / 250.0));
+}
+
+// A record as the writer fills it, prepared at `time`.
+struct WrittenRecord {
+    const char* name; // Shift_JIS
+    int icon;
+    std::uint16_t voice;
+    const char* coord1; // DMS text
+    const char* coord2;
+    LocalTime time;
+};
+
+// A point data file made by the writer from `records` (records 0, 1, ...).
+inline Bytes WritePointData(std::span<const WrittenRecord> records)
+{
+    CRecordingSink sink;
+    CFixedClock clock;
+    CPointDataFile writer(sink, clock);
+    writer.InitImage();
+    for (int i = 0; i < static_cast<int>(records.size()); ++i) {
+        const WrittenRecord& r = records[static_cast<std::size_t>(i)];
+        clock.time = r.time;
+        writer.InitRecord(i);
+        writer.StoreName(i, r.name);
+        writer.SetIcon(i, r.icon);
+        writer.SetVoice(i, r.voice);
+        writer.SetCoord1(i, r.coord1);
+        writer.SetCoord2(i, r.coord2);
+        writer.SealRecord(i);
+    }
+    return Bytes(writer.Image().begin(), writer.Image().end());
 }
 
 } // namespace tavrik::testing
