@@ -5,9 +5,7 @@
 #include "cli/commands.h"
 #include "cli/gpx/coordinate_degrees.h"
 #include "cli/gpx_export.h"
-#include "cli/help_text.h"
 #include "cli/listing_output.h"
-#include "cli/options.h"
 #include "cli/point_data_check.h"
 #include "cli/text_escape.h"
 #include "cli/voice_text.h"
@@ -127,16 +125,12 @@ int ExportRecords(const std::string& path, std::uint64_t length, const PointData
 
 int RunInspectCommand(const std::vector<std::string>& arguments, CommandContext& context)
 {
-    ParsedArguments parsed;
-    if (const auto problem = ParseArguments(arguments, ListingOptionSpecs(), parsed))
-        return ReportUsageError(context, *problem);
-    if (parsed.flags.contains("--help")) return PrintHelp(context);
     ListingOutput output;
-    if (const auto problem = ReadListingOutput(parsed, output)) return ReportUsageError(context, *problem);
-    if (parsed.operands.size() != 1)
-        return ReportUsageError(context, "検査するポイントデータファイルを 1 つ指定してください");
+    std::string path;
+    if (const auto ended = ReadListingCommand(arguments, context, "検査するポイントデータファイルを 1 つ指定してください",
+                                              output, path))
+        return *ended;
 
-    const std::string& path = parsed.operands.front();
     std::vector<std::uint8_t> bytes;
     std::uint64_t length = 0;
     try {

@@ -5,9 +5,7 @@
 #include "cli/commands.h"
 #include "cli/gpx/coordinate_degrees.h"
 #include "cli/gpx_export.h"
-#include "cli/help_text.h"
 #include "cli/listing_output.h"
-#include "cli/options.h"
 #include "cli/sjis_to_utf8.h"
 #include "cli/text_escape.h"
 #include "core/dms_text.h"
@@ -88,16 +86,12 @@ int ExportPoints(const std::string& path, const std::vector<ListedPoint>& points
 
 int RunListCommand(const std::vector<std::string>& arguments, CommandContext& context)
 {
-    ParsedArguments parsed;
-    if (const auto problem = ParseArguments(arguments, ListingOptionSpecs(), parsed))
-        return ReportUsageError(context, *problem);
-    if (parsed.flags.contains("--help")) return PrintHelp(context);
     ListingOutput output;
-    if (const auto problem = ReadListingOutput(parsed, output)) return ReportUsageError(context, *problem);
-    if (parsed.operands.size() != 1)
-        return ReportUsageError(context, "一覧を表示するメモリーポイントファイルを 1 つ指定してください");
+    std::string path;
+    if (const auto ended = ReadListingCommand(arguments, context, "一覧を表示するメモリーポイントファイルを 1 つ指定してください",
+                                              output, path))
+        return *ended;
 
-    const std::string& path = parsed.operands.front();
     CMemPointFile reader(context.sink);
     try {
         if (reader.Load(path) != 0) return kExitFailure;

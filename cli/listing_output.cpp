@@ -1,5 +1,7 @@
 #include "cli/listing_output.h"
 
+#include "cli/help_text.h"
+
 namespace tavrik::cli {
 
 namespace {
@@ -41,6 +43,19 @@ std::optional<std::string> ReadListingOutput(const ParsedArguments& parsed, List
         output.outputPath = path->second;
     }
     output.form = OutputForm::gpx;
+    return std::nullopt;
+}
+
+std::optional<int> ReadListingCommand(const std::vector<std::string>& arguments, const CommandContext& context,
+                                      std::string_view missingFileMessage, ListingOutput& output, std::string& path)
+{
+    ParsedArguments parsed;
+    if (const auto problem = ParseArguments(arguments, ListingOptionSpecs(), parsed))
+        return ReportUsageError(context, *problem);
+    if (parsed.flags.contains("--help")) return PrintHelp(context);
+    if (const auto problem = ReadListingOutput(parsed, output)) return ReportUsageError(context, *problem);
+    if (parsed.operands.size() != 1) return ReportUsageError(context, missingFileMessage);
+    path = parsed.operands.front();
     return std::nullopt;
 }
 

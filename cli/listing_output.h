@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/command_context.h"
 #include "cli/options.h"
 
 namespace tavrik::cli {
@@ -30,5 +31,11 @@ std::vector<OptionSpec> ListingOptionSpecs();
 // --gpx without --datum or with a datum other than tokyo and wgs84, --datum or -o without
 // --gpx, an empty -o, or --json with --gpx.
 std::optional<std::string> ReadListingOutput(const ParsedArguments& parsed, ListingOutput& output);
+
+// The command line of list and inspect: the output form and the one file to read. Returns the
+// exit status when the command ends here (a usage error reported, or the help printed), nothing
+// when it goes on with `output` and `path` set.
+std::optional<int> ReadListingCommand(const std::vector<std::string>& arguments, const CommandContext& context,
+                                      std::string_view missingFileMessage, ListingOutput& output, std::string& path);
 
 } // namespace tavrik::cli
