@@ -10,6 +10,7 @@
 #include "core/point_data_file.h"
 #include "core/voice_table.h"
 #include "platform/clock.h"
+#include "platform/file.h"
 #include "platform/file_cause.h"
 #include "platform/path_split.h"
 
@@ -29,6 +30,7 @@ std::string DerivedOutputPath(const std::string& inputPath)
 
 struct ConvertRequest {
     std::vector<std::string> inputs;
+    std::vector<FileIdentity> inputFiles; // of every input there is: no output may replace one
     std::string outputPath; // empty: each output derived from its input
     int iconNumber = kDefaultIconNumber;
     int voiceRow = kDefaultVoiceRow;
@@ -42,8 +44,16 @@ bool ConvertOne(const std::string& input, const ConvertRequest& request, CMemPoi
         if (reader.Load(input) != 0) return false;
         const std::string output = request.outputPath.empty() ? DerivedOutputPath(input) : request.outputPath;
         writer.InitImage();
-        if (ConvertPoints(reader, writer, request.iconNumber, VoiceCodeAt(request.voiceRow), output) != 0) return false;
-        context.out << output << " に " << reader.GetCount() << " 地点を書き込みました\n";
+        if (ConvertPoints(reader, writer, request.iconNumber, VoiceCodeAt(request.voiceRow), output,
+                          request.inputFiles) != 0)
+            return false;
+        const ReplacementNotes& notes = writer.LastSaveNotes();
+        if (notes.groupLost)
+            context.err << context.applicationName << ": " << output
+                        << " は置き換えましたが、元のファイルのグループを引き継げませんでした\n";
+        context.out << output << " に " << reader.GetCount() << " 地点を書き込みました";
+        if (notes.writtenInPlace) context.out << "（フォルダーに一時ファイルを作れないため、ファイルに直接書き込みました）";
+        context.out << '\n';
         return true;
     } catch (const CFileException& e) {
         ShowAppMessage(context.sink, e.Describe());
@@ -81,6 +91,9 @@ int RunConvertCommand(const std::vector<std::string>& arguments, CommandContext&
     if (request.inputs.empty()) return ReportUsageError(context, "変換するメモリーポイントファイルを指定してください");
     if (!request.outputPath.empty() && request.inputs.size() > 1)
         return ReportUsageError(context, "-o は入力ファイルが 1 つのときだけ指定できます");
+
+    for (const std::string& input : request.inputs)
+        if (const auto file = IdentityOfPath(input)) request.inputFiles.push_back(*file);
 
     CSystemClock clock;
     CMemPointFile reader(context.sink);

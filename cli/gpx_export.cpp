@@ -37,21 +37,30 @@ std::string LeftOutMessage(int record, const LatLon& position)
     return "レコード " + std::to_string(record) + " を書き出しません: " + reasons + "です";
 }
 
-// False when the file could not be written (the message has been shown).
-bool WriteGpxFile(const std::string& path, const std::string& text, IMessageSink& sink)
+enum class GpxWrite { written, failed, outputIsInput };
+
+// Writes the document to `path`; a pipe (standard output into one) directly. The messages of a
+// failure have been shown.
+GpxWrite WriteGpxFile(const std::string& path, const std::string& text, const std::optional<FileIdentity>& inputFile,
+                  IMessageSink& sink)
 {
     try {
         CSafeFileWriter file;
-        if (const FileCause cause = file.Open(path); cause != FileCause::none) {
+        if (const FileCause cause = file.Open(path, CSafeFileWriter::Target::regularFileOrPipe);
+            cause != FileCause::none) {
             ShowFileError(sink, cause);
-            return false;
+            return GpxWrite::failed;
+        }
+        if (inputFile && file.TargetIdentity() == inputFile) {
+            ShowOutputIsInputError(sink, path);
+            return GpxWrite::outputIsInput;
         }
         file.Write(text.data(), text.size());
         file.Commit();
-        return true;
+        return GpxWrite::written;
     } catch (const CFileException& e) {
         ShowAppMessage(sink, e.Describe());
-        return false;
+        return GpxWrite::failed;
     }
 }
 
@@ -79,12 +88,9 @@ int ExportGpx(std::vector<ExportPoint> points, const std::string& inputPath, con
         context.out << document.text;
         return status;
     }
-    const auto outputFile = IdentityOfPath(output.outputPath);
-    if (outputFile && outputFile == IdentityOfPath(inputPath)) {
-        ShowOutputIsInputError(context.sink, output.outputPath);
-        return kExitFailure;
-    }
-    if (!WriteGpxFile(output.outputPath, document.text, context.sink)) {
+    const GpxWrite written = WriteGpxFile(output.outputPath, document.text, IdentityOfPath(inputPath), context.sink);
+    if (written == GpxWrite::outputIsInput) return kExitFailure;
+    if (written == GpxWrite::failed) {
         // The core's message names the cause; this line names the file it belongs to.
         context.err << context.applicationName << ": " << output.outputPath << " に書き出せませんでした\n";
         return kExitFailure;

@@ -16,6 +16,8 @@ packages=(
   xvfb xauth imagemagick
   # The fuzz targets (libFuzzer in clang's runtime) and the script that makes their seeds.
   clang libclang-rt-dev python3
+  # The fault tests of the file layer: a FAT image mounted through FUSE, as on the device's card.
+  dosfstools fusefat
 )
 
 missing=()

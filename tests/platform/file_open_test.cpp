@@ -1,4 +1,5 @@
 #include "platform/file.h"
+#include "platform/posix/file_errno.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 namespace tavrik {
 namespace {
 
+using posix::CauseFromOpenErrno;
 using testing::CLockHolder;
 using testing::CTempDir;
 using testing::OtherProcessCanLock;
@@ -116,7 +118,7 @@ TEST(FileOpenTest, FileHeldByAnotherProcessIsASharingViolation)
     EXPECT_EQ(file.OpenForReading(path), FileCause::none);
 }
 
-TEST(FileOpenTest, OpenFileIsLockedAgainstOthersUntilClosed)
+TEST(FileOpenTest, ReadersShareTheFileAndKeepWritersOutUntilClosed)
 {
     CTempDir dir;
     const std::string path = dir.File("a.mem");
@@ -125,9 +127,13 @@ TEST(FileOpenTest, OpenFileIsLockedAgainstOthersUntilClosed)
     ASSERT_EQ(file.OpenForReading(path), FileCause::none);
     EXPECT_FALSE(OtherProcessCanLock(path));
     CFile second;
-    EXPECT_EQ(second.OpenForReading(path), FileCause::sharingViolation);
+    EXPECT_EQ(second.OpenForReading(path), FileCause::none);
+    CSafeFileWriter writer;
+    EXPECT_EQ(writer.Open(path), FileCause::sharingViolation);
     file.Close();
+    second.Close();
     EXPECT_TRUE(OtherProcessCanLock(path));
+    EXPECT_EQ(writer.Open(path), FileCause::none);
 }
 
 TEST(FileOpenTest, ReadsTheWholeFileAndAShortReadIsEndOfFile)
