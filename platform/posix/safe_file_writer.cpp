@@ -219,8 +219,9 @@ FileCause CSafeFileWriter::Impl::MakeTemporary()
         }
         return CauseFromOpenErrno(error, reportPath);
     }
-    // Locked while it lives, so that no other writer takes it for one a killed writer left.
-    TryLockExclusively(temp.Get());
+    // Locked while it lives, so that no other writer takes it for one a killed writer left
+    // (a named one is locked as soon as it is made).
+    if (tempUnnamed) TryLockExclusively(temp.Get());
     if (targetExists) KeepOwner();
     mode = Mode::temporary;
     return FileCause::none;
