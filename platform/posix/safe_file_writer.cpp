@@ -231,6 +231,8 @@ int CSafeFileWriter::Impl::MakeNamedTemporary()
 {
     for (int attempt = 0; attempt < kTempNameAttempts; ++attempt) {
         std::string candidate = TemporaryName(name);
+        // No signal may end the program between making the name and registering it for removal.
+        const CEndingSignalsHeld held;
         // Private while it is being written: the target's bits come only with the whole content.
         const int created = ::openat(folder.Get(), candidate.c_str(),
                                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, kPrivateMode);

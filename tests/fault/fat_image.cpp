@@ -57,7 +57,10 @@ CFatImage::CFatImage(const std::string& imagePath, const std::string& mountPoint
     }
     std::error_code ignored;
     std::filesystem::create_directories(mountPoint, ignored);
-    server = std::make_unique<CChildProcess>(std::vector<std::string>{fusefat, "-f", "-o", "rw+", imagePath, mountPoint});
+    // fusefat reports every operation on its standard output; nobody reads it, so that it never
+    // fills a pipe and stops the file system.
+    server = std::make_unique<CChildProcess>(std::vector<std::string>{
+        "/bin/sh", "-c", "exec \"$0\" -f -o rw+ \"$1\" \"$2\" >/dev/null 2>&1", fusefat, imagePath, mountPoint});
     for (int step = 0; step < kMountWaitSteps && !mounted; ++step) {
         std::this_thread::sleep_for(std::chrono::milliseconds(25));
         mounted = IsFuseMount(mountPoint);
