@@ -45,9 +45,11 @@ public:
     void Read(void* buffer, std::size_t size);
 
     // Reads the first `size` bytes as one consistent image: read twice, with the file's size,
-    // times and identity the same before and after and both reads alike. A file that changes
-    // meanwhile is read again, a few times; false when it kept changing. A file shorter than
-    // `size` while unchanged, or an error, raises CFileException.
+    // times and identity the same before and after, both reads alike, and the file left
+    // unchanged for a short settling time after its last change (a program that rewrites it in
+    // pieces may be between two). A file that changes meanwhile is read again, a few times;
+    // false when it kept changing. A file shorter than `size` while unchanged, or an error,
+    // raises CFileException.
     bool ReadSteady(void* buffer, std::size_t size);
 
     void Close();

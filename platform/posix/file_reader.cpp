@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cerrno>
+#include <ctime>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -18,6 +20,10 @@ namespace {
 
 // Reads taken before a file that keeps changing is given up.
 constexpr int kSteadyReadAttempts = 5;
+// A file changed less than this long ago may be in the middle of being rewritten: a program
+// that writes it in several pieces shows a mix of old and new bytes between them. It is taken
+// only once it has stayed unchanged that long.
+constexpr long long kSettleNanoseconds = 30'000'000;
 
 bool SameState(const struct stat& a, const struct stat& b)
 {
@@ -25,6 +31,25 @@ bool SameState(const struct stat& a, const struct stat& b)
            a.st_mtim.tv_nsec == b.st_mtim.tv_nsec && a.st_ctim.tv_sec == b.st_ctim.tv_sec &&
            a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
 }
+
+long long Nanoseconds(const timespec& time) { return time.tv_sec * 1'000'000'000LL + time.tv_nsec; }
+
+// Waits until the file described by `read` has been unchanged for the settling time; false
+// when it changed meanwhile.
+bool SettledSince(int fd, const struct stat& read, const std::string& path)
+{
+    timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const long long age = Nanoseconds(now) - Nanoseconds(read.st_ctim);
+    if (age >= kSettleNanoseconds) return true;
+    const long long wait = std::min(kSettleNanoseconds, kSettleNanoseconds - age);
+    const timespec pause{static_cast<time_t>(wait / 1'000'000'000LL), static_cast<long>(wait % 1'000'000'000LL)};
+    ::nanosleep(&pause, nullptr);
+    struct stat later {};
+    if (::fstat(fd, &later) != 0) ThrowIoError(errno, path);
+    return SameState(read, later);
+}
+
 
 // Reads `size` bytes from the start; the count read, fewer at the end of the file.
 std::size_t ReadFromStart(int fd, unsigned char* bytes, std::size_t size, const std::string& path)
@@ -130,6 +155,7 @@ bool CFile::ReadSteady(void* buffer, std::size_t size)
         if (!SameState(before, after) || firstCount != secondCount ||
             std::memcmp(first, second.data(), firstCount) != 0)
             continue;
+        if (!SettledSince(fd, after, impl->path)) continue;
         if (firstCount < size) throw CFileException(FileCause::endOfFile, impl->path, 0);
         return true;
     }

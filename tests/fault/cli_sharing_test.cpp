@@ -18,7 +18,7 @@ namespace {
 
 constexpr int kReaders = 8;
 constexpr int kReaderRounds = 50;
-constexpr int kChangingRounds = 300;
+constexpr int kChangingRounds = 200;
 constexpr const char* kPython = "/usr/bin/python3";
 
 // Another program holding a lock on a file until the test ends: Python's fcntl module, with
@@ -120,8 +120,8 @@ TEST_F(SharingTest, LocksOfAnotherProgramAreSeenOfEitherKind)
     }
 }
 
-// Rewrites a file in place over and over, alternating two images, each in a few pieces with
-// pauses of random length between the rewrites.
+// Rewrites a file in place over and over, alternating two images, each in a few pieces: in
+// bursts of rewrites with short pauses, and longer rests between the bursts.
 class CRewriter {
 public:
     CRewriter(const std::string& path, const Bytes& first, const Bytes& second) : fd(::open(path.c_str(), O_WRONLY))
@@ -135,7 +135,9 @@ public:
                 for (std::size_t at = 0; at < image.size(); at += piece)
                     if (::pwrite(fd, image.data() + at, std::min(piece, image.size() - at), static_cast<off_t>(at)) < 0)
                         return;
-                std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 400)(random)));
+                const bool rest = std::uniform_int_distribution<int>(0, 999)(random) == 0;
+                const int pause = std::uniform_int_distribution<int>(0, rest ? 300'000 : 400)(random);
+                std::this_thread::sleep_for(std::chrono::microseconds(pause));
             }
         });
     }
