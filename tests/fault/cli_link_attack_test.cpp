@@ -2,6 +2,7 @@
 // another input, a link that flips while conversions run, /proc's magic links, and a path
 // near the system's limit. Nothing but the file the path names is ever replaced.
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <fcntl.h>
@@ -201,9 +202,11 @@ TEST_F(LinkAttackTest, MagicLinksAreRefusedBeforeAnythingIsMadeAndTextGoesIntoAP
 
 TEST_F(LinkAttackTest, OutputPathNearTheSystemsLimitIsWritten)
 {
+    // Folders of up to 200 bytes, then a short name: the temporary's name, longer than the
+    // output's, would take a path past the limit.
     std::string folder = dir.Path();
-    while (kPathLimitCase - folder.size() > 250) {
-        folder += "/" + std::string(200, 'd');
+    while (kPathLimitCase - folder.size() > 60) {
+        folder += "/" + std::string(std::min<std::size_t>(200, kPathLimitCase - folder.size() - 40), 'd');
         ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
     }
     const std::string output = folder + "/" + std::string(kPathLimitCase - folder.size() - 1 - 4, 'n') + ".PNT";

@@ -120,7 +120,7 @@ TEST_F(SharingTest, LocksOfAnotherProgramAreSeenOfEitherKind)
     }
 }
 
-// Rewrites a file in place over and over, alternating two images, each in a few pieces: in
+// Rewrites a file in place over and over, alternating two images, each in eight pieces: in
 // bursts of rewrites with short pauses, and longer rests between the bursts.
 class CRewriter {
 public:
@@ -128,13 +128,15 @@ public:
     {
         worker = std::thread([this, first, second] {
             std::mt19937 random(std::random_device{}());
-            constexpr std::size_t kPieces = 4;
+            constexpr std::size_t kPieces = 8;
             for (unsigned k = 0; !stop.load(); ++k) {
                 const Bytes& image = k % 2 == 0 ? first : second;
                 const std::size_t piece = (image.size() + kPieces - 1) / kPieces;
-                for (std::size_t at = 0; at < image.size(); at += piece)
+                for (std::size_t at = 0; at < image.size(); at += piece) {
                     if (::pwrite(fd, image.data() + at, std::min(piece, image.size() - at), static_cast<off_t>(at)) < 0)
                         return;
+                    std::this_thread::yield(); // a reader may come between two pieces
+                }
                 const bool rest = std::uniform_int_distribution<int>(0, 999)(random) == 0;
                 const int pause = std::uniform_int_distribution<int>(0, rest ? 300'000 : 400)(random);
                 std::this_thread::sleep_for(std::chrono::microseconds(pause));
