@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -156,6 +158,42 @@ TEST(FileOpenTest, ReadsTheWholeFileAndAShortReadIsEndOfFile)
         EXPECT_EQ(e.cause, FileCause::endOfFile);
         EXPECT_EQ(e.path, path);
     }
+}
+
+TEST(FileOpenTest, SteadyReadTakesOneWholeImageAndGivesUpOnAFileThatKeepsChanging)
+{
+    CTempDir dir;
+    const std::string path = dir.File("a.mem");
+    const std::vector<std::uint8_t> first(10804, 0x11), second(10804, 0x22);
+    WriteFileBytes(path, first);
+    std::vector<std::uint8_t> bytes(first.size());
+    {
+        // Rewritten without a pause, half at a time: never steady.
+        std::atomic<bool> stop{false};
+        std::thread rewriter([&] {
+            const int fd = ::open(path.c_str(), O_WRONLY);
+            for (unsigned k = 0; !stop.load(); ++k) {
+                const std::vector<std::uint8_t>& image = k % 2 == 0 ? second : first;
+                (void)!::pwrite(fd, image.data(), image.size() / 2, 0);
+                (void)!::pwrite(fd, image.data() + image.size() / 2, image.size() / 2, static_cast<off_t>(image.size() / 2));
+            }
+            ::close(fd);
+        });
+        CFile file;
+        ASSERT_EQ(file.OpenForReading(path), FileCause::none);
+        const bool steady = file.ReadSteady(bytes.data(), bytes.size());
+        stop = true;
+        rewriter.join();
+        EXPECT_FALSE(steady);
+    }
+    WriteFileBytes(path, second);
+    CFile file;
+    ASSERT_EQ(file.OpenForReading(path), FileCause::none);
+    ASSERT_TRUE(file.ReadSteady(bytes.data(), bytes.size()));
+    EXPECT_EQ(bytes, second);
+    // A file shorter than asked for, while steady, ends early.
+    std::vector<std::uint8_t> more(second.size() + 1);
+    EXPECT_THROW(file.ReadSteady(more.data(), more.size()), CFileException);
 }
 
 TEST(FileOpenTest, FifoDirectoryAndDeviceOpenAtOnceButAreNotRegular)

@@ -9,15 +9,18 @@
 #include <vector>
 
 #include <sys/resource.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "tests/platform/other_process.h"
+#include "tests/support/lock_holder.h"
 #include "tests/support/temp_dir.h"
 
 namespace tavrik {
 namespace {
 
+using testing::CLockHolder;
 using testing::CTempDir;
 using testing::OtherProcessCanLock;
 using testing::ReadFileBytes;
@@ -245,6 +248,66 @@ TEST_F(SafeFileWriterTest, OpenAgainStartsAFreshReplacement)
     EXPECT_EQ(ReadFileBytes(target), kNewBytes);
     EXPECT_EQ(dir.List(), std::vector<std::string>{"out.PNT"});
     EXPECT_THROW(writer.Commit(), CFileException);
+}
+
+TEST_F(SafeFileWriterTest, RemovesTemporariesKilledWritersLeftButNotOneALiveWriterHolds)
+{
+    const std::vector<std::string> left = {".out.PNT.AAAAAA.tmp", ".out.PNT.BBBBBB.tmp", ".out.PNT.CCCCCC.tmp",
+                                           ".out.PNT.bak.tmp", ".other.PNT.DDDDDD.tmp"};
+    for (const std::string& name : left) WriteFileBytes(dir.File(name), kOldBytes);
+    {
+        const CLockHolder live(dir.File(".out.PNT.BBBBBB.tmp"));
+        CSafeFileWriter writer;
+        ASSERT_EQ(writer.Open(target), FileCause::none);
+        WriteAll(writer, kNewBytes);
+        writer.Commit();
+    }
+    // Gone: the two of this target's form that nobody held. Kept: the held one, one whose tag
+    // is no tag of ours, and another target's.
+    EXPECT_EQ(dir.List(), (std::vector<std::string>{".other.PNT.DDDDDD.tmp", ".out.PNT.BBBBBB.tmp", ".out.PNT.bak.tmp",
+                                                    "out.PNT"}));
+    EXPECT_EQ(ReadFileBytes(target), kNewBytes);
+}
+
+TEST_F(SafeFileWriterTest, TargetIdentityIsTheLockedFileNamedAndNoneForANewOne)
+{
+    ASSERT_EQ(::symlink("out.PNT", dir.File("link.PNT").c_str()), 0);
+    for (const std::string& path : {target, dir.File("link.PNT")}) {
+        SCOPED_TRACE(path);
+        CSafeFileWriter writer;
+        ASSERT_EQ(writer.Open(path), FileCause::none);
+        EXPECT_EQ(writer.TargetIdentity(), IdentityOfPath(target));
+    }
+    CSafeFileWriter writer;
+    ASSERT_EQ(writer.Open(dir.File("new.PNT")), FileCause::none);
+    EXPECT_EQ(writer.TargetIdentity(), std::nullopt);
+}
+
+TEST_F(SafeFileWriterTest, PipeIsWrittenDirectlyOnlyWhenAccepted)
+{
+    const std::string fifo = dir.File("pipe");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    {
+        // Without a reader a pipe opens for nobody; a regular file only is never a pipe.
+        CSafeFileWriter writer;
+        EXPECT_EQ(writer.Open(fifo, CSafeFileWriter::Target::regularFileOrPipe), FileCause::accessDenied);
+    }
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    CSafeFileWriter refusing;
+    EXPECT_EQ(refusing.Open(fifo), FileCause::accessDenied);
+    CSafeFileWriter writer;
+    ASSERT_EQ(writer.Open(fifo, CSafeFileWriter::Target::regularFileOrPipe), FileCause::none);
+    EXPECT_EQ(writer.TargetIdentity(), std::nullopt);
+    WriteAll(writer, kNewBytes);
+    writer.Commit();
+    std::vector<std::uint8_t> got(64);
+    const ssize_t count = ::read(reader, got.data(), got.size());
+    ::close(reader);
+    ASSERT_GE(count, 0);
+    got.resize(static_cast<std::size_t>(count));
+    EXPECT_EQ(got, kNewBytes);
+    EXPECT_EQ(dir.List(), (std::vector<std::string>{"out.PNT", "pipe"}));
 }
 
 } // namespace
