@@ -20,9 +20,10 @@ namespace {
 
 // Reads taken before a file that keeps changing is given up.
 constexpr int kSteadyReadAttempts = 5;
-// A file changed less than this long ago may be in the middle of being rewritten: a program
+// A file modified less than this long ago may be in the middle of being rewritten: a program
 // that writes it in several pieces shows a mix of old and new bytes between them. It is taken
-// only once it has stayed unchanged that long.
+// only once it has stayed unchanged that long. Every write sets the modification time, so it
+// tells; a program that dates a file back once it is complete is taken at once.
 constexpr long long kSettleNanoseconds = 30'000'000;
 
 bool SameState(const struct stat& a, const struct stat& b)
@@ -40,7 +41,7 @@ bool SettledSince(int fd, const struct stat& read, const std::string& path)
 {
     timespec now {};
     ::clock_gettime(CLOCK_REALTIME, &now);
-    const long long age = Nanoseconds(now) - Nanoseconds(read.st_ctim);
+    const long long age = Nanoseconds(now) - Nanoseconds(read.st_mtim);
     if (age >= kSettleNanoseconds) return true;
     const long long wait = std::min(kSettleNanoseconds, kSettleNanoseconds - age);
     const timespec pause{static_cast<time_t>(wait / 1'000'000'000LL), static_cast<long>(wait % 1'000'000'000LL)};

@@ -201,9 +201,13 @@ std::optional<FileCause> CSafeFileWriter::Impl::TakeTarget(CDescriptor file, con
 FileCause CSafeFileWriter::Impl::MakeTemporary()
 {
     // Unnamed, nobody else can open it; it gets a name only when complete, just before the rename.
+    // Its name comes through /proc (or a capability few programs have): without /proc an
+    // unnamed file could never be linked, and a named one is made instead.
     const mode_t initial = targetExists ? kPrivateMode : kNewFileMode;
     int error = 0;
-    const int unnamed = ::openat(folder.Get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, initial);
+    const int unnamed = ::access("/proc/self/fd", X_OK) == 0
+                            ? ::openat(folder.Get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, initial)
+                            : (errno = EOPNOTSUPP, -1);
     if (unnamed >= 0) {
         temp.Reset(unnamed);
         tempUnnamed = true;
