@@ -80,6 +80,9 @@ void RemoveLeftTemporaries(int folderFd, const std::string& targetName)
     while (const dirent* entry = ::readdir(folder)) {
         const std::string name = entry->d_name;
         if (!IsTemporaryOf(name, targetName)) continue;
+        // Only regular files are opened: a device opened could take it as a request.
+        struct stat found {};
+        if (::fstatat(folderFd, name.c_str(), &found, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(found.st_mode)) continue;
         CDescriptor left(::openat(folderFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
         struct stat opened {};
         if (!left.Valid() || ::fstat(left.Get(), &opened) != 0 || !S_ISREG(opened.st_mode)) continue;
