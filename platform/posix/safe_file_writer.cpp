@@ -136,10 +136,10 @@ std::optional<FileCause> CSafeFileWriter::Impl::OpenTarget(const std::string& pa
             return FileCause::accessDenied; // no reader, or no longer a FIFO
         return UsePipe(std::move(pipe));
     }
-    // Only a regular file that still has a name is replaced; without any write bit it is
-    // read-only, for root as well.
-    if (!S_ISREG(info.st_mode) || info.st_nlink == 0 || (info.st_mode & kWriteBits) == 0)
-        return FileCause::accessDenied;
+    // Only a regular file is replaced; without any write bit it is read-only, for root as well.
+    if (!S_ISREG(info.st_mode) || (info.st_mode & kWriteBits) == 0) return FileCause::accessDenied;
+    // No name left: another writer has just replaced it.
+    if (info.st_nlink == 0) return std::nullopt;
     CDescriptor file(OpenWithoutMagicLinks(path, O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (!file.Valid()) return CauseFromOpenErrno(errno, path);
     struct stat opened {};
