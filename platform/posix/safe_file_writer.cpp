@@ -150,15 +150,17 @@ std::optional<FileCause> CSafeFileWriter::Impl::OpenTarget(const std::string& pa
 
 FileCause CSafeFileWriter::Impl::OpenThroughMagicLink(const std::string& path, Target accepted)
 {
-    if (accepted == Target::regularFileOrPipe) {
-        CDescriptor pipe(::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-        struct stat info {};
-        if (pipe.Valid() && ::fstat(pipe.Get(), &info) == 0 && S_ISFIFO(info.st_mode)) return UsePipe(std::move(pipe));
-    }
-    // A magic link names an open file, not a folder entry that could be replaced. A chain of
-    // links without an end fails the same way without the magic.
+    // A magic link names an open file, not a folder entry that could be replaced: only a pipe
+    // behind it is written, when pipes are. A chain of links without an end fails here too.
     const CDescriptor plain(::open(path.c_str(), O_PATH | O_CLOEXEC));
-    return plain.Valid() ? FileCause::accessDenied : CauseFromOpenErrno(ELOOP, path);
+    if (!plain.Valid()) return CauseFromOpenErrno(errno, path);
+    struct stat info {};
+    if (accepted != Target::regularFileOrPipe || ::fstat(plain.Get(), &info) != 0 || !S_ISFIFO(info.st_mode))
+        return FileCause::accessDenied;
+    CDescriptor pipe(::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    struct stat opened {};
+    if (!pipe.Valid() || ::fstat(pipe.Get(), &opened) != 0 || !SameFile(opened, info)) return FileCause::accessDenied;
+    return UsePipe(std::move(pipe));
 }
 
 FileCause CSafeFileWriter::Impl::UsePipe(CDescriptor pipe)
