@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{{"list", "--gpx", "a.mem"}, kNoDatumMessage},
         UsageCase{{"inspect", "--gpx", "-o", "a.gpx", "a.PNT"}, kNoDatumMessage},
         UsageCase{{"list", "--gpx", "--datum", "jgd2000", "a.mem"}, kDatumMessage + "jgd2000"},
-        UsageCase{{"inspect", "--gpx", "--datum=WGS84", "a.PNT"}, kDatumMessage + "WGS84"},
+        UsageCase{{"inspect", "--gpx", "--datum=WGS-84", "a.PNT"}, kDatumMessage + "WGS-84"},
         UsageCase{{"list", "--gpx", "--datum", "", "a.mem"}, kDatumMessage},
         UsageCase{{"list", "--datum", "wgs84", "a.mem"}, "--datum は --gpx と一緒に指定してください"},
         UsageCase{{"inspect", "--json", "--datum", "tokyo", "a.PNT"}, "--datum は --gpx と一緒に指定してください"},
