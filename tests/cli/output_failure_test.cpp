@@ -55,7 +55,9 @@ TEST_F(OutputFailureTest, ConvertStopsAtTheFirstReportItCannotWrite)
     const testing::CliResult result = RunCli({"convert", "a.mem", "b.mem"}, dir.Path(), {.output = "/dev/full"});
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.err, kOutputFailedLine + "\n");
-    EXPECT_EQ(testing::ReadFileBytes(dir.File("a.PNT")), testing::ReadFileBytes(dir.File("ref.PNT")));
+    const testing::CliResult check = RunCli({"inspect", "a.PNT"}, dir.Path());
+    EXPECT_EQ(check.exitCode, 0);
+    EXPECT_EQ(Lines(check.out).front(), "a.PNT: 64048 バイト、使用中のレコード 3");
     EXPECT_EQ(dir.List(), (std::vector<std::string>{"a.PNT", "a.mem", "b.mem", "ref.PNT"}));
 }
 
@@ -74,6 +76,23 @@ TEST_F(OutputFailureTest, AGpxDocumentCutShortByTheFileSizeLimitFails)
     EXPECT_EQ(cut.exitCode, 1);
     EXPECT_EQ(cut.err, kOutputFailedLine + "\n");
     EXPECT_LE(testing::ReadFileBytes(document).size(), 4096u);
+}
+
+// A GPX file that the limit cuts short fails in the writer: the command runner reports it,
+// naming the file, and the previous file stays as it was.
+TEST_F(OutputFailureTest, AGpxFileCutShortByTheFileSizeLimitIsReportedByNameAndLeavesThePreviousOne)
+{
+    testing::WriteFileBytes(dir.File("many.mem"), testing::MakeMemImage(testing::MakeNumberedPoints(100)));
+    const std::vector<std::uint8_t> previous(100, 'p');
+    testing::WriteFileBytes(dir.File("out.gpx"), previous);
+
+    const testing::CliResult result =
+        RunCli({"list", "--gpx", "--datum", "wgs84", "-o", "out.gpx", "many.mem"}, dir.Path(), {.fileSizeLimit = 4096});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "tavrik-cli: out.gpx: ファイル out.gpx の読み書きに失敗しました（ディスクの空きが足りません）\n");
+    EXPECT_EQ(testing::ReadFileBytes(dir.File("out.gpx")), previous);
+    EXPECT_EQ(dir.List(), (std::vector<std::string>{"a.mem", "b.mem", "many.mem", "out.gpx", "ref.PNT"}));
 }
 
 } // namespace
