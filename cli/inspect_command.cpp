@@ -120,8 +120,8 @@ void PrintJson(const std::string& path, std::uint64_t length, const PointDataRep
 }
 
 // The records in use as GPX waypoints, with the record's date and time, the icon as <sym>
-// ("icon 12") and the voice's list text as <desc>. The check's problems go to the error
-// stream, one line each, since the document has no place for them; a file of the wrong size
+// ("icon 12") and the voice's list text as <desc>. The check's problems and warnings go to the
+// error stream, one line each, since the document has no place for them; a file of the wrong size
 // has no records to write, and nothing is written.
 int ExportRecords(const std::string& path, std::uint64_t length, const PointDataReport& report,
                   const ListingOutput& output, CommandContext& context)
