@@ -86,8 +86,10 @@ TEST_F(OutputFailureTest, AGpxFileCutShortByTheFileSizeLimitIsReportedByNameAndL
     const std::vector<std::uint8_t> previous(100, 'p');
     testing::WriteFileBytes(dir.File("out.gpx"), previous);
 
+    testing::CliStreams limited;
+    limited.fileSizeLimit = 4096;
     const testing::CliResult result =
-        RunCli({"list", "--gpx", "--datum", "wgs84", "-o", "out.gpx", "many.mem"}, dir.Path(), {.fileSizeLimit = 4096});
+        RunCli({"list", "--gpx", "--datum", "wgs84", "-o", "out.gpx", "many.mem"}, dir.Path(), limited);
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, "tavrik-cli: out.gpx: ファイル out.gpx の読み書きに失敗しました（ディスクの空きが足りません）\n");
