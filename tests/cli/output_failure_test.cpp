@@ -42,7 +42,7 @@ TEST_F(OutputFailureTest, EveryCommandFailsWhenStandardOutputIsFull)
     };
     for (const std::vector<std::string>& arguments : commands) {
         SCOPED_TRACE(arguments.front() + " " + arguments.back());
-        const testing::CliResult result = RunCli(arguments, dir.Path(), {.output = "/dev/full"});
+        const testing::CliResult result = RunCli(arguments, dir.Path(), testing::OutputTo("/dev/full"));
         EXPECT_EQ(result.exitCode, 1);
         EXPECT_EQ(result.err, kOutputFailedLine + "\n");
     }
@@ -52,7 +52,7 @@ TEST_F(OutputFailureTest, EveryCommandFailsWhenStandardOutputIsFull)
 // write, with the file that report was about complete.
 TEST_F(OutputFailureTest, ConvertStopsAtTheFirstReportItCannotWrite)
 {
-    const testing::CliResult result = RunCli({"convert", "a.mem", "b.mem"}, dir.Path(), {.output = "/dev/full"});
+    const testing::CliResult result = RunCli({"convert", "a.mem", "b.mem"}, dir.Path(), testing::OutputTo("/dev/full"));
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.err, kOutputFailedLine + "\n");
     const testing::CliResult check = RunCli({"inspect", "a.PNT"}, dir.Path());
@@ -67,12 +67,13 @@ TEST_F(OutputFailureTest, AGpxDocumentCutShortByTheFileSizeLimitFails)
     testing::WriteFileBytes(dir.File("many.mem"), testing::MakeMemImage(testing::MakeNumberedPoints(100)));
     testing::CTempDir streams;
     const std::string document = streams.File("out.gpx");
-    const testing::CliResult whole = RunCli({"list", "--gpx", "--datum", "wgs84", "many.mem"}, dir.Path(), {.output = document});
+    const testing::CliResult whole =
+        RunCli({"list", "--gpx", "--datum", "wgs84", "many.mem"}, dir.Path(), testing::OutputTo(document));
     ASSERT_EQ(whole.exitCode, 0);
     ASSERT_GT(testing::ReadFileBytes(document).size(), 4096u);
 
     const testing::CliResult cut =
-        RunCli({"list", "--gpx", "--datum", "wgs84", "many.mem"}, dir.Path(), {.output = document, .fileSizeLimit = 4096});
+        RunCli({"list", "--gpx", "--datum", "wgs84", "many.mem"}, dir.Path(), testing::OutputTo(document, 4096));
     EXPECT_EQ(cut.exitCode, 1);
     EXPECT_EQ(cut.err, kOutputFailedLine + "\n");
     EXPECT_LE(testing::ReadFileBytes(document).size(), 4096u);

@@ -37,7 +37,7 @@ TEST_F(StandardStreamsTest, ReadsTheFileFromStandardInputAsFromTheFile)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fromInput.front() + " " + c.fromInput[1]);
         const testing::CliResult fromFile = RunCli(c.fromFile, dir.Path());
-        const testing::CliResult fromInput = RunCli(c.fromInput, dir.Path(), {.input = dir.File(c.input)});
+        const testing::CliResult fromInput = RunCli(c.fromInput, dir.Path(), testing::InputFrom(dir.File(c.input)));
         EXPECT_EQ(fromInput.exitCode, 0) << fromInput.err;
         EXPECT_EQ(fromInput.err, "");
         EXPECT_EQ(fromInput.out, fromFile.out);
@@ -45,7 +45,7 @@ TEST_F(StandardStreamsTest, ReadsTheFileFromStandardInputAsFromTheFile)
 
     // inspect names the stream where it names the file.
     const testing::CliResult fromFile = RunCli({"inspect", "pts.PNT"}, dir.Path());
-    const testing::CliResult fromInput = RunCli({"inspect", "-"}, dir.Path(), {.input = dir.File("pts.PNT")});
+    const testing::CliResult fromInput = RunCli({"inspect", "-"}, dir.Path(), testing::InputFrom(dir.File("pts.PNT")));
     EXPECT_EQ(fromInput.exitCode, 0);
     const std::vector<std::string> fileLines = Lines(fromFile.out);
     const std::vector<std::string> inputLines = Lines(fromInput.out);
@@ -53,7 +53,7 @@ TEST_F(StandardStreamsTest, ReadsTheFileFromStandardInputAsFromTheFile)
     EXPECT_EQ(inputLines.front(), "標準入力: 64048 バイト、使用中のレコード 4");
     EXPECT_EQ(std::vector<std::string>(inputLines.begin() + 1, inputLines.end()),
               std::vector<std::string>(fileLines.begin() + 1, fileLines.end()));
-    const testing::CliResult json = RunCli({"list", "--json", "-"}, dir.Path(), {.input = dir.File("pts.mem")});
+    const testing::CliResult json = RunCli({"list", "--json", "-"}, dir.Path(), testing::InputFrom(dir.File("pts.mem")));
     EXPECT_EQ(json.out.rfind("{\n  \"file\": \"-\",\n", 0), 0u) << json.out;
 }
 
@@ -65,12 +65,12 @@ TEST_F(StandardStreamsTest, ChecksWhatStandardInputHoldsAsAFile)
 
     for (const char* input : {"long", "short"}) {
         SCOPED_TRACE(input);
-        const testing::CliResult listed = RunCli({"list", "-"}, dir.Path(), {.input = dir.File(input)});
+        const testing::CliResult listed = RunCli({"list", "-"}, dir.Path(), testing::InputFrom(dir.File(input)));
         EXPECT_EQ(listed.exitCode, 1);
         EXPECT_EQ(listed.out, "");
         EXPECT_EQ(listed.err, "tavrik-cli: 標準入力: は認識できないファイルです\n");
     }
-    const testing::CliResult inspected = RunCli({"inspect", "-"}, dir.Path(), {.input = dir.File("long")});
+    const testing::CliResult inspected = RunCli({"inspect", "-"}, dir.Path(), testing::InputFrom(dir.File("long")));
     EXPECT_EQ(inspected.exitCode, 1);
     EXPECT_EQ(inspected.out, "標準入力: 10805 バイト、使用中のレコード 0\n問題が 1 件あります:\n"
                              "  ファイルの大きさ: 10805 バイトです (64048 バイトでなければなりません)\n");
