@@ -124,13 +124,12 @@ std::string EncodeNameJis(std::string_view name)
     std::string out;
     out.reserve(2 * name.size()); // two bytes for every character at most
     ForEachNameUnit(name, [&](const NameUnit& unit) {
-        // The name is a 0-terminated string in the file: a unit with a 0 byte ends it there.
-        if (unit.first == 0) return false;
         out.push_back(static_cast<char>(unit.first));
-        if (unit.second == 0) return false;
         out.push_back(static_cast<char>(unit.second));
         return true;
     });
+    // The name is a 0-terminated string in the file: a unit with a 0 byte ends it there.
+    if (const std::size_t end = out.find('\0'); end != std::string::npos) out.resize(end);
     return out;
 }
 
