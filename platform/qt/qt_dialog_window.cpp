@@ -3,16 +3,22 @@
 #include <algorithm>
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMetaObject>
 #include <QPushButton>
+#include <QShortcut>
 
+#include "platform/qt/control_labels.h"
 #include "platform/qt/dialog_edit.h"
 #include "platform/qt/dialog_font.h"
+#include "platform/qt/dialog_group_box.h"
 #include "platform/qt/dialog_widget.h"
 #include "platform/qt/icon_resources.h"
 #include "platform/qt/up_down_arrows.h"
@@ -98,6 +104,7 @@ CQtDialogWindow::CQtDialogWindow(const DialogTemplate& dialogTemplate, IWindowEv
     dialog->setFixedSize(clientWidth, menuHeight + clientHeight);
 
     BuildControls();
+    BindWindowKeys();
 }
 
 CQtDialogWindow::~CQtDialogWindow()
@@ -135,6 +142,65 @@ void CQtDialogWindow::BuildControls()
     }
     SetStackingOrder();
     SetTabOrder();
+    SetAccessibleNames();
+}
+
+void CQtDialogWindow::SetAccessibleNames()
+{
+    // A screen reader names a field or a list by the text that labels it on the window.
+    for (std::size_t i = 0; i < widgets.size(); ++i) {
+        const ControlTemplate& control = dialogTemplate.controls[i];
+        if (control.kind != ControlKind::Edit && control.kind != ControlKind::ComboBox) continue;
+        const ControlTemplate* label = LabelOf(dialogTemplate, control);
+        if (label == nullptr) continue;
+        const QString text = ToQt(label->text);
+        const QString name = label->style.noPrefix ? text : WithoutMnemonics(text);
+        widgets[i]->setAccessibleName(name);
+        if (auto* combo = qobject_cast<QComboBox*>(widgets[i]); combo && combo->lineEdit())
+            combo->lineEdit()->setAccessibleName(name);
+    }
+}
+
+void CQtDialogWindow::BindWindowKeys()
+{
+    const auto bind = [this](const QKeySequence& keys, void (CQtDialogWindow::*action)()) {
+        // Window shortcuts come before the focused control sees the key: Alt+Space never
+        // reaches a push button as Space.
+        auto* shortcut = new QShortcut(keys, dialog);
+        QObject::connect(shortcut, &QShortcut::activated, dialog, [this, action] { (this->*action)(); });
+    };
+    if (HasSystemMenu()) bind(QKeySequence(Qt::ALT | Qt::Key_Space), &CQtDialogWindow::ShowSystemMenuByKeyboard);
+    bind(QKeySequence(Qt::SHIFT | Qt::Key_F10), &CQtDialogWindow::ShowContextMenuOfFocus);
+    bind(QKeySequence(Qt::Key_Menu), &CQtDialogWindow::ShowContextMenuOfFocus);
+    if (menuBar) bind(QKeySequence(Qt::Key_F10), &CQtDialogWindow::ToggleMenuBarKeyboard);
+}
+
+void CQtDialogWindow::ShowSystemMenuByKeyboard()
+{
+    if (dialog) ShowSystemMenu(dialog->mapToGlobal(QPoint(0, 0)));
+}
+
+void CQtDialogWindow::ShowContextMenuOfFocus()
+{
+    if (!dialog) return;
+    // As a right click on the focused control: an edit field offers its own menu, any other
+    // control passes the event on to the window, which offers the system menu.
+    QWidget* target = dialog->focusWidget();
+    if (target == nullptr || target == dialog) target = client;
+    const QPoint pos(target->width() / 2, target->height() / 2);
+    QContextMenuEvent event(QContextMenuEvent::Keyboard, pos, target->mapToGlobal(pos));
+    QApplication::sendEvent(target, &event);
+}
+
+void CQtDialogWindow::ToggleMenuBarKeyboard()
+{
+    if (!dialog || !menuBar) return;
+    // The menu bar takes and gives back the keyboard on Alt pressed and released alone; F10
+    // does the same by handing it that key.
+    QKeyEvent press(QEvent::ShortcutOverride, Qt::Key_Alt, Qt::AltModifier);
+    QApplication::sendEvent(dialog, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+    QApplication::sendEvent(dialog, &release);
 }
 
 QWidget* CQtDialogWindow::BuildControl(const ControlTemplate& control)
@@ -165,7 +231,7 @@ QWidget* CQtDialogWindow::BuildControl(const ControlTemplate& control)
         return button;
     }
     case ControlKind::GroupBox: {
-        auto* group = new QGroupBox(ToQt(control.text), client);
+        auto* group = new CDialogGroupBox(ToQt(control.text), client);
         group->setGeometry(rect);
         group->setFocusPolicy(Qt::NoFocus);
         // Only a frame: clicks and drops go to what lies under it.
@@ -475,8 +541,11 @@ void CQtDialogWindow::StepUpDown(int id, int direction)
     if (model == nullptr) return;
     const std::string buddyText = model->buddyId != 0 ? GetControlText(model->buddyId) : CUpDownModel::FormatPos(model->Pos());
     const int pos = model->Step(buddyText, direction);
-    if (model->buddyId != 0 && ControlOf(id)->style.setBuddyInt)
+    if (model->buddyId != 0 && ControlOf(id)->style.setBuddyInt) {
         SetControlText(model->buddyId, CUpDownModel::FormatPos(pos));
+        // The caret follows the number, where the next digit would be typed.
+        if (auto* buddy = qobject_cast<QLineEdit*>(ControlWidget(model->buddyId))) buddy->end(false);
+    }
 }
 
 int CQtDialogWindow::UpDownOfBuddy(const QWidget* widget) const
