@@ -16,6 +16,7 @@
 #include <QShortcut>
 
 #include "platform/qt/control_labels.h"
+#include "platform/qt/dialog_combo_box.h"
 #include "platform/qt/dialog_edit.h"
 #include "platform/qt/dialog_font.h"
 #include "platform/qt/dialog_group_box.h"
@@ -147,7 +148,9 @@ void CQtDialogWindow::BuildControls()
 
 void CQtDialogWindow::SetAccessibleNames()
 {
-    // A screen reader names a field or a list by the text that labels it on the window.
+    // A screen reader names a field or a list by the text that labels it on the window: as
+    // its name, and for a static text label as the label's buddy too (some platforms name a
+    // list by its value and find its label through that relation).
     for (std::size_t i = 0; i < widgets.size(); ++i) {
         const ControlTemplate& control = dialogTemplate.controls[i];
         if (control.kind != ControlKind::Edit && control.kind != ControlKind::ComboBox) continue;
@@ -158,6 +161,8 @@ void CQtDialogWindow::SetAccessibleNames()
         widgets[i]->setAccessibleName(name);
         if (auto* combo = qobject_cast<QComboBox*>(widgets[i]); combo && combo->lineEdit())
             combo->lineEdit()->setAccessibleName(name);
+        const auto labelIndex = static_cast<std::size_t>(label - dialogTemplate.controls.data());
+        if (auto* labelWidget = qobject_cast<QLabel*>(widgets[labelIndex])) labelWidget->setBuddy(widgets[i]);
     }
 }
 
@@ -268,15 +273,14 @@ QWidget* CQtDialogWindow::BuildControl(const ControlTemplate& control)
         return arrows;
     }
     case ControlKind::ComboBox: {
-        auto* combo = new QComboBox(client);
+        // The template's height includes the opened list; the closed box is as high as its
+        // font needs, and the list takes the rest.
+        auto* combo = new CDialogComboBox(client);
         combo->setEditable(style.dropDownEdit);
         combo->setFocusPolicy(focus);
-        // The template's height includes the opened list; the closed box is as high as its
-        // font needs, and the list shows as many rows as fit into the rest.
         const int closedHeight = combo->sizeHint().height();
         combo->setGeometry(rect.x(), rect.y(), rect.width(), closedHeight);
-        const int rowHeight = combo->fontMetrics().height() + 2;
-        combo->setMaxVisibleItems(std::max(1, (rect.height() - closedHeight) / rowHeight));
+        combo->SetListHeight(rect.height() - closedHeight);
         if (combo->lineEdit() != nullptr) combo->lineEdit()->installEventFilter(eventFilter.get());
         return combo;
     }

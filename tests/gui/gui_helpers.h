@@ -7,8 +7,10 @@
 #include <QString>
 #include <QStringList>
 
+class QColor;
 class QDialog;
 class QPoint;
+class QRect;
 class QWidget;
 
 namespace tavrik::testing {
@@ -33,6 +35,13 @@ void ProcessEvents();
 
 // Saves what the window shows as build/screenshots/<name>.png; the path written.
 std::string SaveScreenshot(QWidget* window, const std::string& name);
+// Saves the window with a popup of it (an opened list) drawn where it lies on the screen.
+std::string SaveScreenshotWithPopup(QWidget* window, QWidget* popup, const std::string& name);
+// The screenshot names' suffix for the screen's scale: "1x", "2x".
+std::string ScaleSuffix(QWidget* window);
+
+// How many pixels of this colour `widget` shows within `area` (its own coordinates).
+int CountPixels(QWidget* widget, const QRect& area, const QColor& colour);
 
 } // namespace tavrik::testing
 
