@@ -188,21 +188,28 @@ void CQtDialogWindow::ShowSystemMenuByKeyboard()
 void CQtDialogWindow::ShowContextMenuOfFocus()
 {
     if (!dialog) return;
-    // As a right click on the focused control: an edit field offers its own menu, any other
-    // control passes the event on to the window, which offers the system menu.
+    // As a right click on the focused control: an edit field offers its own menu, every other
+    // control the system menu, below its top left corner.
     QWidget* target = dialog->focusWidget();
-    if (target == nullptr || target == dialog) target = client;
-    const QPoint pos(target->width() / 2, target->height() / 2);
-    QContextMenuEvent event(QContextMenuEvent::Keyboard, pos, target->mapToGlobal(pos));
-    QApplication::sendEvent(target, &event);
+    if (auto* edit = qobject_cast<QLineEdit*>(target)) {
+        const QPoint pos(edit->width() / 2, edit->height() / 2);
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, pos, edit->mapToGlobal(pos));
+        QApplication::sendEvent(edit, &event);
+        return;
+    }
+    if (target == nullptr) target = client;
+    ShowSystemMenu(target->mapToGlobal(QPoint(0, target->height())));
 }
 
 void CQtDialogWindow::ToggleMenuBarKeyboard()
 {
     if (!dialog || !menuBar) return;
     // The menu bar takes and gives back the keyboard on Alt pressed and released alone; F10
-    // does the same by handing it that key.
-    QKeyEvent press(QEvent::ShortcutOverride, Qt::Key_Alt, Qt::AltModifier);
+    // does the same by handing the window that key as the keyboard delivers it.
+    QKeyEvent override(QEvent::ShortcutOverride, Qt::Key_Alt, Qt::AltModifier);
+    override.ignore();
+    QApplication::sendEvent(dialog, &override);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
     QApplication::sendEvent(dialog, &press);
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
     QApplication::sendEvent(dialog, &release);
