@@ -53,6 +53,14 @@ QString TextOf(QWidget* control)
     return {};
 }
 
+QStringList ButtonsWithIcons(QWidget* window)
+{
+    QStringList texts;
+    for (QPushButton* button : window->findChildren<QPushButton*>())
+        if (!button->icon().isNull()) texts << button->text();
+    return texts;
+}
+
 namespace {
 
 bool Drop(QWidget* target, const QPoint& pos, QMimeData& mime)

@@ -23,6 +23,8 @@ QWidget* ControlOf(QWidget* dialogWindow, int id);
 QWidget* ClientOf(QWidget* dialogWindow);
 
 QString TextOf(QWidget* control);
+// The texts of the push buttons in a window that show an icon.
+QStringList ButtonsWithIcons(QWidget* window);
 
 // Drags the files (as local file URLs) onto `target` at `pos` and drops them, as a file
 // manager does; true if the target accepted the drag. Queued deliveries are then processed.
