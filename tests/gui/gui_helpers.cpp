@@ -110,6 +110,17 @@ void ProcessEvents()
     while (timer.elapsed() < 20) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
+bool WaitUntil(const std::function<bool()>& done, int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > ms) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
 std::string SaveScreenshot(QWidget* window, const std::string& name)
 {
     const std::filesystem::path folder = TAVRIK_SCREENSHOT_DIR;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -34,6 +35,8 @@ bool DropText(QWidget* target, const QPoint& pos, const QString& text);
 
 // Runs the events that are ready, repeatedly, for a short while.
 void ProcessEvents();
+// Runs events until `done` holds, for at most `ms` milliseconds; whether it came to hold.
+bool WaitUntil(const std::function<bool()>& done, int ms = 5000);
 
 // Saves what the window shows as build/screenshots/<name>.png; the path written.
 std::string SaveScreenshot(QWidget* window, const std::string& name);

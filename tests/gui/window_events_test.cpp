@@ -6,7 +6,7 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDialog>
-#include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -51,6 +51,15 @@ protected:
     // A point of the client area where no control lies.
     QPoint Background() const { return {window->ClientArea()->width() - 3, window->ClientArea()->height() / 2}; }
 
+    // Window keys reach only the active window. Once a popup has closed, a window manager
+    // gives the window the activation back; offscreen the test does.
+    void WaitUntilActive() const
+    {
+        QDialog* dialog = window->Dialog();
+        if (QGuiApplication::focusWindow() != dialog->windowHandle()) dialog->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
+    }
+
     void AppendAboutItem()
     {
         window->AppendSystemMenuSeparator();
@@ -78,11 +87,8 @@ protected:
         });
         poll.start();
         act();
-        QElapsedTimer waited;
-        waited.start();
-        while (!seen && waited.elapsed() < 300) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        WaitUntil([&] { return seen.has_value() && QApplication::activePopupWidget() == nullptr; });
         poll.stop();
-        ProcessEvents();
         return seen;
     }
     static void Close(QMenu* menu) { QTest::keyClick(menu, Qt::Key_Escape); }
@@ -165,6 +171,7 @@ TEST_F(WindowEventsTest, AltSpaceOpensTheSystemMenuWhereverTheFocusIsAndPressesN
                                  QStringLiteral("-"), QStringLiteral("Tavrik のﾊﾞｰｼﾞｮﾝ情報(&A)...")};
     for (int focused : {IDOK, IDCANCEL, IDC_BROWSE_INPUT, IDC_INPUT_PATH, IDC_ICON_NUMBER, IDC_VOICE}) {
         SCOPED_TRACE(focused);
+        WaitUntilActive();
         window->SetFocus(focused);
         QWidget* control = window->ControlWidget(focused);
         const std::optional<SeenMenu> menu =
@@ -181,6 +188,7 @@ TEST_F(WindowEventsTest, AltSpaceOpensTheSystemMenuWhereverTheFocusIsAndPressesN
     EXPECT_TRUE(events.sysCommands.empty());
 
     // The keyboard chooses in it: the last item is the About item.
+    WaitUntilActive();
     window->SetFocus(IDOK);
     MenuOpenedBy([&] { QTest::keyClick(window->ControlWidget(IDOK), Qt::Key_Space, Qt::AltModifier); },
                  [](QMenu* menu) {
@@ -211,6 +219,7 @@ TEST_F(WindowEventsTest, ShiftF10AndTheMenuKeyOpenTheSystemMenuOrAnEditFieldsOwn
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        WaitUntilActive();
         window->SetFocus(c.focused);
         const std::optional<SeenMenu> menu = MenuOpenedBy(
             [&] { QTest::keyClick(window->ControlWidget(c.focused), c.key, c.modifiers); }, Close);
@@ -245,6 +254,7 @@ TEST_F(WindowEventsTest, F10AndAltHighlightTheHelpMenuAndDownOrEnterOpensIt)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        WaitUntilActive();
         window->SetFocus(IDC_INPUT_PATH);
         EXPECT_EQ(CountPixels(menuBar, helpRect, highlight), 0) << "nothing highlighted before";
 
@@ -260,10 +270,12 @@ TEST_F(WindowEventsTest, F10AndAltHighlightTheHelpMenuAndDownOrEnterOpensIt)
         EXPECT_EQ(menu->items, QStringList{QStringLiteral("バーション")});
 
         // Esc closed the menu; another leaves the menu bar for the field the focus came from.
+        WaitUntilActive();
         QTest::keyClick(menuBar, Qt::Key_Escape);
-        EXPECT_EQ(window->GetFocus(), IDC_INPUT_PATH);
+        EXPECT_TRUE(WaitUntil([&] { return window->GetFocus() == IDC_INPUT_PATH; }));
     }
     // F10 again in the menu bar gives the keyboard back too.
+    WaitUntilActive();
     QTest::keyClick(window->ControlWidget(IDC_INPUT_PATH), Qt::Key_F10);
     ASSERT_TRUE(menuBar->hasFocus());
     QTest::keyClick(menuBar, Qt::Key_F10);
