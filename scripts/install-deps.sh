@@ -25,7 +25,7 @@ add_job() {
       packages+=(gpsbabel libxml2-utils proj-bin)
       # Checks of the installed files: desktop entry, MIME type, manual pages, AppStream
       # metadata, icons, the Debian package.
-      packages+=(desktop-file-utils shared-mime-info man-db groff-base appstream dpkg-dev)
+      packages+=(desktop-file-utils shared-mime-info man-db groff-base appstream dpkg-dev librsvg2-bin)
       # Screenshots and the start-up benchmark of the window on a virtual X display.
       packages+=(xvfb xauth imagemagick)
       ;;
