@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 
 #include <gmock/gmock.h>
@@ -32,13 +33,24 @@ TEST(RunScript, WindowStartsWithoutTheRuntimeFolderWarning)
     EXPECT_EQ(WindowStartUpMessages(ShellQuote(kWrapper)), "");
 }
 
-// `command` run where /run/user is empty, as in a session that the system made no folder for:
-// in a mount namespace of its own (as the mapped root of a user namespace) over a fresh tmpfs.
-std::string WithoutSessionFolders(const std::string& command)
+// How to run a command where the session has no /run/user/UID, so that the wrapper looks in
+// TMPDIR: as it is when the system made none, else in a mount namespace of its own (as the
+// mapped root of a user namespace) over a fresh tmpfs. Empty with `usable` false when neither.
+struct SessionWithoutRunUser {
+    bool usable = true;
+    std::string prefix;
+};
+
+SessionWithoutRunUser WithoutSessionFolder()
 {
-    return "unshare --mount --map-root-user sh -c " +
-           ShellQuote("mount -t tmpfs tmpfs /run/user && exec \"$0\" \"$@\"") + " " + command;
+    if (!std::filesystem::exists("/run/user/" + std::to_string(getuid()))) return {};
+    const std::string prefix = "unshare --mount --map-root-user sh -c " +
+                               ShellQuote("mount -t tmpfs tmpfs /run/user && exec \"$0\" \"$@\"") + " ";
+    if (RunCommand(prefix + "true 2>/dev/null").exitCode != 0) return {false, ""};
+    return {true, prefix};
 }
+
+std::string WithoutSessionFolders(const std::string& command) { return WithoutSessionFolder().prefix + command; }
 
 // The folder the wrapper hands on with TMPDIR pointing at `tmp`.
 std::string ChosenRuntimeFolder(const std::string& tmp)
@@ -71,6 +83,8 @@ class RuntimeFolderPlanted : public ::testing::TestWithParam<PlantedFolder> {};
 
 TEST_P(RuntimeFolderPlanted, IsUsedOnlyWhenItIsAPrivateFolderOfTheUsers)
 {
+    if (!WithoutSessionFolder().usable)
+        GTEST_SKIP() << "/run/user/" << getuid() << " exists and no mount namespace can hide it";
     const CTempDir tmp;
     const std::string planted = tmp.File("runtime-" + UserName());
     ASSERT_EQ(RunCommand("cd " + ShellQuote(tmp.Path()) + " && sh -c " + ShellQuote(GetParam().make) + " sh " +
