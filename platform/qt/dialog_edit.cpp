@@ -33,8 +33,10 @@ void CDialogEdit::focusOutEvent(QFocusEvent* event)
     const int length = selectionLength();
     const bool caretAtStart = cursorPosition() == start;
     QLineEdit::focusOutEvent(event);
-    // A window that loses the activation keeps its focused field, which shows its selection on.
-    if (event->reason() != Qt::ActiveWindowFocusReason) ShowSelection(false);
+    // The focus only lent to a popup (the field's own menu, an opened list) or to another
+    // window comes back to the field, which shows its selection on meanwhile.
+    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
+        ShowSelection(false);
     if (start < 0 || length == 0 || hasSelectedText()) return;
     if (caretAtStart)
         setSelection(start + length, -length);

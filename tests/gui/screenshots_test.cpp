@@ -50,6 +50,8 @@ TEST(Screenshots, TheMainWindowAndItsOpenedVoiceList)
 
         auto* voice = qobject_cast<QComboBox*>(ControlOf(window, IDC_VOICE));
         ASSERT_NE(voice, nullptr);
+        // As a click on the box opens it: the focus moves there first.
+        voice->setFocus(Qt::MouseFocusReason);
         voice->showPopup();
         ProcessEvents();
         QWidget* popup = voice->view()->window();
