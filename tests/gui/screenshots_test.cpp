@@ -44,6 +44,10 @@ TEST(Screenshots, TheMainWindowAndItsOpenedVoiceList)
     CConverterApp app(backend, clock);
     CUserScript user;
     user.InWindow(IDD_CONVERTER_DIALOG, [&](QDialog* window) {
+        // The window as the user sees it, active (without a window manager the test gives it
+        // the activation, as far as the platform lets it).
+        if (!window->isActiveWindow()) window->activateWindow();
+        (void)QTest::qWaitForWindowActive(window, 2000);
         const std::string suffix = ScaleSuffix(window) + "-" + QGuiApplication::platformName().toStdString();
         const qreal scale = window->devicePixelRatioF();
         ExpectScaledPicture(SaveScreenshot(window, "main-window-" + suffix), window->size(), scale);
@@ -53,6 +57,7 @@ TEST(Screenshots, TheMainWindowAndItsOpenedVoiceList)
         // As a click on the box opens it: the focus moves there first.
         voice->setFocus(Qt::MouseFocusReason);
         voice->showPopup();
+        EXPECT_FALSE(ControlOf(window, IDC_INPUT_PATH)->hasFocus());
         ProcessEvents();
         QWidget* popup = voice->view()->window();
         EXPECT_TRUE(popup->isVisible());
