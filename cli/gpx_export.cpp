@@ -3,8 +3,10 @@
 #include <cmath>
 #include <string>
 
+#include "cli/file_messages.h"
 #include "cli/gpx/coordinate_degrees.h"
 #include "cli/gpx/tokyo_datum.h"
+#include "cli/text_escape.h"
 #include "core/file_errors.h"
 #include "platform/file.h"
 
@@ -37,31 +39,25 @@ std::string LeftOutMessage(int record, const LatLon& position)
     return "レコード " + std::to_string(record) + " を書き出しません: " + reasons + "です";
 }
 
-enum class GpxWrite { written, failed, outputIsInput };
-
-// Writes the document to `path`; a pipe (standard output into one) directly. The messages of a
-// failure have been shown.
-GpxWrite WriteGpxFile(const std::string& path, const std::string& text, const std::optional<FileIdentity>& inputFile,
+// False when the file could not be opened or is the input itself (the message has been
+// shown). A pipe (standard output into one) is written directly. Write errors raise
+// CFileException, which the command runner reports.
+bool WriteGpxFile(const std::string& path, const std::string& text, const std::optional<FileIdentity>& inputFile,
                   IMessageSink& sink)
 {
-    try {
-        CSafeFileWriter file;
-        if (const FileCause cause = file.Open(path, CSafeFileWriter::Target::regularFileOrPipe);
-            cause != FileCause::none) {
-            ShowFileError(sink, cause);
-            return GpxWrite::failed;
-        }
-        if (inputFile && file.TargetIdentity() == inputFile) {
-            ShowOutputIsInputError(sink, path);
-            return GpxWrite::outputIsInput;
-        }
-        file.Write(text.data(), text.size());
-        file.Commit();
-        return GpxWrite::written;
-    } catch (const CFileException& e) {
-        ShowAppMessage(sink, e.Describe());
-        return GpxWrite::failed;
+    CSafeFileWriter file;
+    if (const FileCause cause = file.Open(path, CSafeFileWriter::Target::regularFileOrPipe); cause != FileCause::none) {
+        ShowFileError(sink, cause);
+        return false;
     }
+    // Checked on the file opened and locked for the replacement, which no link can change.
+    if (inputFile && file.TargetIdentity() == inputFile) {
+        ShowOutputIsInputError(sink, path);
+        return false;
+    }
+    file.Write(text.data(), text.size());
+    file.Commit();
+    return true;
 }
 
 } // namespace
@@ -88,14 +84,12 @@ int ExportGpx(std::vector<ExportPoint> points, const std::string& inputPath, con
         context.out << document.text;
         return status;
     }
-    const GpxWrite written = WriteGpxFile(output.outputPath, document.text, IdentityOfPath(inputPath), context.sink);
-    if (written == GpxWrite::outputIsInput) return kExitFailure;
-    if (written == GpxWrite::failed) {
-        // The core's message names the cause; this line names the file it belongs to.
-        context.err << context.applicationName << ": " << output.outputPath << " に書き出せませんでした\n";
-        return kExitFailure;
-    }
-    context.out << output.outputPath << " に " << waypoints.size() - document.skipped.size()
+    CFileNamingSink sink(context.sink);
+    sink.SetFile(output.outputPath);
+    const std::optional<FileIdentity> inputFile =
+        inputPath != kStandardStreamPath ? IdentityOfPath(inputPath) : std::nullopt;
+    if (!WriteGpxFile(output.outputPath, document.text, inputFile, sink)) return kExitFailure;
+    context.out << VisibleText(output.outputPath) << " に " << waypoints.size() - document.skipped.size()
                 << " 地点を書き出しました\n";
     return status;
 }

@@ -20,6 +20,9 @@ struct FileIdentity {
 // The identity of the file `path` names, symbolic links followed; none when there is no such file.
 std::optional<FileIdentity> IdentityOfPath(const std::string& path);
 
+// True when `path` names an existing entry that is not a folder, symbolic links followed.
+bool NamesExistingFile(const std::string& path);
+
 // A file opened for reading: existing files only. Readers share the file with each other; a
 // file another program holds for writing (an exclusive lock of either kind the system has)
 // fails at once with sharingViolation. Never blocks on a FIFO or a device: the open is

@@ -84,6 +84,12 @@ std::optional<FileIdentity> IdentityOfPath(const std::string& path)
     return IdentityOf(info);
 }
 
+bool NamesExistingFile(const std::string& path)
+{
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+}
+
 CFile::CFile() : impl(std::make_unique<Impl>()) {}
 
 CFile::~CFile() = default;

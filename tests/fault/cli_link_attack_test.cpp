@@ -88,7 +88,7 @@ TEST_F(LinkAttackTest, LinkPlantedInAStickyFolderByAnotherUserIsNotFollowed)
 
     const ChildResult refused = Cli({"convert", "-o", planted, input});
     EXPECT_EQ(refused.exitCode, 1);
-    EXPECT_EQ(TextLines(refused.err), (std::vector{CliLine(kAccessDeniedText), NotConvertedLine(input)}));
+    EXPECT_EQ(TextLines(refused.err), (std::vector{CliLine(planted, kAccessDeniedText), NotConvertedLine(input)}));
     EXPECT_EQ(ReadFileBytes(secret), secretBytes);
     EXPECT_EQ(ModeOf(secret) & 07777, 0600u);
     EXPECT_TRUE(S_ISLNK(ModeOf(planted)));
@@ -120,7 +120,7 @@ TEST_F(LinkAttackTest, OutputThatIsAnotherInputOfTheCommandIsRefusedAndThatInput
 
         const ChildResult result = Cli({"convert", a, b});
         EXPECT_EQ(result.exitCode, 1);
-        EXPECT_EQ(TextLines(result.err), (std::vector{CliLine(SameFileText(folder.File("a.PNT"))), NotConvertedLine(a)}));
+        EXPECT_EQ(TextLines(result.err), (std::vector{CliLine(folder.File("a.PNT"), SameFileText(folder.File("a.PNT"))), NotConvertedLine(a)}));
         EXPECT_EQ(ReadFileBytes(b), bBytes);
         EXPECT_TRUE(SameConversion(ReadFileBytes(folder.File("b.PNT")), Reference(MakeNumberedPoints(5))));
     }
@@ -148,10 +148,10 @@ TEST_F(LinkAttackTest, LinkFlippingBetweenAnotherFileAndTheInputNeverReplacesThe
         const ChildResult result = Cli({"convert", "-o", output, input});
         if (result.exitCode == 0) {
             ++written;
-        } else if (TextLines(result.err).front() == CliLine(SameFileText(output))) {
+        } else if (TextLines(result.err).front() == CliLine(output, SameFileText(output))) {
             ++refused;
         } else {
-            EXPECT_EQ(TextLines(result.err).front(), CliLine(kSharingText)) << "round " << round;
+            EXPECT_EQ(TextLines(result.err).front(), CliLine(output, kSharingText)) << "round " << round;
             ++busy;
         }
         if (ReadFileBytes(input) != inputBytes) {
@@ -175,16 +175,23 @@ TEST_F(LinkAttackTest, MagicLinksAreRefusedBeforeAnythingIsMadeAndTextGoesIntoAP
     const int gone = ::open(dir.File("gone.PNT").c_str(), O_RDWR | O_CREAT, 0644);
     ASSERT_GE(gone, 0);
     ASSERT_EQ(::unlink(dir.File("gone.PNT").c_str()), 0);
+    // The output's name must end in .PNT: links of that name lead to each target.
+    const std::string targets[] = {"/dev/stdout", "/proc/self/fd/" + std::to_string(gone), "/proc/self/fd/0",
+                                   "/dev/null"};
+    std::vector<std::string> outputs;
+    for (const std::string& target : targets) {
+        outputs.push_back(dir.File("to" + std::to_string(outputs.size()) + ".PNT"));
+        ASSERT_EQ(::symlink(target.c_str(), outputs.back().c_str()), 0);
+    }
     const std::vector<std::string> before = dir.List();
 
     // Standard output is a pipe here: no point data goes into it, nor into anything under /proc.
-    for (const std::string& output : {std::string("/dev/stdout"), "/proc/self/fd/" + std::to_string(gone),
-                                      std::string("/proc/self/fd/0"), std::string("/dev/null")}) {
+    for (const std::string& output : outputs) {
         SCOPED_TRACE(output);
         const ChildResult result = Cli({"convert", "-o", output, input});
         EXPECT_EQ(result.exitCode, 1);
         EXPECT_EQ(result.out, "");
-        EXPECT_EQ(TextLines(result.err), (std::vector{CliLine(kAccessDeniedText), NotConvertedLine(input)}));
+        EXPECT_EQ(TextLines(result.err), (std::vector{CliLine(output, kAccessDeniedText), NotConvertedLine(input)}));
     }
     struct stat info {};
     ASSERT_EQ(::fstat(gone, &info), 0);

@@ -113,7 +113,8 @@ TEST_F(SharingTest, LocksOfAnotherProgramAreSeenOfEitherKind)
             EXPECT_TRUE(SameConversion(ReadFileBytes(output), Reference(MakeNumberedPoints(3))));
         } else {
             EXPECT_EQ(result.exitCode, 1);
-            EXPECT_EQ(TextLines(result.err), (std::vector{CliLine(kSharingText), NotConvertedLine(input)}));
+            EXPECT_EQ(TextLines(result.err),
+                      (std::vector{CliLine(c.onInput ? input : output, kSharingText), NotConvertedLine(input)}));
             EXPECT_EQ(ReadFileBytes(output), old);
         }
         EXPECT_EQ(LeftoverTemporaries(dir.Path()), std::vector<std::string>{});
@@ -170,7 +171,7 @@ TEST_F(SharingTest, InputRewrittenWhileReadIsRefusedOrReadAsOneWholeImage)
         for (int round = 0; round < kChangingRounds; ++round) {
             const ChildResult result = Cli({"convert", "-o", output, input});
             if (result.exitCode != 0) {
-                ASSERT_EQ(TextLines(result.err), (std::vector{CliLine(ChangingText(input)), NotConvertedLine(input)}));
+                ASSERT_EQ(TextLines(result.err), (std::vector{CliLine(input, ChangingText(input)), NotConvertedLine(input)}));
                 ++refused;
                 continue;
             }
@@ -205,7 +206,7 @@ TEST_F(SharingTest, PointDataFileRewrittenWhileInspectedIsRefusedOrReportedAsOne
         for (int round = 0; round < kChangingRounds; ++round) {
             const ChildResult result = Cli({"inspect", "--json", checked});
             if (result.exitCode != 0) {
-                ASSERT_EQ(TextLines(result.err), std::vector{CliLine(ChangingText(checked))});
+                ASSERT_EQ(TextLines(result.err), std::vector{CliLine(checked, ChangingText(checked))});
                 ++refused;
                 continue;
             }
