@@ -1,5 +1,6 @@
 #include "core/point_data_file.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -172,7 +173,7 @@ TEST_F(PointDataFileTest, ShowsTheCauseAndKeepsTheOldFileWhenTheOutputCannotBeOp
     testing::WriteFileBytes(held, old);
     testing::CLockHolder otherProgram(held);
     const std::string folder = dir.File("folder.PNT");
-    ::mkdir(folder.c_str(), 0755);
+    std::filesystem::create_directory(folder);
 
     struct Case {
         std::string path;

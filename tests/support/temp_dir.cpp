@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <stdexcept>
 
 namespace tavrik::testing {
@@ -12,9 +13,20 @@ namespace fs = std::filesystem;
 
 CTempDir::CTempDir()
 {
+#ifdef _WIN32
+    // No mkdtemp: a fresh name is tried until one is free.
+    std::random_device noise;
+    for (int attempt = 0; attempt < 100 && path.empty(); ++attempt) {
+        const fs::path candidate = fs::temp_directory_path() / ("tavrik-test-" + std::to_string(noise()));
+        std::error_code error;
+        if (fs::create_directory(candidate, error)) path = candidate.string();
+    }
+    if (path.empty()) throw std::runtime_error("no temporary folder could be made");
+#else
     std::string pattern = (fs::temp_directory_path() / "tavrik-test-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     path = pattern;
+#endif
 }
 
 CTempDir::~CTempDir()
@@ -25,6 +37,11 @@ CTempDir::~CTempDir()
          it != fs::recursive_directory_iterator(); it.increment(ignored)) {
         if (it->is_directory(ignored) && !it->is_symlink(ignored))
             fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+#ifdef _WIN32
+        // A read-only file cannot be removed on Windows until the attribute is cleared.
+        else
+            fs::permissions(it->path(), fs::perms::owner_write, fs::perm_options::add, ignored);
+#endif
     }
     fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ignored);
     fs::remove_all(path, ignored);
