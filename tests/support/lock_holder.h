@@ -8,8 +8,8 @@
 namespace tavrik::testing {
 
 // Another process holding an exclusive lock on a file, as a second program that has the file
-// open would. The lock is held from construction until destruction. On Windows a handle with
-// no sharing, held by the test itself, keeps every other opener out just as another program's would.
+// open would. The lock is held from construction until destruction. On Windows the test itself
+// holds the file open, which keeps the other openers out just as another program would.
 class CLockHolder {
 public:
     explicit CLockHolder(const std::string& path);
