@@ -11,6 +11,14 @@ namespace tavrik::testing {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// A UTF-8 path as the file system's own: on Windows a narrow path would be read in the ANSI
+// code page.
+fs::path Utf8Path(const std::string& path) { return fs::path(std::u8string(path.begin(), path.end())); }
+
+} // namespace
+
 CTempDir::CTempDir()
 {
 #ifdef _WIN32
@@ -59,14 +67,14 @@ std::vector<std::string> CTempDir::List() const
 
 void WriteFileBytes(const std::string& path, const std::vector<std::uint8_t>& bytes)
 {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    std::ofstream out(Utf8Path(path), std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     if (!out) throw std::runtime_error("cannot write " + path);
 }
 
 std::vector<std::uint8_t> ReadFileBytes(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(Utf8Path(path), std::ios::binary);
     if (!in) throw std::runtime_error("cannot read " + path);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
