@@ -246,8 +246,9 @@ void CSafeFileWriter::Write(const void* data, std::size_t size)
     while (size > 0) {
         DWORD count = 0;
         const DWORD wanted = static_cast<DWORD>(std::min(size, kMaxTransfer));
-        if (!::WriteFile(HandleOf(tempFd), bytes, wanted, &count, nullptr) || count == 0) {
-            const DWORD error = count == 0 && ::GetLastError() == NO_ERROR ? ERROR_DISK_FULL : ::GetLastError();
+        const bool written = ::WriteFile(HandleOf(tempFd), bytes, wanted, &count, nullptr);
+        if (!written || count == 0) {
+            const DWORD error = written ? ERROR_DISK_FULL : ::GetLastError(); // nothing taken: no room left
             Discard();
             ThrowIoError(error, reportPath);
         }
