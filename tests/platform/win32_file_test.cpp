@@ -78,7 +78,29 @@ TEST(Win32FileTest, AFolderOpensButIsNotARegularFile)
     EXPECT_FALSE(file.IsRegular());
     EXPECT_EQ(file.GetLength(), 0u);
     char byte = 0;
-    EXPECT_THROW(file.Read(&byte, 1), CFileException);
+    try {
+        file.Read(&byte, 1);
+        ADD_FAILURE() << "a folder was read";
+    } catch (const CFileException& error) {
+        EXPECT_EQ(error.cause, FileCause::invalidFile);
+    }
+}
+
+TEST(Win32FileTest, AReadPastTheEndRaisesEndOfFile)
+{
+    testing::CTempDir dir;
+    testing::WriteFileBytes(dir.File("short.mem"), Bytes(10, 1));
+    CFile file;
+    ASSERT_EQ(file.OpenForReading(dir.File("short.mem")), FileCause::none);
+    EXPECT_EQ(file.GetLength(), 10u);
+    Bytes content(11);
+    try {
+        file.Read(content.data(), content.size());
+        ADD_FAILURE() << "11 bytes read from a file of 10";
+    } catch (const CFileException& error) {
+        EXPECT_EQ(error.cause, FileCause::endOfFile);
+        EXPECT_EQ(error.path, dir.File("short.mem"));
+    }
 }
 
 TEST(Win32FileTest, ReplacementIsRefusedAndTheOldFileKeptForEachCause)
