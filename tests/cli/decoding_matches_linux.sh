@@ -34,10 +34,14 @@ for mem in names*.mem; do
   pnt=${mem%.mem}.PNT
   "$linux_cli" convert -o "$pnt" "$mem" >/dev/null
   for command in "list $mem" "inspect $pnt"; do
+    status=0
     # shellcheck disable=SC2086
-    "$linux_cli" $command >linux.txt 2>&1 || true
+    "$linux_cli" $command >linux.txt 2>&1 || status=$?
+    echo "exit status $status" >>linux.txt
+    status=0
     # shellcheck disable=SC2086
-    "$wine_run" "$windows_cli" $command >windows.txt 2>&1 || true
+    "$wine_run" "$windows_cli" $command >windows.txt 2>&1 || status=$?
+    echo "exit status $status" >>windows.txt
     if ! cmp -s linux.txt windows.txt; then
       echo "tavrik-cli $command differs between Linux and Windows:"
       diff linux.txt windows.txt | head -20
