@@ -222,7 +222,8 @@ FileCause CSafeFileWriter::Open(const std::string& path)
             tempFd = AdoptHandle(created, _O_WRONLY);
             if (tempFd < 0) {
                 ::DeleteFileW(candidate.c_str());
-                break;
+                CloseDescriptor(targetLockFd);
+                return FileCause::tooManyOpenFiles;
             }
             tempName = std::move(candidate);
         } else if (const DWORD error = ::GetLastError(); error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {

@@ -1,7 +1,9 @@
 // The file layer on Windows through the mechanisms Windows has instead of flock, permission
 // bits and inodes: sharing modes, the read-only attribute, volume serial and file index.
+#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <io.h>
 #include <windows.h>
 
 #include "core/conversion_run.h"
@@ -48,6 +50,25 @@ TEST(Win32FileTest, OpenForReadingReportsEachCauseWindowsGives)
         EXPECT_EQ(file.OpenForReading(c.path), c.cause);
         EXPECT_FALSE(file.IsOpen());
     }
+}
+
+// The C runtime's table of descriptors, which own the files' handles, has a fixed size.
+TEST(Win32FileTest, AFullDescriptorTableIsTooManyOpenFiles)
+{
+    testing::CTempDir dir;
+    testing::WriteFileBytes(dir.File("in.mem"), Bytes(10, 1));
+    std::vector<int> taken;
+    for (int fd; taken.size() < 100000 && (fd = ::_open("NUL", _O_RDONLY)) >= 0;) taken.push_back(fd);
+    CFile file;
+    const FileCause cause = file.OpenForReading(dir.File("in.mem"));
+    CSafeFileWriter writer;
+    const FileCause writerCause = writer.Open(dir.File("out.PNT"));
+    for (const int fd : taken) ::_close(fd);
+    EXPECT_EQ(cause, FileCause::tooManyOpenFiles);
+    EXPECT_EQ(writerCause, FileCause::tooManyOpenFiles);
+    EXPECT_EQ(dir.List(), std::vector<std::string>{"in.mem"});
+    CFile again;
+    EXPECT_EQ(again.OpenForReading(dir.File("in.mem")), FileCause::none);
 }
 
 TEST(Win32FileTest, AnOpenFileKeepsEveryOtherOpenerOutUntilClosed)
