@@ -1,7 +1,5 @@
 #include "cli/choice_values.h"
 
-#include "core/voice_table.h"
-
 namespace tavrik::cli {
 
 namespace {
@@ -9,6 +7,13 @@ namespace {
 constexpr int kDecimalLimit = 1000000; // far above every value a choice can take
 
 } // namespace
+
+std::string RangeText(int first, int last) { return std::to_string(first) + "〜" + std::to_string(last); }
+
+std::string FromToText(int first, int last)
+{
+    return std::to_string(first) + " から " + std::to_string(last) + " まで";
+}
 
 std::optional<int> ParseDecimal(std::string_view text)
 {
@@ -32,7 +37,7 @@ std::optional<int> ParseIconNumber(std::string_view text)
 std::optional<int> ParseVoiceRow(std::string_view text)
 {
     if (const std::optional<int> index = ParseDecimal(text)) {
-        if (*index < kVoiceRowCount) return index;
+        if (*index >= kFirstVoiceRow && *index <= kLastVoiceRow) return index;
         return std::nullopt;
     }
     const auto rows = VoiceTable();

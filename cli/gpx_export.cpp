@@ -3,8 +3,10 @@
 #include <cmath>
 #include <string>
 
+#include "cli/file_messages.h"
 #include "cli/gpx/coordinate_degrees.h"
 #include "cli/gpx/tokyo_datum.h"
+#include "cli/text_escape.h"
 #include "core/file_errors.h"
 #include "platform/file.h"
 
@@ -37,22 +39,18 @@ std::string LeftOutMessage(int record, const LatLon& position)
     return "レコード " + std::to_string(record) + " を書き出しません: " + reasons + "です";
 }
 
-// False when the file could not be written (the message has been shown).
+// False when the file could not be opened (the message has been shown). Write errors raise
+// CFileException, which the command runner reports.
 bool WriteGpxFile(const std::string& path, const std::string& text, IMessageSink& sink)
 {
-    try {
-        CSafeFileWriter file;
-        if (const FileCause cause = file.Open(path); cause != FileCause::none) {
-            ShowFileError(sink, cause);
-            return false;
-        }
-        file.Write(text.data(), text.size());
-        file.Commit();
-        return true;
-    } catch (const CFileException& e) {
-        ShowAppMessage(sink, e.Describe());
+    CSafeFileWriter file;
+    if (const FileCause cause = file.Open(path); cause != FileCause::none) {
+        ShowFileError(sink, cause);
         return false;
     }
+    file.Write(text.data(), text.size());
+    file.Commit();
+    return true;
 }
 
 } // namespace
@@ -79,17 +77,15 @@ int ExportGpx(std::vector<ExportPoint> points, const std::string& inputPath, con
         context.out << document.text;
         return status;
     }
+    CFileNamingSink sink(context.sink);
+    sink.SetFile(output.outputPath);
     const auto outputFile = IdentityOfPath(output.outputPath);
-    if (outputFile && outputFile == IdentityOfPath(inputPath)) {
-        ShowOutputIsInputError(context.sink, output.outputPath);
+    if (inputPath != kStandardStreamPath && outputFile && outputFile == IdentityOfPath(inputPath)) {
+        ShowOutputIsInputError(sink, output.outputPath);
         return kExitFailure;
     }
-    if (!WriteGpxFile(output.outputPath, document.text, context.sink)) {
-        // The core's message names the cause; this line names the file it belongs to.
-        context.err << context.applicationName << ": " << output.outputPath << " に書き出せませんでした\n";
-        return kExitFailure;
-    }
-    context.out << output.outputPath << " に " << waypoints.size() - document.skipped.size()
+    if (!WriteGpxFile(output.outputPath, document.text, sink)) return kExitFailure;
+    context.out << VisibleText(output.outputPath) << " に " << waypoints.size() - document.skipped.size()
                 << " 地点を書き出しました\n";
     return status;
 }

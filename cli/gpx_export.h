@@ -21,9 +21,10 @@ struct ExportPoint {
 // Tokyo datum every position is shifted to WGS 84; with WGS 84 it is written as stored. A
 // point whose latitude lies outside +-90 degrees or longitude outside +-180 is left out, with
 // a line on the error stream naming its record. Returns kExitSuccess, or kExitFailure when a
-// point was left out or the file could not be written (the core's message has been shown).
-// An output file that is the input file itself (the same path, a symbolic or a hard link) is
-// refused before anything is written.
+// point was left out or the file could not be opened (the core's message has been shown,
+// naming the file); a write error raises CFileException. An output file that is the input
+// file itself (the same path, a symbolic or a hard link) is refused before anything is
+// written; an input read from standard input ("-") is no file to compare.
 int ExportGpx(std::vector<ExportPoint> points, const std::string& inputPath, const ListingOutput& output,
               CommandContext& context);
 

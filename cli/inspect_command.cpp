@@ -3,10 +3,12 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/file_messages.h"
 #include "cli/gpx/coordinate_degrees.h"
 #include "cli/gpx_export.h"
 #include "cli/listing_output.h"
 #include "cli/point_data_check.h"
+#include "cli/standard_input.h"
 #include "cli/text_escape.h"
 #include "cli/voice_text.h"
 #include "core/file_errors.h"
@@ -31,11 +33,17 @@ std::string TimeText(const PointRecordContent& r)
     return text;
 }
 
-// Reads the whole file when it has the size of a point data file; false when it could not be
-// opened or is not a regular file (the message has been shown). Read errors raise CFileException.
-bool ReadPointDataFile(const std::string& path, IMessageSink& sink, std::vector<std::uint8_t>& bytes,
-                       std::uint64_t& length)
+// Reads the whole file, or standard input for "-", when it has the size of a point data file;
+// false when it could not be opened or read, or is not a regular file (the message has been
+// shown). Read errors of a file raise CFileException.
+bool ReadPointDataFile(const std::string& path, IMessageSink& sink, const CommandContext& context,
+                       std::vector<std::uint8_t>& bytes, std::uint64_t& length)
 {
+    if (path == kStandardStreamPath) {
+        if (ReadStandardInput(kPntFileSize, bytes, length)) return true;
+        ReportAboutFile(context, kStandardInputName, "読み込みに失敗しました");
+        return false;
+    }
     CFile file;
     if (const FileCause cause = file.OpenForReading(path); cause != FileCause::none) {
         ShowFileError(sink, cause);
@@ -55,9 +63,9 @@ bool ReadPointDataFile(const std::string& path, IMessageSink& sink, std::vector<
 }
 
 // "  0  139.0084722   41.9644456  2006-02-10 12:34:56  アイコン   5  ファンファーレ  name"
-void PrintText(const std::string& path, std::uint64_t length, const PointDataReport& report, std::ostream& out)
+void PrintText(const std::string& path, std::uint64_t length, const PointDataReport& report, CTextOutput& out)
 {
-    out << path << ": " << length << " バイト、使用中のレコード " << report.records.size() << '\n';
+    out << VisibleText(InputName(path)) << ": " << length << " バイト、使用中のレコード " << report.records.size() << '\n';
     for (const PointRecordContent& r : report.records) {
         char fields[160];
         std::snprintf(fields, sizeof fields, "%3d  %11s  %11s  %s %s  アイコン %3d  ", r.index,
@@ -65,15 +73,32 @@ void PrintText(const std::string& path, std::uint64_t length, const PointDataRep
                       DateText(r).c_str(), TimeText(r).c_str(), r.icon);
         out << fields << VoiceText(r.voiceCode) << "  " << VisibleText(r.name) << '\n';
     }
-    if (report.problems.empty()) {
-        out << "問題はありません\n";
-        return;
+    // Warnings follow the check and never leave "no problems" standing alone above them.
+    if (report.problems.empty() && report.warnings.empty()) out << "問題はありません\n";
+    if (!report.problems.empty()) {
+        out << "問題が " << report.problems.size() << " 件あります:\n";
+        for (const PointDataProblem& problem : report.problems) out << "  " << problem.message << '\n';
     }
-    out << "問題が " << report.problems.size() << " 件あります:\n";
-    for (const PointDataProblem& problem : report.problems) out << "  " << problem.message << '\n';
+    if (!report.warnings.empty()) {
+        out << (report.problems.empty() ? "問題はありませんが、" : "") << "警告が " << report.warnings.size()
+            << " 件あります:\n";
+        for (const PointDataProblem& warning : report.warnings) out << "  " << warning.message << '\n';
+    }
 }
 
-void PrintJson(const std::string& path, std::uint64_t length, const PointDataReport& report, std::ostream& out)
+// The problems or warnings as a JSON array of {record, field, offset, message}.
+void PrintJsonFindings(const std::vector<PointDataProblem>& findings, CTextOutput& out)
+{
+    for (std::size_t k = 0; k < findings.size(); ++k) {
+        const PointDataProblem& p = findings[k];
+        out << (k == 0 ? "\n" : ",\n") << "    {\"record\": " << (p.record < 0 ? std::string("null") : std::to_string(p.record))
+            << ", \"field\": " << JsonString(p.field) << ", \"offset\": " << p.offset
+            << ", \"message\": " << JsonString(p.message) << "}";
+    }
+    out << (findings.empty() ? "]" : "\n  ]");
+}
+
+void PrintJson(const std::string& path, std::uint64_t length, const PointDataReport& report, CTextOutput& out)
 {
     out << "{\n  \"file\": " << JsonString(path) << ",\n  \"size\": " << length
         << ",\n  \"valid\": " << (report.problems.empty() ? "true" : "false") << ",\n  \"records\": [";
@@ -88,24 +113,21 @@ void PrintJson(const std::string& path, std::uint64_t length, const PointDataRep
             << ", \"time\": " << JsonString(TimeText(r)) << ", \"checksum\": " << r.checksum << "}";
     }
     out << (report.records.empty() ? "],\n" : "\n  ],\n") << "  \"problems\": [";
-    for (std::size_t k = 0; k < report.problems.size(); ++k) {
-        const PointDataProblem& p = report.problems[k];
-        out << (k == 0 ? "\n" : ",\n") << "    {\"record\": " << (p.record < 0 ? std::string("null") : std::to_string(p.record))
-            << ", \"field\": " << JsonString(p.field) << ", \"offset\": " << p.offset
-            << ", \"message\": " << JsonString(p.message) << "}";
-    }
-    out << (report.problems.empty() ? "]\n}\n" : "\n  ]\n}\n");
+    PrintJsonFindings(report.problems, out);
+    out << ",\n  \"warnings\": [";
+    PrintJsonFindings(report.warnings, out);
+    out << "\n}\n";
 }
 
 // The records in use as GPX waypoints, with the record's date and time, the icon as <sym>
-// ("icon 12") and the voice's list text as <desc>. The check's problems go to the error
-// stream, one line each, since the document has no place for them; a file of the wrong size
+// ("icon 12") and the voice's list text as <desc>. The check's problems and warnings go to the
+// error stream, one line each, since the document has no place for them; a file of the wrong size
 // has no records to write, and nothing is written.
 int ExportRecords(const std::string& path, std::uint64_t length, const PointDataReport& report,
                   const ListingOutput& output, CommandContext& context)
 {
-    for (const PointDataProblem& problem : report.problems)
-        context.err << context.applicationName << ": " << path << ": " << problem.message << '\n';
+    for (const PointDataProblem& problem : report.problems) ReportAboutFile(context, InputName(path), problem.message);
+    for (const PointDataProblem& warning : report.warnings) ReportAboutFile(context, InputName(path), warning.message);
     if (length != kPntFileSize) return kExitFailure;
 
     std::vector<ExportPoint> exported;
@@ -131,14 +153,11 @@ int RunInspectCommand(const std::vector<std::string>& arguments, CommandContext&
                                               output, path))
         return *ended;
 
+    CFileNamingSink sink(context.sink);
+    sink.SetFile(InputName(path));
     std::vector<std::uint8_t> bytes;
     std::uint64_t length = 0;
-    try {
-        if (!ReadPointDataFile(path, context.sink, bytes, length)) return kExitFailure;
-    } catch (const CFileException& e) {
-        ShowAppMessage(context.sink, e.Describe());
-        return kExitFailure;
-    }
+    if (!ReadPointDataFile(path, sink, context, bytes, length)) return kExitFailure;
     PointDataReport report;
     if (length == kPntFileSize) {
         report = CheckPointData(bytes);

@@ -3,10 +3,13 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/file_messages.h"
 #include "cli/gpx/coordinate_degrees.h"
 #include "cli/gpx_export.h"
 #include "cli/listing_output.h"
+#include "cli/reading_warnings.h"
 #include "cli/sjis_to_utf8.h"
+#include "cli/standard_input.h"
 #include "cli/text_escape.h"
 #include "core/dms_text.h"
 #include "core/mem_point_file.h"
@@ -41,7 +44,7 @@ std::vector<ListedPoint> PointsInUse(const CMemPointFile& reader)
 
 // "  0  139.00.30.500   41.57.52.004  139.0084722   41.9644456  name": the fixed-width fields
 // first, the name last.
-void PrintText(const std::vector<ListedPoint>& points, std::ostream& out)
+void PrintText(const std::vector<ListedPoint>& points, CTextOutput& out)
 {
     for (const ListedPoint& p : points) {
         char fields[128];
@@ -56,7 +59,7 @@ std::string CoordinateJson(const std::string& dmsText, double degrees)
     return "{\"dms\": " + JsonString(dmsText) + ", \"degrees\": " + DegreesText(degrees) + "}";
 }
 
-void PrintJson(const std::string& path, const std::vector<ListedPoint>& points, std::ostream& out)
+void PrintJson(const std::string& path, const std::vector<ListedPoint>& points, CTextOutput& out)
 {
     out << "{\n  \"file\": " << JsonString(path) << ",\n  \"count\": " << points.size() << ",\n  \"points\": [";
     for (std::size_t k = 0; k < points.size(); ++k) {
@@ -67,6 +70,21 @@ void PrintJson(const std::string& path, const std::vector<ListedPoint>& points, 
             << ", \"coord2\": " << CoordinateJson(p.coord2Text, p.coord2Degrees) << "}";
     }
     out << (points.empty() ? "]\n}\n" : "\n  ]\n}\n");
+}
+
+// Loads the file, or standard input for "-" (held whole, then checked as a file is); false
+// when it could not be read (the message has been shown).
+bool LoadListed(const std::string& path, CMemPointFile& reader, CommandContext& context)
+{
+    if (path != kStandardStreamPath) return reader.Load(path) == 0;
+    std::vector<std::uint8_t> bytes;
+    std::uint64_t total = 0;
+    // One byte more than a memory point file holds tells a longer input from a whole one.
+    if (!ReadStandardInput(kMemFileSize + 1, bytes, total)) {
+        ReportAboutFile(context, kStandardInputName, "読み込みに失敗しました");
+        return false;
+    }
+    return reader.LoadBytes(bytes, InputName(path)) == 0;
 }
 
 // The points as GPX waypoints: each with its name, placed by its two coordinates.
@@ -92,13 +110,11 @@ int RunListCommand(const std::vector<std::string>& arguments, CommandContext& co
                                               output, path))
         return *ended;
 
-    CMemPointFile reader(context.sink);
-    try {
-        if (reader.Load(path) != 0) return kExitFailure;
-    } catch (const CFileException& e) {
-        ShowAppMessage(context.sink, e.Describe());
-        return kExitFailure;
-    }
+    CFileNamingSink sink(context.sink);
+    sink.SetFile(InputName(path));
+    CMemPointFile reader(sink);
+    if (!LoadListed(path, reader, context)) return kExitFailure;
+    WarnAboutMemPoints(reader, InputName(path), "表示しません", context);
     const std::vector<ListedPoint> points = PointsInUse(reader);
     switch (output.form) {
     case OutputForm::gpx: return ExportPoints(path, points, output, context);

@@ -24,15 +24,14 @@ struct ListingOutput {
     std::string outputPath;                     // for OutputForm::gpx; empty: standard output
 };
 
-// The options list and inspect accept: --json, --gpx, --datum, -o and --help.
-std::vector<OptionSpec> ListingOptionSpecs();
-
 // Reads --json, --gpx, --datum and -o; the usage message when they do not go together:
-// --gpx without --datum or with a datum other than tokyo and wgs84, --datum or -o without
-// --gpx, an empty -o, or --json with --gpx.
+// --gpx without --datum or with a datum other than tokyo and wgs84 (in any letter case),
+// --datum without --gpx, -o without --gpx other than "-o -" (standard output, which every
+// form takes), an empty -o, or --json with --gpx.
 std::optional<std::string> ReadListingOutput(const ParsedArguments& parsed, ListingOutput& output);
 
-// The command line of list and inspect: the output form and the one file to read. Returns the
+// The command line of list and inspect: the output form and the one file to read ("-" for
+// standard input). Returns the
 // exit status when the command ends here (a usage error reported, or the help printed), nothing
 // when it goes on with `output` and `path` set.
 std::optional<int> ReadListingCommand(const std::vector<std::string>& arguments, const CommandContext& context,

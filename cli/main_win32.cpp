@@ -5,7 +5,7 @@
 
 #include "cli/commands.h"
 #include "cli/stderr_sink.h"
-#include "platform/win32/console_stream.h"
+#include "cli/text_escape.h"
 #include "platform/win32/program_environment.h"
 
 // The C runtime expands * and ? in the arguments, as a POSIX shell does before a program
@@ -17,15 +17,14 @@ int _dowildcard = -1;
 
 int wmain(int argc, wchar_t** argv)
 {
-    std::string applicationName = tavrik::win32::ApplicationNameOfThisProgram();
-    if (applicationName.empty()) applicationName = "tavrik-cli";
+    std::string moduleName = tavrik::win32::ApplicationNameOfThisProgram();
+    if (moduleName.empty()) moduleName = "tavrik-cli";
+    // The name starts every message and the help: escaped, as every printed argument is.
+    const std::string applicationName = tavrik::cli::VisibleText(moduleName);
     const std::vector<std::string> arguments = tavrik::win32::ArgumentsAsUtf8(argc, argv);
-    tavrik::win32::CConsoleStream out(tavrik::win32::StandardStream::output);
-    tavrik::win32::CConsoleStream err(tavrik::win32::StandardStream::error);
+    tavrik::cli::CDescriptorOutput out(1, true);
+    tavrik::cli::CDescriptorOutput err(2, false);
     tavrik::cli::CStderrSink sink(applicationName, err);
     tavrik::cli::CommandContext context{sink, out, err, applicationName};
-    const int status = tavrik::cli::RunCommandLine(arguments, context);
-    out.flush();
-    err.flush();
-    return status;
+    return tavrik::cli::RunCommandLine(arguments, context);
 }

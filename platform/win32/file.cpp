@@ -60,14 +60,6 @@ FileCause LastCause() { return win32::CauseFromWin32Error(::GetLastError()); }
     throw CFileException(win32::CauseFromWin32Error(error), path, static_cast<int>(error));
 }
 
-std::optional<FileIdentity> IdentityOfHandle(HANDLE handle)
-{
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (!::GetFileInformationByHandle(handle, &info)) return std::nullopt;
-    return FileIdentity{info.dwVolumeSerialNumber,
-                        (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
-}
-
 // Six letters or digits nobody can guess, for the temporary's name.
 std::wstring RandomTag()
 {
@@ -111,17 +103,42 @@ FileCause CauseFromOpenErrno(int error, const std::string& path)
     }
 }
 
-std::optional<FileIdentity> IdentityOfPath(const std::string& path)
+namespace {
+
+FileIdentity IdentityOf(const BY_HANDLE_FILE_INFORMATION& info)
 {
-    // No access asked and every sharing allowed: the identity can be read while another
-    // program holds the file. Backup semantics open folders too.
+    return {info.dwVolumeSerialNumber, (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+}
+
+// What the file `path` names is, symbolic links followed, read without any access asked and
+// with every sharing allowed, so that it can be read while another program holds the file.
+// Backup semantics open folders too.
+std::optional<BY_HANDLE_FILE_INFORMATION> InformationOfPath(const std::string& path)
+{
     const HANDLE handle = ::CreateFileW(win32::Utf8ToWide(path).c_str(), 0,
                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
-    std::optional<FileIdentity> identity = IdentityOfHandle(handle);
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool read = ::GetFileInformationByHandle(handle, &info);
     ::CloseHandle(handle);
-    return identity;
+    if (!read) return std::nullopt;
+    return info;
+}
+
+} // namespace
+
+std::optional<FileIdentity> IdentityOfPath(const std::string& path)
+{
+    const std::optional<BY_HANDLE_FILE_INFORMATION> info = InformationOfPath(path);
+    if (!info) return std::nullopt;
+    return IdentityOf(*info);
+}
+
+bool NamesExistingFile(const std::string& path)
+{
+    const std::optional<BY_HANDLE_FILE_INFORMATION> info = InformationOfPath(path);
+    return info && (info->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
 // ---- CFile
@@ -147,9 +164,7 @@ FileCause CFile::OpenForReading(const std::string& filePath)
     if (opened < 0) return FileCause::tooManyOpenFiles;
     fd = opened;
     regular = isRegular;
-    identity = isRegular ? FileIdentity{info.dwVolumeSerialNumber,
-                                        (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow}
-                         : FileIdentity{};
+    identity = isRegular ? IdentityOf(info) : FileIdentity{};
     path = filePath;
     return FileCause::none;
 }

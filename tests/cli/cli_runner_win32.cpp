@@ -46,31 +46,42 @@ HANDLE Inheritable(const std::string& path, DWORD access, DWORD disposition)
 
 } // namespace
 
-CliResult RunCli(const std::vector<std::string>& arguments, const std::string& workingDirectory)
+CliResult RunCli(const std::vector<std::string>& arguments, const std::string& workingDirectory,
+                 const CliStreams& streams)
 {
     std::wstring commandLine;
     for (const std::string& argument : arguments) commandLine += L" " + Quoted(win32::Utf8ToWide(argument));
-    return RunCliCommandLine(win32::WideToUtf8(commandLine), workingDirectory);
+    return RunCliCommandLine(win32::WideToUtf8(commandLine), workingDirectory, streams);
 }
 
-CliResult RunCliCommandLine(const std::string& arguments, const std::string& workingDirectory)
+CliResult RunCliCommandLine(const std::string& arguments, const std::string& workingDirectory,
+                            const CliStreams& streams)
 {
-    CTempDir streams;
-    const std::string outPath = streams.File("stdout");
-    const std::string errPath = streams.File("stderr");
+    if (streams.fileSizeLimit != 0) throw std::logic_error("Windows has no file-size limit for a process");
+    CTempDir folder;
+    const std::string outPath = streams.output.empty() ? folder.File("stdout") : streams.output;
+    const std::string errPath = folder.File("stderr");
 
     std::wstring commandLine = Quoted(win32::Utf8ToWide(TAVRIK_CLI_PATH)) + L" " + win32::Utf8ToWide(arguments);
 
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = Inheritable("NUL", GENERIC_READ, OPEN_EXISTING);
+    // The child reads a copy: Wine closes an ended child's inherited handles a moment after
+    // its end is signalled, and the file itself, still open, would then refuse the next
+    // program that opens it with no sharing.
+    std::string input = streams.input;
+    if (input != "NUL") {
+        input = folder.File("stdin");
+        WriteFileBytes(input, ReadFileBytes(streams.input));
+    }
+    startup.hStdInput = Inheritable(input, GENERIC_READ, OPEN_EXISTING);
     startup.hStdOutput = Inheritable(outPath, GENERIC_WRITE, CREATE_ALWAYS);
     startup.hStdError = Inheritable(errPath, GENERIC_WRITE, CREATE_ALWAYS);
     PROCESS_INFORMATION process{};
-    const std::wstring folder = win32::Utf8ToWide(workingDirectory);
+    const std::wstring startIn = win32::Utf8ToWide(workingDirectory);
     const BOOL started = ::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
-                                          nullptr, folder.c_str(), &startup, &process);
+                                          nullptr, startIn.c_str(), &startup, &process);
     ::CloseHandle(startup.hStdInput);
     ::CloseHandle(startup.hStdOutput);
     ::CloseHandle(startup.hStdError);
@@ -83,7 +94,7 @@ CliResult RunCliCommandLine(const std::string& arguments, const std::string& wor
 
     CliResult result;
     result.exitCode = static_cast<int>(status);
-    result.out = ReadText(outPath);
+    if (streams.output.empty()) result.out = ReadText(outPath);
     result.err = ReadText(errPath);
     return result;
 }

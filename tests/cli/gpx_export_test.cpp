@@ -324,7 +324,8 @@ TEST(GpxExportTest, InspectReportsTheChecksProblemsBesideTheDocument)
 }
 
 // -o goes through the safe writer: an existing file is replaced whole and nothing else is left
-// in the folder; a file that cannot be written is reported with the core's message and kept.
+// in the folder; a file that cannot be written is reported by name with the core's message and
+// kept.
 TEST(GpxExportTest, WritesTheOutputFileSafely)
 {
     testing::CTempDir dir;
@@ -363,7 +364,7 @@ TEST(GpxExportTest, WritesTheOutputFileSafely)
             const testing::CliResult failed = RunCli({command, "--gpx", "--datum", "wgs84", "-o", f.path, input}, dir.Path());
             EXPECT_EQ(failed.exitCode, 1);
             EXPECT_EQ(failed.out, "");
-            EXPECT_EQ(failed.err, std::string("tavrik-cli: ") + f.message + "\ntavrik-cli: " + f.path + " に書き出せませんでした\n");
+            EXPECT_EQ(failed.err, std::string("tavrik-cli: ") + f.path + ": " + f.message + "\n");
         }
         EXPECT_EQ(testing::ReadFileBytes(dir.File("held.gpx")), heldContent);
         EXPECT_EQ(dir.List(), (std::vector<std::string>{"folder.gpx", "held.gpx", "out.gpx", "route.PNT", "route.mem"}));
@@ -396,11 +397,30 @@ TEST(GpxExportTest, RefusesAnOutputFileThatIsTheInputItself)
         const testing::CliResult refused = RunCli({c.command, "--gpx", "--datum", "wgs84", "-o", c.output, c.input}, dir.Path());
         EXPECT_EQ(refused.exitCode, 1);
         EXPECT_EQ(refused.out, "");
-        EXPECT_EQ(refused.err, std::string("tavrik-cli: ") + c.output + " は入力ファイルと同じファイルです。上書きできません\n");
+        EXPECT_EQ(refused.err, std::string("tavrik-cli: ") + c.output + ": は入力ファイルと同じファイルです。上書きできません\n");
     }
     EXPECT_EQ(testing::ReadFileBytes(dir.File("route.mem")), mem);
     EXPECT_EQ(testing::ReadFileBytes(dir.File("route.PNT")), pnt);
     EXPECT_EQ(dir.List(), (std::vector<std::string>{"mem-link.gpx", "pnt-link.gpx", "route.PNT", "route.mem"}));
+}
+
+// The datum is named in any letter case.
+TEST(GpxExportTest, TakesTheDatumInAnyLetterCase)
+{
+    testing::CTempDir dir;
+    testing::WriteFileBytes(dir.File("route.mem"), MapPointsImage());
+    for (const char* datum : {"tokyo", "wgs84"}) {
+        const testing::CliResult expected = RunCli({"list", "--gpx", "--datum", datum, "route.mem"}, dir.Path());
+        ASSERT_EQ(expected.exitCode, 0);
+        const std::string upper = std::string(datum) == "tokyo" ? "TOKYO" : "WGS84";
+        const std::string mixed = std::string(datum) == "tokyo" ? "Tokyo" : "Wgs84";
+        for (const std::string& spelling : {upper, mixed}) {
+            SCOPED_TRACE(spelling);
+            const testing::CliResult result = RunCli({"list", "--gpx", "--datum=" + spelling, "route.mem"}, dir.Path());
+            EXPECT_EQ(result.exitCode, 0) << result.err;
+            EXPECT_EQ(result.out, expected.out);
+        }
+    }
 }
 
 } // namespace

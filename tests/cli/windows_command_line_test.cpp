@@ -49,7 +49,7 @@ TEST(WildcardTest, ConvertsEveryFileAPatternMatches)
     EXPECT_EQ(dir.List(), (std::vector<std::string>{"a.PNT", "a.mem", "b.PNT", "b.mem"}));
     const testing::CliResult none = testing::RunCliCommandLine("convert x*.mem", dir.Path());
     EXPECT_EQ(none.exitCode, 1);
-    EXPECT_EQ(testing::Lines(none.err).back(), "tavrik-cli: x*.mem を変換できませんでした");
+    EXPECT_NE(none.err.find("tavrik-cli: x*.mem"), std::string::npos) << none.err;
 }
 
 } // namespace

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include "platform/win32/console_stream.h"
+#include <io.h>
+
+#include "platform/win32/standard_stream_writer.h"
 #include "platform/win32/program_environment.h"
 #include "platform/win32/wide_text.h"
 #include "tests/support/temp_dir.h"
@@ -70,17 +72,14 @@ TEST(Win32ProgramTest, AConsoleGetsTheTextAsUtf16EvenWhenACharacterComesInTwoWri
         // Wine makes a working console only with a display or a terminal to show it on.
         GTEST_SKIP() << "no working console here: Wine without a display or a terminal";
     }
-    const HANDLE previous = ::GetStdHandle(STD_OUTPUT_HANDLE);
-    ::SetStdHandle(STD_OUTPUT_HANDLE, console);
-    {
-        win32::CConsoleStream out(win32::StandardStream::output);
-        const std::string text = "表\xED\x95\x9C ok";
-        out << text.substr(0, 4) << std::flush; // 表 and the first byte of the next character
-        out << text.substr(4) << std::flush;
-    }
-    ::SetStdHandle(STD_OUTPUT_HANDLE, previous);
+    const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(console), 0);
+    ASSERT_GE(fd, 0);
+    win32::CStandardStreamWriter out(fd);
+    const std::string text = "表\xED\x95\x9C ok";
+    EXPECT_TRUE(out.Write(text.substr(0, 4))); // 表 and the first byte of the next character
+    EXPECT_TRUE(out.Write(text.substr(4)));
     EXPECT_EQ(ConsoleRow(console), L"表\uD55C ok");
-    ::CloseHandle(console);
+    ::_close(fd);
     ::FreeConsole();
 }
 
@@ -91,16 +90,14 @@ TEST(Win32ProgramTest, ARedirectedStreamGetsTheUtf8BytesThemselves)
     const HANDLE file = ::CreateFileW(Utf8ToWide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
                                       FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
-    const HANDLE previous = ::GetStdHandle(STD_ERROR_HANDLE);
-    ::SetStdHandle(STD_ERROR_HANDLE, file);
-    {
-        win32::CConsoleStream err(win32::StandardStream::error);
-        err << "表\xED\x95\x9C\n";
-    }
-    ::SetStdHandle(STD_ERROR_HANDLE, previous);
-    ::CloseHandle(file);
+    const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(file), 0);
+    ASSERT_GE(fd, 0);
+    win32::CStandardStreamWriter err(fd);
+    EXPECT_TRUE(err.Write("表\xED"));
+    EXPECT_TRUE(err.Write("\x95\x9C\n"));
+    ::_close(fd);
     const std::vector<std::uint8_t> bytes = testing::ReadFileBytes(path);
-    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "表\xED\x95\x9C\n");
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "表\xED\x95\x9C\n"); // no CR before the LF
 }
 
 } // namespace
