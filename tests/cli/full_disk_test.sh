@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # tavrik-cli.exe on a full disk: Wine drive T: is mapped to a 64 KiB tmpfs that an old output
 # file almost fills. Converting onto it must fail with the disk-full cause, leave the old file
-# as it was and leave no temporary file behind.
+# as it was and leave no temporary file behind; a listing whose standard output goes to the
+# full drive must fail and say so.
 # Usage: full_disk_test.sh WINE_RUNNER WINDOWS_CLI INPUT_MAKER BUILD_DIR
 # Exits 77 (skipped) when no tmpfs can be mounted (it takes root).
 set -euo pipefail
@@ -40,4 +41,12 @@ case $output in
 esac
 [ "$(sha256sum < "$small/out.PNT")" = "$before" ] || { echo "the old file changed"; failures=1; }
 [ "$(ls -A "$small")" = out.PNT ] || { echo "left on the drive: $(ls -A "$small")"; failures=1; }
+
+# Standard output to a file on the full drive: the listing fails and says so.
+head -c 65536 /dev/zero > "$small/filler" 2>/dev/null || true
+status=0
+"$runner" "$cli" list "Z:$work/in.mem" >"$small/list.txt" 2>"$work/list-errors.txt" || status=$?
+cat "$work/list-errors.txt"
+[ "$status" -eq 1 ] || { echo "list: exit status $status, expected 1"; failures=1; }
+grep -qx 'tavrik-cli: 標準出力: 書き込みに失敗しました。' "$work/list-errors.txt" || { echo "list: no report of the failed output"; failures=1; }
 exit "$failures"
