@@ -13,6 +13,10 @@ constexpr std::size_t kBufferLimit = 64 * 1024;
 
 void CDescriptorOutput::WriteOut(std::string_view text)
 {
+#ifdef _WIN32
+    if (!failed && !text.empty() && !writer.Write(text)) failed = true;
+    return;
+#endif
     while (!failed && !text.empty()) {
         const ssize_t written = ::write(fd, text.data(), text.size());
         if (written < 0 && errno == EINTR) continue;

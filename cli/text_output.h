@@ -4,6 +4,10 @@
 #include <string>
 #include <string_view>
 
+#ifdef _WIN32
+#include "platform/win32/standard_stream_writer.h"
+#endif
+
 namespace tavrik::cli {
 
 // Where the command-line tool writes its text: standard output or standard error, or a string
@@ -55,6 +59,9 @@ private:
     bool buffered;
     bool failed = false;
     std::string pending;
+#ifdef _WIN32
+    win32::CStandardStreamWriter writer{fd}; // a console gets UTF-16, a file the bytes
+#endif
 };
 
 // Text collected in a string.

@@ -10,6 +10,18 @@
 set -euo pipefail
 
 packages=()
+
+# ja_JP.UTF-8 generated unless it is there already; run at exit, after a successful install.
+generate_japanese_locale() {
+  [ $? -eq 0 ] || return
+  locale -a 2>/dev/null | grep -qix 'ja_JP.utf8' && return
+  local as_root=()
+  if [ "$(id -u)" -ne 0 ]; then as_root=(sudo); fi
+  "${as_root[@]}" sed -i 's/^# *\(ja_JP.UTF-8 UTF-8\)$/\1/' /etc/locale.gen
+  grep -q '^ja_JP.UTF-8 UTF-8' /etc/locale.gen || echo 'ja_JP.UTF-8 UTF-8' | "${as_root[@]}" tee -a /etc/locale.gen >/dev/null
+  "${as_root[@]}" locale-gen >/dev/null
+}
+
 add_job() {
   case "$1" in
     run)
@@ -38,7 +50,12 @@ add_job() {
       packages+=(build-essential cmake ninja-build clang libclang-rt-dev python3)
       ;;
     windows)
-      # The Windows build's packages: cross compiler, Wine and what its tests need.
+      # The Windows build's packages: cross compiler, Wine and what its tests need (the scripts'
+      # python3, flock and mountpoint, a virtual display for the console). Wine's programs get
+      # code page 932 as their ANSI code page from the ja_JP.UTF-8 locale, generated once the
+      # packages are in.
+      packages+=(cmake ninja-build python3 util-linux g++-mingw-w64-x86-64-posix wine wine64 locales xvfb xauth)
+      trap generate_japanese_locale EXIT
       ;;
     *)
       echo "install-deps: unknown job '$1' (run, test, asan, fuzz, windows)" >&2

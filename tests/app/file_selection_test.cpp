@@ -201,14 +201,16 @@ TEST_F(FileSelectionTest, DropOfAnExistingFileWithACommaTakesItsWholePath)
 {
     std::filesystem::create_directories(dir.File("a,b"));
     const std::string inCommaFolder = WriteMem("a,b/route.mem", MakeNumberedPoints(1));
-    const std::string quoted = WriteMem("\"q\".mem", MakeNumberedPoints(1));
     const std::string base = dir.Path() + "/";
-    const DropCase cases[] = {
+    std::vector<DropCase> cases = {
         {"a comma in the folder", {inCommaFolder}, true, inCommaFolder, base + "a,b/route.PNT"},
-        {"a quote mark in the name", {quoted}, true, quoted, base + "\"q\".PNT"},
         {"cut to a path of another type", {base + "a,b/none.mem"}, false, "/start/s.mem", "/start/s.PNT"},
         {"cut to a memory point file", {base + "x.mem,y.mem"}, true, base + "x.mem", base + "x.PNT"},
     };
+#ifndef _WIN32 // a Windows file name cannot hold a quote mark
+    const std::string quoted = WriteMem("\"q\".mem", MakeNumberedPoints(1));
+    cases.push_back({"a quote mark in the name", {quoted}, true, quoted, base + "\"q\".PNT"});
+#endif
     for (const DropCase& c : cases) {
         SCOPED_TRACE(c.name);
         CFakeWindowBackend fresh;

@@ -77,7 +77,6 @@ TEST_F(StartUpTest, TakesACommandLineThatNamesAnExistingFileWhole)
     std::filesystem::create_directories(dir.File("folder,x.mem"));
     const std::string inCommaFolder = WriteMem("a,b/route.mem", MakeNumberedPoints(1));
     const std::string commaName = WriteMem("one,two.mem", MakeNumberedPoints(1));
-    const std::string quoteName = WriteMem("say \"hi\".mem", MakeNumberedPoints(1));
     const std::string spaced = WriteMem("My,Data/r 1.mem", MakeNumberedPoints(1));
     const std::string first = WriteMem("a.mem", MakeNumberedPoints(1));
     const std::string base = dir.Path() + "/";
@@ -87,15 +86,18 @@ TEST_F(StartUpTest, TakesACommandLineThatNamesAnExistingFileWhole)
         std::string input;
         std::string output;
     };
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {"a comma in the folder", {inCommaFolder}, inCommaFolder, base + "a,b/route.PNT"},
         {"a comma in the name", {commaName}, commaName, base + "one,two.PNT"},
-        {"a quote mark in the name", {quoteName}, quoteName, base + "say \"hi\".PNT"},
         {"a comma and a space, split by the shell", {base + "My,Data/r", "1.mem"}, spaced, base + "My,Data/r 1.PNT"},
         {"two paths, the first one existing", {first + "," + base + "b.pnt"}, first, base + "a.PNT"},
         {"no such file", {base + "none,x.mem"}, base + "none", base + "none.PNT"},
         {"a folder", {base + "folder,x.mem"}, base + "folder", base + "folder.PNT"},
     };
+#ifndef _WIN32 // a Windows file name cannot hold a quote mark
+    const std::string quoteName = WriteMem("say \"hi\".mem", MakeNumberedPoints(1));
+    cases.push_back({"a quote mark in the name", {quoteName}, quoteName, base + "say \"hi\".PNT"});
+#endif
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CFakeWindowBackend fresh;

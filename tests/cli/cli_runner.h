@@ -14,9 +14,14 @@ struct CliResult {
 
 // Where the child's standard streams come from and go to.
 struct CliStreams {
+#ifdef _WIN32
+    std::string input = "NUL";
+#else
     std::string input = "/dev/null"; // standard input, opened for reading
+#endif
     std::string output;              // standard output; empty: collected into CliResult::out
     std::uint64_t fileSizeLimit = 0; // the largest file the child may write, in bytes; 0: no limit
+                                     // (POSIX only)
 };
 
 // Standard input read from the file at `path`.
@@ -40,6 +45,13 @@ inline CliStreams OutputTo(const std::string& path, std::uint64_t fileSizeLimit 
 // exit code, standard output and standard error.
 CliResult RunCli(const std::vector<std::string>& arguments, const std::string& workingDirectory,
                  const CliStreams& streams = {});
+
+#ifdef _WIN32
+// Runs tavrik-cli.exe with the command line `arguments` as it is, unquoted, as a Windows shell
+// passes what was typed.
+CliResult RunCliCommandLine(const std::string& arguments, const std::string& workingDirectory,
+                            const CliStreams& streams = {});
+#endif
 
 // The lines of a text, without their line breaks.
 std::vector<std::string> Lines(const std::string& text);
