@@ -3,7 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset=${1:-default}
-scripts/install-deps.sh
+if [ "$preset" = windows ]; then scripts/install-deps.sh windows; else scripts/install-deps.sh; fi
 if [ "$preset" = default ]; then dir=build; else dir="build-$preset"; fi
 if [ ! -f "$dir/CMakeCache.txt" ]; then
   cmake --preset "$preset" >/dev/null

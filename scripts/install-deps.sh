@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, only those missing.
 # Idempotent and silent when everything is already there.
+# Usage: scripts/install-deps.sh [windows]
 set -euo pipefail
 
 packages=(
@@ -17,6 +18,23 @@ packages=(
   # The fuzz targets (libFuzzer in clang's runtime) and the script that makes their seeds.
   clang libclang-rt-dev python3
 )
+
+# windows: the cross build for Windows and its tests under Wine, only when asked for. Wine's
+# programs get code page 932 as their ANSI code page from the ja_JP.UTF-8 locale, which is
+# generated once the packages are in.
+if [ "${1:-}" = windows ]; then
+  packages+=(g++-mingw-w64-x86-64-posix wine wine64 locales xvfb)
+  generate_japanese_locale() {
+    [ $? -eq 0 ] || return
+    locale -a 2>/dev/null | grep -qix 'ja_JP.utf8' && return
+    local as_root=()
+    if [ "$(id -u)" -ne 0 ]; then as_root=(sudo); fi
+    "${as_root[@]}" sed -i 's/^# *\(ja_JP.UTF-8 UTF-8\)$/\1/' /etc/locale.gen
+    grep -q '^ja_JP.UTF-8 UTF-8' /etc/locale.gen || echo 'ja_JP.UTF-8 UTF-8' | "${as_root[@]}" tee -a /etc/locale.gen >/dev/null
+    "${as_root[@]}" locale-gen >/dev/null
+  }
+  trap generate_japanese_locale EXIT
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -3,7 +3,9 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -279,6 +281,7 @@ TEST_F(ConvertCommandTest, IconNumberIsTheTypedNumberWithinTheRangeElseTheSpinsL
     }
 }
 
+#ifndef _WIN32 // no file-size limit on Windows: win32_file_test.cpp fills a small drive instead
 // A write that fails after the output was opened is reported with the file's name; the
 // dialog stays open and the next Convert succeeds.
 TEST_F(ConvertCommandTest, WriteErrorIsReportedAndTheDialogStaysOpen)
@@ -314,6 +317,7 @@ TEST_F(ConvertCommandTest, WriteErrorIsReportedAndTheDialogStaysOpen)
     EXPECT_EQ(ui.messageBoxes[1], Done());
     EXPECT_EQ(ReadFileBytes(output).size(), kPntFileSize);
 }
+#endif
 
 } // namespace
 } // namespace tavrik::testing

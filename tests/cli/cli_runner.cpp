@@ -1,14 +1,18 @@
 #include "tests/cli/cli_runner.h"
 
-#include <fcntl.h>
 #include <stdexcept>
+
+#ifndef _WIN32 // Windows starts the program in cli_runner_win32.cpp
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "tests/support/temp_dir.h"
+#endif
 
 namespace tavrik::testing {
 
+#ifndef _WIN32
 namespace {
 
 std::string ReadText(const std::string& path)
@@ -53,6 +57,7 @@ CliResult RunCli(const std::vector<std::string>& arguments, const std::string& w
     result.err = ReadText(errPath);
     return result;
 }
+#endif
 
 std::vector<std::string> Lines(const std::string& text)
 {

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <ctime>
 #include <memory>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -65,7 +66,7 @@ void ExpectNumberedPoints(const Bytes& file, int count, int icon, std::uint16_t 
 TEST(ConvertCommandTest, WritesEachOutputBesideItsInputWithTheDefaultChoices)
 {
     testing::CTempDir dir;
-    ASSERT_EQ(::mkdir(dir.File("sub").c_str(), 0755), 0);
+    ASSERT_TRUE(std::filesystem::create_directory(dir.File("sub")));
     testing::WriteFileBytes(dir.File("route.mem"), testing::MakeMemImage(testing::MakeNumberedPoints(3)));
     testing::WriteFileBytes(dir.File("sub/Full.Mem"), testing::MakeMemImage(testing::MakeNumberedPoints(100)));
     testing::WriteFileBytes(dir.File("empty.MEM"), testing::MakeMemImage({}));
@@ -188,7 +189,7 @@ TEST(ConvertCommandTest, LeavesThePreviousOutputWhenItCannotBeReplaced)
         std::unique_ptr<testing::CLockHolder> holder;
         const std::string what = c.what;
         if (what == "directory") {
-            ASSERT_EQ(::mkdir(dir.File(output).c_str(), 0755), 0);
+            ASSERT_TRUE(std::filesystem::create_directory(dir.File(output)));
         } else if (what == "missing folder") {
             output = "nowhere/out.PNT";
         } else {

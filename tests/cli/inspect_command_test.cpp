@@ -1,5 +1,6 @@
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -188,18 +189,21 @@ TEST_F(InspectCommandTest, RefusesWhatItCannotOpenWithTheFileMessages)
 {
     testing::WriteFileBytes(dir.File("held.PNT"), InspectFixture());
     testing::CLockHolder otherProgram(dir.File("held.PNT"));
-    ASSERT_EQ(::mkdir(dir.File("folder.PNT").c_str(), 0755), 0);
-    ASSERT_EQ(::mkfifo(dir.File("pipe.PNT").c_str(), 0644), 0); // never waited on
-    const struct {
+    ASSERT_TRUE(std::filesystem::create_directory(dir.File("folder.PNT")));
+    struct Case {
         std::string path;
         std::string message;
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         {"missing.PNT", "ファイルが見つかりませんでした。"},
         {"held.PNT", "ファイルの共有違反です"},
         {"folder.PNT", "folder.PNT は認識できないファイルです"},
-        {"pipe.PNT", "pipe.PNT は認識できないファイルです"},
         {"gone/x.PNT", "書き込みに失敗しました。"},
     };
+#ifndef _WIN32
+    ASSERT_EQ(::mkfifo(dir.File("pipe.PNT").c_str(), 0644), 0); // never waited on
+    cases.push_back({"pipe.PNT", "pipe.PNT は認識できないファイルです"});
+#endif
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         const testing::CliResult result = RunCli({"inspect", c.path}, dir.Path());

@@ -1,7 +1,9 @@
 #include "core/conversion_run.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include "core/big_endian.h"
 #include "core/mem_point_file.h"
@@ -106,6 +108,7 @@ TEST_F(ConversionRunTest, StartsEveryRunFromAFreshImage)
     EXPECT_TRUE(IsZero(second, 2));
 }
 
+#ifndef _WIN32 // links on Windows: win32_file_test.cpp
 // An output path that is the loaded input under another name would replace the input with the
 // point data file (a symbolic link) or merely look converted (a hard link): either is refused.
 TEST_F(ConversionRunTest, RefusesAnOutputPathThatIsTheInputFileItself)
@@ -146,6 +149,7 @@ TEST_F(ConversionRunTest, RefusesAnOutputPathThatIsTheInputFileItself)
     }
     EXPECT_EQ(testing::ReadFileBytes(input), original);
 }
+#endif
 
 TEST(VoiceTable, MapsRowsToTheirCodesAndFallsBackToTheDefault)
 {

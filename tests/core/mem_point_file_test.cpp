@@ -1,5 +1,6 @@
 #include "core/mem_point_file.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -72,11 +73,15 @@ TEST_F(MemPointFileTest, NeverOpensAFileOfAnotherType)
 
 TEST_F(MemPointFileTest, RefusesWhatIsNotARegularFileWithoutBlocking)
 {
+    const std::string folder = dir.File("folder.mem");
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
+    std::vector<std::string> paths = {folder};
+#ifndef _WIN32
     const std::string fifo = dir.File("fifo.mem");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
-    const std::string folder = dir.File("folder.mem");
-    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
-    for (const std::string& path : {fifo, folder}) {
+    paths.push_back(fifo);
+#endif
+    for (const std::string& path : paths) {
         SCOPED_TRACE(path);
         sink.messages.clear();
         EXPECT_EQ(reader.Load(path), -1);

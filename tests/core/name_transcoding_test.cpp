@@ -1,7 +1,9 @@
 #include "core/name_transcoding.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <iconv.h>
+#endif
 
 #include <string>
 
@@ -85,6 +87,7 @@ TEST(EncodeNameJis, TurnsHalfWidthKanaIntoFullWidthWithoutSwallowingTheNextChara
     }
 }
 
+#ifndef _WIN32 // the oracle is glibc's iconv
 // JIS X 0208 pairs to UTF-8 through the system's EUC-JP decoder (EUC-JP is JIS X 0208 with
 // the high bit set), an oracle independent of our tables.
 std::string JisToUtf8(const std::string& jis)
@@ -119,6 +122,7 @@ TEST(EncodeNameJis, MapsEveryHalfWidthKanaToItsFullWidthCharacter)
     }
     EXPECT_EQ(JisToUtf8(EncodeNameJis(Bytes({0xB6, 0xDE, 0xCB, 0xDF, 0xB3, 0xDE}))), "ガピヴ");
 }
+#endif
 
 TEST(EncodeNameJis, KeepsTheLongestMemoryNameWithin32Bytes)
 {

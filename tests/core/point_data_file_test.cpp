@@ -1,5 +1,6 @@
 #include "core/point_data_file.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -156,9 +157,11 @@ TEST_F(PointDataFileTest, ReplacesAWritableFile)
     ::chmod(path.c_str(), 0640);
     ASSERT_EQ(writer.SaveImage(path), 0);
     EXPECT_EQ(testing::ReadFileBytes(path), HeaderThenZeros());
+#ifndef _WIN32 // Windows files have no permission bits
     struct stat info {};
     ASSERT_EQ(::stat(path.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0640u);
+#endif
     EXPECT_EQ(dir.List(), std::vector<std::string>{"out.PNT"});
 }
 
@@ -172,7 +175,7 @@ TEST_F(PointDataFileTest, ShowsTheCauseAndKeepsTheOldFileWhenTheOutputCannotBeOp
     testing::WriteFileBytes(held, old);
     testing::CLockHolder otherProgram(held);
     const std::string folder = dir.File("folder.PNT");
-    ::mkdir(folder.c_str(), 0755);
+    std::filesystem::create_directory(folder);
 
     struct Case {
         std::string path;

@@ -11,7 +11,11 @@ namespace {
 bool SameTime(const LocalTime& time, std::time_t when)
 {
     std::tm parts{};
+#ifdef _WIN32
+    ::localtime_s(&parts, &when);
+#else
     ::localtime_r(&when, &parts);
+#endif
     return time.year == parts.tm_year + 1900 && time.month == parts.tm_mon + 1 && time.day == parts.tm_mday
         && time.hour == parts.tm_hour && time.minute == parts.tm_min && time.second == parts.tm_sec;
 }

@@ -1,0 +1,85 @@
+// The CLI runner on Windows: tavrik-cli.exe started with CreateProcessW, its streams in files.
+#include <stdexcept>
+#include <windows.h>
+
+#include "platform/win32/wide_text.h"
+#include "tests/cli/cli_runner.h"
+#include "tests/support/temp_dir.h"
+
+namespace tavrik::testing {
+
+namespace {
+
+std::string ReadText(const std::string& path)
+{
+    const std::vector<std::uint8_t> bytes = ReadFileBytes(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// One argument quoted as the C runtime's command-line parser reads it back.
+std::wstring Quoted(const std::wstring& argument)
+{
+    std::wstring quoted = L"\"";
+    std::size_t backslashes = 0;
+    for (const wchar_t c : argument) {
+        if (c == L'\\') {
+            ++backslashes;
+            continue;
+        }
+        // Backslashes before a quote are doubled, and the quote escaped.
+        quoted.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+        backslashes = 0;
+        quoted += c;
+    }
+    quoted.append(backslashes * 2, L'\\'); // before the closing quote
+    return quoted + L"\"";
+}
+
+HANDLE Inheritable(const std::string& path, DWORD access, DWORD disposition)
+{
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    const HANDLE handle = ::CreateFileW(win32::Utf8ToWide(path).c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                        &inherit, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot open " + path);
+    return handle;
+}
+
+} // namespace
+
+CliResult RunCli(const std::vector<std::string>& arguments, const std::string& workingDirectory)
+{
+    CTempDir streams;
+    const std::string outPath = streams.File("stdout");
+    const std::string errPath = streams.File("stderr");
+
+    std::wstring commandLine = Quoted(win32::Utf8ToWide(TAVRIK_CLI_PATH));
+    for (const std::string& argument : arguments) commandLine += L" " + Quoted(win32::Utf8ToWide(argument));
+
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = Inheritable("NUL", GENERIC_READ, OPEN_EXISTING);
+    startup.hStdOutput = Inheritable(outPath, GENERIC_WRITE, CREATE_ALWAYS);
+    startup.hStdError = Inheritable(errPath, GENERIC_WRITE, CREATE_ALWAYS);
+    PROCESS_INFORMATION process{};
+    const std::wstring folder = win32::Utf8ToWide(workingDirectory);
+    const BOOL started = ::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
+                                          nullptr, folder.c_str(), &startup, &process);
+    ::CloseHandle(startup.hStdInput);
+    ::CloseHandle(startup.hStdOutput);
+    ::CloseHandle(startup.hStdError);
+    if (!started) throw std::runtime_error("CreateProcessW failed");
+    ::WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD status = 0;
+    ::GetExitCodeProcess(process.hProcess, &status);
+    ::CloseHandle(process.hProcess);
+    ::CloseHandle(process.hThread);
+
+    CliResult result;
+    result.exitCode = static_cast<int>(status);
+    result.out = ReadText(outPath);
+    result.err = ReadText(errPath);
+    return result;
+}
+
+} // namespace tavrik::testing

@@ -1,0 +1,37 @@
+cmake_policy(SET CMP0057 NEW)
+# Fails when an executable in EXECUTABLE_DIR imports a DLL that a plain Windows 10 or 11 may lack:
+# the import table read with OBJDUMP -p. EXECUTABLES must be among those checked.
+set(system_dlls
+  advapi32.dll bcrypt.dll comctl32.dll comdlg32.dll gdi32.dll imm32.dll kernel32.dll msvcrt.dll
+  ole32.dll oleaut32.dll shell32.dll shlwapi.dll user32.dll uxtheme.dll version.dll ws2_32.dll)
+
+file(GLOB executables ${EXECUTABLE_DIR}/*.exe)
+foreach(required ${EXECUTABLES})
+  if(NOT required IN_LIST executables)
+    message(FATAL_ERROR "${required} was not built")
+  endif()
+endforeach()
+
+set(failures "")
+foreach(executable ${executables})
+  execute_process(COMMAND ${OBJDUMP} -p ${executable} OUTPUT_VARIABLE dump RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${OBJDUMP} -p ${executable} failed")
+  endif()
+  string(REGEX MATCHALL "DLL Name: [^\r\n]+" names "${dump}")
+  if(names STREQUAL "")
+    message(FATAL_ERROR "no import table read from ${executable}")
+  endif()
+  foreach(line ${names})
+    string(REGEX REPLACE "DLL Name: *" "" dll "${line}")
+    string(STRIP "${dll}" dll)
+    string(TOLOWER "${dll}" lower)
+    if(NOT lower IN_LIST system_dlls)
+      string(APPEND failures "  ${executable} imports ${dll}\n")
+    endif()
+  endforeach()
+  message(STATUS "${executable}: ${names}")
+endforeach()
+if(failures)
+  message(FATAL_ERROR "DLLs outside the system's own:\n${failures}")
+endif()

@@ -1,0 +1,213 @@
+// The file layer on Windows through the mechanisms Windows has instead of flock, permission
+// bits and inodes: sharing modes, the read-only attribute, volume serial and file index.
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include "core/conversion_run.h"
+#include "core/mem_point_file.h"
+#include "core/point_data_file.h"
+#include "core/voice_table.h"
+#include "platform/file.h"
+#include "platform/win32/wide_text.h"
+#include "tests/support/fixed_clock.h"
+#include "tests/support/lock_holder.h"
+#include "tests/support/mem_fixture.h"
+#include "tests/support/recording_sink.h"
+#include "tests/support/temp_dir.h"
+
+namespace tavrik {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using win32::Utf8ToWide;
+
+void SetReadOnly(const std::string& path)
+{
+    ASSERT_TRUE(::SetFileAttributesW(Utf8ToWide(path).c_str(), FILE_ATTRIBUTE_READONLY));
+}
+
+TEST(Win32FileTest, OpenForReadingReportsEachCauseWindowsGives)
+{
+    testing::CTempDir dir;
+    testing::WriteFileBytes(dir.File("held.mem"), Bytes(10, 1));
+    testing::CLockHolder otherProgram(dir.File("held.mem"));
+    const struct {
+        std::string path;
+        FileCause cause;
+    } cases[] = {
+        {dir.File("none.mem"), FileCause::fileNotFound},
+        {dir.File("missing\\none.mem"), FileCause::badPath},
+        {dir.File("bad?name.mem"), FileCause::badPath},
+        {dir.File("held.mem"), FileCause::sharingViolation},
+        {"", FileCause::badPath},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        CFile file;
+        EXPECT_EQ(file.OpenForReading(c.path), c.cause);
+        EXPECT_FALSE(file.IsOpen());
+    }
+}
+
+TEST(Win32FileTest, AnOpenFileKeepsEveryOtherOpenerOutUntilClosed)
+{
+    testing::CTempDir dir;
+    const std::string path = dir.File("in.mem");
+    testing::WriteFileBytes(path, Bytes(10, 7));
+    CFile file;
+    ASSERT_EQ(file.OpenForReading(path), FileCause::none);
+    const HANDLE reader = ::CreateFileW(Utf8ToWide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    EXPECT_EQ(reader, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(::GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+    Bytes content(10);
+    file.Read(content.data(), content.size());
+    EXPECT_EQ(content, Bytes(10, 7));
+    file.Close();
+    CFile again;
+    EXPECT_EQ(again.OpenForReading(path), FileCause::none);
+}
+
+TEST(Win32FileTest, AFolderOpensButIsNotARegularFile)
+{
+    testing::CTempDir dir;
+    ASSERT_TRUE(std::filesystem::create_directory(dir.File("folder.mem")));
+    CFile file;
+    ASSERT_EQ(file.OpenForReading(dir.File("folder.mem")), FileCause::none);
+    EXPECT_FALSE(file.IsRegular());
+    EXPECT_EQ(file.GetLength(), 0u);
+    char byte = 0;
+    EXPECT_THROW(file.Read(&byte, 1), CFileException);
+}
+
+TEST(Win32FileTest, ReplacementIsRefusedAndTheOldFileKeptForEachCause)
+{
+    testing::CTempDir dir;
+    const Bytes old(100, 0xEE);
+    testing::WriteFileBytes(dir.File("ro.PNT"), old);
+    SetReadOnly(dir.File("ro.PNT"));
+    testing::WriteFileBytes(dir.File("held.PNT"), old);
+    testing::CLockHolder otherProgram(dir.File("held.PNT"));
+    ASSERT_TRUE(std::filesystem::create_directory(dir.File("folder.PNT")));
+    const std::vector<std::string> before = dir.List();
+    const struct {
+        std::string path;
+        FileCause cause;
+    } cases[] = {
+        {dir.File("ro.PNT"), FileCause::accessDenied},
+        {dir.File("held.PNT"), FileCause::sharingViolation},
+        {dir.File("folder.PNT"), FileCause::accessDenied},
+        {dir.File("missing\\out.PNT"), FileCause::badPath},
+        {dir.File("folder.PNT\\"), FileCause::badPath},
+        {"NUL", FileCause::accessDenied},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        CSafeFileWriter writer;
+        EXPECT_EQ(writer.Open(c.path), c.cause);
+        EXPECT_EQ(dir.List(), before);
+    }
+    EXPECT_EQ(testing::ReadFileBytes(dir.File("ro.PNT")), old);
+    EXPECT_EQ(testing::ReadFileBytes(dir.File("held.PNT")), old);
+}
+
+TEST(Win32FileTest, ReplacesAFileWhileKeepingOthersOutAndLeavesNoTemporary)
+{
+    testing::CTempDir dir;
+    const std::string path = dir.File("out.PNT");
+    testing::WriteFileBytes(path, Bytes(100, 0xEE));
+    CSafeFileWriter writer;
+    ASSERT_EQ(writer.Open(path), FileCause::none);
+    const Bytes content(64048, 0x5A);
+    writer.Write(content.data(), content.size());
+    // The target is held with no sharing until the rename: nobody writes it meanwhile.
+    const HANDLE other = ::CreateFileW(Utf8ToWide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    EXPECT_EQ(other, INVALID_HANDLE_VALUE);
+    writer.Commit();
+    EXPECT_EQ(testing::ReadFileBytes(path), content);
+    EXPECT_EQ(dir.List(), std::vector<std::string>{"out.PNT"});
+}
+
+TEST(Win32FileTest, AWriterDestroyedWithoutCommitLeavesTheTargetAsItWas)
+{
+    testing::CTempDir dir;
+    const std::string path = dir.File("out.PNT");
+    const Bytes old(100, 0xEE);
+    testing::WriteFileBytes(path, old);
+    {
+        CSafeFileWriter writer;
+        ASSERT_EQ(writer.Open(path), FileCause::none);
+        const Bytes content(64048, 0x5A);
+        writer.Write(content.data(), content.size());
+    }
+    EXPECT_EQ(testing::ReadFileBytes(path), old);
+    EXPECT_EQ(dir.List(), std::vector<std::string>{"out.PNT"});
+}
+
+TEST(Win32FileTest, NamesOutsideCodePage932WorkThroughout)
+{
+    testing::CTempDir dir;
+    // Japanese, Korean and a character beyond the basic plane (a surrogate pair in UTF-16).
+    const std::string path = dir.File("表\xED\x95\x9C\xF0\x9F\x97\xBE.PNT");
+    CSafeFileWriter writer;
+    ASSERT_EQ(writer.Open(path), FileCause::none);
+    writer.Write("abc", 3);
+    writer.Commit();
+    CFile file;
+    ASSERT_EQ(file.OpenForReading(path), FileCause::none);
+    EXPECT_EQ(file.GetLength(), 3u);
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(Utf8ToWide(path))));
+}
+
+TEST(Win32FileTest, IdentityIsTheSameFileWhateverThePathSpelling)
+{
+    testing::CTempDir dir;
+    const std::string path = dir.File("in.mem");
+    testing::WriteFileBytes(path, Bytes(10, 1));
+    testing::WriteFileBytes(dir.File("other.mem"), Bytes(10, 1));
+    ASSERT_TRUE(::CreateHardLinkW(Utf8ToWide(dir.File("hard.PNT")).c_str(), Utf8ToWide(path).c_str(), nullptr));
+    const std::optional<FileIdentity> identity = IdentityOfPath(path);
+    ASSERT_TRUE(identity.has_value());
+
+    std::string upper = path;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    std::string forward = dir.Path() + "\\.\\sub\\..\\in.mem";
+    for (const std::string& same : {upper, forward, dir.File("hard.PNT")}) {
+        SCOPED_TRACE(same);
+        EXPECT_EQ(IdentityOfPath(same), identity);
+    }
+    EXPECT_NE(IdentityOfPath(dir.File("other.mem")), identity);
+    EXPECT_EQ(IdentityOfPath(dir.File("none.mem")), std::nullopt);
+
+    // The identity holds while another program has the file open.
+    testing::CLockHolder otherProgram(path);
+    EXPECT_EQ(IdentityOfPath(path), identity);
+}
+
+TEST(Win32FileTest, ConversionRefusesAnOutputThatIsTheInputUnderAnotherName)
+{
+    testing::CTempDir dir;
+    const std::string input = dir.File("in.mem");
+    const Bytes original = testing::MakeMemImage(testing::MakeNumberedPoints(3));
+    testing::WriteFileBytes(input, original);
+    ASSERT_TRUE(::CreateHardLinkW(Utf8ToWide(dir.File("hard.PNT")).c_str(), Utf8ToWide(input).c_str(), nullptr));
+    testing::CRecordingSink sink;
+    testing::CFixedClock clock;
+    CMemPointFile reader(sink);
+    CPointDataFile writer(sink, clock);
+    for (const std::string& output : {dir.File("hard.PNT"), dir.File("IN.MEM")}) {
+        SCOPED_TRACE(output);
+        sink.messages.clear();
+        ASSERT_EQ(reader.Load(input), 0);
+        writer.InitImage();
+        EXPECT_EQ(ConvertPoints(reader, writer, 1, VoiceCodeAt(1), output), -1);
+        ASSERT_EQ(sink.messages.size(), 1u);
+        EXPECT_EQ(sink.messages[0].text, output + "\n    は入力ファイルと同じファイルです。上書きできません");
+    }
+    EXPECT_EQ(testing::ReadFileBytes(input), original);
+}
+
+} // namespace
+} // namespace tavrik
