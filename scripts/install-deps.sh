@@ -24,6 +24,8 @@ packages=(
 # generated once the packages are in.
 if [ "${1:-}" = windows ]; then
   packages+=(g++-mingw-w64-x86-64-posix wine wine64 locales xvfb)
+  # The window tests: Wine's own fonts (the caption buttons' Marlett).
+  packages+=(fonts-wine)
   generate_japanese_locale() {
     [ $? -eq 0 ] || return
     locale -a 2>/dev/null | grep -qix 'ja_JP.utf8' && return
