@@ -276,6 +276,48 @@ TEST_F(ConverterWindowTest, AboutBoxOpensFromTheHelpMenuAndFromTheSystemMenu)
     EXPECT_EQ(program->WaitForExit(), 0);
 }
 
+TEST_F(ConverterWindowTest, BrowseButtonsOpenTheFileDialogsInTheInputFolderWithTheirDefaultExtensions)
+{
+    const std::wstring input = MakeInput(L"start.mem");
+    const std::wstring picked = MakeInput(L"picked.mem");
+    HWND window = Start(L"\"" + input + L"\"");
+    ASSERT_NE(window, nullptr);
+
+    // The first 参照 (fifth in tab order); a name without extension gets ".mem" and is found in
+    // the folder the dialog opened in, the input's.
+    program->Press(window, {VK_TAB, VK_TAB, VK_TAB, VK_TAB, VK_SPACE});
+    HWND open = program->WaitForWindow(L"入力 ファイル指定", window);
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(::GetWindow(open, GW_OWNER), window);
+    EXPECT_TRUE(SaveScreenshot(open, ScreenshotPath(L"open-dialog.png")));
+    program->Type(open, L"picked");
+    program->Press(open, {VK_RETURN});
+    ASSERT_TRUE(program->WaitUntilGone(L"入力 ファイル指定", window));
+    EXPECT_TRUE(WaitFor([&] { return ControlText(window, kInputField) == picked; }))
+        << win32::WideToUtf8(ControlText(window, kInputField));
+    EXPECT_EQ(ControlText(window, kOutputField), folder.File(L"picked.PNT"));
+    EXPECT_EQ(FocusedControl(window), kOutputField);
+
+    // The second 参照, reached from the output field; the default extension is added to the
+    // typed name (Wine writes it in small letters).
+    program->Press(window, {VK_TAB, VK_TAB, VK_TAB, VK_TAB});
+    ASSERT_EQ(FocusedControl(window), 1007);
+    program->Press(window, {VK_SPACE});
+    HWND save = program->WaitForWindow(L"出力 ファイル指定", window);
+    ASSERT_NE(save, nullptr);
+    program->Type(save, L"chosen");
+    program->Press(save, {VK_RETURN});
+    ASSERT_TRUE(program->WaitUntilGone(L"出力 ファイル指定", window));
+    EXPECT_TRUE(WaitFor([&] {
+        const std::wstring output = ControlText(window, kOutputField);
+        return ::CompareStringOrdinal(output.c_str(), -1, folder.File(L"chosen.PNT").c_str(), -1, TRUE) == CSTR_EQUAL;
+    })) << win32::WideToUtf8(ControlText(window, kOutputField));
+    EXPECT_EQ(ControlText(window, kInputField), picked);
+
+    program->Press(window, {VK_ESCAPE});
+    EXPECT_EQ(program->WaitForExit(), 0);
+}
+
 // What the command line puts into the two fields.
 struct CommandLineCase {
     const wchar_t* commandLine; // with {} for the test's folder
