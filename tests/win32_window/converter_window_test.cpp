@@ -258,6 +258,11 @@ TEST_F(ConverterWindowTest, AboutBoxOpensFromTheHelpMenuAndFromTheSystemMenu)
     ASSERT_NE(about, nullptr);
     EXPECT_EQ(::GetWindow(about, GW_OWNER), window);
     EXPECT_FALSE(::IsWindowEnabled(window));
+    RECT mainRect{}, aboutRect{};
+    ::GetWindowRect(window, &mainRect);
+    ::GetWindowRect(about, &aboutRect);
+    EXPECT_NEAR(aboutRect.left + aboutRect.right, mainRect.left + mainRect.right, 2) << "not centred over the window";
+    EXPECT_NEAR(aboutRect.top + aboutRect.bottom, mainRect.top + mainRect.bottom, 2) << "not centred over the window";
     EXPECT_TRUE(SaveScreenshot(about, ScreenshotPath(L"about-box.png")));
     program->Press(about, {VK_RETURN});
     ASSERT_TRUE(program->WaitUntilGone(kAboutTitle));

@@ -173,12 +173,33 @@ bool CWin32DialogWindow::ReceivesInput() const
     return inModalLoop && !ended && ::IsWindowEnabled(hwnd);
 }
 
+void CWin32DialogWindow::CentreOverOwner()
+{
+    RECT ownerRect{};
+    RECT rect{};
+    if (!::GetWindowRect(owner, &ownerRect) || !::GetWindowRect(hwnd, &rect)) return;
+    const int width = rect.right - rect.left;
+    const int height = rect.bottom - rect.top;
+    int x = ownerRect.left + (ownerRect.right - ownerRect.left - width) / 2;
+    int y = ownerRect.top + (ownerRect.bottom - ownerRect.top - height) / 2;
+    // Kept on the owner's monitor, within what the task bar leaves of it.
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof(monitor);
+    if (::GetMonitorInfoW(::MonitorFromWindow(owner, MONITOR_DEFAULTTONEAREST), &monitor)) {
+        const RECT& area = monitor.rcWork;
+        x = std::max<int>(area.left, std::min<int>(x, area.right - width));
+        y = std::max<int>(area.top, std::min<int>(y, area.bottom - height));
+    }
+    ::SetWindowPos(hwnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 int CWin32DialogWindow::RunModal()
 {
     if (hwnd == nullptr) return IDCANCEL;
     ended = false;
     const bool disableOwner = owner != nullptr && ::IsWindowEnabled(owner);
     if (disableOwner) ::EnableWindow(owner, FALSE);
+    if (owner != nullptr) CentreOverOwner();
     ::ShowWindow(hwnd, SW_SHOWNORMAL);
     ::SetForegroundWindow(hwnd);
     if (HWND focus = ::GetDlgItem(hwnd, pendingFocus); pendingFocus != 0 && focus != nullptr) ::SetFocus(focus);

@@ -65,6 +65,8 @@ private:
     bool PaintIconic();
 
     void AttachMenu();
+    // An owned dialog opens centred over its owner.
+    void CentreOverOwner();
     // The control's window when the template has a control of one of these kinds with the id.
     HWND Control(int id, std::initializer_list<ControlKind> kinds) const;
     LRESULT Send(int id, std::initializer_list<ControlKind> kinds, UINT message, WPARAM wParam,
