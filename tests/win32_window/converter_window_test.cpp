@@ -124,8 +124,9 @@ protected:
     }
 
     // The message box with this caption (a window other than `owner`), checked to be owned by
-    // `owner`; presses Enter on it once its text has been read.
-    std::wstring AnswerBox(const std::wstring& caption, HWND owner)
+    // `owner`; presses Enter on it once its text has been read (and its picture saved under
+    // `screenshot`, when named).
+    std::wstring AnswerBox(const std::wstring& caption, HWND owner, const std::wstring& screenshot = {})
     {
         HWND box = program->WaitForWindow(caption, owner);
         if (box == nullptr) {
@@ -134,6 +135,7 @@ protected:
         }
         EXPECT_EQ(::GetWindow(box, GW_OWNER), owner) << "box owned by another window";
         const std::wstring text = MessageBoxText(box);
+        if (!screenshot.empty()) EXPECT_TRUE(SaveScreenshot(box, ScreenshotPath(screenshot)));
         program->Press(box, {VK_RETURN});
         EXPECT_TRUE(program->WaitUntilGone(caption, owner));
         return text;
@@ -171,7 +173,8 @@ TEST_F(ConverterWindowTest, MissingInputShowsTheReadersBoxThenTheErrorBoxAndTheW
 
     program->Press(window, {VK_RETURN});
     EXPECT_EQ(AnswerBox(kApplicationName, window), L"ファイルが見つかりませんでした。");
-    EXPECT_EQ(AnswerBox(kReadFailedCaption, window), L"ファイル " + input + L" の読み込みに失敗しました");
+    EXPECT_EQ(AnswerBox(kReadFailedCaption, window, L"error-box.png"),
+              L"ファイル " + input + L" の読み込みに失敗しました");
 
     EXPECT_TRUE(program->Running());
     EXPECT_TRUE(::IsWindowEnabled(window));
