@@ -8,6 +8,13 @@
 #include "platform/win32/console_stream.h"
 #include "platform/win32/program_environment.h"
 
+// The C runtime expands * and ? in the arguments, as a POSIX shell does before a program
+// starts: Windows' own shells leave that to the program. A pattern that matches nothing stays
+// as it is. No Windows file name can hold * or ?, so no name is lost to the expansion.
+extern "C" {
+int _dowildcard = -1;
+}
+
 int wmain(int argc, wchar_t** argv)
 {
     std::string applicationName = tavrik::win32::ApplicationNameOfThisProgram();

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs a Windows program under Wine: wine-run.sh PROGRAM.exe [ARGUMENTS...]
 # The Wine prefix lives in the build folder the program belongs to (the nearest folder above it
-# with a CMakeCache.txt), or in $TAVRIK_WINEPREFIX. The first run creates it; a persistent
+# with a CMakeCache.txt), or in $TAVRIK_WINEPREFIX. The first run creates it; one persistent
 # wineserver then serves every later program, so that each starts in a fraction of a second.
 set -euo pipefail
 program=$1
@@ -27,8 +27,13 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   wineboot --init >/dev/null 2>&1
   wineserver -w
 fi
-# Kept alive for a minute after the last program ends; a second start finds it and leaves.
-wineserver -p60 >/dev/null 2>&1 || true
+# Kept alive for a minute after the last program ends; a second start finds it and leaves
+# (status 2). A new server gets the prefix's own processes (services, devices) started here,
+# away from the caller's streams: started by the program below they would inherit its output
+# pipe and hold it open after the program ended.
+if wineserver -p60 </dev/null >/dev/null 2>&1; then
+  wineboot </dev/null >/dev/null 2>&1
+fi
 flock -u 9
 exec 9>&-
 

@@ -222,7 +222,8 @@ FileCause CSafeFileWriter::Open(const std::string& path)
             tempFd = AdoptHandle(created, _O_WRONLY);
             if (tempFd < 0) {
                 ::DeleteFileW(candidate.c_str());
-                break;
+                CloseDescriptor(targetLockFd);
+                return FileCause::tooManyOpenFiles;
             }
             tempName = std::move(candidate);
         } else if (const DWORD error = ::GetLastError(); error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
@@ -246,8 +247,9 @@ void CSafeFileWriter::Write(const void* data, std::size_t size)
     while (size > 0) {
         DWORD count = 0;
         const DWORD wanted = static_cast<DWORD>(std::min(size, kMaxTransfer));
-        if (!::WriteFile(HandleOf(tempFd), bytes, wanted, &count, nullptr) || count == 0) {
-            const DWORD error = count == 0 && ::GetLastError() == NO_ERROR ? ERROR_DISK_FULL : ::GetLastError();
+        const bool written = ::WriteFile(HandleOf(tempFd), bytes, wanted, &count, nullptr);
+        if (!written || count == 0) {
+            const DWORD error = written ? ERROR_DISK_FULL : ::GetLastError(); // nothing taken: no room left
             Discard();
             ThrowIoError(error, reportPath);
         }

@@ -281,7 +281,7 @@ TEST_F(ConvertCommandTest, IconNumberIsTheTypedNumberWithinTheRangeElseTheSpinsL
     }
 }
 
-#ifndef _WIN32 // no file-size limit on Windows: win32_file_test.cpp fills a small drive instead
+#ifndef _WIN32 // no file-size limit on Windows: tests/cli/full_disk_test.sh fills a small drive instead
 // A write that fails after the output was opened is reported with the file's name; the
 // dialog stays open and the next Convert succeeds.
 TEST_F(ConvertCommandTest, WriteErrorIsReportedAndTheDialogStaysOpen)

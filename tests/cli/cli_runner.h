@@ -15,6 +15,12 @@ struct CliResult {
 // exit code, standard output and standard error.
 CliResult RunCli(const std::vector<std::string>& arguments, const std::string& workingDirectory);
 
+#ifdef _WIN32
+// Runs tavrik-cli.exe with the command line `arguments` as it is, unquoted, as a Windows shell
+// passes what was typed.
+CliResult RunCliCommandLine(const std::string& arguments, const std::string& workingDirectory);
+#endif
+
 // The lines of a text, without their line breaks.
 std::vector<std::string> Lines(const std::string& text);
 

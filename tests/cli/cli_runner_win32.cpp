@@ -48,12 +48,18 @@ HANDLE Inheritable(const std::string& path, DWORD access, DWORD disposition)
 
 CliResult RunCli(const std::vector<std::string>& arguments, const std::string& workingDirectory)
 {
+    std::wstring commandLine;
+    for (const std::string& argument : arguments) commandLine += L" " + Quoted(win32::Utf8ToWide(argument));
+    return RunCliCommandLine(win32::WideToUtf8(commandLine), workingDirectory);
+}
+
+CliResult RunCliCommandLine(const std::string& arguments, const std::string& workingDirectory)
+{
     CTempDir streams;
     const std::string outPath = streams.File("stdout");
     const std::string errPath = streams.File("stderr");
 
-    std::wstring commandLine = Quoted(win32::Utf8ToWide(TAVRIK_CLI_PATH));
-    for (const std::string& argument : arguments) commandLine += L" " + Quoted(win32::Utf8ToWide(argument));
+    std::wstring commandLine = Quoted(win32::Utf8ToWide(TAVRIK_CLI_PATH)) + L" " + win32::Utf8ToWide(arguments);
 
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;

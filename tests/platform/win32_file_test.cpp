@@ -1,7 +1,9 @@
 // The file layer on Windows through the mechanisms Windows has instead of flock, permission
 // bits and inodes: sharing modes, the read-only attribute, volume serial and file index.
+#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <io.h>
 #include <windows.h>
 
 #include "core/conversion_run.h"
@@ -50,6 +52,25 @@ TEST(Win32FileTest, OpenForReadingReportsEachCauseWindowsGives)
     }
 }
 
+// The C runtime's table of descriptors, which own the files' handles, has a fixed size.
+TEST(Win32FileTest, AFullDescriptorTableIsTooManyOpenFiles)
+{
+    testing::CTempDir dir;
+    testing::WriteFileBytes(dir.File("in.mem"), Bytes(10, 1));
+    std::vector<int> taken;
+    for (int fd; taken.size() < 100000 && (fd = ::_open("NUL", _O_RDONLY)) >= 0;) taken.push_back(fd);
+    CFile file;
+    const FileCause cause = file.OpenForReading(dir.File("in.mem"));
+    CSafeFileWriter writer;
+    const FileCause writerCause = writer.Open(dir.File("out.PNT"));
+    for (const int fd : taken) ::_close(fd);
+    EXPECT_EQ(cause, FileCause::tooManyOpenFiles);
+    EXPECT_EQ(writerCause, FileCause::tooManyOpenFiles);
+    EXPECT_EQ(dir.List(), std::vector<std::string>{"in.mem"});
+    CFile again;
+    EXPECT_EQ(again.OpenForReading(dir.File("in.mem")), FileCause::none);
+}
+
 TEST(Win32FileTest, AnOpenFileKeepsEveryOtherOpenerOutUntilClosed)
 {
     testing::CTempDir dir;
@@ -78,7 +99,29 @@ TEST(Win32FileTest, AFolderOpensButIsNotARegularFile)
     EXPECT_FALSE(file.IsRegular());
     EXPECT_EQ(file.GetLength(), 0u);
     char byte = 0;
-    EXPECT_THROW(file.Read(&byte, 1), CFileException);
+    try {
+        file.Read(&byte, 1);
+        ADD_FAILURE() << "a folder was read";
+    } catch (const CFileException& error) {
+        EXPECT_EQ(error.cause, FileCause::invalidFile);
+    }
+}
+
+TEST(Win32FileTest, AReadPastTheEndRaisesEndOfFile)
+{
+    testing::CTempDir dir;
+    testing::WriteFileBytes(dir.File("short.mem"), Bytes(10, 1));
+    CFile file;
+    ASSERT_EQ(file.OpenForReading(dir.File("short.mem")), FileCause::none);
+    EXPECT_EQ(file.GetLength(), 10u);
+    Bytes content(11);
+    try {
+        file.Read(content.data(), content.size());
+        ADD_FAILURE() << "11 bytes read from a file of 10";
+    } catch (const CFileException& error) {
+        EXPECT_EQ(error.cause, FileCause::endOfFile);
+        EXPECT_EQ(error.path, dir.File("short.mem"));
+    }
 }
 
 TEST(Win32FileTest, ReplacementIsRefusedAndTheOldFileKeptForEachCause)

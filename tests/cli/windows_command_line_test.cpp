@@ -1,5 +1,5 @@
-// tavrik-cli.exe on a drive path of Japanese characters: the arguments reach it as UTF-16 and
-// the files are opened by their UTF-16 names.
+// tavrik-cli.exe's command line on Windows: a drive path of Japanese characters reaches it as
+// UTF-16 and the files are opened by their UTF-16 names; wildcards are expanded.
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -33,6 +33,23 @@ TEST(JapanesePathTest, ConvertsAFileInAFolderWithAJapaneseNameBesideIt)
     const testing::CliResult listed = testing::RunCli({"inspect", folder + "\\表.PNT"}, folder);
     EXPECT_EQ(listed.exitCode, 0) << listed.err;
     fs::remove_all(folderPath, ignored);
+}
+
+// Windows' shells pass * and ? on to the program; the program expands them as a POSIX shell
+// would have, and a pattern that matches nothing stays as it was typed.
+TEST(WildcardTest, ConvertsEveryFileAPatternMatches)
+{
+    testing::CTempDir dir;
+    for (const char* name : {"a.mem", "b.mem"})
+        testing::WriteFileBytes(dir.File(name), testing::MakeMemImage(testing::MakeNumberedPoints(2)));
+
+    const testing::CliResult result = testing::RunCliCommandLine("convert *.mem", dir.Path());
+
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(dir.List(), (std::vector<std::string>{"a.PNT", "a.mem", "b.PNT", "b.mem"}));
+    const testing::CliResult none = testing::RunCliCommandLine("convert x*.mem", dir.Path());
+    EXPECT_EQ(none.exitCode, 1);
+    EXPECT_EQ(testing::Lines(none.err).back(), "tavrik-cli: x*.mem を変換できませんでした");
 }
 
 } // namespace
