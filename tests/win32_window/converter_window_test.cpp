@@ -135,7 +135,9 @@ protected:
         }
         EXPECT_EQ(::GetWindow(box, GW_OWNER), owner) << "box owned by another window";
         const std::wstring text = MessageBoxText(box);
-        if (!screenshot.empty()) EXPECT_TRUE(SaveScreenshot(box, ScreenshotPath(screenshot)));
+        if (!screenshot.empty()) {
+            EXPECT_TRUE(SaveScreenshot(box, ScreenshotPath(screenshot)));
+        }
         program->Press(box, {VK_RETURN});
         EXPECT_TRUE(program->WaitUntilGone(caption, owner));
         return text;
