@@ -251,7 +251,7 @@ TEST_F(ConverterWindowTest, UpArrowInTheIconFieldStepsTheNumberAndStopsAtTheTop)
         << win32::WideToUtf8(ControlText(window, kIconField));
 }
 
-TEST_F(ConverterWindowTest, AboutBoxOpensFromTheHelpMenuAndFromTheSystemMenu)
+TEST_F(ConverterWindowTest, AboutBoxOpensFromTheHelpMenuAndFromTheSystemMenuAndAltF4EndsTheProgram)
 {
     const std::wstring input = folder.File(L"kept.mem");
     HWND window = Start(L"\"" + input + L"\"");
@@ -282,7 +282,8 @@ TEST_F(ConverterWindowTest, AboutBoxOpensFromTheHelpMenuAndFromTheSystemMenu)
     EXPECT_TRUE(WaitFor([&] { return ::IsWindowEnabled(window) != FALSE; }));
     EXPECT_EQ(ControlText(window, kInputField), input);
     EXPECT_EQ(ControlText(window, kOutputField), folder.File(L"kept.PNT"));
-    program->Press(window, {VK_ESCAPE});
+    // Alt+F4 is the close box's command; it ends the program as Esc does.
+    program->Press(window, {static_cast<WORD>(CWindowProgram::kAlt | VK_F4)});
     EXPECT_EQ(program->WaitForExit(), 0);
 }
 
