@@ -105,10 +105,11 @@ void ExpectPointData(const std::vector<std::uint8_t>& file, int points, int icon
 
 class ConverterWindowTest : public ::testing::Test {
 protected:
-    // A memory point file of three points in the test's folder; its path.
+    // A memory point file of three points in the test's folder (or a folder in it); its path.
     std::wstring MakeInput(const std::wstring& name)
     {
         const std::wstring path = folder.File(name);
+        fs::create_directories(fs::path(path).parent_path());
         WriteBytes(path, MakeMemImage(MakeNumberedPoints(3)));
         return path;
     }
@@ -149,11 +150,13 @@ protected:
 
 TEST_F(ConverterWindowTest, StartedWithAPathConvertsOnEnterAndEndsAfterTheDoneBox)
 {
-    const std::wstring input = MakeInput(L"route.mem");
+    // Japanese, and a character that code page 932 lacks (U+20BB7).
+    const std::wstring input = MakeInput(L"データ\\表\U00020BB7.mem");
+    const std::wstring output = folder.File(L"データ\\表\U00020BB7.PNT");
     HWND window = Start(L"\"" + input + L"\"");
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(ControlText(window, kInputField), input);
-    EXPECT_EQ(ControlText(window, kOutputField), folder.File(L"route.PNT"));
+    EXPECT_EQ(ControlText(window, kOutputField), output);
     EXPECT_EQ(ControlText(window, kIconField), L"1");
     EXPECT_EQ(FocusedControl(window), kInputField);
     EXPECT_EQ(::GetWindowLongW(window, GWL_STYLE) & kMainStyle, kMainStyle);
@@ -164,7 +167,7 @@ TEST_F(ConverterWindowTest, StartedWithAPathConvertsOnEnterAndEndsAfterTheDoneBo
     EXPECT_EQ(AnswerBox(kDoneCaption, window), L"変換が終了しました。\nOKボタンを押して下さい。");
 
     EXPECT_EQ(program->WaitForExit(), 0);
-    ExpectPointData(ReadBytes(folder.File(L"route.PNT")), 3, 1, kPntDefaultVoiceCode);
+    ExpectPointData(ReadBytes(output), 3, 1, kPntDefaultVoiceCode);
 }
 
 TEST_F(ConverterWindowTest, MissingInputShowsTheReadersBoxThenTheErrorBoxAndTheWindowStays)
