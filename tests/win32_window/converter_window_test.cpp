@@ -276,7 +276,11 @@ TEST_F(ConverterWindowTest, AboutBoxOpensFromTheHelpMenuAndFromTheSystemMenuAndA
     ASSERT_TRUE(program->WaitUntilGone(kAboutTitle));
 
     // Alt+Space opens the system menu; its last item, below a separator, is the About item.
-    program->Press(window, {static_cast<WORD>(CWindowProgram::kAlt | VK_SPACE), VK_UP, VK_RETURN});
+    program->Press(window, {static_cast<WORD>(CWindowProgram::kAlt | VK_SPACE)});
+    HWND menu = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (menu = ::FindWindowW(L"#32768", nullptr)) != nullptr && ::IsWindowVisible(menu); }));
+    EXPECT_TRUE(SaveScreenshot(menu, ScreenshotPath(L"system-menu.png")));
+    program->Press(window, {VK_UP, VK_RETURN});
     about = program->WaitForWindow(kAboutTitle);
     ASSERT_NE(about, nullptr);
     program->Press(about, {VK_ESCAPE});
