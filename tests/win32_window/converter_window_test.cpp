@@ -336,6 +336,24 @@ TEST_F(ConverterWindowTest, BrowseButtonsOpenTheFileDialogsInTheInputFolderWithT
     EXPECT_EQ(program->WaitForExit(), 0);
 }
 
+TEST_F(ConverterWindowTest, StartedWithoutPathTheInputDialogOpensInTheCurrentFolder)
+{
+    const std::wstring picked = MakeInput(L"現在\\picked.mem");
+    program = std::make_unique<CWindowProgram>(L"", folder.File(L"現在"));
+    HWND window = program->WaitForWindow(kMainTitle);
+    ASSERT_NE(window, nullptr);
+    program->Press(window, {VK_TAB, VK_TAB, VK_TAB, VK_TAB, VK_SPACE});
+    HWND open = program->WaitForWindow(L"入力 ファイル指定", window);
+    ASSERT_NE(open, nullptr);
+    program->Type(open, L"picked");
+    program->Press(open, {VK_RETURN});
+    ASSERT_TRUE(program->WaitUntilGone(L"入力 ファイル指定", window));
+    EXPECT_TRUE(WaitFor([&] { return ControlText(window, kInputField) == picked; }))
+        << win32::WideToUtf8(ControlText(window, kInputField));
+    program->Press(window, {VK_ESCAPE});
+    EXPECT_EQ(program->WaitForExit(), 0);
+}
+
 // What the command line puts into the two fields.
 struct CommandLineCase {
     const wchar_t* commandLine; // with {} for the test's folder
