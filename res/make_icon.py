@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Draws the application icon (32 x 32, the 16 colours of the standard VGA palette) and writes
-it as res/tavrik.ico (one 4-bit image with its transparency mask), res/tavrik.png (RGBA), and
+it as res/tavrik.ico (4-bit images of 16, 32 and 48 pixels, each with its transparency mask),
+res/tavrik.png (RGBA, 32 x 32), and
 for the desktop's icon theme res/icons/hicolor/SIZExSIZE/apps/tavrik.png at the other theme
 sizes and res/icons/hicolor/scalable/apps/tavrik.svg (one square per pixel, so that it scales
 to exactly the same picture).
@@ -105,29 +106,54 @@ def draw():
     return pixels
 
 
-def ico_bytes(pixels):
-    """One 32 x 32 4-bit image with its AND mask, bottom-up rows as the format wants."""
+# The sizes of the .ico's images; 32 is the drawn picture itself.
+ICO_SIZES = (16, 32, 48)
+
+
+def scaled(pixels, size):
+    """The picture at another size, each pixel taken from the source pixel under its centre."""
+    return [[pixels[(2 * y + 1) * SIZE // (2 * size)][(2 * x + 1) * SIZE // (2 * size)]
+             for x in range(size)] for y in range(size)]
+
+
+def padded(row):
+    """A bitmap row padded to a multiple of four bytes."""
+    return bytes(row) + b"\0" * (-len(row) % 4)
+
+
+def ico_image(pixels):
+    """One square 4-bit image with its AND mask, bottom-up rows as the format wants."""
+    size = len(pixels)
     xor_rows = []
     and_rows = []
     for row in reversed(pixels):
         xor = bytearray()
-        for x in range(0, SIZE, 2):
+        for x in range(0, size, 2):
             hi = row[x] if row[x] is not None else 0
             lo = row[x + 1] if row[x + 1] is not None else 0
             xor.append(hi << 4 | lo)
-        mask = bytearray(SIZE // 8)
-        for x in range(SIZE):
+        mask = bytearray((size + 7) // 8)
+        for x in range(size):
             if row[x] is None:
                 mask[x // 8] |= 0x80 >> (x % 8)
-        xor_rows.append(bytes(xor))
-        and_rows.append(bytes(mask))
+        xor_rows.append(padded(xor))
+        and_rows.append(padded(mask))
     palette = b"".join(struct.pack("<BBBB", b, g, r, 0) for r, g, b in PALETTE)
-    image_size = SIZE * SIZE // 2 + SIZE * SIZE // 8
-    header = struct.pack("<IiiHHIIiiII", 40, SIZE, SIZE * 2, 1, 4, 0, image_size, 0, 0, 16, 0)
-    image = header + palette + b"".join(xor_rows) + b"".join(and_rows)
-    directory = struct.pack("<HHH", 0, 1, 1)
-    entry = struct.pack("<BBBBHHII", SIZE, SIZE, 16, 0, 1, 4, len(image), 6 + 16)
-    return directory + entry + image
+    bits = b"".join(xor_rows) + b"".join(and_rows)
+    header = struct.pack("<IiiHHIIiiII", 40, size, size * 2, 1, 4, 0, len(bits), 0, 0, 16, 0)
+    return header + palette + bits
+
+
+def ico_bytes(pixels):
+    """The icon file: a directory of the images, then the images."""
+    images = [ico_image(pixels if size == SIZE else scaled(pixels, size)) for size in ICO_SIZES]
+    directory = struct.pack("<HHH", 0, 1, len(images))
+    offset = len(directory) + 16 * len(images)
+    entries = b""
+    for size, image in zip(ICO_SIZES, images):
+        entries += struct.pack("<BBBBHHII", size, size, 16, 0, 1, 4, len(image), offset)
+        offset += len(image)
+    return directory + entries + b"".join(images)
 
 
 def rgba_rows(pixels):

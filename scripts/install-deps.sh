@@ -55,6 +55,8 @@ add_job() {
       # code page 932 as their ANSI code page from the ja_JP.UTF-8 locale, generated once the
       # packages are in.
       packages+=(cmake ninja-build python3 util-linux g++-mingw-w64-x86-64-posix wine wine64 locales xvfb xauth)
+      # The window tests: Wine's own fonts (the caption buttons' Marlett).
+      packages+=(fonts-wine)
       trap generate_japanese_locale EXIT
       ;;
     *)

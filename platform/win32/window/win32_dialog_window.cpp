@@ -1,0 +1,384 @@
+#include "platform/win32/window/win32_dialog_window.h"
+
+#include <commctrl.h>
+#include <shellapi.h>
+
+#include <algorithm>
+
+#include "platform/win32/wide_text.h"
+#include "platform/win32/window/dialog_template_image.h"
+
+namespace tavrik::win32 {
+
+namespace {
+
+constexpr std::initializer_list<ControlKind> kTextKinds{
+    ControlKind::Edit, ControlKind::PushButton, ControlKind::DefaultPushButton, ControlKind::GroupBox,
+    ControlKind::StaticText};
+constexpr std::initializer_list<ControlKind> kEditKind{ControlKind::Edit};
+constexpr std::initializer_list<ControlKind> kComboKind{ControlKind::ComboBox};
+constexpr std::initializer_list<ControlKind> kUpDownKind{ControlKind::UpDown};
+constexpr std::initializer_list<ControlKind> kFocusKinds{
+    ControlKind::Edit, ControlKind::PushButton, ControlKind::DefaultPushButton, ControlKind::ComboBox};
+constexpr std::initializer_list<ControlKind> kButtonKinds{ControlKind::PushButton,
+                                                          ControlKind::DefaultPushButton};
+
+std::string WindowText(HWND window)
+{
+    if (window == nullptr) return {};
+    const int length = ::GetWindowTextLengthW(window);
+    if (length <= 0) return {};
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    const int copied = ::GetWindowTextW(window, text.data(), length + 1);
+    text.resize(static_cast<std::size_t>(std::max(copied, 0)));
+    return WideToUtf8(text);
+}
+
+// A dropped file's full path, whatever its length.
+std::string DroppedPath(HDROP drop, UINT index)
+{
+    const UINT length = ::DragQueryFileW(drop, index, nullptr, 0);
+    std::wstring path(static_cast<std::size_t>(length) + 1, L'\0');
+    const UINT copied = ::DragQueryFileW(drop, index, path.data(), length + 1);
+    path.resize(copied);
+    return WideToUtf8(path);
+}
+
+} // namespace
+
+CWin32DialogWindow::CWin32DialogWindow(const DialogTemplate& dialogTemplate, IWindowEvents& events, HWND owner,
+                                       HINSTANCE instance)
+    : dialogTemplate(dialogTemplate), events(events), owner(owner), instance(instance)
+{
+    const std::vector<std::uint16_t> image = BuildDialogTemplateImage(dialogTemplate, true);
+    hwnd = ::CreateDialogIndirectParamW(instance, reinterpret_cast<LPCDLGTEMPLATEW>(image.data()), owner,
+                                        &CWin32DialogWindow::DialogProc, reinterpret_cast<LPARAM>(this));
+    if (hwnd == nullptr) return;
+    AttachMenu();
+    if (dialogTemplate.style.acceptFiles) ::DragAcceptFiles(hwnd, TRUE);
+}
+
+CWin32DialogWindow::~CWin32DialogWindow()
+{
+    if (hwnd != nullptr) {
+        ::SetWindowLongPtrW(hwnd, DWLP_USER, 0);
+        ::DestroyWindow(hwnd); // the menu goes with it
+    }
+}
+
+void CWin32DialogWindow::AttachMenu()
+{
+    if (dialogTemplate.menu == nullptr) return;
+    HMENU bar = ::CreateMenu();
+    for (const PopupMenuTemplate& popup : dialogTemplate.menu->popups) {
+        HMENU menu = ::CreatePopupMenu();
+        for (const MenuItemTemplate& item : popup.items)
+            ::AppendMenuW(menu, MF_STRING, static_cast<UINT_PTR>(item.commandId), Utf8ToWide(item.text).c_str());
+        ::AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(menu), Utf8ToWide(popup.text).c_str());
+    }
+    // The menu bar takes its height from the client area; the window grows by as much, so
+    // that the client area keeps the template's size.
+    RECT before{};
+    ::GetClientRect(hwnd, &before);
+    ::SetMenu(hwnd, bar);
+    RECT after{};
+    ::GetClientRect(hwnd, &after);
+    RECT frame{};
+    ::GetWindowRect(hwnd, &frame);
+    const int grow = (before.bottom - before.top) - (after.bottom - after.top);
+    if (grow > 0)
+        ::SetWindowPos(hwnd, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top + grow,
+                       SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+INT_PTR CALLBACK CWin32DialogWindow::DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_INITDIALOG) {
+        ::SetWindowLongPtrW(window, DWLP_USER, lParam);
+        auto* self = reinterpret_cast<CWin32DialogWindow*>(lParam);
+        self->hwnd = window;
+        return FALSE; // the shell sets the focus itself
+    }
+    auto* self = reinterpret_cast<CWin32DialogWindow*>(::GetWindowLongPtrW(window, DWLP_USER));
+    if (self == nullptr) return FALSE;
+    return self->OnMessage(message, wParam, lParam);
+}
+
+INT_PTR CWin32DialogWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_COMMAND: return OnCommandMessage(wParam, lParam) ? TRUE : FALSE;
+    case WM_SYSCOMMAND: return OnSysCommandMessage(wParam) ? TRUE : FALSE;
+    case WM_DROPFILES: OnDropFilesMessage(reinterpret_cast<HDROP>(wParam)); return TRUE;
+    case WM_PAINT: return PaintIconic() ? TRUE : FALSE;
+    case WM_QUERYDRAGICON: return reinterpret_cast<INT_PTR>(bigIcon);
+    default: return FALSE;
+    }
+}
+
+bool CWin32DialogWindow::OnCommandMessage(WPARAM wParam, LPARAM lParam)
+{
+    const int id = LOWORD(wParam);
+    const int code = HIWORD(wParam);
+    // Menu items and the dialog manager's Enter and Esc come without a control window (or from
+    // the button they press); of the controls' own notifications only a button's click counts.
+    const bool fromMenuOrKeys = lParam == 0;
+    const bool buttonClick = code == BN_CLICKED && Control(id, kButtonKinds) == reinterpret_cast<HWND>(lParam);
+    if (!fromMenuOrKeys && !buttonClick) return false;
+    if (ReceivesInput()) events.OnCommand(id);
+    return true;
+}
+
+bool CWin32DialogWindow::OnSysCommandMessage(WPARAM wParam)
+{
+    const unsigned command = static_cast<unsigned>(wParam & 0xFFF0);
+    const unsigned id = static_cast<unsigned>(wParam);
+    if (command == SC_CLOSE) {
+        if (ReceivesInput()) events.OnSysCommand(SC_CLOSE);
+        return true;
+    }
+    if (systemMenuIds.count(id) == 0 && systemMenuIds.count(command) == 0) return false; // moving, minimising, ...
+    if (ReceivesInput()) events.OnSysCommand(id);
+    return true;
+}
+
+void CWin32DialogWindow::OnDropFilesMessage(HDROP drop)
+{
+    std::vector<std::string> paths;
+    const UINT count = ::DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+    for (UINT i = 0; i < count; ++i) paths.push_back(DroppedPath(drop, i));
+    ::DragFinish(drop);
+    if (dialogTemplate.style.acceptFiles && ReceivesInput() && !paths.empty()) events.OnDropFiles(paths);
+}
+
+bool CWin32DialogWindow::PaintIconic()
+{
+    if (!::IsIconic(hwnd) || bigIcon == nullptr) return false;
+    // Where the window itself is drawn minimised, it shows the big icon in its middle.
+    PAINTSTRUCT paint{};
+    HDC dc = ::BeginPaint(hwnd, &paint);
+    ::SendMessageW(hwnd, WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+    RECT client{};
+    ::GetClientRect(hwnd, &client);
+    const int x = (client.right - client.left - ::GetSystemMetrics(SM_CXICON) + 1) / 2;
+    const int y = (client.bottom - client.top - ::GetSystemMetrics(SM_CYICON) + 1) / 2;
+    ::DrawIcon(dc, x, y, bigIcon);
+    ::EndPaint(hwnd, &paint);
+    return true;
+}
+
+bool CWin32DialogWindow::ReceivesInput() const
+{
+    // Only the window whose modal loop runs, and not while a window above it is modal.
+    return inModalLoop && !ended && ::IsWindowEnabled(hwnd);
+}
+
+void CWin32DialogWindow::CentreOverOwner()
+{
+    RECT ownerRect{};
+    RECT rect{};
+    if (!::GetWindowRect(owner, &ownerRect) || !::GetWindowRect(hwnd, &rect)) return;
+    const int width = rect.right - rect.left;
+    const int height = rect.bottom - rect.top;
+    int x = ownerRect.left + (ownerRect.right - ownerRect.left - width) / 2;
+    int y = ownerRect.top + (ownerRect.bottom - ownerRect.top - height) / 2;
+    // Kept on the owner's monitor, within what the task bar leaves of it.
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof(monitor);
+    if (::GetMonitorInfoW(::MonitorFromWindow(owner, MONITOR_DEFAULTTONEAREST), &monitor)) {
+        const RECT& area = monitor.rcWork;
+        x = std::max<int>(area.left, std::min<int>(x, area.right - width));
+        y = std::max<int>(area.top, std::min<int>(y, area.bottom - height));
+    }
+    ::SetWindowPos(hwnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+int CWin32DialogWindow::RunModal()
+{
+    if (hwnd == nullptr) return IDCANCEL;
+    ended = false;
+    const bool disableOwner = owner != nullptr && ::IsWindowEnabled(owner);
+    if (disableOwner) ::EnableWindow(owner, FALSE);
+    if (owner != nullptr) CentreOverOwner();
+    ::ShowWindow(hwnd, SW_SHOWNORMAL);
+    ::SetForegroundWindow(hwnd);
+    if (HWND focus = ::GetDlgItem(hwnd, pendingFocus); pendingFocus != 0 && focus != nullptr) ::SetFocus(focus);
+    pendingFocus = 0;
+
+    inModalLoop = true;
+    MSG message{};
+    bool quit = false;
+    while (!ended) {
+        const BOOL got = ::GetMessageW(&message, nullptr, 0, 0);
+        if (got <= 0) {
+            quit = true;
+            break;
+        }
+        if (!::IsDialogMessageW(hwnd, &message)) {
+            ::TranslateMessage(&message);
+            ::DispatchMessageW(&message);
+        }
+    }
+    inModalLoop = false;
+    if (quit) {
+        ::PostQuitMessage(static_cast<int>(message.wParam)); // for the loop below this one
+        endResult = IDCANCEL;
+    }
+
+    // The owner comes back before this window goes, so that it is the one activated.
+    if (disableOwner) ::EnableWindow(owner, TRUE);
+    ::ShowWindow(hwnd, SW_HIDE);
+    return endResult;
+}
+
+void CWin32DialogWindow::EndModal(int result)
+{
+    ended = true;
+    endResult = result;
+    if (hwnd != nullptr) ::PostMessageW(hwnd, WM_NULL, 0, 0); // wakes the loop
+}
+
+void CWin32DialogWindow::SetTitle(const std::string& text)
+{
+    if (hwnd != nullptr) ::SetWindowTextW(hwnd, Utf8ToWide(text).c_str());
+}
+
+std::string CWin32DialogWindow::GetTitle() const { return WindowText(hwnd); }
+
+void CWin32DialogWindow::SetIcon(int iconId, bool big)
+{
+    if (hwnd == nullptr) return;
+    const int size = ::GetSystemMetrics(big ? SM_CXICON : SM_CXSMICON);
+    auto* icon = static_cast<HICON>(
+        ::LoadImageW(instance, MAKEINTRESOURCEW(iconId), IMAGE_ICON, size, size, LR_SHARED));
+    if (icon == nullptr) return;
+    if (big) bigIcon = icon;
+    ::SendMessageW(hwnd, WM_SETICON, big ? ICON_BIG : ICON_SMALL, reinterpret_cast<LPARAM>(icon));
+}
+
+bool CWin32DialogWindow::HasSystemMenu() const
+{
+    return hwnd != nullptr && (::GetWindowLongW(hwnd, GWL_STYLE) & WS_SYSMENU) != 0;
+}
+
+void CWin32DialogWindow::AppendSystemMenuSeparator()
+{
+    if (HMENU menu = HasSystemMenu() ? ::GetSystemMenu(hwnd, FALSE) : nullptr) ::AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+}
+
+void CWin32DialogWindow::AppendSystemMenuItem(unsigned id, const std::string& text)
+{
+    HMENU menu = HasSystemMenu() ? ::GetSystemMenu(hwnd, FALSE) : nullptr;
+    if (menu == nullptr) return;
+    ::AppendMenuW(menu, MF_STRING, id, Utf8ToWide(text).c_str());
+    systemMenuIds.insert(id);
+}
+
+HWND CWin32DialogWindow::Control(int id, std::initializer_list<ControlKind> kinds) const
+{
+    const ControlTemplate* control = dialogTemplate.FindControl(id);
+    if (hwnd == nullptr || control == nullptr) return nullptr;
+    if (std::find(kinds.begin(), kinds.end(), control->kind) == kinds.end()) return nullptr;
+    return ::GetDlgItem(hwnd, id);
+}
+
+LRESULT CWin32DialogWindow::Send(int id, std::initializer_list<ControlKind> kinds, UINT message, WPARAM wParam,
+                                 LPARAM lParam) const
+{
+    HWND control = Control(id, kinds);
+    return control ? ::SendMessageW(control, message, wParam, lParam) : 0;
+}
+
+void CWin32DialogWindow::SetControlText(int id, const std::string& text)
+{
+    if (HWND control = Control(id, kTextKinds)) ::SetWindowTextW(control, Utf8ToWide(text).c_str());
+    const ControlTemplate* combo = dialogTemplate.FindControl(id);
+    if (combo != nullptr && combo->kind == ControlKind::ComboBox && combo->style.dropDownEdit)
+        ::SetWindowTextW(Control(id, kComboKind), Utf8ToWide(text).c_str());
+}
+
+std::string CWin32DialogWindow::GetControlText(int id) const
+{
+    if (HWND control = Control(id, kTextKinds)) return WindowText(control);
+    return WindowText(Control(id, kComboKind)); // a list shows its current row
+}
+
+void CWin32DialogWindow::SetFocus(int id)
+{
+    HWND control = Control(id, kFocusKinds);
+    if (control == nullptr) return;
+    if (::IsWindowVisible(hwnd))
+        ::SetFocus(control);
+    else
+        pendingFocus = id; // a hidden window takes no focus; RunModal gives it
+}
+
+int CWin32DialogWindow::GetFocus() const
+{
+    if (hwnd == nullptr) return 0;
+    if (!::IsWindowVisible(hwnd)) return pendingFocus;
+    // The control itself, or the window holding it (the edit field inside a combo box).
+    for (HWND focused = ::GetFocus(); focused != nullptr && focused != hwnd; focused = ::GetParent(focused)) {
+        if (::GetParent(focused) == hwnd) return ::GetDlgCtrlID(focused);
+    }
+    return 0;
+}
+
+void CWin32DialogWindow::SetEditSel(int id, int start, int end)
+{
+    Send(id, kEditKind, EM_SETSEL, static_cast<WPARAM>(start), static_cast<LPARAM>(end));
+}
+
+void CWin32DialogWindow::ScrollCaret(int id) { Send(id, kEditKind, EM_SCROLLCARET, 0, 0); }
+
+int CWin32DialogWindow::AddListItem(int id, const std::string& text)
+{
+    HWND combo = Control(id, kComboKind);
+    if (combo == nullptr) return CB_ERR;
+    const std::wstring row = Utf8ToWide(text);
+    return static_cast<int>(::SendMessageW(combo, CB_INSERTSTRING, static_cast<WPARAM>(-1),
+                                           reinterpret_cast<LPARAM>(row.c_str())));
+}
+
+int CWin32DialogWindow::GetListCount(int id) const
+{
+    return static_cast<int>(Send(id, kComboKind, CB_GETCOUNT, 0, 0));
+}
+
+void CWin32DialogWindow::SetCurSel(int id, int index)
+{
+    Send(id, kComboKind, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+}
+
+int CWin32DialogWindow::GetCurSel(int id) const
+{
+    HWND combo = Control(id, kComboKind);
+    return combo ? static_cast<int>(::SendMessageW(combo, CB_GETCURSEL, 0, 0)) : CB_ERR;
+}
+
+void CWin32DialogWindow::SetUpDownBuddy(int id, int buddyId)
+{
+    HWND buddy = Control(buddyId, kEditKind);
+    if (buddy != nullptr) Send(id, kUpDownKind, UDM_SETBUDDY, reinterpret_cast<WPARAM>(buddy), 0);
+}
+
+void CWin32DialogWindow::SetUpDownRange(int id, int lower, int upper)
+{
+    Send(id, kUpDownKind, UDM_SETRANGE32, static_cast<WPARAM>(lower), static_cast<LPARAM>(upper));
+}
+
+void CWin32DialogWindow::SetUpDownPos(int id, int pos)
+{
+    Send(id, kUpDownKind, UDM_SETPOS32, 0, static_cast<LPARAM>(pos));
+}
+
+UpDownReading CWin32DialogWindow::GetUpDownPos(int id)
+{
+    HWND upDown = Control(id, kUpDownKind);
+    if (upDown == nullptr) return {0, true};
+    BOOL error = FALSE;
+    const auto pos = static_cast<int>(::SendMessageW(upDown, UDM_GETPOS32, 0, reinterpret_cast<LPARAM>(&error)));
+    return {pos, error != FALSE};
+}
+
+} // namespace tavrik::win32

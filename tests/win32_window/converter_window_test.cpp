@@ -1,0 +1,447 @@
+// The real tavrik.exe on the Win32 user interface, worked with the keyboard as a user works it.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <shlobj.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/point_data_file.h"
+#include "core/voice_table.h"
+#include "platform/win32/wide_text.h"
+#include "tests/support/mem_fixture.h"
+#include "tests/win32_window/window_program.h"
+
+namespace tavrik::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Texts of the program, as the user sees them.
+const std::wstring kMainTitle = L"tavrik";
+// The application's name: the caption of the reader's and writer's boxes.
+const std::wstring kApplicationName = L"tavrik";
+const std::wstring kAboutTitle = L"Tavrikのﾊﾞｰｼﾞｮﾝ情報";
+const std::wstring kDoneCaption = L"終了";
+const std::wstring kReadFailedCaption = L"ERROR";
+const std::wstring kWrongDropCaption = L"Error";
+
+// Control ids of the main dialog.
+constexpr int kInputField = 1000;
+constexpr int kOutputField = 1001;
+constexpr int kIconField = 1010;
+
+// The main dialog's styles and extended styles as its template gives them.
+constexpr LONG kMainStyle = static_cast<LONG>(0x90CA00C0);
+constexpr LONG kMainExtendedStyle = 0x00060210;
+
+// A fresh folder of the test's own, removed with what is in it.
+class CTestFolder {
+public:
+    CTestFolder()
+    {
+        static int counter = 0;
+        path = fs::temp_directory_path() / (L"tavrik-window-" + std::to_wstring(::GetCurrentProcessId()) + L"-"
+                                            + std::to_wstring(++counter));
+        fs::create_directories(path);
+    }
+    ~CTestFolder()
+    {
+        std::error_code ignored;
+        fs::remove_all(path, ignored);
+    }
+    // A path in the folder, written as Windows writes it.
+    std::wstring File(const std::wstring& name) const { return (path / name).make_preferred().wstring(); }
+    std::wstring Path() const { return fs::path(path).make_preferred().wstring(); }
+
+private:
+    fs::path path;
+};
+
+void WriteBytes(const std::wstring& path, const std::vector<std::uint8_t>& bytes)
+{
+    std::ofstream out(fs::path(path), std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<std::uint8_t> ReadBytes(const std::wstring& path)
+{
+    std::ifstream in(fs::path(path), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Where the screenshots are kept: a folder beside the test programs' folder.
+std::wstring ScreenshotPath(const std::wstring& name)
+{
+    const fs::path folder = fs::path(ProgramFolder()).parent_path().parent_path() / L"window-screenshots";
+    std::error_code ignored;
+    fs::create_directories(folder, ignored);
+    return (folder / name).wstring();
+}
+
+int VoiceRowOf(std::string_view text)
+{
+    const auto table = VoiceTable();
+    for (std::size_t i = 0; i < table.size(); ++i)
+        if (table[i].text == text) return static_cast<int>(i);
+    return -1;
+}
+
+// Checks a converted file: `points` records with this icon and voice, the rest empty.
+void ExpectPointData(const std::vector<std::uint8_t>& file, int points, int icon, std::uint16_t voice)
+{
+    ASSERT_EQ(file.size(), kPntFileSize);
+    for (int i = 0; i <= points; ++i) {
+        const std::uint8_t* record = file.data() + kPntHeaderSize + static_cast<std::size_t>(i) * kPntRecordSize;
+        const bool used = i < points;
+        EXPECT_EQ(record[kPntIconOffset], used ? icon : 0) << "record " << i;
+        EXPECT_EQ(record[kPntVoiceOffset], used ? voice >> 8 : 0) << "record " << i;
+        EXPECT_EQ(record[kPntVoiceOffset + 1], used ? (voice & 0xFF) : 0) << "record " << i;
+    }
+}
+
+class ConverterWindowTest : public ::testing::Test {
+protected:
+    // A memory point file of three points in the test's folder (or a folder in it); its path.
+    std::wstring MakeInput(const std::wstring& name)
+    {
+        const std::wstring path = folder.File(name);
+        fs::create_directories(fs::path(path).parent_path());
+        WriteBytes(path, MakeMemImage(MakeNumberedPoints(3)));
+        return path;
+    }
+
+    // Starts the program and waits for its main window.
+    HWND Start(const std::wstring& commandLine)
+    {
+        program = std::make_unique<CWindowProgram>(commandLine, folder.Path());
+        EXPECT_TRUE(program->Started());
+        HWND window = program->WaitForWindow(kMainTitle);
+        EXPECT_NE(window, nullptr) << "no main window";
+        return window;
+    }
+
+    // The message box with this caption (a window other than `owner`), checked to be owned by
+    // `owner`; presses Enter on it once its text has been read (and its picture saved under
+    // `screenshot`, when named).
+    std::wstring AnswerBox(const std::wstring& caption, HWND owner, const std::wstring& screenshot = {})
+    {
+        HWND box = program->WaitForWindow(caption, owner);
+        if (box == nullptr) {
+            ADD_FAILURE() << "no box captioned " << win32::WideToUtf8(caption);
+            return {};
+        }
+        EXPECT_EQ(::GetWindow(box, GW_OWNER), owner) << "box owned by another window";
+        const std::wstring text = MessageBoxText(box);
+        if (!screenshot.empty()) {
+            EXPECT_TRUE(SaveScreenshot(box, ScreenshotPath(screenshot)));
+        }
+        program->Press(box, {VK_RETURN});
+        EXPECT_TRUE(program->WaitUntilGone(caption, owner));
+        return text;
+    }
+
+    CTestFolder folder;
+    std::unique_ptr<CWindowProgram> program;
+};
+
+TEST_F(ConverterWindowTest, StartedWithAPathConvertsOnEnterAndEndsAfterTheDoneBox)
+{
+    // Japanese, and a character that code page 932 lacks (U+20BB7).
+    const std::wstring input = MakeInput(L"データ\\表\U00020BB7.mem");
+    const std::wstring output = folder.File(L"データ\\表\U00020BB7.PNT");
+    HWND window = Start(L"\"" + input + L"\"");
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(ControlText(window, kInputField), input);
+    EXPECT_EQ(ControlText(window, kOutputField), output);
+    EXPECT_EQ(ControlText(window, kIconField), L"1");
+    EXPECT_EQ(FocusedControl(window), kInputField);
+    EXPECT_EQ(::GetWindowLongW(window, GWL_STYLE) & kMainStyle, kMainStyle);
+    EXPECT_EQ(::GetWindowLongW(window, GWL_EXSTYLE) & kMainExtendedStyle, kMainExtendedStyle);
+    EXPECT_TRUE(SaveScreenshot(window, ScreenshotPath(L"main-window.png")));
+
+    program->Press(window, {VK_RETURN});
+    EXPECT_EQ(AnswerBox(kDoneCaption, window), L"変換が終了しました。\nOKボタンを押して下さい。");
+
+    EXPECT_EQ(program->WaitForExit(), 0);
+    ExpectPointData(ReadBytes(output), 3, 1, kPntDefaultVoiceCode);
+}
+
+TEST_F(ConverterWindowTest, MissingInputShowsTheReadersBoxThenTheErrorBoxAndTheWindowStays)
+{
+    const std::wstring input = folder.File(L"none.mem");
+    HWND window = Start(L"\"" + input + L"\"");
+    ASSERT_NE(window, nullptr);
+
+    program->Press(window, {VK_RETURN});
+    EXPECT_EQ(AnswerBox(kApplicationName, window), L"ファイルが見つかりませんでした。");
+    EXPECT_EQ(AnswerBox(kReadFailedCaption, window, L"error-box.png"),
+              L"ファイル " + input + L" の読み込みに失敗しました");
+
+    EXPECT_TRUE(program->Running());
+    EXPECT_TRUE(::IsWindowEnabled(window));
+    EXPECT_EQ(ControlText(window, kInputField), input);
+    EXPECT_FALSE(fs::exists(folder.File(L"none.PNT")));
+
+    program->Press(window, {VK_ESCAPE});
+    EXPECT_EQ(program->WaitForExit(), 0);
+}
+
+TEST_F(ConverterWindowTest, WrongOutputExtensionIsReplacedByTheDerivedPathAndTheNextEnterConverts)
+{
+    const std::wstring input = MakeInput(L"trip.mem");
+    HWND window = Start(L"\"" + input + L"\"");
+    ASSERT_NE(window, nullptr);
+
+    // Tab into the output field selects its text; typing replaces it.
+    program->Press(window, {VK_TAB});
+    program->Type(window, folder.File(L"other.txt"));
+    ASSERT_EQ(ControlText(window, kOutputField), folder.File(L"other.txt"));
+    program->Press(window, {VK_RETURN});
+
+    const std::wstring derived = folder.File(L"trip.PNT");
+    EXPECT_TRUE(WaitFor([&] { return ControlText(window, kOutputField) == derived; }));
+    EXPECT_EQ(FocusedControl(window), kOutputField);
+    const auto selection = static_cast<DWORD>(::SendMessageW(::GetDlgItem(window, kOutputField), EM_GETSEL, 0, 0));
+    EXPECT_EQ(LOWORD(selection), 0);
+    EXPECT_EQ(HIWORD(selection), derived.size());
+    EXPECT_FALSE(fs::exists(folder.File(L"other.txt")));
+    EXPECT_FALSE(fs::exists(derived));
+
+    program->Press(window, {VK_RETURN});
+    AnswerBox(kDoneCaption, window);
+    EXPECT_EQ(program->WaitForExit(), 0);
+    EXPECT_EQ(ReadBytes(derived).size(), kPntFileSize);
+}
+
+TEST_F(ConverterWindowTest, IconTwelveAndTheSirenChosenWithTheKeyboardReachTheFile)
+{
+    const std::wstring input = MakeInput(L"icons.mem");
+    HWND window = Start(L"\"" + input + L"\"");
+    ASSERT_NE(window, nullptr);
+
+    // Tab order: input, output, 変換, ｷｬﾝｾﾙ, 参照, 参照, icon number, voice box.
+    program->Press(window, {VK_TAB, VK_TAB, VK_TAB, VK_TAB, VK_TAB, VK_TAB});
+    ASSERT_EQ(FocusedControl(window), kIconField);
+    program->Type(window, L"12");
+    program->Press(window, {VK_TAB});
+    const int siren = VoiceRowOf("サイレン");
+    for (int row = kDefaultVoiceRow; row < siren; ++row) program->Press(window, {VK_DOWN});
+    EXPECT_TRUE(WaitFor([&] { return WindowTextOf(::GetDlgItem(window, 1022)) == L"サイレン"; }));
+    program->Press(window, {VK_RETURN});
+
+    AnswerBox(kDoneCaption, window);
+    EXPECT_EQ(program->WaitForExit(), 0);
+    ExpectPointData(ReadBytes(folder.File(L"icons.PNT")), 3, 12, VoiceCodeAt(siren));
+}
+
+TEST_F(ConverterWindowTest, UpArrowInTheIconFieldStepsTheNumberAndStopsAtTheTop)
+{
+    HWND window = Start(L"");
+    ASSERT_NE(window, nullptr);
+    program->Press(window, {VK_TAB, VK_TAB, VK_TAB, VK_TAB, VK_TAB, VK_TAB});
+    ASSERT_EQ(FocusedControl(window), kIconField);
+    program->Press(window, {VK_UP, VK_UP});
+    EXPECT_TRUE(WaitFor([&] { return ControlText(window, kIconField) == L"3"; }));
+    // Leaving the field and coming back selects its text, which the typed number replaces.
+    program->Press(window, {static_cast<WORD>(CWindowProgram::kShift | VK_TAB), VK_TAB});
+    program->Type(window, L"179");
+    program->Press(window, {VK_UP, VK_UP});
+    EXPECT_TRUE(WaitFor([&] { return ControlText(window, kIconField) == L"180"; }))
+        << win32::WideToUtf8(ControlText(window, kIconField));
+}
+
+TEST_F(ConverterWindowTest, AboutBoxOpensFromTheHelpMenuAndFromTheSystemMenuAndAltF4EndsTheProgram)
+{
+    const std::wstring input = folder.File(L"kept.mem");
+    HWND window = Start(L"\"" + input + L"\"");
+    ASSERT_NE(window, nullptr);
+
+    // F10 opens the menu bar on "ヘルプ", Down its pop-up on "バーション".
+    program->Press(window, {VK_F10, VK_DOWN, VK_RETURN});
+    HWND about = program->WaitForWindow(kAboutTitle);
+    ASSERT_NE(about, nullptr);
+    EXPECT_EQ(::GetWindow(about, GW_OWNER), window);
+    EXPECT_FALSE(::IsWindowEnabled(window));
+    RECT mainRect{}, aboutRect{};
+    ::GetWindowRect(window, &mainRect);
+    ::GetWindowRect(about, &aboutRect);
+    EXPECT_NEAR(aboutRect.left + aboutRect.right, mainRect.left + mainRect.right, 2) << "not centred over the window";
+    EXPECT_NEAR(aboutRect.top + aboutRect.bottom, mainRect.top + mainRect.bottom, 2) << "not centred over the window";
+    EXPECT_TRUE(SaveScreenshot(about, ScreenshotPath(L"about-box.png")));
+    program->Press(about, {VK_RETURN});
+    ASSERT_TRUE(program->WaitUntilGone(kAboutTitle));
+
+    // Alt+Space opens the system menu; its last item, below a separator, is the About item.
+    program->Press(window, {static_cast<WORD>(CWindowProgram::kAlt | VK_SPACE)});
+    HWND menu = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (menu = ::FindWindowW(L"#32768", nullptr)) != nullptr && ::IsWindowVisible(menu); }));
+    EXPECT_TRUE(SaveScreenshot(menu, ScreenshotPath(L"system-menu.png")));
+    program->Press(window, {VK_UP, VK_RETURN});
+    about = program->WaitForWindow(kAboutTitle);
+    ASSERT_NE(about, nullptr);
+    program->Press(about, {VK_ESCAPE});
+    ASSERT_TRUE(program->WaitUntilGone(kAboutTitle));
+
+    EXPECT_TRUE(WaitFor([&] { return ::IsWindowEnabled(window) != FALSE; }));
+    EXPECT_EQ(ControlText(window, kInputField), input);
+    EXPECT_EQ(ControlText(window, kOutputField), folder.File(L"kept.PNT"));
+    // Alt+F4 is the close box's command; it ends the program as Esc does.
+    program->Press(window, {static_cast<WORD>(CWindowProgram::kAlt | VK_F4)});
+    EXPECT_EQ(program->WaitForExit(), 0);
+}
+
+TEST_F(ConverterWindowTest, BrowseButtonsOpenTheFileDialogsInTheInputFolderWithTheirDefaultExtensions)
+{
+    const std::wstring input = MakeInput(L"start.mem");
+    const std::wstring picked = MakeInput(L"picked.mem");
+    HWND window = Start(L"\"" + input + L"\"");
+    ASSERT_NE(window, nullptr);
+
+    // The first 参照 (fifth in tab order); a name without extension gets ".mem" and is found in
+    // the folder the dialog opened in, the input's.
+    program->Press(window, {VK_TAB, VK_TAB, VK_TAB, VK_TAB, VK_SPACE});
+    HWND open = program->WaitForWindow(L"入力 ファイル指定", window);
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(::GetWindow(open, GW_OWNER), window);
+    EXPECT_TRUE(SaveScreenshot(open, ScreenshotPath(L"open-dialog.png")));
+    program->Type(open, L"picked");
+    program->Press(open, {VK_RETURN});
+    ASSERT_TRUE(program->WaitUntilGone(L"入力 ファイル指定", window));
+    EXPECT_TRUE(WaitFor([&] { return ControlText(window, kInputField) == picked; }))
+        << win32::WideToUtf8(ControlText(window, kInputField));
+    EXPECT_EQ(ControlText(window, kOutputField), folder.File(L"picked.PNT"));
+    EXPECT_EQ(FocusedControl(window), kOutputField);
+
+    // The second 参照, reached from the output field; the default extension is added to the
+    // typed name (Wine writes it in small letters).
+    program->Press(window, {VK_TAB, VK_TAB, VK_TAB, VK_TAB});
+    ASSERT_EQ(FocusedControl(window), 1007);
+    program->Press(window, {VK_SPACE});
+    HWND save = program->WaitForWindow(L"出力 ファイル指定", window);
+    ASSERT_NE(save, nullptr);
+    program->Type(save, L"chosen");
+    program->Press(save, {VK_RETURN});
+    ASSERT_TRUE(program->WaitUntilGone(L"出力 ファイル指定", window));
+    EXPECT_TRUE(WaitFor([&] {
+        const std::wstring output = ControlText(window, kOutputField);
+        return ::CompareStringOrdinal(output.c_str(), -1, folder.File(L"chosen.PNT").c_str(), -1, TRUE) == CSTR_EQUAL;
+    })) << win32::WideToUtf8(ControlText(window, kOutputField));
+    EXPECT_EQ(ControlText(window, kInputField), picked);
+
+    program->Press(window, {VK_ESCAPE});
+    EXPECT_EQ(program->WaitForExit(), 0);
+}
+
+TEST_F(ConverterWindowTest, StartedWithoutPathTheInputDialogOpensInTheCurrentFolder)
+{
+    const std::wstring picked = MakeInput(L"現在\\picked.mem");
+    program = std::make_unique<CWindowProgram>(L"", folder.File(L"現在"));
+    HWND window = program->WaitForWindow(kMainTitle);
+    ASSERT_NE(window, nullptr);
+    program->Press(window, {VK_TAB, VK_TAB, VK_TAB, VK_TAB, VK_SPACE});
+    HWND open = program->WaitForWindow(L"入力 ファイル指定", window);
+    ASSERT_NE(open, nullptr);
+    program->Type(open, L"picked");
+    program->Press(open, {VK_RETURN});
+    ASSERT_TRUE(program->WaitUntilGone(L"入力 ファイル指定", window));
+    EXPECT_TRUE(WaitFor([&] { return ControlText(window, kInputField) == picked; }))
+        << win32::WideToUtf8(ControlText(window, kInputField));
+    program->Press(window, {VK_ESCAPE});
+    EXPECT_EQ(program->WaitForExit(), 0);
+}
+
+// What the command line puts into the two fields.
+struct CommandLineCase {
+    const wchar_t* commandLine; // with {} for the test's folder
+    const wchar_t* input;
+    const wchar_t* output;
+};
+
+std::wstring InFolder(const std::wstring& text, const std::wstring& folderPath)
+{
+    std::wstring result = text;
+    for (std::size_t at; (at = result.find(L"{}")) != std::wstring::npos;) result.replace(at, 2, folderPath);
+    return result;
+}
+
+TEST_F(ConverterWindowTest, CommandLineGivesTheInputFieldItsFirstTokenAndEscEndsTheProgram)
+{
+    const CommandLineCase cases[] = {
+        {L"", L"", L""},
+        {L"{}\\My Data\\route.mem", L"{}\\My Data\\route.mem", L"{}\\My Data\\route.PNT"},
+        {L"{}\\a.mem,{}\\b.pnt", L"{}\\a.mem", L"{}\\a.PNT"},
+        {L"\"{}\\データ\\表.mem\"", L"{}\\データ\\表.mem", L"{}\\データ\\表.PNT"},
+    };
+    for (const CommandLineCase& c : cases) {
+        SCOPED_TRACE(win32::WideToUtf8(c.commandLine));
+        HWND window = Start(InFolder(c.commandLine, folder.Path()));
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(ControlText(window, kInputField), InFolder(c.input, folder.Path()));
+        EXPECT_EQ(ControlText(window, kOutputField), InFolder(c.output, folder.Path()));
+        EXPECT_EQ(FocusedControl(window), kInputField);
+        program->Press(window, {VK_ESCAPE});
+        EXPECT_EQ(program->WaitForExit(), 0);
+    }
+}
+
+// Posts WM_DROPFILES to the program's window with a drop of `paths` built in the program's own
+// memory, where the shell would have built it.
+bool PostDrop(HWND window, const std::vector<std::wstring>& paths)
+{
+    std::vector<std::uint8_t> drop(sizeof(DROPFILES), 0);
+    auto* header = reinterpret_cast<DROPFILES*>(drop.data());
+    header->pFiles = sizeof(DROPFILES);
+    header->fWide = TRUE;
+    for (const std::wstring& path : paths) {
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(path.c_str());
+        drop.insert(drop.end(), bytes, bytes + (path.size() + 1) * sizeof(wchar_t));
+    }
+    drop.insert(drop.end(), sizeof(wchar_t), 0);
+
+    DWORD processId = 0;
+    ::GetWindowThreadProcessId(window, &processId);
+    HANDLE process = ::OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, processId);
+    if (process == nullptr) return false;
+    void* remote = ::VirtualAllocEx(process, nullptr, drop.size(), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    const bool written = remote && ::WriteProcessMemory(process, remote, drop.data(), drop.size(), nullptr);
+    ::CloseHandle(process);
+    return written && ::PostMessageW(window, WM_DROPFILES, reinterpret_cast<WPARAM>(remote), 0);
+}
+
+TEST_F(ConverterWindowTest, DroppedMemFileFillsBothFieldsAndConverts)
+{
+    const std::wstring input = MakeInput(L"Dropped.Mem");
+    HWND window = Start(L"");
+    ASSERT_NE(window, nullptr);
+
+    ASSERT_TRUE(PostDrop(window, {folder.File(L"first.txt"), input}));
+    EXPECT_TRUE(WaitFor([&] { return ControlText(window, kInputField) == input; }));
+    EXPECT_EQ(ControlText(window, kOutputField), folder.File(L"Dropped.PNT"));
+
+    program->Press(window, {VK_RETURN});
+    AnswerBox(kDoneCaption, window);
+    EXPECT_EQ(program->WaitForExit(), 0);
+    EXPECT_EQ(ReadBytes(folder.File(L"Dropped.PNT")).size(), kPntFileSize);
+}
+
+TEST_F(ConverterWindowTest, DropEndingWithAnotherTypeIsRefusedWithTheErrorBox)
+{
+    const std::wstring input = MakeInput(L"a.mem");
+    HWND window = Start(L"\"" + input + L"\"");
+    ASSERT_NE(window, nullptr);
+
+    ASSERT_TRUE(PostDrop(window, {input, folder.File(L"b.txt")}));
+    EXPECT_EQ(AnswerBox(kWrongDropCaption, window),
+              L"入力ファイルのファイルタイプが違います。\n拡張子[.mem]のファイルを選択して下さい。");
+    EXPECT_EQ(ControlText(window, kInputField), input);
+    EXPECT_TRUE(program->Running());
+    program->Press(window, {VK_ESCAPE});
+    EXPECT_EQ(program->WaitForExit(), 0);
+}
+
+} // namespace
+} // namespace tavrik::testing
