@@ -6,10 +6,10 @@
 #include "cli/gpx/coordinate_degrees.h"
 #include "cli/gpx_export.h"
 #include "cli/listing_output.h"
-#include "cli/sjis_to_utf8.h"
 #include "cli/text_escape.h"
 #include "core/dms_text.h"
 #include "core/mem_point_file.h"
+#include "core/text/code_page_932.h"
 #include "platform/file_cause.h"
 
 namespace tavrik::cli {
@@ -32,7 +32,7 @@ std::vector<ListedPoint> PointsInUse(const CMemPointFile& reader)
     for (int i = 0; i < reader.GetCount(); ++i) {
         const std::uint8_t* record = reader.Image().data() + kMemHeadSize + i * kMemRecordSize;
         const std::string nameBytes = reader.GetNameText(i);
-        points.push_back({i, nameBytes, SjisToUtf8(nameBytes), reader.GetCoord1Text(i), reader.GetCoord2Text(i),
+        points.push_back({i, nameBytes, Cp932ToUtf8(nameBytes), reader.GetCoord1Text(i), reader.GetCoord2Text(i),
                           PackedSecondsToDegrees(DecodeMemCoordinate(record + kMemCoord1Offset)),
                           PackedSecondsToDegrees(DecodeMemCoordinate(record + kMemCoord2Offset))});
     }

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <optional>
 
-#include "cli/jis_to_utf8.h"
+#include "core/text/jis_name_text.h"
 #include "core/big_endian.h"
 #include "core/point_data_file.h"
 

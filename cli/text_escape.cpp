@@ -37,13 +37,6 @@ std::size_t Utf8SequenceLength(std::string_view text, std::size_t index)
 
 } // namespace
 
-std::string HexByteText(unsigned char byte)
-{
-    char text[5];
-    std::snprintf(text, sizeof text, "\\x%02X", byte);
-    return text;
-}
-
 std::string VisibleText(std::string_view utf8)
 {
     std::string shown;

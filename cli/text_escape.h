@@ -3,10 +3,9 @@
 #include <string>
 #include <string_view>
 
-namespace tavrik::cli {
+#include "core/text/utf8.h"
 
-// A byte that cannot be shown as a character, written as the four characters "\xNN".
-std::string HexByteText(unsigned char byte);
+namespace tavrik::cli {
 
 // The text with every control character (C0 and DEL) shown as "\xNN", so that one point
 // always stays on one line of the terminal.
