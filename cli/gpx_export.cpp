@@ -3,8 +3,8 @@
 #include <cmath>
 #include <string>
 
-#include "cli/gpx/coordinate_degrees.h"
-#include "cli/gpx/tokyo_datum.h"
+#include "core/geo/coordinate_degrees.h"
+#include "core/geo/tokyo_datum.h"
 #include "core/file_errors.h"
 #include "platform/file.h"
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "cli/command_context.h"
-#include "cli/gpx/gpx_document.h"
+#include "core/formats/gpx_document.h"
 #include "cli/listing_output.h"
 
 namespace tavrik::cli {

@@ -3,10 +3,10 @@
 #include <vector>
 
 #include "cli/commands.h"
-#include "cli/gpx/coordinate_degrees.h"
+#include "core/geo/coordinate_degrees.h"
 #include "cli/gpx_export.h"
 #include "cli/listing_output.h"
-#include "cli/point_data_check.h"
+#include "core/point_data_check.h"
 #include "cli/text_escape.h"
 #include "cli/voice_text.h"
 #include "core/file_errors.h"

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "cli/commands.h"
-#include "cli/gpx/coordinate_degrees.h"
+#include "core/geo/coordinate_degrees.h"
 #include "cli/gpx_export.h"
 #include "cli/listing_output.h"
 #include "cli/text_escape.h"

@@ -1,4 +1,4 @@
-#include "cli/gpx/gpx_document.h"
+#include "core/formats/gpx_document.h"
 
 #include <limits>
 #include <string>

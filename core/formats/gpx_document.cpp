@@ -1,11 +1,11 @@
-#include "cli/gpx/gpx_document.h"
+#include "core/formats/gpx_document.h"
 
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <string_view>
 
-#include "cli/gpx/coordinate_degrees.h"
+#include "core/geo/coordinate_degrees.h"
 
 namespace tavrik {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace tavrik::cli {
+namespace tavrik {
 
 // One thing wrong with a point data file.
 struct PointDataProblem {
@@ -50,4 +50,4 @@ PointDataProblem SizeProblem(std::uint64_t size);
 // size is reported as such and not looked into further.
 PointDataReport CheckPointData(std::span<const std::uint8_t> file);
 
-} // namespace tavrik::cli
+} // namespace tavrik

@@ -1,4 +1,4 @@
-#include "cli/point_data_check.h"
+#include "core/point_data_check.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -8,7 +8,7 @@
 #include "core/big_endian.h"
 #include "core/point_data_file.h"
 
-namespace tavrik::cli {
+namespace tavrik {
 
 namespace {
 
@@ -167,4 +167,4 @@ PointDataProblem SizeProblem(std::uint64_t size)
 
 PointDataReport CheckPointData(std::span<const std::uint8_t> file) { return CChecker(file).Run(); }
 
-} // namespace tavrik::cli
+} // namespace tavrik
