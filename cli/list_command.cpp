@@ -6,7 +6,7 @@
 #include "core/geo/coordinate_degrees.h"
 #include "cli/gpx_export.h"
 #include "cli/listing_output.h"
-#include "cli/text_escape.h"
+#include "core/text/text_escape.h"
 #include "core/dms_text.h"
 #include "core/mem_point_file.h"
 #include "core/text/code_page_932.h"

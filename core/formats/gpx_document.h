@@ -6,18 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "core/points/point_time.h"
+
 namespace tavrik {
 
-// A date and time as a point record gives it: local time, no zone. Written as
-// "YYYY-MM-DDThh:mm:ss" with no offset.
-struct GpxTime {
-    int year = 2000;
-    int month = 1;  // 1-12
-    int day = 1;    // 1-31
-    int hour = 0;   // 0-23
-    int minute = 0; // 0-59
-    int second = 0; // 0-59
-};
+// A point record's date and time: local time of the zone whose offset goes with it.
+using GpxTime = PointTime;
 
 // One point to write as a <wpt>. Texts are UTF-8.
 struct GpxWaypoint {
@@ -25,6 +19,7 @@ struct GpxWaypoint {
     double lon = 0.0; // decimal degrees, WGS 84, east positive
     std::string name;                // left out when empty
     std::optional<GpxTime> time;     // left out when absent or not a real date and time
+    int timeOffset = 0;              // of the time's zone, minutes east of UTC
     std::optional<std::string> desc; // written when present
     std::optional<std::string> sym;  // written when present
 };
@@ -40,7 +35,8 @@ struct GpxDocument {
 //   whose longitude lies outside -180..180 (or that is not a finite number) is not written;
 //   its index is listed in `skipped` for the caller to report. A longitude that rounds to
 //   +180 is written as -180, the same meridian, since GPX longitudes stop short of +180.
-// - Child elements follow the GPX 1.1 order: time, name, desc, sym.
+// - Child elements follow the GPX 1.1 order: time, name, desc, sym. The time carries its
+//   zone's offset ("2006-02-10T12:34:56+09:00"), so that readers place it right.
 // - Texts are escaped (& < > " '). Bytes that are not valid UTF-8, and characters that XML 1.0
 //   does not allow (control characters other than tab, line feed and carriage return,
 //   U+FFFE, U+FFFF), are written as U+FFFD; a carriage return is written as a character

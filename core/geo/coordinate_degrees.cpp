@@ -1,6 +1,7 @@
 #include "core/geo/coordinate_degrees.h"
 
 #include <charconv>
+#include <cmath>
 
 namespace tavrik {
 
@@ -8,7 +9,6 @@ namespace {
 
 constexpr std::uint32_t kFractionSteps = 250; // the fraction byte counts 1/250 second
 constexpr double kFractionStepsPerDegree = 250.0 * 3600.0;
-constexpr double kFineCountsPerDegree = 2048.0 * 3600.0;
 constexpr int kDegreesDecimals = 7;
 
 } // namespace
@@ -32,6 +32,17 @@ std::string DegreesText(double degrees)
     std::string text(buffer, result.ptr);
     if (text == "-0.0000000") text.erase(0, 1);
     return text;
+}
+
+} // namespace tavrik
+
+namespace tavrik {
+
+std::optional<std::uint32_t> StoredFineCount(double fineCount)
+{
+    const double rounded = std::round(fineCount);
+    if (!(rounded >= 0.0 && rounded <= 4294967295.0)) return std::nullopt; // also refuses NaN
+    return static_cast<std::uint32_t>(rounded);
 }
 
 } // namespace tavrik

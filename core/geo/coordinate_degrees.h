@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace tavrik {
@@ -24,5 +25,12 @@ double FineCountToDegrees(std::uint32_t fineCount);
 // Degrees with 7 decimals ("139.0084722"), independent of the C locale, as the text, JSON and
 // GPX outputs show them. A value that rounds to zero is "0.0000000", never "-0.0000000".
 std::string DegreesText(double degrees);
+
+// The point data file's unit, 1/2048 arc-second, per degree.
+inline constexpr double kFineCountsPerDegree = 2048.0 * 3600.0;
+
+// A count of 1/2048 arc-second, rounded to the nearest whole count, as the 32-bit unsigned
+// field stores it; nothing when it does not fit (negative, beyond 2^32 - 1, or not a number).
+std::optional<std::uint32_t> StoredFineCount(double fineCount);
 
 } // namespace tavrik

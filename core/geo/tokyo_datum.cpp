@@ -26,6 +26,8 @@ constexpr double kRadiansPerDegree = std::numbers::pi / 180.0;
 // 6e-14 degree); it converges by a factor of about e^2 = 0.0067 per step.
 constexpr double kLatitudeTolerance = 1e-15;
 constexpr int kMaxIterations = 20;
+// The inverse stops once a step moves the position by less than this (degrees, about 1e-8 m).
+constexpr double kInverseTolerance = 1e-13;
 
 double SquaredEccentricity(const Ellipsoid& e)
 {
@@ -82,6 +84,27 @@ LatLon TokyoToWgs84(LatLon tokyo)
     g.y += kShiftY;
     g.z += kShiftZ;
     return ToGeodetic(kWgs84, g);
+}
+
+LatLon Wgs84ToTokyo(LatLon wgs84)
+{
+    if (!(std::fabs(wgs84.lat) <= 90.0) || !(std::fabs(wgs84.lon) <= 180.0)) {
+        return wgs84;
+    }
+    // The shift changes little over its own size (some 450 m), so correcting the guess by the
+    // remaining difference converges fast.
+    LatLon tokyo = wgs84;
+    for (int i = 0; i < kMaxIterations; ++i) {
+        const LatLon shifted = TokyoToWgs84(tokyo);
+        const double dLat = wgs84.lat - shifted.lat;
+        const double dLon = wgs84.lon - shifted.lon;
+        tokyo.lat += dLat;
+        tokyo.lon += dLon;
+        if (std::fabs(dLat) < kInverseTolerance && std::fabs(dLon) < kInverseTolerance) {
+            break;
+        }
+    }
+    return tokyo;
 }
 
 } // namespace tavrik

@@ -18,4 +18,9 @@ struct LatLon {
 // instead of writing a shifted copy of nonsense.
 LatLon TokyoToWgs84(LatLon tokyo);
 
+// The inverse: the Tokyo datum position that TokyoToWgs84 moves onto `wgs84`, found by
+// iterating the forward shift (it settles to far below a millimetre in a few steps). A
+// position off the globe is returned unchanged as above.
+LatLon Wgs84ToTokyo(LatLon wgs84);
+
 } // namespace tavrik

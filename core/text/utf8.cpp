@@ -37,6 +37,17 @@ std::size_t DecodeUtf8At(std::string_view text, std::size_t index, char32_t& cod
     return length;
 }
 
+bool IsValidUtf8(std::string_view text)
+{
+    for (std::size_t k = 0; k < text.size();) {
+        char32_t c = 0;
+        const std::size_t length = DecodeUtf8At(text, k, c);
+        if (length == 0) return false;
+        k += length;
+    }
+    return true;
+}
+
 void AppendUtf8(std::string& text, char32_t c)
 {
     if (c < 0x80) {

@@ -11,6 +11,9 @@ namespace tavrik {
 // sequence, an overlong form, a surrogate or a value above U+10FFFF).
 std::size_t DecodeUtf8At(std::string_view text, std::size_t index, char32_t& codePoint);
 
+// True when the whole text is well-formed UTF-8.
+bool IsValidUtf8(std::string_view text);
+
 // Appends the UTF-8 form of a code point (at most U+10FFFF, not a surrogate).
 void AppendUtf8(std::string& text, char32_t codePoint);
 

@@ -28,6 +28,7 @@ TEST(BuildGpxDocument, WritesTheWholeDocumentInGpxOrder)
 {
     GpxWaypoint full = Point(35.6585805, 139.7454329, "東京タワー");
     full.time = GpxTime{2006, 2, 10, 12, 34, 56};
+    full.timeOffset = 9 * 60;
     full.desc = "ファンファーレ";
     full.sym = "5";
     const std::vector<GpxWaypoint> points = {full, Point(43.0642, 141.3469, "")};
@@ -38,7 +39,7 @@ TEST(BuildGpxDocument, WritesTheWholeDocumentInGpxOrder)
               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
               "<gpx version=\"1.1\" creator=\"Tavrik\" xmlns=\"http://www.topografix.com/GPX/1/1\">\n"
               "  <wpt lat=\"35.6585805\" lon=\"139.7454329\">\n"
-              "    <time>2006-02-10T12:34:56</time>\n"
+              "    <time>2006-02-10T12:34:56+09:00</time>\n"
               "    <name>東京タワー</name>\n"
               "    <desc>ファンファーレ</desc>\n"
               "    <sym>5</sym>\n"
@@ -152,11 +153,12 @@ TEST(BuildGpxDocument, WritesOnlyRealDatesAndTimes)
     struct Case {
         GpxTime time;
         const char* written; // nullptr: no <time> element
+        int offset = 0;
     };
     const Case cases[] = {
-        {{2000, 1, 1, 0, 0, 0}, "2000-01-01T00:00:00"},
-        {{2255, 12, 31, 23, 59, 59}, "2255-12-31T23:59:59"},
-        {{2024, 2, 29, 7, 8, 9}, "2024-02-29T07:08:09"},
+        {{2000, 1, 1, 0, 0, 0}, "2000-01-01T00:00:00+00:00"},
+        {{2255, 12, 31, 23, 59, 59}, "2255-12-31T23:59:59+00:00"},
+        {{2024, 2, 29, 7, 8, 9}, "2024-02-29T07:08:09-03:30", -210},
         {{2100, 2, 29, 0, 0, 0}, nullptr}, // 2100 is not a leap year
         {{2023, 4, 31, 0, 0, 0}, nullptr},
         {{2006, 0, 10, 0, 0, 0}, nullptr},
@@ -172,6 +174,7 @@ TEST(BuildGpxDocument, WritesOnlyRealDatesAndTimes)
                                           << t.hour << ':' << t.minute << ':' << t.second);
         GpxWaypoint w = Point(35.0, 139.0, "p");
         w.time = t;
+        w.timeOffset = c.offset;
         const GpxDocument doc = BuildGpxDocument(std::vector<GpxWaypoint>{w});
         if (c.written != nullptr) {
             EXPECT_THAT(doc.text, HasSubstr(std::string("<time>") + c.written + "</time>"));

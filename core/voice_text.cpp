@@ -1,10 +1,10 @@
-#include "cli/voice_text.h"
+#include "core/voice_text.h"
 
 #include <cstdio>
 
 #include "core/voice_table.h"
 
-namespace tavrik::cli {
+namespace tavrik {
 
 std::string VoiceText(std::uint16_t code)
 {
@@ -15,4 +15,4 @@ std::string VoiceText(std::uint16_t code)
     return hex;
 }
 
-} // namespace tavrik::cli
+} // namespace tavrik

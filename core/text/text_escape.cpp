@@ -1,8 +1,8 @@
-#include "cli/text_escape.h"
+#include "core/text/text_escape.h"
 
 #include <cstdio>
 
-namespace tavrik::cli {
+namespace tavrik {
 
 namespace {
 
@@ -96,4 +96,4 @@ std::string HexBytes(std::string_view bytes)
     return hex;
 }
 
-} // namespace tavrik::cli
+} // namespace tavrik

@@ -5,7 +5,7 @@
 
 #include "core/text/utf8.h"
 
-namespace tavrik::cli {
+namespace tavrik {
 
 // The text with every control character (C0 and DEL) shown as "\xNN", so that one point
 // always stays on one line of the terminal.
@@ -18,4 +18,4 @@ std::string JsonString(std::string_view text);
 // The bytes as upper-case hexadecimal digits, two for each byte ("FF41").
 std::string HexBytes(std::string_view bytes);
 
-} // namespace tavrik::cli
+} // namespace tavrik

@@ -1,0 +1,109 @@
+#include "platform/xml/expat_parser.h"
+
+#include <expat.h>
+
+#include <climits>
+#include <memory>
+#include <vector>
+
+namespace tavrik {
+
+namespace {
+
+constexpr XML_Char kNamespaceSeparator = '\x01'; // cannot occur in a URI or a name
+
+XmlName SplitName(const XML_Char* name)
+{
+    const std::string_view full(name);
+    const std::size_t separator = full.find(kNamespaceSeparator);
+    if (separator == std::string_view::npos) return {{}, full};
+    return {full.substr(0, separator), full.substr(separator + 1)};
+}
+
+struct ParseState {
+    XML_Parser parser;
+    IXmlHandler& handler;
+    bool stopped = false;
+    std::vector<XmlAttribute> attributes;
+
+    int Line() const { return static_cast<int>(XML_GetCurrentLineNumber(parser)); }
+
+    void Stop()
+    {
+        stopped = true;
+        XML_StopParser(parser, XML_FALSE);
+    }
+};
+
+void XMLCALL OnStart(void* data, const XML_Char* name, const XML_Char** attributes)
+{
+    auto& state = *static_cast<ParseState*>(data);
+    state.attributes.clear();
+    for (const XML_Char** a = attributes; *a != nullptr; a += 2) state.attributes.push_back({SplitName(a[0]), a[1]});
+    if (!state.handler.StartElement(SplitName(name), state.attributes, state.Line())) state.Stop();
+}
+
+void XMLCALL OnEnd(void* data, const XML_Char* name)
+{
+    auto& state = *static_cast<ParseState*>(data);
+    if (!state.handler.EndElement(SplitName(name), state.Line())) state.Stop();
+}
+
+void XMLCALL OnText(void* data, const XML_Char* text, int length)
+{
+    auto& state = *static_cast<ParseState*>(data);
+    if (!state.handler.Text(std::string_view(text, static_cast<std::size_t>(length)))) state.Stop();
+}
+
+// A document type declaration is refused: the point formats have none, and refusing it keeps
+// internal entities (and their expansion) out altogether.
+void XMLCALL OnDoctype(void* data, const XML_Char*, const XML_Char*, const XML_Char*, int)
+{
+    auto& state = *static_cast<ParseState*>(data);
+    XML_StopParser(state.parser, XML_FALSE);
+}
+
+} // namespace
+
+XmlParseResult CExpatParser::Parse(std::string_view document, IXmlHandler& handler)
+{
+    XmlParseResult result;
+    const std::unique_ptr<XML_ParserStruct, decltype(&XML_ParserFree)> parser(
+        XML_ParserCreateNS(nullptr, kNamespaceSeparator), &XML_ParserFree);
+    if (!parser) {
+        result.wellFormed = false;
+        result.message = "XML パーサーを用意できませんでした";
+        return result;
+    }
+    ParseState state{parser.get(), handler, false, {}};
+    XML_SetUserData(parser.get(), &state);
+    XML_SetElementHandler(parser.get(), OnStart, OnEnd);
+    XML_SetCharacterDataHandler(parser.get(), OnText);
+    XML_SetStartDoctypeDeclHandler(parser.get(), OnDoctype);
+
+    // Fed in pieces that an int can count; the last one says the document ends.
+    constexpr std::size_t kChunk = INT_MAX / 2;
+    XML_Status status = XML_STATUS_OK;
+    do {
+        const std::size_t piece = document.size() < kChunk ? document.size() : kChunk;
+        const bool last = piece == document.size();
+        status = XML_Parse(parser.get(), document.data(), static_cast<int>(piece), last ? XML_TRUE : XML_FALSE);
+        document.remove_prefix(piece);
+        if (last) break;
+    } while (status == XML_STATUS_OK);
+
+    result.line = static_cast<int>(XML_GetCurrentLineNumber(parser.get()));
+    if (state.stopped) {
+        result.stopped = true;
+        return result;
+    }
+    if (status != XML_STATUS_OK) {
+        result.wellFormed = false;
+        const XML_Error error = XML_GetErrorCode(parser.get());
+        result.message = error == XML_ERROR_ABORTED ? "文書型宣言 (DOCTYPE) は使えません"
+                                                    : std::string("XML として読めません (") + XML_ErrorString(error) + ")";
+    }
+    return result;
+}
+
+} // namespace tavrik
