@@ -110,7 +110,8 @@ void PntJson(const PointList& list, std::string& out)
         const std::uint16_t voice = p.voiceCode.value_or(0);
         out += (k == 0 ? "\n" : ",\n");
         out += "    {\"index\": " + std::to_string(p.record) + ", " + NameJson(p) + ", " + PositionJson(p) +
-               ", \"icon\": " + std::to_string(p.icon.value_or(0)) + ", \"voice\": {\"code\": " + std::to_string(voice) +
+               ", \"lonFine\": " + std::to_string(static_cast<std::uint32_t>(p.longitude)) +
+               ", \"latFine\": " + std::to_string(static_cast<std::uint32_t>(p.latitude)) + ", \"icon\": " + std::to_string(p.icon.value_or(0)) + ", \"voice\": {\"code\": " + std::to_string(voice) +
                ", \"text\": " + JsonString(VoiceText(voice)) + "}, \"date\": " + JsonString(DateText(t)) +
                ", \"time\": " + JsonString(TimeOfDayText(t)) + ", \"checksum\": " + std::to_string(p.checksum.value_or(0)) +
                "}";

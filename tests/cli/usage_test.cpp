@@ -45,7 +45,8 @@ const std::string kVoiceMessage =
     "音声は 0 から 16 までの番号か、一覧の名前そのままで指定してください (一覧は「tavrik-cli voices」): ";
 
 const std::string kNoDatumMessage =
-    "--gpx には座標の測地系を --datum tokyo (日本測地系) か --datum wgs84 (世界測地系) で指定してください";
+    "--gpx, --kml, --csv には座標の測地系を --datum tokyo (日本測地系) か --datum wgs84 (世界測地系) で指定してください";
+const std::string kOneFormMessage = "--json, --gpx, --kml, --csv はどれか 1 つだけ指定できます";
 const std::string kDatumMessage = "--datum には tokyo (日本測地系) か wgs84 (世界測地系) を指定してください: ";
 
 INSTANTIATE_TEST_SUITE_P(
@@ -81,13 +82,15 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{{"list", "--gpx", "a.mem"}, kNoDatumMessage},
         UsageCase{{"inspect", "--gpx", "-o", "a.gpx", "a.PNT"}, kNoDatumMessage},
         UsageCase{{"list", "--gpx", "--datum", "jgd2000", "a.mem"}, kDatumMessage + "jgd2000"},
-        UsageCase{{"inspect", "--gpx", "--datum=WGS84", "a.PNT"}, kDatumMessage + "WGS84"},
+        UsageCase{{"inspect", "--kml", "a.PNT"}, kNoDatumMessage},
+        UsageCase{{"list", "--csv", "--datum=Bessel", "a.mem"}, kDatumMessage + "Bessel"},
+        UsageCase{{"list", "--gpx", "--datum", "wgs84", "--time-zone", "9", "a.mem"},
+                  "--time-zone は +09:00 や -05:00 のように ±時:分 で指定してください: 9"},
         UsageCase{{"list", "--gpx", "--datum", "", "a.mem"}, kDatumMessage},
-        UsageCase{{"list", "--datum", "wgs84", "a.mem"}, "--datum は --gpx と一緒に指定してください"},
-        UsageCase{{"inspect", "--json", "--datum", "tokyo", "a.PNT"}, "--datum は --gpx と一緒に指定してください"},
-        UsageCase{{"list", "-o", "a.gpx", "a.mem"}, "-o は --gpx と一緒に指定してください"},
-        UsageCase{{"list", "--json", "--gpx", "--datum", "wgs84", "a.mem"}, "--json と --gpx は一緒に指定できません"},
-        UsageCase{{"inspect", "--gpx", "--datum", "tokyo", "--json", "a.PNT"}, "--json と --gpx は一緒に指定できません"},
+        UsageCase{{"list", "-o", "a.gpx", "a.mem"}, "-o は --gpx, --kml, --csv のどれかと一緒に指定してください"},
+        UsageCase{{"inspect", "--json", "-o", "a.gpx", "a.PNT"}, "-o は --gpx, --kml, --csv のどれかと一緒に指定してください"},
+        UsageCase{{"list", "--json", "--gpx", "--datum", "wgs84", "a.mem"}, kOneFormMessage},
+        UsageCase{{"inspect", "--gpx", "--datum", "tokyo", "--kml", "a.PNT"}, kOneFormMessage},
         UsageCase{{"list", "--gpx", "--datum", "wgs84", "-o", "", "a.mem"}, "-o には出力ファイルの名前を指定してください"},
         UsageCase{{"list", "--gpx", "--datum", "wgs84", "-o", "a.gpx"},
                   "一覧を表示するメモリーポイントファイルを 1 つ指定してください"},

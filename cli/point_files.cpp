@@ -1,0 +1,145 @@
+#include "cli/point_files.h"
+
+#include <memory>
+
+#include "core/file_errors.h"
+#include "core/formats/csv_reader.h"
+#include "core/formats/gpx_reader.h"
+#include "core/formats/kml_reader.h"
+#include "core/formats/mem_points.h"
+#include "core/formats/pnt_reader.h"
+#include "core/mem_point_file.h"
+#include "core/text/text_escape.h"
+#include "platform/file.h"
+#include "platform/xml/expat_parser.h"
+
+namespace tavrik::cli {
+
+namespace {
+
+// Far above any point file (a point data file is 64048 bytes, 250 points of GPX some 60 KB),
+// low enough that a wrong file given by mistake does not exhaust memory.
+constexpr std::uint64_t kMaxInputSize = 64ull * 1024 * 1024;
+
+std::string LowerExtension(std::string_view path)
+{
+    const std::size_t slash = path.find_last_of('/');
+    const std::size_t dot = path.find_last_of('.');
+    if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) return {};
+    std::string extension(path.substr(dot));
+    for (char& c : extension)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return extension;
+}
+
+} // namespace
+
+PointFileKind KindOfPath(std::string_view path)
+{
+    const std::string extension = LowerExtension(path);
+    if (extension == ".mem") return PointFileKind::mem;
+    if (extension == ".pnt") return PointFileKind::pnt;
+    if (extension == ".gpx") return PointFileKind::gpx;
+    if (extension == ".kml") return PointFileKind::kml;
+    if (extension == ".kmz") return PointFileKind::kmz;
+    if (extension == ".csv") return PointFileKind::csv;
+    return PointFileKind::other;
+}
+
+void ReportForFile(const CommandContext& context, const std::string& path, std::string_view message)
+{
+    context.err << context.applicationName << ": " << VisibleText(path) << ": " << VisibleText(message) << '\n';
+}
+
+std::optional<std::string> ReadWholeFile(const std::string& path, CommandContext& context)
+{
+    CFile file;
+    if (const FileCause cause = file.OpenForReading(path); cause != FileCause::none) {
+        ReportForFile(context, path, FileErrorMessage(cause));
+        return std::nullopt;
+    }
+    if (!file.IsRegular()) {
+        ReportForFile(context, path, "認識できないファイルです");
+        return std::nullopt;
+    }
+    const std::uint64_t length = file.GetLength();
+    if (length > kMaxInputSize) {
+        ReportForFile(context, path, "ファイルが大きすぎます (" + std::to_string(length) + " バイト)");
+        return std::nullopt;
+    }
+    std::string bytes(static_cast<std::size_t>(length), '\0');
+    if (!bytes.empty()) file.Read(bytes.data(), bytes.size());
+    file.Close();
+    return bytes;
+}
+
+std::optional<PointList> ReadPointsFile(const std::string& path, const ReadSettings& settings, CommandContext& context)
+{
+    const PointFileKind kind = KindOfPath(path);
+    if (kind == PointFileKind::mem) {
+        CMemPointFile reader(context.sink);
+        if (reader.Load(path) != 0) return std::nullopt; // the core's message names the file
+        return ReadMemPoints(reader);
+    }
+    if (kind == PointFileKind::kmz) {
+        ReportForFile(context, path, "KMZ (圧縮された KML) は読めません。展開して中の .kml を指定してください");
+        return std::nullopt;
+    }
+    if (kind == PointFileKind::other) {
+        ReportForFile(context, path, "入力は .mem, .PNT, .gpx, .kml, .csv のどれかにしてください");
+        return std::nullopt;
+    }
+    const std::optional<std::string> bytes = ReadWholeFile(path, context);
+    if (!bytes) return std::nullopt;
+
+    CExpatParser parser;
+    std::unique_ptr<IPointReader> reader;
+    switch (kind) {
+    case PointFileKind::pnt: reader = std::make_unique<CPntReader>(); break;
+    case PointFileKind::gpx: reader = std::make_unique<CGpxReader>(parser, *settings.zone, settings.allPoints); break;
+    case PointFileKind::kml: reader = std::make_unique<CKmlReader>(parser, *settings.zone); break;
+    default: reader = std::make_unique<CCsvReader>(*settings.zone); break;
+    }
+    PointList list;
+    if (const auto problem = reader->Read(*bytes, list)) {
+        ReportForFile(context, path, *problem);
+        return std::nullopt;
+    }
+    return list;
+}
+
+bool WriteOutput(const std::string& path, std::string_view bytes, CommandContext& context)
+{
+    if (path.empty() || path == "-") {
+        context.out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        context.out.flush();
+        if (!context.out) {
+            context.err << context.applicationName << ": 標準出力に書き出せませんでした\n";
+            return false;
+        }
+        return true;
+    }
+    try {
+        CSafeFileWriter file;
+        if (const FileCause cause = file.Open(path); cause != FileCause::none) {
+            ReportForFile(context, path, FileErrorMessage(cause));
+            return false;
+        }
+        file.Write(bytes.data(), bytes.size());
+        file.Commit();
+        return true;
+    } catch (const CFileException& e) {
+        ReportForFile(context, path, e.Describe());
+        return false;
+    }
+}
+
+std::optional<std::string> ReadTimeZoneOption(const std::optional<std::string>& value, ZoneChoice& choice)
+{
+    if (!value) return std::nullopt;
+    choice.fixedOffset = ParseZoneOffset(*value);
+    if (!choice.fixedOffset) return "--time-zone は +09:00 や -05:00 のように ±時:分 で指定してください: " + *value;
+    return std::nullopt;
+}
+
+} // namespace tavrik::cli
