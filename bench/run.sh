@@ -3,9 +3,10 @@
 # nothing) and prints their ratios:
 #   1. the conversion run of a 100-point file in memory beside its floor (zero-filling and
 #      copying the 64048-byte image), with Google Benchmark; goal: within 10x;
-#   2. one whole `tavrik-cli convert` of a 100-point file beside the floor of a safe write (a
-#      process that writes 64048 bytes to a temporary file, flushes it to disk and renames it),
-#      timed over repeated, interleaved runs; goal: within 1.3x.
+#   2. one whole `tavrik-cli convert` of a 100-point file beside the floor of a safe write (a C
+#      program, no C++ runtime, that reads the 10804-byte input, writes 64048 bytes to a
+#      temporary file, flushes it to disk, renames it and flushes the folder), alternated in one
+#      run of repeated rounds; goal: within 1.1x.
 # Usage: bench/run.sh [RUNS]   (timed runs of each process, default 300)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -32,18 +33,16 @@ if command -v taskset >/dev/null; then pin=(taskset -c "$(( $(nproc) - 1 ))"); f
 echo
 echo "== 2. whole processes, $runs interleaved runs each"
 echo "   1: tavrik-cli convert -o OUT.PNT IN.mem (100 points)"
-echo "   2: safe write floor (write 64048 bytes to a temporary file, fsync, rename)"
-echo "   3: the same floor, also flushing the folder after the rename, as tavrik-cli's writer does"
+echo "   2: safe write floor in C (read 10804 bytes, write 64048 to a temporary file, fsync, rename,"
+echo "      fsync the folder)"
 "$bin/tavrik-bench-input" "$work/points.mem"
 "$bin/tavrik-process-timer" "$runs" 20 \
   -- "$bin/tavrik-cli" convert -o "$work/cli.PNT" "$work/points.mem" \
-  -- "$bin/tavrik-safe-write-floor" "$work/floor.PNT" \
-  -- "$bin/tavrik-safe-write-floor" --sync-folder "$work/floor-folder.PNT" | tee "$work/processes.txt"
+  -- "$bin/tavrik-safe-write-floor" "$work/points.mem" "$work/floor.PNT" | tee "$work/processes.txt"
 # The converter really wrote its file.
 "$bin/tavrik-cli" inspect "$work/cli.PNT" >/dev/null
 
 echo
 echo "== ratios"
 sed -n 's/^conversion run of/1. conversion run of/p' "$work/memory.txt"
-sed -n 's/^ratio 1\/2: \([0-9.]*\).*/2. tavrik-cli convert \/ safe write floor: \1 (goal: at most 1.3)/p' "$work/processes.txt"
-sed -n 's/^ratio 1\/3: \([0-9.]*\).*/   tavrik-cli convert \/ floor with the folder flush: \1/p' "$work/processes.txt"
+sed -n 's/^ratio 1\/2: \([0-9.]*\).*/2. tavrik-cli convert \/ safe write floor: \1 (goal: at most 1.1)/p' "$work/processes.txt"

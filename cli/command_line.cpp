@@ -2,10 +2,13 @@
 
 #include "cli/commands.h"
 #include "cli/help_text.h"
+#include "core/text/text_escape.h"
 
 namespace tavrik::cli {
 
-int RunCommandLine(const std::vector<std::string>& arguments, CommandContext& context)
+namespace {
+
+int RunCommand(const std::vector<std::string>& arguments, CommandContext& context)
 {
     if (arguments.empty()) return ReportUsageError(context, "コマンドを指定してください (convert, list, inspect, voices)");
     const std::string& command = arguments.front();
@@ -15,9 +18,27 @@ int RunCommandLine(const std::vector<std::string>& arguments, CommandContext& co
     if (command == "inspect") return RunInspectCommand(rest, context);
     if (command == "voices") return RunVoicesCommand(rest, context);
     if (command == "--help" || command == "-h" || command == "help") return PrintHelp(context);
-    if (command == "--version") return PrintVersion(context);
+    if (command == "--version") {
+        if (!rest.empty()) return ReportUsageError(context, "--version には引数を指定できません: " + rest.front());
+        return PrintVersion(context);
+    }
     if (command.starts_with("-")) return ReportUsageError(context, "不明なオプションです: " + command);
     return ReportUsageError(context, "不明なコマンドです: " + command);
+}
+
+} // namespace
+
+int RunCommandLine(const std::vector<std::string>& arguments, CommandContext& context)
+{
+    int status = kExitFailure;
+    try {
+        status = RunCommand(arguments, context);
+    } catch (const CFileException& e) {
+        ReportFileException(context, e);
+    }
+    // Output that did not arrive is a failure whatever the command did, --help and --version
+    // included: a script must not read a cut-short list or document as complete.
+    return OutputFailed(context) ? kExitFailure : status;
 }
 
 } // namespace tavrik::cli

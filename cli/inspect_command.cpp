@@ -2,7 +2,9 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/file_messages.h"
 #include "cli/listing_output.h"
+#include "cli/standard_input.h"
 #include "core/file_errors.h"
 #include "core/formats/pnt_reader.h"
 #include "core/point_data_check.h"
@@ -13,11 +15,17 @@ namespace tavrik::cli {
 
 namespace {
 
-// Reads the whole file when it has the size of a point data file; false when it could not be
-// opened or is not a regular file (the message has been shown). Read errors raise CFileException.
-bool ReadPointDataFile(const std::string& path, IMessageSink& sink, std::vector<std::uint8_t>& bytes,
-                       std::uint64_t& length)
+// Reads the whole file, or standard input for "-", when it has the size of a point data file;
+// false when it could not be opened or read, or is not a regular file (the message has been
+// shown). Read errors of a file raise CFileException.
+bool ReadPointDataFile(const std::string& path, IMessageSink& sink, const CommandContext& context,
+                       std::vector<std::uint8_t>& bytes, std::uint64_t& length)
 {
+    if (path == kStandardStreamPath) {
+        if (ReadStandardInput(kPntFileSize, bytes, length)) return true;
+        ReportAboutFile(context, kStandardInputName, "読み込みに失敗しました");
+        return false;
+    }
     CFile file;
     if (const FileCause cause = file.OpenForReading(path); cause != FileCause::none) {
         ShowFileError(sink, cause);
@@ -46,14 +54,11 @@ int RunInspectCommand(const std::vector<std::string>& arguments, CommandContext&
                                               output, path))
         return *ended;
 
+    CFileNamingSink sink(context.sink);
+    sink.SetFile(InputName(path));
     std::vector<std::uint8_t> bytes;
     std::uint64_t length = 0;
-    try {
-        if (!ReadPointDataFile(path, context.sink, bytes, length)) return kExitFailure;
-    } catch (const CFileException& e) {
-        ShowAppMessage(context.sink, e.Describe());
-        return kExitFailure;
-    }
+    if (!ReadPointDataFile(path, sink, context, bytes, length)) return kExitFailure;
     PointList list;
     if (length == kPntFileSize) {
         list = ReadPointDataPoints(bytes);
@@ -68,10 +73,11 @@ int RunInspectCommand(const std::vector<std::string>& arguments, CommandContext&
         const int status = WriteListing(list, path, output, context);
         return list.problems.empty() ? status : kExitFailure;
     }
-    // The map formats have no place for the check's problems: they go to the error stream, one
-    // line each. A file of the wrong size has no records to write, and nothing is written.
-    for (const PointFileProblem& problem : list.problems)
-        context.err << context.applicationName << ": " << path << ": " << problem.message << '\n';
+    // The map formats have no place for the check's problems and warnings: they go to the
+    // error stream, one line each. A file of the wrong size has no records to write, and
+    // nothing is written.
+    for (const PointFileProblem& problem : list.problems) ReportAboutFile(context, InputName(path), problem.message);
+    for (const PointFileProblem& warning : list.warnings) ReportAboutFile(context, InputName(path), warning.message);
     if (length != kPntFileSize) return kExitFailure;
     const int status = WriteListing(list, path, output, context);
     return list.problems.empty() ? status : kExitFailure;

@@ -2,12 +2,33 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/file_messages.h"
 #include "cli/listing_output.h"
+#include "cli/reading_warnings.h"
+#include "cli/standard_input.h"
 #include "core/formats/mem_points.h"
 #include "core/mem_point_file.h"
-#include "platform/file_cause.h"
 
 namespace tavrik::cli {
+
+namespace {
+
+// Loads the file, or standard input for "-" (held whole, then checked as a file is); false
+// when it could not be read (the message has been shown).
+bool LoadListed(const std::string& path, CMemPointFile& reader, CommandContext& context)
+{
+    if (path != kStandardStreamPath) return reader.Load(path) == 0;
+    std::vector<std::uint8_t> bytes;
+    std::uint64_t total = 0;
+    // One byte more than a memory point file holds tells a longer input from a whole one.
+    if (!ReadStandardInput(kMemFileSize + 1, bytes, total)) {
+        ReportAboutFile(context, kStandardInputName, "読み込みに失敗しました");
+        return false;
+    }
+    return reader.LoadBytes(bytes, InputName(path)) == 0;
+}
+
+} // namespace
 
 int RunListCommand(const std::vector<std::string>& arguments, CommandContext& context)
 {
@@ -17,13 +38,11 @@ int RunListCommand(const std::vector<std::string>& arguments, CommandContext& co
                                               output, path))
         return *ended;
 
-    CMemPointFile reader(context.sink);
-    try {
-        if (reader.Load(path) != 0) return kExitFailure;
-    } catch (const CFileException& e) {
-        ShowAppMessage(context.sink, e.Describe());
-        return kExitFailure;
-    }
+    CFileNamingSink sink(context.sink);
+    sink.SetFile(InputName(path));
+    CMemPointFile reader(sink);
+    if (!LoadListed(path, reader, context)) return kExitFailure;
+    WarnAboutMemPoints(reader, InputName(path), "表示しません", context);
     return WriteListing(ReadMemPoints(reader), path, output, context);
 }
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "cli/file_messages.h"
 #include "cli/help_text.h"
 #include "core/formats/listing_writers.h"
 #include "core/file_errors.h"
@@ -23,7 +24,7 @@ bool IsMapForm(OutputForm form) { return form == OutputForm::gpx || form == Outp
 std::vector<OptionSpec> ListingOptionSpecs()
 {
     return {{"--json", false}, {"--gpx", false},      {"--kml", false}, {"--csv", false},
-            {"--datum", true}, {"--time-zone", true}, {"-o", true},     {"--help", false}};
+            {"--datum", true}, {"--time-zone", true}, {"-o", true}};
 }
 
 std::optional<Datum> ParseDatum(std::string_view text)
@@ -57,13 +58,15 @@ std::optional<std::string> ReadListingOutput(const ParsedArguments& parsed, List
                                           output.zone))
         return problem;
     const auto path = parsed.values.find("-o");
+    const bool toStandardOutput = path != parsed.values.end() && path->second == kStandardStreamPath;
     if (!IsMapForm(output.form)) {
-        if (path != parsed.values.end()) return "-o は --gpx, --kml, --csv のどれかと一緒に指定してください";
+        // "-o -" is standard output, which every form takes.
+        if (path != parsed.values.end() && !toStandardOutput) return "-o は --gpx, --kml, --csv のどれかと一緒に指定してください";
         return std::nullopt;
     }
     if (output.datum == Datum::unknown)
         return "--gpx, --kml, --csv には座標の測地系を --datum tokyo (日本測地系) か --datum wgs84 (世界測地系) で指定してください";
-    if (path != parsed.values.end()) {
+    if (path != parsed.values.end() && !toStandardOutput) {
         if (path->second.empty()) return "-o には出力ファイルの名前を指定してください";
         output.outputPath = path->second;
     }
@@ -76,7 +79,7 @@ std::optional<int> ReadListingCommand(const std::vector<std::string>& arguments,
     ParsedArguments parsed;
     if (const auto problem = ParseArguments(arguments, ListingOptionSpecs(), parsed))
         return ReportUsageError(context, *problem);
-    if (parsed.flags.contains("--help")) return PrintHelp(context);
+    if (parsed.helpWanted) return PrintHelp(context);
     if (const auto problem = ReadListingOutput(parsed, output)) return ReportUsageError(context, *problem);
     if (parsed.operands.size() != 1) return ReportUsageError(context, missingFileMessage);
     path = parsed.operands.front();
@@ -100,18 +103,21 @@ int WriteListing(const PointList& input, const std::string& path, const ListingO
     case OutputForm::kml: writer = std::make_unique<CKmlWriter>(zone); break;
     case OutputForm::csv: writer = std::make_unique<CCsvWriter>(zone); break;
     }
+    const std::string inputName = InputName(path);
     const WriteResult result = writer->Write(list);
-    for (const std::string& error : result.errors) ReportForFile(context, path, error);
+    for (const std::string& error : result.errors) ReportAboutFile(context, inputName, error);
 
-    if (!output.outputPath.empty() && output.outputPath != "-") {
+    if (!output.outputPath.empty()) {
+        CFileNamingSink sink(context.sink);
+        sink.SetFile(output.outputPath);
         const auto outputFile = IdentityOfPath(output.outputPath);
-        if (outputFile && outputFile == IdentityOfPath(path)) {
-            ShowOutputIsInputError(context.sink, output.outputPath);
+        if (path != kStandardStreamPath && outputFile && outputFile == IdentityOfPath(path)) {
+            ShowOutputIsInputError(sink, output.outputPath);
             return kExitFailure;
         }
     }
     if (!WriteOutput(output.outputPath, result.bytes, context)) return kExitFailure;
-    if (!output.outputPath.empty() && output.outputPath != "-")
+    if (!output.outputPath.empty())
         context.out << VisibleText(output.outputPath) << " に " << list.points.size() - result.errors.size()
                     << " 地点を書き出しました\n";
     return result.errors.empty() ? kExitSuccess : kExitFailure;

@@ -21,18 +21,20 @@ struct ListingOutput {
     ZoneChoice zone;              // the zone of the file's times, for the map forms
 };
 
-// The options list and inspect accept: --json, --gpx, --kml, --csv, --datum, --time-zone, -o
-// and --help.
+// The options list and inspect accept beside -h and --help: --json, --gpx, --kml, --csv,
+// --datum, --time-zone and -o.
 std::vector<OptionSpec> ListingOptionSpecs();
 
 // The datum --datum names, in any letter case; nothing for another text.
 std::optional<Datum> ParseDatum(std::string_view text);
 
 // Reads the output options; the usage message when they do not go together: more than one
-// form, a map form (--gpx, --kml, --csv) without --datum, -o without a map form, an empty -o.
+// form, a map form (--gpx, --kml, --csv) without --datum, -o without a map form other than
+// "-o -" (standard output, which every form takes), an empty -o.
 std::optional<std::string> ReadListingOutput(const ParsedArguments& parsed, ListingOutput& output);
 
-// The command line of list and inspect: the output form and the one file to read. Returns the
+// The command line of list and inspect: the output form and the one file to read ("-" for
+// standard input). Returns the
 // exit status when the command ends here (a usage error reported, or the help printed), nothing
 // when it goes on with `output` and `path` set.
 std::optional<int> ReadListingCommand(const std::vector<std::string>& arguments, const CommandContext& context,

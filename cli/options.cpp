@@ -30,6 +30,10 @@ std::optional<std::string> ParseArguments(const std::vector<std::string>& argume
             optionsEnded = true;
             continue;
         }
+        if (argument == "-h" || argument == "--help") {
+            parsed.helpWanted = true;
+            continue;
+        }
         std::string name = argument;
         std::optional<std::string> inlineValue;
         if (const std::size_t equals = argument.find('='); argument.starts_with("--") && equals != std::string::npos) {

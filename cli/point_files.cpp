@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "cli/file_messages.h"
 #include "core/file_errors.h"
 #include "core/formats/csv_reader.h"
 #include "core/formats/gpx_reader.h"
@@ -46,25 +47,20 @@ PointFileKind KindOfPath(std::string_view path)
     return PointFileKind::other;
 }
 
-void ReportForFile(const CommandContext& context, const std::string& path, std::string_view message)
-{
-    context.err << context.applicationName << ": " << VisibleText(path) << ": " << VisibleText(message) << '\n';
-}
-
 std::optional<std::string> ReadWholeFile(const std::string& path, CommandContext& context)
 {
     CFile file;
     if (const FileCause cause = file.OpenForReading(path); cause != FileCause::none) {
-        ReportForFile(context, path, FileErrorMessage(cause));
+        ReportAboutFile(context, path, FileErrorMessage(cause));
         return std::nullopt;
     }
     if (!file.IsRegular()) {
-        ReportForFile(context, path, "認識できないファイルです");
+        ReportAboutFile(context, path, "認識できないファイルです");
         return std::nullopt;
     }
     const std::uint64_t length = file.GetLength();
     if (length > kMaxInputSize) {
-        ReportForFile(context, path, "ファイルが大きすぎます (" + std::to_string(length) + " バイト)");
+        ReportAboutFile(context, path, "ファイルが大きすぎます (" + std::to_string(length) + " バイト)");
         return std::nullopt;
     }
     std::string bytes(static_cast<std::size_t>(length), '\0');
@@ -77,16 +73,18 @@ std::optional<PointList> ReadPointsFile(const std::string& path, const ReadSetti
 {
     const PointFileKind kind = KindOfPath(path);
     if (kind == PointFileKind::mem) {
-        CMemPointFile reader(context.sink);
+        CFileNamingSink sink(context.sink);
+        sink.SetFile(path);
+        CMemPointFile reader(sink);
         if (reader.Load(path) != 0) return std::nullopt; // the core's message names the file
         return ReadMemPoints(reader);
     }
     if (kind == PointFileKind::kmz) {
-        ReportForFile(context, path, "KMZ (圧縮された KML) は読めません。展開して中の .kml を指定してください");
+        ReportAboutFile(context, path, "KMZ (圧縮された KML) は読めません。展開して中の .kml を指定してください");
         return std::nullopt;
     }
     if (kind == PointFileKind::other) {
-        ReportForFile(context, path, "入力は .mem, .PNT, .gpx, .kml, .csv のどれかにしてください");
+        ReportAboutFile(context, path, "入力は .mem, .PNT, .gpx, .kml, .csv のどれかにしてください");
         return std::nullopt;
     }
     const std::optional<std::string> bytes = ReadWholeFile(path, context);
@@ -102,7 +100,7 @@ std::optional<PointList> ReadPointsFile(const std::string& path, const ReadSetti
     }
     PointList list;
     if (const auto problem = reader->Read(*bytes, list)) {
-        ReportForFile(context, path, *problem);
+        ReportAboutFile(context, path, *problem);
         return std::nullopt;
     }
     return list;
@@ -110,26 +108,21 @@ std::optional<PointList> ReadPointsFile(const std::string& path, const ReadSetti
 
 bool WriteOutput(const std::string& path, std::string_view bytes, CommandContext& context)
 {
-    if (path.empty() || path == "-") {
-        context.out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        context.out.flush();
-        if (!context.out) {
-            context.err << context.applicationName << ": 標準出力に書き出せませんでした\n";
-            return false;
-        }
-        return true;
+    if (path.empty()) {
+        context.out << bytes;
+        return !OutputFailed(context);
     }
     try {
         CSafeFileWriter file;
         if (const FileCause cause = file.Open(path); cause != FileCause::none) {
-            ReportForFile(context, path, FileErrorMessage(cause));
+            ReportAboutFile(context, path, FileErrorMessage(cause));
             return false;
         }
         file.Write(bytes.data(), bytes.size());
         file.Commit();
         return true;
     } catch (const CFileException& e) {
-        ReportForFile(context, path, e.Describe());
+        ReportFileException(context, e);
         return false;
     }
 }

@@ -29,12 +29,9 @@ std::optional<PointList> ReadPointsFile(const std::string& path, const ReadSetti
 // shown). Read errors raise CFileException.
 std::optional<std::string> ReadWholeFile(const std::string& path, CommandContext& context);
 
-// Writes bytes to `path` through CSafeFileWriter, or to standard output when `path` is empty
-// or "-". False when they could not be written (a message naming the file has been shown).
+// Writes bytes to `path` through CSafeFileWriter, or to standard output when `path` is empty.
+// False when they could not be written (a message naming the file has been shown).
 bool WriteOutput(const std::string& path, std::string_view bytes, CommandContext& context);
-
-// "tavrik-cli: PATH: message" on the error stream, the path shown as every path is.
-void ReportForFile(const CommandContext& context, const std::string& path, std::string_view message);
 
 // The zone that --time-zone names (±HH:MM), or the zone the command runs in; the usage message
 // when the value is not an offset.

@@ -1,5 +1,7 @@
 #include "cli/stderr_sink.h"
 
+#include "core/text/text_escape.h"
+
 namespace tavrik::cli {
 
 namespace {
@@ -25,7 +27,7 @@ std::string JoinLines(std::string_view text)
     return line;
 }
 
-CStderrSink::CStderrSink(std::string applicationName, std::ostream& err)
+CStderrSink::CStderrSink(std::string applicationName, CTextOutput& err)
     : applicationName(std::move(applicationName)), err(err)
 {
 }
@@ -33,7 +35,7 @@ CStderrSink::CStderrSink(std::string applicationName, std::ostream& err)
 void CStderrSink::ShowMessage(const std::string& text, const std::string& /*caption*/, MessageIcon /*icon*/)
 {
     // A terminal has no caption or icon: the prefix names the program, as the caption does.
-    err << applicationName << ": " << JoinLines(text) << '\n' << std::flush;
+    err << applicationName << ": " << VisibleText(JoinLines(text)) << '\n';
 }
 
 } // namespace tavrik::cli

@@ -10,9 +10,9 @@ namespace tavrik::cli {
 int RunVoicesCommand(const std::vector<std::string>& arguments, CommandContext& context)
 {
     ParsedArguments parsed;
-    if (const auto problem = ParseArguments(arguments, {{"--help", false}}, parsed))
+    if (const auto problem = ParseArguments(arguments, {}, parsed))
         return ReportUsageError(context, *problem);
-    if (parsed.flags.contains("--help")) return PrintHelp(context);
+    if (parsed.helpWanted) return PrintHelp(context);
     if (!parsed.operands.empty()) return ReportUsageError(context, "voices には引数を指定できません: " + parsed.operands.front());
 
     const auto rows = VoiceTable();

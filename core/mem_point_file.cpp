@@ -59,6 +59,18 @@ int CMemPointFile::Load(const std::string& path)
     return 0;
 }
 
+int CMemPointFile::LoadBytes(std::span<const std::uint8_t> bytes, const std::string& name)
+{
+    if (bytes.size() != kMemFileSize) {
+        ShowUnrecognised(name);
+        return -1;
+    }
+    std::copy(bytes.begin(), bytes.end(), image.begin());
+    count = CountPointsInUse(image);
+    loadedFile.reset();
+    return 0;
+}
+
 const std::uint8_t* CMemPointFile::Record(int i) const { return image.data() + kMemHeadSize + i * kMemRecordSize; }
 
 std::string CMemPointFile::GetNameText(int i) const

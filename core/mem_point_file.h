@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "platform/file.h"
@@ -32,6 +33,10 @@ public:
     // 0 when the file was read, -1 otherwise (its message has been shown). A failed Load leaves
     // the image and the count as they were. Read errors after the open raise CFileException.
     int Load(const std::string& path);
+
+    // Load for bytes read elsewhere (standard input, say), named `name` in messages: the same
+    // size check and count. No file is remembered for CheckOutputPath.
+    int LoadBytes(std::span<const std::uint8_t> bytes, const std::string& name);
 
     int GetCount() const { return count; }
     // The Shift_JIS name of record i, without a trailing lone lead byte.

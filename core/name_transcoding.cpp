@@ -8,6 +8,11 @@ namespace {
 
 constexpr std::uint8_t kSingleByteMarker = 0xFF; // a single-byte character's unit is FF c
 
+// JIS X 0208 codes: row + 0x20, cell + 0x20, rows and cells 1..94.
+constexpr std::uint8_t kJisFirstByte = 0x21;
+constexpr std::uint8_t kJisLastByte = 0x7E;
+constexpr std::uint8_t kJisLastRowByte = 0x20 + kJisLastStandardRow;
+
 constexpr std::uint8_t kFirstHalfWidthKana = 0xA1; // ｡
 constexpr std::uint8_t kLastHalfWidthKana = 0xDF;  // ﾟ
 constexpr std::uint8_t kVoicedMark = 0xDE;         // ﾞ
@@ -72,39 +77,48 @@ std::pair<std::uint8_t, std::uint8_t> SjisToJisPair(std::uint8_t c1, std::uint8_
     return {j1, j2};
 }
 
-std::string EncodeNameJis(std::string_view name)
+std::vector<NameUnit> EncodeNameUnits(std::string_view name)
 {
     const auto byteAt = [&](std::size_t k) -> std::uint8_t {
         return k < name.size() ? static_cast<std::uint8_t>(name[k]) : 0;
     };
-    std::string out;
-    out.reserve(2 * name.size()); // two bytes for every character at most
-    const auto emit = [&](std::uint8_t first, std::uint8_t second) {
-        out.push_back(static_cast<char>(first));
-        out.push_back(static_cast<char>(second));
-    };
-
+    std::vector<NameUnit> units;
     std::size_t k = 0;
     while (const std::uint8_t c = byteAt(k)) {
         if (c < 0x80) {
-            emit(kSingleByteMarker, c);
-            k += 1;
+            units.push_back({k, 1, kSingleByteMarker, c});
         } else if (IsHalfWidthKana(c)) {
             bool usedMark = false;
             const std::uint16_t code = FullWidthKana(c, byteAt(k + 1), usedMark);
-            emit(static_cast<std::uint8_t>(code >> 8), static_cast<std::uint8_t>(code));
-            k += usedMark ? 2 : 1;
+            units.push_back({k, usedMark ? 2u : 1u, static_cast<std::uint8_t>(code >> 8), static_cast<std::uint8_t>(code)});
         } else {
             const std::uint8_t c2 = byteAt(k + 1);
             if (c2 == 0) break; // a lone first byte at the end is dropped
             const auto [j1, j2] = SjisToJisPair(c, c2);
-            emit(j1, j2);
-            k += 2;
+            units.push_back({k, 2, j1, j2});
         }
+        k += units.back().sourceLength;
     }
-    // The name is a 0-terminated string in the file: a unit with a 0 byte ends it there.
-    if (const std::size_t end = out.find('\0'); end != std::string::npos) out.resize(end);
+    return units;
+}
+
+std::string EncodeNameJis(std::string_view name)
+{
+    std::string out;
+    for (const NameUnit& unit : EncodeNameUnits(name)) {
+        // The name is a 0-terminated string in the file: a unit with a 0 byte ends it there.
+        if (unit.first == 0) break;
+        out.push_back(static_cast<char>(unit.first));
+        if (unit.second == 0) break;
+        out.push_back(static_cast<char>(unit.second));
+    }
     return out;
+}
+
+bool IsStandardNameUnit(std::uint8_t first, std::uint8_t second)
+{
+    if (first == kSingleByteMarker) return second > 0 && second < 0x80;
+    return first >= kJisFirstByte && first <= kJisLastRowByte && second >= kJisFirstByte && second <= kJisLastByte;
 }
 
 } // namespace tavrik

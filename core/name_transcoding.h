@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace tavrik {
 
@@ -15,5 +16,25 @@ std::pair<std::uint8_t, std::uint8_t> SjisToJisPair(std::uint8_t c1, std::uint8_
 // double-byte one, half-width katakana as their full-width equivalents. The result holds no 0
 // byte: it ends where a unit would have produced one. The caller adds the terminating 0.
 std::string EncodeNameJis(std::string_view name);
+
+// JIS X 0208 rows 1..84 hold every character the standard defines.
+inline constexpr int kJisLastStandardRow = 84;
+
+// One unit of an encoded name and the bytes of the name it comes from.
+struct NameUnit {
+    std::size_t sourceOffset = 0; // of the character in the Shift_JIS name
+    std::size_t sourceLength = 0; // 1 or 2 bytes (a half-width kana with its voiced mark is 2)
+    std::uint8_t first = 0;
+    std::uint8_t second = 0;
+};
+
+// Every unit EncodeNameJis makes of the name, in order, before the cut at a 0 byte.
+std::vector<NameUnit> EncodeNameUnits(std::string_view name);
+
+// True for a unit a point data file's reader is sure to know: FF c for an ASCII character c,
+// or a JIS X 0208 code in rows 1-84 (both bytes 0x21..0x7E, the first at most 0x74). The
+// encoder keeps every other unit as the arithmetic gives it; such a unit names no standard
+// character (code page 932's NEC and IBM extensions, bytes outside Shift_JIS).
+bool IsStandardNameUnit(std::uint8_t first, std::uint8_t second);
 
 } // namespace tavrik

@@ -4,8 +4,11 @@
 #include <cstdio>
 #include <optional>
 
+#include "core/points/point_fields.h"
+#include "core/name_unit_notes.h"
 #include "core/text/jis_name_text.h"
 #include "core/big_endian.h"
+#include "core/name_transcoding.h"
 #include "core/point_data_file.h"
 
 namespace tavrik {
@@ -15,8 +18,6 @@ namespace {
 constexpr std::uint32_t kFlagUnused = 0;
 constexpr std::uint32_t kFlagFilled = 1;
 constexpr int kYearBase = 2000;
-constexpr int kMinIcon = 1;
-constexpr int kMaxIcon = 180;
 
 // The byte ranges of a filled record that hold nothing.
 struct ZeroRange {
@@ -114,13 +115,28 @@ private:
         if (const auto k = FirstNonZero(record, after, kPntNameOffset + kPntNameSize))
             Problem(i, "name", *k, Format("レコード %d、名前 (オフセット 12〜51): 終わりの 0 の後のオフセット %zu が"
                                           " 0x%02X です (0 のはずです)", i, *k, record[*k]));
+
+        // Units a device may not show; a last byte alone is a unit whose second byte is the 0.
+        std::string notes;
+        std::optional<std::size_t> firstOffset;
+        for (const std::uint8_t* unit = name; unit < terminator; unit += 2) {
+            const std::uint8_t second = unit + 1 < terminator ? unit[1] : 0;
+            if (IsStandardNameUnit(unit[0], second)) continue;
+            if (!firstOffset) firstOffset = static_cast<std::size_t>(unit - record);
+            const std::uint8_t pair[2] = {unit[0], second};
+            notes += (notes.empty() ? "" : "、") + UnitNote(JisNameToUtf8(pair), "", unit[0], second);
+        }
+        if (firstOffset)
+            report.warnings.push_back({i, "name", *firstOffset,
+                                       Format("レコード %d、名前 (オフセット 12〜51): ", i) + notes + " " + NonStandardUnitText()});
     }
 
     void CheckValues(int i, const PointRecordContent& content)
     {
-        if (content.icon < kMinIcon || content.icon > kMaxIcon)
+        if (content.icon < kMinIconNumber || content.icon > kMaxIconNumber)
             Problem(i, "icon", kPntIconOffset,
-                    Format("レコード %d、アイコン番号 (オフセット 149): %d です (1〜180 のはずです)", i, content.icon));
+                    Format("レコード %d、アイコン番号 (オフセット 149): %d です (%s のはずです)", i, content.icon,
+                           RangeText(kMinIconNumber, kMaxIconNumber).c_str()));
         if (content.hour > 23 || content.minute > 59 || content.second > 59)
             Problem(i, "time", kPntTimeOffset, Format("レコード %d、時刻 (オフセット 152〜154): %d 時 %d 分 %d 秒はありえません",
                                                       i, content.hour, content.minute, content.second));

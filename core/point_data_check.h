@@ -39,6 +39,9 @@ struct PointRecordContent {
 struct PointDataReport {
     std::vector<PointRecordContent> records;
     std::vector<PointDataProblem> problems; // none when the file is valid
+    // What a valid file may hold but a device may not show: names with units outside JIS X
+    // 0208 rows 1..84 (field "name"), one for each such record.
+    std::vector<PointDataProblem> warnings;
 };
 
 // The problem of a file whose size is not that of a point data file.
@@ -46,8 +49,9 @@ PointDataProblem SizeProblem(std::uint64_t size);
 
 // Checks the bytes of a point data file: its size, the header, and for every record the flag
 // (0: the whole record zero; 1: a filled record), the checksum, the fields that must be zero
-// and the ranges of icon, date and time. Any bytes at all may be given; a file of the wrong
-// size is reported as such and not looked into further.
+// and the ranges of icon, date and time, and warns about names the device may not show. Any
+// bytes at all may be given; a file of the wrong size is reported as such and not looked into
+// further.
 PointDataReport CheckPointData(std::span<const std::uint8_t> file);
 
 } // namespace tavrik

@@ -18,7 +18,7 @@ declare -A sources=(
   [fuzz_mem_point_file]="core/mem_point_file.cpp core/dms_text.cpp core/name_transcoding.cpp core/point_data_file.cpp core/conversion_run.cpp core/sjis.cpp"
   [fuzz_text]="core/dms_text.cpp core/name_transcoding.cpp core/point_data_file.cpp core/sjis.cpp core/leading_number.h"
   [fuzz_path]="platform/path_split.cpp app/path_helpers.cpp"
-  [fuzz_point_data_check]="cli/point_data_check.cpp cli/inspect_command.cpp cli/jis_to_utf8.cpp cli/text_escape.cpp cli/gpx_export.cpp cli/gpx/gpx_document.cpp cli/gpx/coordinate_degrees.cpp cli/gpx/tokyo_datum.cpp"
+  [fuzz_point_data_check]="core/point_data_check.cpp cli/inspect_command.cpp cli/listing_output.cpp core/text/jis_name_text.cpp core/text/text_escape.cpp core/formats/listing_writers.cpp core/formats/map_writers.cpp core/formats/gpx_document.cpp core/geo/coordinate_degrees.cpp core/geo/tokyo_datum.cpp"
 )
 for target in fuzz_mem_point_file fuzz_text fuzz_path fuzz_point_data_check; do
   [ -x "$dir/bin/$target" ] || continue

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <set>
 #include <span>
-#include <sstream>
 #include <string>
 
 #include "cli/commands.h"
@@ -101,32 +100,32 @@ void CheckInspectCommand(const std::uint8_t* data, std::size_t size, const Point
 {
     const std::string path = WriteScratchFile("input.PNT", data, size);
     const bool valid = report.problems.empty();
-    std::vector<std::string> arguments{path};
-    if (form == 1) arguments.insert(arguments.begin(), "--json");
-    if (form == 2) arguments.insert(arguments.begin(), {"--gpx", "--datum", tokyo ? "tokyo" : "wgs84"});
+    std::vector<std::string> arguments{"inspect", path};
+    if (form == 1) arguments.insert(arguments.begin() + 1, "--json");
+    if (form == 2) arguments.insert(arguments.begin() + 1, {"--gpx", "--datum", tokyo ? "tokyo" : "wgs84"});
 
     CCountingSink sink;
-    std::ostringstream out;
-    std::ostringstream err;
+    cli::CStringOutput out;
+    cli::CStringOutput err;
     cli::CommandContext context{sink, out, err, "tavrik-cli"};
-    const int status = cli::RunInspectCommand(arguments, context);
+    const int status = cli::RunCommandLine(arguments, context);
     FUZZ_CHECK(sink.count == 0);
-    FUZZ_CHECK(IsWellFormedUtf8(out.str()));
-    FUZZ_CHECK(IsWellFormedUtf8(err.str()));
+    FUZZ_CHECK(IsWellFormedUtf8(out.Text()));
+    FUZZ_CHECK(IsWellFormedUtf8(err.Text()));
     if (form != 2) {
         FUZZ_CHECK(status == (valid ? 0 : 1));
-        FUZZ_CHECK(err.str().empty());
-        if (form == 1) FUZZ_CHECK(out.str().find(valid ? "\"valid\": true" : "\"valid\": false") != std::string::npos);
+        FUZZ_CHECK(err.Text().empty());
+        if (form == 1) FUZZ_CHECK(out.Text().find(valid ? "\"valid\": true" : "\"valid\": false") != std::string::npos);
         return;
     }
     // GPX: points off the globe are left out and fail the command; the document stays XML text.
     FUZZ_CHECK(status == 0 || status == 1);
     if (status == 0) FUZZ_CHECK(valid);
     if (size != kPntFileSize) {
-        FUZZ_CHECK(out.str().empty());
+        FUZZ_CHECK(out.Text().empty());
         return;
     }
-    const std::string document = out.str();
+    const std::string document = out.Text();
     for (const char c : document)
         FUZZ_CHECK(static_cast<unsigned char>(c) >= 0x20 || c == '\n' || c == '\t' || c == '\r');
     FUZZ_CHECK(document.ends_with("</gpx>\n"));

@@ -57,12 +57,17 @@ void PntText(const PointList& list, const ListingSource& source, std::string& ou
                       Degrees(p.latitude).c_str(), DateText(t).c_str(), TimeOfDayText(t).c_str(), p.icon.value_or(0));
         out += fields + VoiceText(p.voiceCode.value_or(0)) + "  " + VisibleText(p.name) + '\n';
     }
-    if (list.problems.empty()) {
-        out += "問題はありません\n";
-        return;
+    // Warnings follow the check and never leave "no problems" standing alone above them.
+    if (list.problems.empty() && list.warnings.empty()) out += "問題はありません\n";
+    if (!list.problems.empty()) {
+        out += "問題が " + std::to_string(list.problems.size()) + " 件あります:\n";
+        for (const PointFileProblem& problem : list.problems) out += "  " + problem.message + '\n';
     }
-    out += "問題が " + std::to_string(list.problems.size()) + " 件あります:\n";
-    for (const PointFileProblem& problem : list.problems) out += "  " + problem.message + '\n';
+    if (!list.warnings.empty()) {
+        out += std::string(list.problems.empty() ? "問題はありませんが、" : "") + "警告が " +
+               std::to_string(list.warnings.size()) + " 件あります:\n";
+        for (const PointFileProblem& warning : list.warnings) out += "  " + warning.message + '\n';
+    }
 }
 
 void JsonHead(const PointList& list, const ListingSource& source, std::string& out)
@@ -100,6 +105,19 @@ void MemJson(const PointList& list, std::string& out)
     out += list.points.empty() ? "]\n}\n" : "\n  ]\n}\n";
 }
 
+// The problems or warnings as a JSON array of {record, field, offset, message}.
+void FindingsJson(const std::vector<PointFileProblem>& findings, std::string& out)
+{
+    for (std::size_t k = 0; k < findings.size(); ++k) {
+        const PointFileProblem& p = findings[k];
+        out += (k == 0 ? "\n" : ",\n");
+        out += "    {\"record\": " + (p.record < 0 ? std::string("null") : std::to_string(p.record)) +
+               ", \"field\": " + JsonString(p.field) + ", \"offset\": " + std::to_string(p.offset) +
+               ", \"message\": " + JsonString(p.message) + "}";
+    }
+    out += findings.empty() ? "]" : "\n  ]";
+}
+
 void PntJson(const PointList& list, std::string& out)
 {
     out += ",\n  \"size\": " + std::to_string(list.fileSize) + ",\n  \"valid\": " +
@@ -118,14 +136,10 @@ void PntJson(const PointList& list, std::string& out)
     }
     out += list.points.empty() ? "],\n" : "\n  ],\n";
     out += "  \"problems\": [";
-    for (std::size_t k = 0; k < list.problems.size(); ++k) {
-        const PointFileProblem& problem = list.problems[k];
-        out += (k == 0 ? "\n" : ",\n");
-        out += "    {\"record\": " + (problem.record < 0 ? std::string("null") : std::to_string(problem.record)) +
-               ", \"field\": " + JsonString(problem.field) + ", \"offset\": " + std::to_string(problem.offset) +
-               ", \"message\": " + JsonString(problem.message) + "}";
-    }
-    out += list.problems.empty() ? "]\n}\n" : "\n  ]\n}\n";
+    FindingsJson(list.problems, out);
+    out += ",\n  \"warnings\": [";
+    FindingsJson(list.warnings, out);
+    out += "\n}\n";
 }
 
 } // namespace

@@ -31,7 +31,7 @@ private:
 // The JSON document of the same: "format", "file" (and "fileBytes" in hexadecimal when the
 // path is not valid UTF-8), "datum" ("tokyo", "wgs84", "unknown"), then for a memory point file
 // "count", "ignoredRecords" and "points", for a point data file "size", "valid", "records" and
-// "problems". Every point has "lon" and "lat" in decimal degrees as stored; a point record's
+// "problems" and "warnings". Every point has "lon" and "lat" in decimal degrees as stored; a point record's
 // also "lonFine" and "latFine", the stored counts of 1/2048 arc-second.
 class CJsonListingWriter final : public IPointWriter {
 public:

@@ -26,6 +26,8 @@ PointList ReadPointDataPoints(std::span<const std::uint8_t> file)
     }
     for (const PointDataProblem& problem : report.problems)
         list.problems.push_back({problem.record, problem.field, problem.offset, problem.message});
+    for (const PointDataProblem& warning : report.warnings)
+        list.warnings.push_back({warning.record, warning.field, warning.offset, warning.message});
     return list;
 }
 

@@ -53,6 +53,7 @@ struct PointList {
     std::vector<Point> points;
     std::vector<int> ignoredRecords;           // in use after the first unused record, left out
     std::vector<PointFileProblem> problems;    // a point data file's check; empty when valid
+    std::vector<PointFileProblem> warnings;    // what a valid file may hold but a device may not show
     std::uint64_t fileSize = 0;
 };
 

@@ -20,7 +20,13 @@ std::string_view Trimmed(std::string_view text)
     return text;
 }
 
+static_assert(kLastVoiceRow == kVoiceRowCount - 1);
+
 } // namespace
+
+std::string RangeText(int first, int last) { return std::to_string(first) + "〜" + std::to_string(last); }
+
+std::string FromToText(int first, int last) { return std::to_string(first) + " から " + std::to_string(last) + " まで"; }
 
 std::optional<int> ParseDecimal(std::string_view text)
 {

@@ -12,6 +12,14 @@ namespace tavrik {
 inline constexpr int kMinIconNumber = 1;
 inline constexpr int kMaxIconNumber = 180;
 inline constexpr int kDefaultIconNumber = 1;
+inline constexpr int kFirstVoiceRow = 0;
+inline constexpr int kLastVoiceRow = 16; // kVoiceRowCount - 1
+
+// A range as the help and the messages write it: "1〜180".
+std::string RangeText(int first, int last);
+
+// The same in a sentence: "1 から 180 まで".
+std::string FromToText(int first, int last);
 
 // A decimal integer of digits only ("007" is 7), or nothing for anything else.
 std::optional<int> ParseDecimal(std::string_view text);

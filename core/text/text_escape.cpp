@@ -1,5 +1,6 @@
 #include "core/text/text_escape.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace tavrik {
@@ -37,15 +38,23 @@ std::size_t Utf8SequenceLength(std::string_view text, std::size_t index)
 
 } // namespace
 
-std::string VisibleText(std::string_view utf8)
+std::string VisibleText(std::string_view text)
 {
     std::string shown;
-    for (const char c : utf8) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F)
-            shown += HexByteText(byte);
-        else
-            shown += c;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        const std::size_t length = Utf8SequenceLength(text, i);
+        // C1 controls (U+0080..U+009F, C2 80..C2 9F) steer some terminals just as C0 ones do.
+        const bool control = length == 1 ? byte < 0x20 || byte == 0x7F
+                                         : length == 2 && byte == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0;
+        if (length == 0 || control) {
+            for (std::size_t k = 0; k < std::max<std::size_t>(length, 1); ++k)
+                shown += HexByteText(static_cast<unsigned char>(text[i + k]));
+            i += std::max<std::size_t>(length, 1);
+            continue;
+        }
+        shown.append(text.substr(i, length));
+        i += length;
     }
     return shown;
 }

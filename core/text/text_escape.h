@@ -7,9 +7,11 @@
 
 namespace tavrik {
 
-// The text with every control character (C0 and DEL) shown as "\xNN", so that one point
-// always stays on one line of the terminal.
-std::string VisibleText(std::string_view utf8);
+// The text as it may go to a terminal: every control character (C0, DEL and C1) and every
+// byte that is not part of valid UTF-8 shown as "\xNN", so that a name, a path or an argument
+// always stays on its line and never steers the terminal. Point names, paths and arguments all
+// go through it.
+std::string VisibleText(std::string_view text);
 
 // The text as a JSON string literal, quotes included. Bytes that are not part of valid UTF-8
 // are shown as the text "\xNN" (its backslash escaped), so the document is always valid JSON.

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <stdexcept>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,12 +20,13 @@ std::string ReadText(const std::string& path)
 
 } // namespace
 
-CliResult RunCli(const std::vector<std::string>& arguments, const std::string& workingDirectory)
+CliResult RunCli(const std::vector<std::string>& arguments, const std::string& workingDirectory,
+                 const CliStreams& streams)
 {
     // The streams go to files, so that neither can fill a pipe while the other is read.
-    CTempDir streams;
-    const std::string outPath = streams.File("stdout");
-    const std::string errPath = streams.File("stderr");
+    CTempDir folder;
+    const std::string outPath = streams.output.empty() ? folder.File("stdout") : streams.output;
+    const std::string errPath = folder.File("stderr");
 
     std::vector<std::string> argv = {TAVRIK_CLI_PATH};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
@@ -37,10 +39,14 @@ CliResult RunCli(const std::vector<std::string>& arguments, const std::string& w
     if (child == 0) {
         const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int in = ::open("/dev/null", O_RDONLY);
+        const int in = ::open(streams.input.c_str(), O_RDONLY);
         if (out < 0 || err < 0 || in < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0 || ::dup2(in, 0) < 0 ||
             ::chdir(workingDirectory.c_str()) != 0)
             ::_exit(127);
+        if (streams.fileSizeLimit != 0) {
+            const rlimit limit{streams.fileSizeLimit, streams.fileSizeLimit};
+            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(127);
+        }
         ::execv(pointers[0], pointers.data());
         ::_exit(127);
     }
@@ -49,7 +55,7 @@ CliResult RunCli(const std::vector<std::string>& arguments, const std::string& w
 
     CliResult result;
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.out = ReadText(outPath);
+    if (streams.output.empty()) result.out = ReadText(outPath);
     result.err = ReadText(errPath);
     return result;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -11,9 +12,17 @@ struct CliResult {
     std::string err;
 };
 
+// Where the child's standard streams come from and go to.
+struct CliStreams {
+    std::string input = "/dev/null"; // standard input, opened for reading
+    std::string output;              // standard output; empty: collected into CliResult::out
+    std::uint64_t fileSizeLimit = 0; // the largest file the child may write, in bytes; 0: no limit
+};
+
 // Runs the real tavrik-cli with `arguments` in the folder `workingDirectory` and collects its
 // exit code, standard output and standard error.
-CliResult RunCli(const std::vector<std::string>& arguments, const std::string& workingDirectory);
+CliResult RunCli(const std::vector<std::string>& arguments, const std::string& workingDirectory,
+                 const CliStreams& streams = {});
 
 // The lines of a text, without their line breaks.
 std::vector<std::string> Lines(const std::string& text);

@@ -151,16 +151,16 @@ TEST(ConvertCommandTest, ReportsEachFailedInputAndStillConvertsTheOthers)
     EXPECT_EQ(Lines(result.out), (std::vector<std::string>{"good1.PNT に 2 地点を書き込みました",
                                                            "good2.PNT に 2 地点を書き込みました"}));
     EXPECT_EQ(Lines(result.err), (std::vector<std::string>{
-                                     "tavrik-cli: ファイルが見つかりませんでした。",
-                                     "tavrik-cli: missing.mem を変換できませんでした",
-                                     "tavrik-cli: short.mem は認識できないファイルです",
-                                     "tavrik-cli: short.mem を変換できませんでした",
-                                     "tavrik-cli: ファイルの共有違反です",
-                                     "tavrik-cli: locked.mem を変換できませんでした",
-                                     "tavrik-cli: notes.txt は認識できないファイルです",
-                                     "tavrik-cli: notes.txt を変換できませんでした",
-                                     "tavrik-cli: 書き込みに失敗しました。",
-                                     "tavrik-cli: nofolder/x.mem を変換できませんでした",
+                                     "tavrik-cli: missing.mem: ファイルが見つかりませんでした。",
+                                     "tavrik-cli: missing.mem: 変換できませんでした",
+                                     "tavrik-cli: short.mem: は認識できないファイルです",
+                                     "tavrik-cli: short.mem: 変換できませんでした",
+                                     "tavrik-cli: locked.mem: ファイルの共有違反です",
+                                     "tavrik-cli: locked.mem: 変換できませんでした",
+                                     "tavrik-cli: notes.txt: は認識できないファイルです",
+                                     "tavrik-cli: notes.txt: 変換できませんでした",
+                                     "tavrik-cli: nofolder/x.mem: 書き込みに失敗しました。",
+                                     "tavrik-cli: nofolder/x.mem: 変換できませんでした",
                                  }));
     EXPECT_EQ(dir.List(), (std::vector<std::string>{"good1.PNT", "good1.mem", "good2.PNT", "good2.mem", "locked.mem",
                                                     "notes.txt", "short.mem"}));
@@ -204,8 +204,9 @@ TEST(ConvertCommandTest, LeavesThePreviousOutputWhenItCannotBeReplaced)
 
         EXPECT_EQ(result.exitCode, 1);
         EXPECT_EQ(result.out, "");
-        EXPECT_EQ(Lines(result.err),
-                  (std::vector<std::string>{"tavrik-cli: " + c.message, "tavrik-cli: in.mem を変換できませんでした"}));
+        // The message names the output that failed, the next line the input it came from.
+        EXPECT_EQ(Lines(result.err), (std::vector<std::string>{"tavrik-cli: " + output + ": " + c.message,
+                                                              "tavrik-cli: in.mem: 変換できませんでした"}));
         EXPECT_EQ(dir.List(), before); // no temporary file left behind
         if (what == "held" || what == "read-only") {
             EXPECT_EQ(testing::ReadFileBytes(dir.File(output)), previous);

@@ -325,7 +325,8 @@ TEST(GpxExportTest, InspectReportsTheChecksProblemsBesideTheDocument)
 }
 
 // -o goes through the safe writer: an existing file is replaced whole and nothing else is left
-// in the folder; a file that cannot be written is reported with the core's message and kept.
+// in the folder; a file that cannot be written is reported by name with the core's message and
+// kept.
 TEST(GpxExportTest, WritesTheOutputFileSafely)
 {
     testing::CTempDir dir;
@@ -397,7 +398,7 @@ TEST(GpxExportTest, RefusesAnOutputFileThatIsTheInputItself)
         const testing::CliResult refused = RunCli({c.command, "--gpx", "--datum", "wgs84", "-o", c.output, c.input}, dir.Path());
         EXPECT_EQ(refused.exitCode, 1);
         EXPECT_EQ(refused.out, "");
-        EXPECT_EQ(refused.err, std::string("tavrik-cli: ") + c.output + " は入力ファイルと同じファイルです。上書きできません\n");
+        EXPECT_EQ(refused.err, std::string("tavrik-cli: ") + c.output + ": は入力ファイルと同じファイルです。上書きできません\n");
     }
     EXPECT_EQ(testing::ReadFileBytes(dir.File("route.mem")), mem);
     EXPECT_EQ(testing::ReadFileBytes(dir.File("route.PNT")), pnt);

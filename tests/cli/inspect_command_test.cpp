@@ -41,13 +41,20 @@ protected:
     testing::CTempDir dir;
 };
 
-TEST_F(InspectCommandTest, ShowsEachRecordOfAValidFile)
+const std::string kFixtureWarning =
+    "  レコード 2、名前 (オフセット 12〜51): 「\\x9E\\x81」(9E 81) は JIS X 0208 の 1〜84 区にない符号で、"
+    "機器で表示できないことがあります\n";
+
+// The name of record 2 is valid for the check but not a JIS X 0208 character: a warning after
+// the check, never a bare "問題はありません", and still exit 0.
+TEST_F(InspectCommandTest, ShowsEachRecordOfAValidFileAndWarnsOfANameTheDeviceMayNotShow)
 {
     testing::WriteFileBytes(dir.File("good.PNT"), InspectFixture());
     const testing::CliResult result = RunCli({"inspect", "good.PNT"}, dir.Path());
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.err, "");
-    EXPECT_EQ(result.out, "good.PNT: 64048 バイト、使用中のレコード 3\n" + kFixtureRecordLines + "問題はありません\n");
+    EXPECT_EQ(result.out, "good.PNT: 64048 バイト、使用中のレコード 3\n" + kFixtureRecordLines +
+                              "問題はありませんが、警告が 1 件あります:\n" + kFixtureWarning);
 }
 
 TEST_F(InspectCommandTest, WritesTheWorkedExampleAsAJsonDocument)
@@ -70,7 +77,8 @@ TEST_F(InspectCommandTest, WritesTheWorkedExampleAsAJsonDocument)
               "\"voice\": {\"code\": 33792, \"text\": \"ファンファーレ\"}, \"date\": \"2006-02-10\", "
               "\"time\": \"12:34:56\", \"checksum\": 1524026579}\n"
               "  ],\n"
-              "  \"problems\": []\n"
+              "  \"problems\": [],\n"
+              "  \"warnings\": []\n"
               "}\n");
 }
 
@@ -104,10 +112,9 @@ TEST_P(InspectCorruptionTest, NamesTheRecordAndTheField)
     const testing::CliResult text = RunCli({"inspect", "bad.PNT"}, dir.Path());
     EXPECT_EQ(text.exitCode, 1);
     EXPECT_EQ(text.err, "");
-    const std::vector<std::string> lines = Lines(text.out);
-    ASSERT_GE(lines.size(), 2u);
-    EXPECT_EQ(std::vector<std::string>(lines.end() - 2, lines.end()),
-              (std::vector<std::string>{"問題が 1 件あります:", "  " + c.message}));
+    // The problems, then the warning that record 2's name always gives.
+    EXPECT_TRUE(text.out.ends_with("問題が 1 件あります:\n  " + c.message + "\n警告が 1 件あります:\n" + kFixtureWarning))
+        << text.out;
 
     const testing::CliResult json = RunCli({"inspect", "--json", "bad.PNT"}, dir.Path());
     EXPECT_EQ(json.exitCode, 1);
@@ -115,7 +122,9 @@ TEST_P(InspectCorruptionTest, NamesTheRecordAndTheField)
     const std::string problem = "{\"record\": " + (c.record < 0 ? std::string("null") : std::to_string(c.record)) +
                                 ", \"field\": \"" + c.field + "\", \"offset\": " + std::to_string(c.reportedOffset == SIZE_MAX ? c.offset : c.reportedOffset) +
                                 ", \"message\": \"" + c.message + "\"}";
-    EXPECT_NE(json.out.find("  \"problems\": [\n    " + problem + "\n  ]\n}\n"), std::string::npos) << json.out;
+    EXPECT_NE(json.out.find("  \"problems\": [\n    " + problem + "\n  ],\n  \"warnings\": [\n    {\"record\": 2, "),
+              std::string::npos)
+        << json.out;
 }
 
 std::string ChecksumMessage()
@@ -162,7 +171,7 @@ TEST_F(InspectCommandTest, ReportsEveryProblemOfARecordAndOfTheFile)
     const testing::CliResult result = RunCli({"inspect", "bad.PNT"}, dir.Path());
     EXPECT_EQ(result.exitCode, 1);
     const std::vector<std::string> lines = Lines(result.out);
-    ASSERT_EQ(lines.size(), 8u) << result.out;
+    ASSERT_EQ(lines.size(), 10u) << result.out;
     EXPECT_EQ(lines[4], "問題が 3 件あります:");
     EXPECT_EQ(lines[5], "  ヘッダー (オフセット 26〜47): オフセット 47 が 0x01 です (0 のはずです)");
     EXPECT_EQ(lines[6], "  レコード 2、予約領域 (オフセット 52〜148): オフセット 60 が 0x07 です (0 のはずです)");
@@ -195,11 +204,11 @@ TEST_F(InspectCommandTest, RefusesWhatItCannotOpenWithTheFileMessages)
         std::string path;
         std::string message;
     } cases[] = {
-        {"missing.PNT", "ファイルが見つかりませんでした。"},
-        {"held.PNT", "ファイルの共有違反です"},
-        {"folder.PNT", "folder.PNT は認識できないファイルです"},
-        {"pipe.PNT", "pipe.PNT は認識できないファイルです"},
-        {"gone/x.PNT", "書き込みに失敗しました。"},
+        {"missing.PNT", "missing.PNT: ファイルが見つかりませんでした。"},
+        {"held.PNT", "held.PNT: ファイルの共有違反です"},
+        {"folder.PNT", "folder.PNT: は認識できないファイルです"},
+        {"pipe.PNT", "pipe.PNT: は認識できないファイルです"},
+        {"gone/x.PNT", "gone/x.PNT: 書き込みに失敗しました。"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);

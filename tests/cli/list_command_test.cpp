@@ -34,11 +34,19 @@ protected:
     testing::CTempDir dir;
 };
 
+// What the listing leaves out or the device may not show, as the fixture holds it: record 6
+// behind the unused record 5, and record 2's bytes outside Shift_JIS.
+const std::vector<std::string> kFixtureWarnings = {
+    "tavrik-cli: pts.mem: レコード 6 は使用中ですが、未使用のレコード 5 より後にあるため表示しません",
+    "tavrik-cli: pts.mem: レコード 2、名前: 「\\x80A」(80 41 → 1F 22)、「\\xFD\\x01」(FD 01 → 99 E2) "
+    "は JIS X 0208 の 1〜84 区にない符号で、機器で表示できないことがあります",
+};
+
 TEST_F(ListCommandTest, PrintsEachPointInUseOnOneLine)
 {
     const testing::CliResult result = RunCli({"list", "pts.mem"}, dir.Path());
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(Lines(result.err), kFixtureWarnings);
     EXPECT_EQ(result.out,
               "  0  139.00.30.500   41.57.52.004  139.0084722   41.9644456  A\n"
               "  1  135.00.00.000   34.00.59.500  135.0000000   34.0165278  あ～①ｶﾞ\n"
@@ -51,7 +59,7 @@ TEST_F(ListCommandTest, WritesTheSamePointsAsAJsonDocument)
 {
     const testing::CliResult result = RunCli({"list", "--json", "pts.mem"}, dir.Path());
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(Lines(result.err), kFixtureWarnings);
     EXPECT_EQ(result.out,
               "{\n"
               "  \"format\": 2,\n"
@@ -96,11 +104,11 @@ TEST_F(ListCommandTest, RefusesWhatItCannotReadWithTheReadersMessages)
         std::string path;
         std::string message;
     } cases[] = {
-        {"missing.mem", "ファイルが見つかりませんでした。"},
-        {"long.mem", "long.mem は認識できないファイルです"},
-        {"held.mem", "ファイルの共有違反です"},
-        {"pts.txt", "pts.txt は認識できないファイルです"},
-        {"gone/pts.mem", "書き込みに失敗しました。"},
+        {"missing.mem", "missing.mem: ファイルが見つかりませんでした。"},
+        {"long.mem", "long.mem: は認識できないファイルです"},
+        {"held.mem", "held.mem: ファイルの共有違反です"},
+        {"pts.txt", "pts.txt: は認識できないファイルです"},
+        {"gone/pts.mem", "gone/pts.mem: 書き込みに失敗しました。"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);

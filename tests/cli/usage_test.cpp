@@ -86,6 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{{"list", "--csv", "--datum=Bessel", "a.mem"}, kDatumMessage + "Bessel"},
         UsageCase{{"list", "--gpx", "--datum", "wgs84", "--time-zone", "9", "a.mem"},
                   "--time-zone は +09:00 や -05:00 のように ±時:分 で指定してください: 9"},
+        UsageCase{{"inspect", "--gpx", "--datum=WGS-84", "a.PNT"}, kDatumMessage + "WGS-84"},
         UsageCase{{"list", "--gpx", "--datum", "", "a.mem"}, kDatumMessage},
         UsageCase{{"list", "-o", "a.gpx", "a.mem"}, "-o は --gpx, --kml, --csv のどれかと一緒に指定してください"},
         UsageCase{{"inspect", "--json", "-o", "a.gpx", "a.PNT"}, "-o は --gpx, --kml, --csv のどれかと一緒に指定してください"},

@@ -126,5 +126,43 @@ TEST(EncodeNameJis, KeepsTheLongestMemoryNameWithin32Bytes)
     EXPECT_EQ(EncodeNameJis(std::string(16, '\x82')).size(), 16u); // eight pairs
 }
 
+// Each unit with the bytes of the name it comes from, so that a warning can name the character.
+TEST(EncodeNameUnits, GivesEachUnitItsSourceCharacter)
+{
+    const std::vector<NameUnit> units = EncodeNameUnits(Bytes({'A', 0xB6, 0xDE, 0xFB, 0xFC, 0xB1, 0x82}));
+    ASSERT_EQ(units.size(), 4u); // the lone first byte at the end gives none
+    const NameUnit expected[] = {{0, 1, 0xFF, 0x41}, {1, 2, 0x25, 0x2C}, {3, 2, 0x96, 0x7E}, {5, 1, 0x25, 0x22}};
+    for (std::size_t k = 0; k < units.size(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(units[k].sourceOffset, expected[k].sourceOffset);
+        EXPECT_EQ(units[k].sourceLength, expected[k].sourceLength);
+        EXPECT_EQ(units[k].first, expected[k].first);
+        EXPECT_EQ(units[k].second, expected[k].second);
+    }
+}
+
+TEST(IsStandardNameUnit, TakesAsciiUnitsAndJisX0208RowsOneToEightyFour)
+{
+    const struct {
+        std::uint8_t first, second;
+        bool standard;
+    } cases[] = {
+        {0xFF, 0x41, true},  // A
+        {0xFF, 0x80, false}, // no ASCII character
+        {0x21, 0x21, true},  // first cell of row 1
+        {0x74, 0x7E, true},  // last cell of row 84
+        {0x2D, 0x21, true},  // row 13, where code page 932 puts the NEC specials such as ①
+        {0x75, 0x21, false}, // row 85
+        {0x20, 0x21, false},
+        {0x21, 0x7F, false},
+        {0x21, 0x00, false}, // a pair cut by its 0 byte
+        {0x96, 0x7E, false}, // 髙 (FB FC) after the arithmetic
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << int(c.first) << " " << int(c.second));
+        EXPECT_EQ(IsStandardNameUnit(c.first, c.second), c.standard);
+    }
+}
+
 } // namespace
 } // namespace tavrik

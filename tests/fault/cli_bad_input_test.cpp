@@ -17,20 +17,35 @@ constexpr double kPromptly = 1.0; // seconds
 
 class BadInputTest : public CliFaultTest {
 protected:
-    // Converts with these arguments and expects the refusal: the message, then the line naming
-    // the input; exit 1; nothing written anywhere in the test folder; within a second.
-    void ExpectRefused(const std::vector<std::string>& arguments, const std::string& input, const std::string& message,
-                       const ChildOptions& options = {})
+    // Converts with these arguments and expects the refusal: the message naming the file it is
+    // about, then the line naming the input; exit 1; nothing written anywhere in the test
+    // folder; within a second.
+    void ExpectRefused(const std::vector<std::string>& arguments, const std::string& input, const std::string& about,
+                       const std::string& message, const ChildOptions& options = {})
     {
         const auto before = ListTree(dir.Path());
         const ChildResult result = Cli(arguments, options);
         EXPECT_EQ(result.exitCode, 1) << result.err;
-        EXPECT_EQ(TextLines(result.err), (std::vector{CliLine(message), NotConvertedLine(input)}));
+        EXPECT_EQ(TextLines(result.err), (std::vector{CliLine(about, message), NotConvertedLine(input)}));
         EXPECT_EQ(result.out, "");
         EXPECT_LT(result.seconds, kPromptly);
         EXPECT_EQ(ListTree(dir.Path()), before);
     }
 };
+
+// A path as tavrik-cli prints it, for the paths of these tests: ASCII, or (the name that is not
+// UTF-8) with every byte above 0x7F shown as "\xNN".
+std::string ShownPath(const std::string& path)
+{
+    std::string shown;
+    for (const char c : path) {
+        const auto byte = static_cast<unsigned char>(c);
+        char hex[5];
+        std::snprintf(hex, sizeof hex, "\\x%02X", byte);
+        shown += byte < 0x80 ? std::string(1, c) : std::string(hex);
+    }
+    return shown;
+}
 
 TEST_F(BadInputTest, RefusesEachBadInputPromptlyWithItsMessageAndWritesNothing)
 {
@@ -38,7 +53,11 @@ TEST_F(BadInputTest, RefusesEachBadInputPromptlyWithItsMessageAndWritesNothing)
     for (const BadInput& input : MakeBadInputs(dir.Path())) {
         SCOPED_TRACE(input.name);
         // The output derived from the input, beside it, must not appear either.
-        ExpectRefused({"convert", input.path}, input.path, input.readerMessage);
+        const std::string shown = ShownPath(input.path);
+        const std::string message = input.readerMessage.starts_with(input.path + "\n")
+                                        ? shown + input.readerMessage.substr(input.path.size())
+                                        : input.readerMessage;
+        ExpectRefused({"convert", input.path}, shown, shown, message);
         ++runs;
     }
     if (!HasFailure()) std::printf("figure: bad inputs: %d kinds refused, nothing written\n", runs);
@@ -67,7 +86,7 @@ TEST_F(BadInputTest, RefusesAnInputInAFolderClosedToTheUser)
     } else {
         fs::permissions(closed, fs::perms::none);
     }
-    ExpectRefused({"convert", input}, input, kAccessDeniedText, asUser);
+    ExpectRefused({"convert", input}, input, input, kAccessDeniedText, asUser);
     fs::permissions(closed, fs::perms(0700));
     EXPECT_FALSE(fs::exists(closed + "/points.PNT"));
 }
@@ -77,10 +96,10 @@ TEST_F(BadInputTest, RefusesAnOutputThatIsAFolder)
     const std::string input = WriteMem("points.mem", MakeNumberedPoints(3));
     const std::string output = dir.File("folder.PNT");
     fs::create_directory(output);
-    ExpectRefused({"convert", "-o", output, input}, input, kAccessDeniedText);
+    ExpectRefused({"convert", "-o", output, input}, input, output, kAccessDeniedText);
     // The derived output too.
     fs::create_directory(dir.File("points.PNT"));
-    ExpectRefused({"convert", input}, input, kAccessDeniedText);
+    ExpectRefused({"convert", input}, input, dir.File("points.PNT"), kAccessDeniedText);
 }
 
 TEST_F(BadInputTest, RefusesAnOutputThatIsTheInputItselfAndLeavesTheInputUntouched)
@@ -90,9 +109,10 @@ TEST_F(BadInputTest, RefusesAnOutputThatIsTheInputItselfAndLeavesTheInputUntouch
     fs::create_symlink(input, dir.File("link.PNT"));
     fs::create_symlink("points.mem", dir.File("relative.PNT"));
     fs::create_hard_link(input, dir.File("hard.PNT"));
-    for (const std::string& output : {dir.File("link.PNT"), dir.File("relative.PNT"), dir.File("hard.PNT"), input}) {
+    // -o naming the input by its own name never gets this far: it lacks the extension ".PNT".
+    for (const std::string& output : {dir.File("link.PNT"), dir.File("relative.PNT"), dir.File("hard.PNT")}) {
         SCOPED_TRACE(output);
-        ExpectRefused({"convert", "-o", output, input}, input, SameFileText(output));
+        ExpectRefused({"convert", "-o", output, input}, input, output, SameFileText(output));
         EXPECT_EQ(ReadFileBytes(input), original);
     }
     // A derived output that is a link to the input, as a user may have made it.
@@ -100,7 +120,7 @@ TEST_F(BadInputTest, RefusesAnOutputThatIsTheInputItselfAndLeavesTheInputUntouch
     const std::string trip = WriteMem("trip.mem", MakeNumberedPoints(2));
     const Bytes tripBytes = ReadFileBytes(trip);
     fs::create_symlink(trip, derivedLink);
-    ExpectRefused({"convert", trip}, trip, SameFileText(derivedLink));
+    ExpectRefused({"convert", trip}, trip, derivedLink, SameFileText(derivedLink));
     EXPECT_EQ(ReadFileBytes(trip), tripBytes);
 }
 

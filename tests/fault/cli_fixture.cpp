@@ -36,8 +36,10 @@ Bytes CliFaultTest::Reference(const std::vector<MemPoint>& points)
     return ReadFileBytes(folder.File("reference.PNT"));
 }
 
-std::string CliFaultTest::CliLine(const std::string& message)
+std::string CliFaultTest::CliLine(const std::string& path, const std::string& message)
 {
+    // The file comes first; a message that starts with it on a line of its own gives it once.
+    if (message.starts_with(path + "\n")) return CliLine(path, message.substr(message.find_first_not_of(" \n", path.size())));
     // Each line break with the blanks around it becomes one space.
     std::string line;
     for (std::size_t k = 0; k < message.size(); ++k) {
@@ -49,12 +51,12 @@ std::string CliFaultTest::CliLine(const std::string& message)
         while (k + 1 < message.size() && message[k + 1] == ' ') ++k;
         line += ' ';
     }
-    return "tavrik-cli: " + line;
+    return "tavrik-cli: " + path + ": " + line;
 }
 
 std::string CliFaultTest::NotConvertedLine(const std::string& input)
 {
-    return "tavrik-cli: " + input + " を変換できませんでした";
+    return "tavrik-cli: " + input + ": 変換できませんでした";
 }
 
 const std::string& CliFaultTest::CliPath()

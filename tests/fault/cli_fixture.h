@@ -30,8 +30,9 @@ protected:
     // What converting `points` gives, made once in a folder of its own.
     Bytes Reference(const std::vector<MemPoint>& points);
 
-    // A message of the core as tavrik-cli prints it: one line, prefixed with its name.
-    static std::string CliLine(const std::string& message);
+    // A message of the core about the file `path` as tavrik-cli prints it: one line, prefixed
+    // with its name and the file's.
+    static std::string CliLine(const std::string& path, const std::string& message);
     // The line tavrik-cli adds for an input it could not convert.
     static std::string NotConvertedLine(const std::string& input);
 

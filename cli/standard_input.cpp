@@ -1,0 +1,26 @@
+#include "cli/standard_input.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <unistd.h>
+
+namespace tavrik::cli {
+
+bool ReadStandardInput(std::size_t keep, std::vector<std::uint8_t>& bytes, std::uint64_t& total)
+{
+    bytes.clear();
+    total = 0;
+    std::uint8_t buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return false;
+        if (got == 0) return true;
+        const auto count = static_cast<std::size_t>(got);
+        const std::size_t kept = std::min(count, keep - std::min(keep, bytes.size()));
+        bytes.insert(bytes.end(), buffer, buffer + kept);
+        total += count;
+    }
+}
+
+} // namespace tavrik::cli

@@ -1,0 +1,45 @@
+#include "cli/text_output.h"
+
+#include <cerrno>
+#include <unistd.h>
+
+namespace tavrik::cli {
+
+namespace {
+
+constexpr std::size_t kBufferLimit = 64 * 1024;
+
+} // namespace
+
+void CDescriptorOutput::WriteOut(std::string_view text)
+{
+    while (!failed && !text.empty()) {
+        const ssize_t written = ::write(fd, text.data(), text.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) {
+            failed = true;
+            break;
+        }
+        text.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
+
+void CDescriptorOutput::Write(std::string_view text)
+{
+    if (failed) return;
+    if (!buffered) {
+        WriteOut(text);
+        return;
+    }
+    pending.append(text);
+    if (pending.size() >= kBufferLimit) Flush();
+}
+
+bool CDescriptorOutput::Flush()
+{
+    WriteOut(pending);
+    pending.clear();
+    return !failed;
+}
+
+} // namespace tavrik::cli
