@@ -8,7 +8,7 @@
 #include <QDialog>
 #include <QMessageBox>
 
-#include "platform/qt/desktop_program.h"
+#include "desktop/qt_desktop_program.h"
 #include "res/resource_ids.h"
 #include "tests/gui/user_script.h"
 

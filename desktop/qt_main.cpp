@@ -1,3 +1,3 @@
-#include "platform/qt/desktop_program.h"
+#include "desktop/qt_desktop_program.h"
 
 int main(int argc, char** argv) { return tavrik::RunDesktopProgram(argc, argv); }

@@ -1,4 +1,4 @@
-#include "platform/qt/desktop_program.h"
+#include "desktop/qt_desktop_program.h"
 
 #include <csignal>
 
