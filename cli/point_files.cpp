@@ -12,7 +12,7 @@
 #include "core/mem_point_file.h"
 #include "core/text/text_escape.h"
 #include "platform/file.h"
-#include "platform/xml/expat_parser.h"
+#include "platform/xml/xml_parser.h"
 
 namespace tavrik::cli {
 
@@ -90,7 +90,7 @@ std::optional<PointList> ReadPointsFile(const std::string& path, const ReadSetti
     const std::optional<std::string> bytes = ReadWholeFile(path, context);
     if (!bytes) return std::nullopt;
 
-    CExpatParser parser;
+    CXmlParser parser;
     std::unique_ptr<IPointReader> reader;
     switch (kind) {
     case PointFileKind::pnt: reader = std::make_unique<CPntReader>(); break;

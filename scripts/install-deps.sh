@@ -5,6 +5,8 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
+  # The XML parser of the GPX and KML readers.
+  libexpat1-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   util-linux
   gpsbabel libxml2-utils proj-bin

@@ -1,4 +1,4 @@
-#include "platform/xml/expat_parser.h"
+#include "platform/xml/xml_parser.h"
 
 #include <expat.h>
 
@@ -65,7 +65,7 @@ void XMLCALL OnDoctype(void* data, const XML_Char*, const XML_Char*, const XML_C
 
 } // namespace
 
-XmlParseResult CExpatParser::Parse(std::string_view document, IXmlHandler& handler)
+XmlParseResult CXmlParser::Parse(std::string_view document, IXmlHandler& handler)
 {
     XmlParseResult result;
     const std::unique_ptr<XML_ParserStruct, decltype(&XML_ParserFree)> parser(

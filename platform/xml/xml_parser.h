@@ -4,8 +4,9 @@
 
 namespace tavrik {
 
-// The XML parser of the point readers on expat.
-class CExpatParser final : public IXmlParser {
+// The XML parser of the point readers: expat where the build found it. A build without it
+// refuses every document with a message saying so.
+class CXmlParser final : public IXmlParser {
 public:
     XmlParseResult Parse(std::string_view document, IXmlHandler& handler) override;
 };
