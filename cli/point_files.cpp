@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "cli/file_messages.h"
+#include "cli/reading_warnings.h"
 #include "core/file_errors.h"
 #include "core/formats/csv_reader.h"
 #include "core/formats/gpx_reader.h"
@@ -69,22 +70,20 @@ std::optional<std::string> ReadWholeFile(const std::string& path, CommandContext
     return bytes;
 }
 
-std::optional<PointList> ReadPointsFile(const std::string& path, const ReadSettings& settings, CommandContext& context)
+std::optional<PointList> ReadPointsFile(const std::string& path, ReadSettings& settings, CommandContext& context)
 {
     const PointFileKind kind = KindOfPath(path);
-    if (kind == PointFileKind::mem) {
+    // Any other name goes to the memory point file's reader, which accepts what it always has.
+    if (kind == PointFileKind::mem || kind == PointFileKind::other) {
         CFileNamingSink sink(context.sink);
         sink.SetFile(path);
         CMemPointFile reader(sink);
-        if (reader.Load(path) != 0) return std::nullopt; // the core's message names the file
+        if (reader.Load(path) != 0) return std::nullopt; // the message names the file
+        settings.warnings += WarnAboutMemPoints(reader, path, "変換しません", context);
         return ReadMemPoints(reader);
     }
     if (kind == PointFileKind::kmz) {
         ReportAboutFile(context, path, "KMZ (圧縮された KML) は読めません。展開して中の .kml を指定してください");
-        return std::nullopt;
-    }
-    if (kind == PointFileKind::other) {
-        ReportAboutFile(context, path, "入力は .mem, .PNT, .gpx, .kml, .csv のどれかにしてください");
         return std::nullopt;
     }
     const std::optional<std::string> bytes = ReadWholeFile(path, context);

@@ -19,11 +19,12 @@ PointFileKind KindOfPath(std::string_view path);
 struct ReadSettings {
     const ITimeZone* zone = nullptr;
     bool allPoints = false; // GPX: <rtept> and <trkpt> beside <wpt>
+    int warnings = 0;       // counts the warnings given while reading (a memory point file's)
 };
 
 // Reads the points of one input of any kind. Nothing when it could not be read or its content
 // is wrong; the message, naming the file and the line or element, has been shown.
-std::optional<PointList> ReadPointsFile(const std::string& path, const ReadSettings& settings, CommandContext& context);
+std::optional<PointList> ReadPointsFile(const std::string& path, ReadSettings& settings, CommandContext& context);
 
 // The whole content of a regular file; nothing when it cannot be read (the message has been
 // shown). Read errors raise CFileException.

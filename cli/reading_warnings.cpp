@@ -38,11 +38,12 @@ std::vector<int> RecordsBehindTheFirstUnused(const CMemPointFile& reader)
 
 } // namespace
 
-void WarnAboutMemPoints(const CMemPointFile& reader, std::string_view fileName, std::string_view leftOut,
+int WarnAboutMemPoints(const CMemPointFile& reader, std::string_view fileName, std::string_view leftOut,
                         const CommandContext& context)
 {
+    int warnings = 0;
     const std::vector<int> behind = RecordsBehindTheFirstUnused(reader);
-    if (!behind.empty())
+    if (!behind.empty() && ++warnings)
         ReportAboutFile(context, fileName,
                         "レコード " + IndexListText(behind) + " は使用中ですが、未使用のレコード " +
                             std::to_string(reader.GetCount()) + " より後にあるため" + std::string(leftOut));
@@ -55,9 +56,10 @@ void WarnAboutMemPoints(const CMemPointFile& reader, std::string_view fileName, 
             const std::string_view source = std::string_view(name).substr(unit.sourceOffset, unit.sourceLength);
             notes += (notes.empty() ? "" : "、") + UnitNote(Cp932ToUtf8(source), source, unit.first, unit.second);
         }
-        if (!notes.empty())
+        if (!notes.empty() && ++warnings)
             ReportAboutFile(context, fileName, "レコード " + std::to_string(i) + "、名前: " + notes + " " + NonStandardUnitText());
     }
+    return warnings;
 }
 
 } // namespace tavrik::cli

@@ -14,8 +14,9 @@ namespace tavrik::cli {
 // conversion does not carry as the file holds it: the records in use behind the first unused
 // record, which are never read ("... 変換しません" or "... 表示しません", as `leftOut` says),
 // and every point whose name holds characters that become units outside JIS X 0208 rows
-// 1..84, each with the character and its codes. The file is named as `fileName`.
-void WarnAboutMemPoints(const CMemPointFile& reader, std::string_view fileName, std::string_view leftOut,
+// 1..84, each with the character and its codes. The file is named as `fileName`. Returns how
+// many warnings it gave.
+int WarnAboutMemPoints(const CMemPointFile& reader, std::string_view fileName, std::string_view leftOut,
                         const CommandContext& context);
 
 } // namespace tavrik::cli

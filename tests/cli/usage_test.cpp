@@ -46,6 +46,9 @@ const std::string kVoiceMessage =
 
 const std::string kNoDatumMessage =
     "--gpx, --kml, --csv には座標の測地系を --datum tokyo (日本測地系) か --datum wgs84 (世界測地系) で指定してください";
+const std::string kConvertNoDatumMessage = "GPX, KML, CSV の座標は WGS 84 です。機器の測地系を --datum tokyo (日本測地系) か"
+                                           " --datum wgs84 (世界測地系) で指定してください";
+const std::string kFirstMessage = "--first は 1 から 250 までの整数で指定してください: ";
 const std::string kOneFormMessage = "--json, --gpx, --kml, --csv はどれか 1 つだけ指定できます";
 const std::string kDatumMessage = "--datum には tokyo (日本測地系) か wgs84 (世界測地系) を指定してください: ";
 
@@ -67,8 +70,13 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{{"convert", "a.mem", "--icon"}, "オプション --icon には値が必要です"},
         UsageCase{{"convert", "--icon", "3", "--icon", "4", "a.mem"}, "オプション --icon が二度指定されています"},
         UsageCase{{"convert", "--colour", "red", "a.mem"}, "不明なオプションです: --colour"},
-        UsageCase{{"convert"}, "変換するメモリーポイントファイルを指定してください"},
-        UsageCase{{"convert", "-o", "x.PNT", "a.mem", "b.mem"}, "-o は入力ファイルが 1 つのときだけ指定できます"},
+        UsageCase{{"convert"}, "変換するファイルを指定してください"},
+        UsageCase{{"convert", "a.mem", "b.GPX"}, kConvertNoDatumMessage},
+        UsageCase{{"convert", "-o", "x.PNT", "a.csv"}, kConvertNoDatumMessage},
+        UsageCase{{"convert", "--datum", "tokyo", "--first", "251", "a.gpx"}, kFirstMessage + "251"},
+        UsageCase{{"convert", "--datum", "tokyo", "--first", "0", "a.gpx"}, kFirstMessage + "0"},
+        UsageCase{{"convert", "--datum", "tokyo", "--time-zone", "+9", "a.gpx"},
+                  "--time-zone は +09:00 や -05:00 のように ±時:分 で指定してください: +9"},
         UsageCase{{"convert", "-o", "", "a.mem"}, "-o には出力ファイルの名前を指定してください"},
         // A valid icon never rescues a bad voice: nothing is converted.
         UsageCase{{"convert", "--icon", "5", "--voice", "99", "a.mem", "b.mem"}, kVoiceMessage + "99"},
