@@ -23,7 +23,8 @@ XmlName SplitName(const XML_Char* name)
 struct ParseState {
     XML_Parser parser;
     IXmlHandler& handler;
-    bool stopped = false;
+    bool stopped = false;        // no more events go to the handler
+    bool refusedDoctype = false;
     std::vector<XmlAttribute> attributes;
 
     int Line() const { return static_cast<int>(XML_GetCurrentLineNumber(parser)); }
@@ -38,6 +39,7 @@ struct ParseState {
 void XMLCALL OnStart(void* data, const XML_Char* name, const XML_Char** attributes)
 {
     auto& state = *static_cast<ParseState*>(data);
+    if (state.stopped) return;
     state.attributes.clear();
     for (const XML_Char** a = attributes; *a != nullptr; a += 2) state.attributes.push_back({SplitName(a[0]), a[1]});
     if (!state.handler.StartElement(SplitName(name), state.attributes, state.Line())) state.Stop();
@@ -46,12 +48,14 @@ void XMLCALL OnStart(void* data, const XML_Char* name, const XML_Char** attribut
 void XMLCALL OnEnd(void* data, const XML_Char* name)
 {
     auto& state = *static_cast<ParseState*>(data);
+    if (state.stopped) return; // expat may still report the end of an empty element
     if (!state.handler.EndElement(SplitName(name), state.Line())) state.Stop();
 }
 
 void XMLCALL OnText(void* data, const XML_Char* text, int length)
 {
     auto& state = *static_cast<ParseState*>(data);
+    if (state.stopped) return;
     if (!state.handler.Text(std::string_view(text, static_cast<std::size_t>(length)))) state.Stop();
 }
 
@@ -60,7 +64,8 @@ void XMLCALL OnText(void* data, const XML_Char* text, int length)
 void XMLCALL OnDoctype(void* data, const XML_Char*, const XML_Char*, const XML_Char*, int)
 {
     auto& state = *static_cast<ParseState*>(data);
-    XML_StopParser(state.parser, XML_FALSE);
+    state.refusedDoctype = true;
+    state.Stop();
 }
 
 } // namespace
@@ -75,7 +80,7 @@ XmlParseResult CXmlParser::Parse(std::string_view document, IXmlHandler& handler
         result.message = "XML パーサーを用意できませんでした";
         return result;
     }
-    ParseState state{parser.get(), handler, false, {}};
+    ParseState state{parser.get(), handler, false, false, {}};
     XML_SetUserData(parser.get(), &state);
     XML_SetElementHandler(parser.get(), OnStart, OnEnd);
     XML_SetCharacterDataHandler(parser.get(), OnText);
@@ -93,15 +98,18 @@ XmlParseResult CXmlParser::Parse(std::string_view document, IXmlHandler& handler
     } while (status == XML_STATUS_OK);
 
     result.line = static_cast<int>(XML_GetCurrentLineNumber(parser.get()));
+    if (state.refusedDoctype) {
+        result.wellFormed = false;
+        result.message = "文書型宣言 (DOCTYPE) は使えません";
+        return result;
+    }
     if (state.stopped) {
         result.stopped = true;
         return result;
     }
     if (status != XML_STATUS_OK) {
         result.wellFormed = false;
-        const XML_Error error = XML_GetErrorCode(parser.get());
-        result.message = error == XML_ERROR_ABORTED ? "文書型宣言 (DOCTYPE) は使えません"
-                                                    : std::string("XML として読めません (") + XML_ErrorString(error) + ")";
+        result.message = std::string("XML として読めません (") + XML_ErrorString(XML_GetErrorCode(parser.get())) + ")";
     }
     return result;
 }
