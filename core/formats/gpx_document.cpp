@@ -24,8 +24,8 @@ bool IsWritablePosition(double lat, double lon)
 
 std::string FormatLongitude(double lon)
 {
-    std::string text = DegreesText(lon);
-    if (text == "180.0000000") {
+    std::string text = MapDegreesText(lon);
+    if (text == "180.000000000") {
         text.insert(0, 1, '-');
     }
     return text;
@@ -51,7 +51,7 @@ void AppendElement(std::string& out, std::string_view tag, std::string_view text
 void AppendWaypoint(std::string& out, const GpxWaypoint& w)
 {
     out += "  <wpt lat=\"";
-    out += DegreesText(w.lat);
+    out += MapDegreesText(w.lat);
     out += "\" lon=\"";
     out += FormatLongitude(w.lon);
     out += "\">\n";

@@ -31,7 +31,7 @@ struct GpxDocument {
 
 // Builds a GPX 1.1 document ("creator" Tavrik) with one <wpt> per point, in the given order.
 //
-// - lat and lon are written with 7 decimals. A point whose latitude lies outside -90..90 or
+// - lat and lon are written with 9 decimals (see MapDegreesText). A point whose latitude lies outside -90..90 or
 //   whose longitude lies outside -180..180 (or that is not a finite number) is not written;
 //   its index is listed in `skipped` for the caller to report. A longitude that rounds to
 //   +180 is written as -180, the same meridian, since GPX longitudes stop short of +180.

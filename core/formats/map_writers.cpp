@@ -41,8 +41,8 @@ std::optional<std::string> TimeText(const Point& p, const ITimeZone& zone)
 // A longitude that rounds to +180 is written as -180, the same meridian, as GPX requires.
 std::string LongitudeText(double lon)
 {
-    std::string text = DegreesText(lon);
-    if (text == "180.0000000") text.insert(0, 1, '-');
+    std::string text = MapDegreesText(lon);
+    if (text == "180.000000000") text.insert(0, 1, '-');
     return text;
 }
 
@@ -114,7 +114,7 @@ WriteResult CKmlWriter::Write(const PointList& list)
             }
             out += "      </ExtendedData>\n";
         }
-        out += "      <Point><coordinates>" + LongitudeText(position.lon) + "," + DegreesText(position.lat) +
+        out += "      <Point><coordinates>" + LongitudeText(position.lon) + "," + MapDegreesText(position.lat) +
                "</coordinates></Point>\n    </Placemark>\n";
     }
     out += "  </Document>\n</kml>\n";
@@ -132,7 +132,7 @@ WriteResult CCsvWriter::Write(const PointList& list)
             result.errors.push_back(LeftOutMessage(p, position));
             continue;
         }
-        out += CsvField(p.name) + "," + DegreesText(position.lat) + "," + DegreesText(position.lon) + ",";
+        out += CsvField(p.name) + "," + MapDegreesText(position.lat) + "," + MapDegreesText(position.lon) + ",";
         if (p.icon) out += std::to_string(*p.icon);
         out += ",";
         if (p.voiceCode) out += CsvField(VoiceText(*p.voiceCode));

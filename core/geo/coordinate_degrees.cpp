@@ -10,6 +10,7 @@ namespace {
 constexpr std::uint32_t kFractionSteps = 250; // the fraction byte counts 1/250 second
 constexpr double kFractionStepsPerDegree = 250.0 * 3600.0;
 constexpr int kDegreesDecimals = 7;
+constexpr int kMapDegreesDecimals = 9;
 
 } // namespace
 
@@ -25,14 +26,22 @@ double FineCountToDegrees(std::uint32_t fineCount)
     return static_cast<double>(fineCount) / kFineCountsPerDegree;
 }
 
-std::string DegreesText(double degrees)
+namespace {
+
+std::string FixedDegreesText(double degrees, int decimals)
 {
     char buffer[400]; // room for any double in fixed notation
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, degrees, std::chars_format::fixed, kDegreesDecimals);
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, degrees, std::chars_format::fixed, decimals);
     std::string text(buffer, result.ptr);
-    if (text == "-0.0000000") text.erase(0, 1);
+    if (text.starts_with('-') && text.find_first_not_of("-0.") == std::string::npos) text.erase(0, 1);
     return text;
 }
+
+} // namespace
+
+std::string DegreesText(double degrees) { return FixedDegreesText(degrees, kDegreesDecimals); }
+
+std::string MapDegreesText(double degrees) { return FixedDegreesText(degrees, kMapDegreesDecimals); }
 
 } // namespace tavrik
 

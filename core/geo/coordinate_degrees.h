@@ -22,9 +22,15 @@ double PackedSecondsToDegrees(std::uint32_t packedSeconds);
 // count / (2048 * 3600), one correctly rounded division.
 double FineCountToDegrees(std::uint32_t fineCount);
 
-// Degrees with 7 decimals ("139.0084722"), independent of the C locale, as the text, JSON and
-// GPX outputs show them. A value that rounds to zero is "0.0000000", never "-0.0000000".
+// Degrees with 7 decimals ("139.0084722"), independent of the C locale, as the text and JSON
+// outputs show them. A value that rounds to zero is "0.0000000", never "-0.0000000".
 std::string DegreesText(double degrees);
+
+// Degrees with 9 decimals, as the map formats carry positions: 1e-9 degree is under 1/270 of
+// the point data file's unit, so that a position read back rounds to the very count it came
+// from, and a memory point file's 250ths of a second (never within 1/250 of a half count)
+// round as the direct conversion rounds them.
+std::string MapDegreesText(double degrees);
 
 // The point data file's unit, 1/2048 arc-second, per degree.
 inline constexpr double kFineCountsPerDegree = 2048.0 * 3600.0;
