@@ -83,6 +83,7 @@ std::vector<NameUnit> EncodeNameUnits(std::string_view name)
         return k < name.size() ? static_cast<std::uint8_t>(name[k]) : 0;
     };
     std::vector<NameUnit> units;
+    units.reserve(name.size()); // a unit for every byte at most
     std::size_t k = 0;
     while (const std::uint8_t c = byteAt(k)) {
         if (c < 0x80) {
@@ -105,6 +106,7 @@ std::vector<NameUnit> EncodeNameUnits(std::string_view name)
 std::string EncodeNameJis(std::string_view name)
 {
     std::string out;
+    out.reserve(2 * name.size()); // two bytes for every character at most
     for (const NameUnit& unit : EncodeNameUnits(name)) {
         // The name is a 0-terminated string in the file: a unit with a 0 byte ends it there.
         if (unit.first == 0) break;

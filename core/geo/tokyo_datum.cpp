@@ -26,8 +26,6 @@ constexpr double kRadiansPerDegree = std::numbers::pi / 180.0;
 // 6e-14 degree); it converges by a factor of about e^2 = 0.0067 per step.
 constexpr double kLatitudeTolerance = 1e-15;
 constexpr int kMaxIterations = 20;
-// The inverse stops once a step moves the position by less than this (degrees, about 1e-8 m).
-constexpr double kInverseTolerance = 1e-13;
 
 double SquaredEccentricity(const Ellipsoid& e)
 {
@@ -51,12 +49,20 @@ Geocentric ToGeocentric(const Ellipsoid& e, double latRad, double lonRad)
 }
 
 // Latitude by fixed-point iteration of tan(lat) = (z + e^2 N(lat) sin(lat)) / p, which stays
-// well-behaved at the poles (p = 0) as well as at the equator.
+// well-behaved at the poles (p = 0) as well as at the equator. It starts from Bowring's
+// formula, already right to far below a millimetre near the surface, so that one or two steps
+// settle it.
 LatLon ToGeodetic(const Ellipsoid& e, const Geocentric& g)
 {
     const double e2 = SquaredEccentricity(e);
     const double p = std::hypot(g.x, g.y);
-    double lat = std::atan2(g.z, p * (1.0 - e2));
+    const double b = e.a * (1.0 - 1.0 / e.inverseFlattening);
+    const double secondE2 = (e.a * e.a - b * b) / (b * b);
+    const double theta = std::atan2(g.z * e.a, p * b);
+    const double sinTheta = std::sin(theta);
+    const double cosTheta = std::cos(theta);
+    double lat = std::atan2(g.z + secondE2 * b * sinTheta * sinTheta * sinTheta,
+                            p - e2 * e.a * cosTheta * cosTheta * cosTheta);
     for (int i = 0; i < kMaxIterations; ++i) {
         const double sinLat = std::sin(lat);
         const double n = e.a / std::sqrt(1.0 - e2 * sinLat * sinLat);
@@ -91,20 +97,11 @@ LatLon Wgs84ToTokyo(LatLon wgs84)
     if (!(std::fabs(wgs84.lat) <= 90.0) || !(std::fabs(wgs84.lon) <= 180.0)) {
         return wgs84;
     }
-    // The shift changes little over its own size (some 450 m), so correcting the guess by the
-    // remaining difference converges fast.
-    LatLon tokyo = wgs84;
-    for (int i = 0; i < kMaxIterations; ++i) {
-        const LatLon shifted = TokyoToWgs84(tokyo);
-        const double dLat = wgs84.lat - shifted.lat;
-        const double dLon = wgs84.lon - shifted.lon;
-        tokyo.lat += dLat;
-        tokyo.lon += dLon;
-        if (std::fabs(dLat) < kInverseTolerance && std::fabs(dLon) < kInverseTolerance) {
-            break;
-        }
-    }
-    return tokyo;
+    Geocentric g = ToGeocentric(kWgs84, wgs84.lat * kRadiansPerDegree, wgs84.lon * kRadiansPerDegree);
+    g.x -= kShiftX;
+    g.y -= kShiftY;
+    g.z -= kShiftZ;
+    return ToGeodetic(kBessel1841, g);
 }
 
 } // namespace tavrik

@@ -18,9 +18,11 @@ struct LatLon {
 // instead of writing a shifted copy of nonsense.
 LatLon TokyoToWgs84(LatLon tokyo);
 
-// The inverse: the Tokyo datum position that TokyoToWgs84 moves onto `wgs84`, found by
-// iterating the forward shift (it settles to far below a millimetre in a few steps). A
-// position off the globe is returned unchanged as above.
+// The reverse three-parameter shift: the position at height 0 on WGS 84, moved by the opposite
+// translation, back to Bessel 1841, as PROJ's cs2cs does it. Taken after TokyoToWgs84 it lands
+// a few millimetres from where it started (each drops a different height, along slightly
+// different normals), within the point data file's 1/2048 arc-second (some 15 mm). A position
+// off the globe is returned unchanged as above.
 LatLon Wgs84ToTokyo(LatLon wgs84);
 
 } // namespace tavrik

@@ -98,8 +98,9 @@ std::string Utf8ToCp932Name(std::string_view utf8, std::vector<UnrepresentableCh
         std::optional<std::uint16_t> code;
         if (length != 0) code = UnicodeToCp932(c);
         if (code && *code >= 0x100) {
+            // The code came from the table, so its cell holds a character: only its row counts.
             const auto [j1, j2] = SjisToJisPair(static_cast<std::uint8_t>(*code >> 8), static_cast<std::uint8_t>(*code));
-            if (!IsJisX0208Pair(j1, j2)) code.reset();
+            if (!IsShownJisRow(j1)) code.reset();
         }
         if (!code) {
             replaced.push_back({k, length != 0 ? c : kReplacementChar});

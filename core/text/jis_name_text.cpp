@@ -13,11 +13,7 @@ namespace {
 constexpr std::uint8_t kSingleByteUnit = 0xFF; // FF c: the single-byte character c
 constexpr std::uint8_t kJisFirst = 0x21;       // JIS X 0208 rows and cells are 0x21..0x7E
 constexpr std::uint8_t kJisLast = 0x7E;
-constexpr std::uint8_t kNecRow = 0x2D;            // row 13
-constexpr std::uint8_t kLastKanjiRow = 0x74;      // row 84
 constexpr std::uint8_t kFirstUserRow = 0x75;      // row 85
-constexpr std::uint8_t kLastSymbolRow = 0x28;     // row 8
-constexpr std::uint8_t kFirstKanjiRow = 0x30;     // row 16
 constexpr char32_t kUserAreaBase = 0xE000;
 constexpr int kCellsPerRow = 94;
 
@@ -42,8 +38,7 @@ std::optional<char32_t> JisPairToUnicode(std::uint8_t j1, std::uint8_t j2)
 
 bool IsJisX0208Pair(std::uint8_t first, std::uint8_t second)
 {
-    const bool shownRow = (first >= kJisFirst && first <= kLastSymbolRow) || (first >= kFirstKanjiRow && first <= kLastKanjiRow);
-    return shownRow && first != kNecRow && JisPairToUnicode(first, second).has_value();
+    return IsShownJisRow(first) && JisPairToUnicode(first, second).has_value();
 }
 
 std::string JisNameToUtf8(std::span<const std::uint8_t> nameField)

@@ -18,4 +18,10 @@ bool IsJisX0208Pair(std::uint8_t first, std::uint8_t second);
 // that does not decode, or a lone last byte, is shown as "\xNN" bytes.
 std::string JisNameToUtf8(std::span<const std::uint8_t> nameField);
 
+// True for the rows of IsJisX0208Pair, whether or not the cell holds a character.
+constexpr bool IsShownJisRow(std::uint8_t first)
+{
+    return (first >= 0x21 && first <= 0x28) || (first >= 0x30 && first <= 0x74); // rows 1-8, 16-84
+}
+
 } // namespace tavrik

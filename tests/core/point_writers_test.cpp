@@ -131,24 +131,28 @@ TEST(PntWriter, RefusesPointsTheFileCannotHoldAndWritesNothing)
     EXPECT_EQ(over.errors, (std::vector<std::string>{"地点が 251 個あります。ポイントデータファイルには 250 個までしか入りません"}));
 }
 
-TEST(TokyoDatum, ShiftsBothWaysAsCs2csAndComesBackWithinAMillimetre)
+TEST(TokyoDatum, ShiftsBothWaysAsCs2csAndComesBackWithinAUnit)
 {
     std::mt19937 random(20261220);
     std::uniform_real_distribution<double> lat(24.0, 46.0);
     std::uniform_real_distribution<double> lon(122.0, 154.0);
-    std::vector<testing::GeoPosition> tokyo;
-    for (int k = 0; k < 50; ++k) tokyo.push_back({lat(random), lon(random)});
-    const testing::Cs2csRun oracle = testing::ShiftTokyoToWgs84WithCs2cs(tokyo);
-    ASSERT_EQ(oracle.failure, "");
-    for (std::size_t k = 0; k < tokyo.size(); ++k) {
-        const testing::GeoPosition& expected = oracle.results[k];
-        // cs2cs's WGS 84 position taken back: it must land on the Tokyo position it came from.
-        const LatLon back = Wgs84ToTokyo({expected.lat, expected.lon});
-        EXPECT_NEAR(back.lat, tokyo[k].lat, 1e-8); // about a millimetre
-        EXPECT_NEAR(back.lon, tokyo[k].lon, 1e-8);
-        const LatLon there = TokyoToWgs84(back);
-        EXPECT_NEAR(there.lat, expected.lat, 1e-8);
-        EXPECT_NEAR(there.lon, expected.lon, 1e-8);
+    std::vector<testing::GeoPosition> positions;
+    for (int k = 0; k < 50; ++k) positions.push_back({lat(random), lon(random)});
+    // The same positions taken as WGS 84, moved to the Tokyo datum.
+    const testing::Cs2csRun toTokyo = testing::ShiftWgs84ToTokyoWithCs2cs(positions);
+    ASSERT_EQ(toTokyo.failure, "");
+    for (std::size_t k = 0; k < positions.size(); ++k) {
+        SCOPED_TRACE(k);
+        const LatLon tokyo = Wgs84ToTokyo({positions[k].lat, positions[k].lon});
+        EXPECT_NEAR(tokyo.lat, toTokyo.results[k].lat, 1e-9); // a tenth of a millimetre
+        EXPECT_NEAR(tokyo.lon, toTokyo.results[k].lon, 1e-9);
+        EXPECT_GT(std::fabs(tokyo.lat - positions[k].lat), 1e-3); // it moved, by hundreds of metres
+        // There and back: the two shifts drop different heights, which leaves a few millimetres;
+        // within the point data file's unit, 1/2048 arc-second.
+        const double unit = 1.0 / kFineCountsPerDegree;
+        const LatLon back = TokyoToWgs84(tokyo);
+        EXPECT_NEAR(back.lat, positions[k].lat, unit);
+        EXPECT_NEAR(back.lon, positions[k].lon, unit);
     }
 }
 
