@@ -68,7 +68,7 @@ void CheckReport(std::span<const std::uint8_t> file, const PointDataReport& repo
         return;
     }
     FUZZ_CHECK(report.problems.empty() == IsValidPointData(file));
-    for (const cli::PointDataProblem& problem : report.problems) {
+    for (const PointDataProblem& problem : report.problems) {
         FUZZ_CHECK(fields.contains(problem.field));
         FUZZ_CHECK(problem.record >= -1 && problem.record < kPntRecordCount);
         FUZZ_CHECK(problem.offset < (problem.record < 0 ? kPntHeaderSize : kPntRecordSize));

@@ -84,6 +84,13 @@ std::string NameJson(const Point& p)
     return "\"name\": " + JsonString(p.name) + ", \"nameBytes\": " + JsonString(HexBytes(bytes));
 }
 
+// The stored count of 1/2048 arc-second, or null for a position no record can hold.
+std::string FineJson(double fine)
+{
+    const auto count = StoredFineCount(fine);
+    return count ? std::to_string(*count) : std::string("null");
+}
+
 std::string PositionJson(const Point& p)
 {
     return "\"lon\": " + Degrees(p.longitude) + ", \"lat\": " + Degrees(p.latitude);
@@ -128,8 +135,7 @@ void PntJson(const PointList& list, std::string& out)
         const std::uint16_t voice = p.voiceCode.value_or(0);
         out += (k == 0 ? "\n" : ",\n");
         out += "    {\"index\": " + std::to_string(p.record) + ", " + NameJson(p) + ", " + PositionJson(p) +
-               ", \"lonFine\": " + std::to_string(static_cast<std::uint32_t>(p.longitude)) +
-               ", \"latFine\": " + std::to_string(static_cast<std::uint32_t>(p.latitude)) + ", \"icon\": " + std::to_string(p.icon.value_or(0)) + ", \"voice\": {\"code\": " + std::to_string(voice) +
+               ", \"lonFine\": " + FineJson(p.longitude) + ", \"latFine\": " + FineJson(p.latitude) + ", \"icon\": " + std::to_string(p.icon.value_or(0)) + ", \"voice\": {\"code\": " + std::to_string(voice) +
                ", \"text\": " + JsonString(VoiceText(voice)) + "}, \"date\": " + JsonString(DateText(t)) +
                ", \"time\": " + JsonString(TimeOfDayText(t)) + ", \"checksum\": " + std::to_string(p.checksum.value_or(0)) +
                "}";
