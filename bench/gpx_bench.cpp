@@ -67,8 +67,8 @@ const std::string& Document()
 
 class CNoHandler final : public IXmlHandler {
 public:
-    bool StartElement(const XmlName&, std::span<const XmlAttribute>, int) override { return true; }
-    bool EndElement(const XmlName&, int) override { return true; }
+    bool StartElement(const XmlName&, std::span<const XmlAttribute>, const IXmlLocation&) override { return true; }
+    bool EndElement(const XmlName&, const IXmlLocation&) override { return true; }
     bool Text(std::string_view) override { return true; }
 };
 

@@ -77,29 +77,45 @@ std::pair<std::uint8_t, std::uint8_t> SjisToJisPair(std::uint8_t c1, std::uint8_
     return {j1, j2};
 }
 
-std::vector<NameUnit> EncodeNameUnits(std::string_view name)
+namespace {
+
+// Calls `take` with every unit EncodeNameJis makes of the name, in order, before the cut at a
+// 0 byte; the units' bytes and where in the name they come from.
+template <typename Take>
+void ForEachNameUnit(std::string_view name, Take take)
 {
     const auto byteAt = [&](std::size_t k) -> std::uint8_t {
         return k < name.size() ? static_cast<std::uint8_t>(name[k]) : 0;
     };
-    std::vector<NameUnit> units;
-    units.reserve(name.size()); // a unit for every byte at most
     std::size_t k = 0;
     while (const std::uint8_t c = byteAt(k)) {
+        NameUnit unit;
         if (c < 0x80) {
-            units.push_back({k, 1, kSingleByteMarker, c});
+            unit = {k, 1, kSingleByteMarker, c};
         } else if (IsHalfWidthKana(c)) {
             bool usedMark = false;
             const std::uint16_t code = FullWidthKana(c, byteAt(k + 1), usedMark);
-            units.push_back({k, usedMark ? 2u : 1u, static_cast<std::uint8_t>(code >> 8), static_cast<std::uint8_t>(code)});
+            unit = {k, usedMark ? 2u : 1u, static_cast<std::uint8_t>(code >> 8), static_cast<std::uint8_t>(code)};
         } else {
             const std::uint8_t c2 = byteAt(k + 1);
             if (c2 == 0) break; // a lone first byte at the end is dropped
             const auto [j1, j2] = SjisToJisPair(c, c2);
-            units.push_back({k, 2, j1, j2});
+            unit = {k, 2, j1, j2};
         }
-        k += units.back().sourceLength;
+        if (!take(unit)) break;
+        k += unit.sourceLength;
     }
+}
+
+} // namespace
+
+std::vector<NameUnit> EncodeNameUnits(std::string_view name)
+{
+    std::vector<NameUnit> units;
+    ForEachNameUnit(name, [&](const NameUnit& unit) {
+        units.push_back(unit);
+        return true;
+    });
     return units;
 }
 
@@ -107,13 +123,14 @@ std::string EncodeNameJis(std::string_view name)
 {
     std::string out;
     out.reserve(2 * name.size()); // two bytes for every character at most
-    for (const NameUnit& unit : EncodeNameUnits(name)) {
+    ForEachNameUnit(name, [&](const NameUnit& unit) {
         // The name is a 0-terminated string in the file: a unit with a 0 byte ends it there.
-        if (unit.first == 0) break;
+        if (unit.first == 0) return false;
         out.push_back(static_cast<char>(unit.first));
-        if (unit.second == 0) break;
+        if (unit.second == 0) return false;
         out.push_back(static_cast<char>(unit.second));
-    }
+        return true;
+    });
     return out;
 }
 

@@ -24,12 +24,12 @@ public:
 
     std::optional<std::string> problem;
 
-    bool StartElement(const XmlName& name, std::span<const XmlAttribute> attributes, int line) override
+    bool StartElement(const XmlName& name, std::span<const XmlAttribute> attributes, const IXmlLocation& where) override
     {
         ++depth;
         if (depth == 1) {
             if (name.local != "gpx" || !IsGpxSpace(name.space))
-                return Fail(line, "ルート要素が <gpx> ではありません: <" + std::string(name.local) + ">");
+                return Fail(where, "ルート要素が <gpx> ではありません: <" + std::string(name.local) + ">");
             return true;
         }
         if (!IsGpxSpace(name.space)) return true;
@@ -39,7 +39,7 @@ public:
             current = Point{};
             const int number = ++elementCount[std::string(name.local)];
             current.origin = "<" + std::string(name.local) + "> " + std::to_string(number) + " (" +
-                             std::to_string(line) + " 行目)";
+                             std::to_string(where.Line()) + " 行目)";
             std::optional<std::string_view> lat;
             std::optional<std::string_view> lon;
             for (const XmlAttribute& a : attributes) {
@@ -47,21 +47,21 @@ public:
                 if (a.name.local == "lat") lat = a.value;
                 if (a.name.local == "lon") lon = a.value;
             }
-            if (!lat || !lon) return Fail(line, current.origin + " に lat と lon の属性がありません");
-            if (const auto p = SetMapPosition(current, *lat, *lon)) return Fail(line, current.origin + ": " + *p);
+            if (!lat || !lon) return Fail(where, current.origin + " に lat と lon の属性がありません");
+            if (const auto p = SetMapPosition(current, *lat, *lon)) return Fail(where, current.origin + ": " + *p);
             return true;
         }
         if (inPoint && depth == pointDepth + 1) {
-            field = std::string(name.local);
+            field.assign(name.local);
             text.clear();
         }
         return true;
     }
 
-    bool EndElement(const XmlName& name, int line) override
+    bool EndElement(const XmlName& name, const IXmlLocation& where) override
     {
         if (inPoint && depth == pointDepth + 1 && !field.empty()) {
-            if (!TakeField(line)) return false;
+            if (!TakeField(where)) return false;
             field.clear();
         }
         if (inPoint && depth == pointDepth) {
@@ -91,19 +91,19 @@ private:
         return local == "wpt" || (routeAndTrackPoints && (local == "rtept" || local == "trkpt"));
     }
 
-    bool Fail(int line, std::string message)
+    bool Fail(const IXmlLocation& where, std::string message)
     {
-        problem = std::to_string(line) + " 行目: " + std::move(message);
+        problem = std::to_string(where.Line()) + " 行目: " + std::move(message);
         return false;
     }
 
-    bool TakeField(int line)
+    bool TakeField(const IXmlLocation& where)
     {
         if (field == "name") {
             current.name = text;
         } else if (field == "time") {
             const auto time = ParseIsoTime(text, zone, UnzonedTime::utc);
-            if (!time) return Fail(line, current.origin + ": <time> が日時ではありません: " + text);
+            if (!time) return Fail(where, current.origin + ": <time> が日時ではありません: " + text);
             current.time = time;
         } else if (field == "sym") {
             current.icon = ParseIconSymbol(text);

@@ -33,11 +33,11 @@ public:
 
     std::optional<std::string> problem;
 
-    bool StartElement(const XmlName& name, std::span<const XmlAttribute> attributes, int line) override
+    bool StartElement(const XmlName& name, std::span<const XmlAttribute> attributes, const IXmlLocation& where) override
     {
         const bool kml = IsKmlSpace(name.space);
         if (path.empty() && (name.local != "kml" || !kml))
-            return Fail(line, "ルート要素が <kml> ではありません: <" + std::string(name.local) + ">");
+            return Fail(where, "ルート要素が <kml> ではありません: <" + std::string(name.local) + ">");
         path.push_back(kml ? std::string(name.local) : std::string());
         text.clear();
         if (path.back() == "Placemark" && !inPlacemark) {
@@ -46,7 +46,7 @@ public:
             current = Point{};
             hasPoint = false;
             hasCoordinates = false;
-            current.origin = "<Placemark> " + std::to_string(++placemarkCount) + " (" + std::to_string(line) + " 行目)";
+            current.origin = "<Placemark> " + std::to_string(++placemarkCount) + " (" + std::to_string(where.Line()) + " 行目)";
         }
         if (inPlacemark && path.back() == "Data") {
             dataName.clear();
@@ -57,14 +57,14 @@ public:
         return true;
     }
 
-    bool EndElement(const XmlName&, int line) override
+    bool EndElement(const XmlName&, const IXmlLocation& where) override
     {
         const std::string element = path.back();
-        if (inPlacemark && !TakeField(element, line)) return false;
+        if (inPlacemark && !TakeField(element, where)) return false;
         if (inPlacemark && path.size() == placemarkDepth) {
             inPlacemark = false;
             if (hasPoint) {
-                if (!hasCoordinates) return Fail(line, current.origin + " の <Point> に <coordinates> がありません");
+                if (!hasCoordinates) return Fail(where, current.origin + " の <Point> に <coordinates> がありません");
                 list.points.push_back(std::move(current));
             }
         }
@@ -80,15 +80,15 @@ public:
     }
 
 private:
-    bool Fail(int line, std::string message)
+    bool Fail(const IXmlLocation& where, std::string message)
     {
-        problem = std::to_string(line) + " 行目: " + std::move(message);
+        problem = std::to_string(where.Line()) + " 行目: " + std::move(message);
         return false;
     }
 
     std::string_view Parent() const { return path.size() >= 2 ? std::string_view(path[path.size() - 2]) : ""; }
 
-    bool TakeField(const std::string& element, int line)
+    bool TakeField(const std::string& element, const IXmlLocation& where)
     {
         const bool direct = path.size() == placemarkDepth + 1;
         if (element == "name" && direct) {
@@ -98,22 +98,22 @@ private:
         } else if (element == "when" && Parent() == "TimeStamp") {
             const auto time = ParseIsoTime(SplitOnBlanks(text).empty() ? "" : SplitOnBlanks(text).front(), zone,
                                            UnzonedTime::utc);
-            if (!time) return Fail(line, current.origin + ": <when> が日時ではありません: " + text);
+            if (!time) return Fail(where, current.origin + ": <when> が日時ではありません: " + text);
             current.time = time;
         } else if (element == "value" && Parent() == "Data") {
             if (dataName == "icon") current.icon = ParseIconNumber(SplitOnBlanks(text).empty() ? "" : SplitOnBlanks(text).front());
             if (dataName == "voice") current.voiceCode = VoiceCodeOfText(text);
         } else if (element == "coordinates" && Parent() == "Point" && !hasCoordinates) {
             const std::vector<std::string_view> tuples = SplitOnBlanks(text);
-            if (tuples.empty()) return Fail(line, current.origin + " の <coordinates> が空です");
+            if (tuples.empty()) return Fail(where, current.origin + " の <coordinates> が空です");
             const std::string_view tuple = tuples.front();
             const std::size_t comma = tuple.find(',');
             if (comma == std::string_view::npos)
-                return Fail(line, current.origin + ": <coordinates> は「経度,緯度」で書いてください: " + std::string(tuple));
+                return Fail(where, current.origin + ": <coordinates> は「経度,緯度」で書いてください: " + std::string(tuple));
             const std::string_view lon = tuple.substr(0, comma);
             std::string_view lat = tuple.substr(comma + 1);
             lat = lat.substr(0, lat.find(','));
-            if (const auto p = SetMapPosition(current, lat, lon)) return Fail(line, current.origin + ": " + *p);
+            if (const auto p = SetMapPosition(current, lat, lon)) return Fail(where, current.origin + ": " + *p);
             hasCoordinates = true;
         }
         return true;

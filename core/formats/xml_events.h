@@ -19,13 +19,21 @@ struct XmlAttribute {
     std::string_view value;
 };
 
+// Where the parser is in the document. Asked only when a reader needs it, since counting the
+// lines costs the parser more than the events themselves.
+class IXmlLocation {
+public:
+    virtual ~IXmlLocation() = default;
+    virtual int Line() const = 0;
+};
+
 // What a reader does with the events. Each returns false to stop the parse (the reader keeps
 // its own reason).
 class IXmlHandler {
 public:
     virtual ~IXmlHandler() = default;
-    virtual bool StartElement(const XmlName& name, std::span<const XmlAttribute> attributes, int line) = 0;
-    virtual bool EndElement(const XmlName& name, int line) = 0;
+    virtual bool StartElement(const XmlName& name, std::span<const XmlAttribute> attributes, const IXmlLocation& where) = 0;
+    virtual bool EndElement(const XmlName& name, const IXmlLocation& where) = 0;
     virtual bool Text(std::string_view text) = 0; // character data, possibly in pieces
 };
 

@@ -20,14 +20,16 @@ XmlName SplitName(const XML_Char* name)
     return {full.substr(0, separator), full.substr(separator + 1)};
 }
 
-struct ParseState {
+struct ParseState final : IXmlLocation {
+    ParseState(XML_Parser parser, IXmlHandler& handler) : parser(parser), handler(handler) {}
+
+    int Line() const override { return static_cast<int>(XML_GetCurrentLineNumber(parser)); }
+
     XML_Parser parser;
     IXmlHandler& handler;
     bool stopped = false;        // no more events go to the handler
     bool refusedDoctype = false;
     std::vector<XmlAttribute> attributes;
-
-    int Line() const { return static_cast<int>(XML_GetCurrentLineNumber(parser)); }
 
     void Stop()
     {
@@ -42,14 +44,14 @@ void XMLCALL OnStart(void* data, const XML_Char* name, const XML_Char** attribut
     if (state.stopped) return;
     state.attributes.clear();
     for (const XML_Char** a = attributes; *a != nullptr; a += 2) state.attributes.push_back({SplitName(a[0]), a[1]});
-    if (!state.handler.StartElement(SplitName(name), state.attributes, state.Line())) state.Stop();
+    if (!state.handler.StartElement(SplitName(name), state.attributes, state)) state.Stop();
 }
 
 void XMLCALL OnEnd(void* data, const XML_Char* name)
 {
     auto& state = *static_cast<ParseState*>(data);
     if (state.stopped) return; // expat may still report the end of an empty element
-    if (!state.handler.EndElement(SplitName(name), state.Line())) state.Stop();
+    if (!state.handler.EndElement(SplitName(name), state)) state.Stop();
 }
 
 void XMLCALL OnText(void* data, const XML_Char* text, int length)
@@ -80,7 +82,7 @@ XmlParseResult CXmlParser::Parse(std::string_view document, IXmlHandler& handler
         result.message = "XML パーサーを用意できませんでした";
         return result;
     }
-    ParseState state{parser.get(), handler, false, false, {}};
+    ParseState state(parser.get(), handler);
     XML_SetUserData(parser.get(), &state);
     XML_SetElementHandler(parser.get(), OnStart, OnEnd);
     XML_SetCharacterDataHandler(parser.get(), OnText);
