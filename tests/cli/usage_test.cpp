@@ -138,9 +138,10 @@ TEST(HelpAndVersionTest, PrintTheUsageAndTheProjectVersion)
         const testing::CliResult help = RunCli(arguments, dir.Path());
         EXPECT_EQ(help.exitCode, 0);
         EXPECT_EQ(help.err, "");
-        for (const char* expected : {"使い方:", "tavrik-cli convert [-o 出力.PNT] [--icon 番号] [--voice 音声] 入力.mem...",
-                                     "tavrik-cli list [--json | --gpx --datum 測地系 [-o 出力.gpx]] 入力.mem",
-                                     "tavrik-cli inspect [--json | --gpx --datum 測地系 [-o 出力.gpx]] ファイル.PNT",
+        for (const char* expected : {"使い方:", "tavrik-cli convert [-o 出力.PNT] [--icon 番号] [--voice 音声] [--datum 測地系]",
+                                     "[--first 個数] [--strict] [--all-points] 入力...",
+                                     "tavrik-cli list [--json | --gpx | --kml | --csv] [--datum 測地系] [--time-zone ±時:分] [-o 出力] 入力.mem",
+                                     "tavrik-cli inspect [--json | --gpx | --kml | --csv] [--datum 測地系] [--time-zone ±時:分] [-o 出力] ファイル.PNT",
                                      "--datum 測地系", "tokyo", "wgs84",
                                      "tavrik-cli voices", "--version"})
             EXPECT_NE(help.out.find(expected), std::string::npos) << expected;
