@@ -3,5 +3,5 @@
 # (the first argument is the input file). The command-line converter is build/bin/tavrik-cli.
 set -euo pipefail
 root="$(cd "$(dirname "$0")" && pwd)"
-"$root/scripts/build.sh" default
-exec "$root/build/bin/tavrik" "$@"
+"$root/scripts/build.sh" default run
+exec "$root/scripts/with-runtime-dir.sh" "$root/build/bin/tavrik" "$@"

@@ -5,6 +5,7 @@
 #include "app/version_dlg.h"
 #include "core/conversion_run.h"
 #include "core/voice_table.h"
+#include "platform/file.h"
 #include "platform/window/file_dialog.h"
 #include "platform/window/win_app.h"
 #include "res/resource_ids.h"
@@ -33,6 +34,16 @@ constexpr const char* kDoneText = "変換が終了しました。\nOKボタン�
 constexpr const char* kDoneCaption = "終了";
 
 std::string ReadFailedText(const std::string& path) { return "ファイル " + path + " の読み込みに失敗しました"; }
+
+// The input path a command line or a dropped path gives. The platform hands both over as whole
+// paths, which may hold a comma or a quote mark: a text that names an existing file is that
+// file; any other text gives its first token.
+std::string InputPathOf(const std::string& text)
+{
+    std::string token = FirstToken(text);
+    if (token != text && NamesExistingFile(text)) return text;
+    return token;
+}
 
 } // namespace
 
@@ -80,7 +91,7 @@ bool CConverterDlg::OnInitDialog()
 
     inputPath.clear();
     outputPath.clear();
-    if (std::string token = FirstToken(app.CommandLine()); !token.empty()) inputPath = std::move(token);
+    if (std::string path = InputPathOf(app.CommandLine()); !path.empty()) inputPath = std::move(path);
     if (!inputPath.empty()) DeriveFromInputPath();
 
     inputEdit.SetWindowText(inputPath);
@@ -164,7 +175,7 @@ void CConverterDlg::OnDropFiles(const std::vector<std::string>& paths)
 {
     inputPath.clear();
     outputPath.clear();
-    for (const std::string& path : paths) inputPath = FirstToken(path); // the last file counts
+    for (const std::string& path : paths) inputPath = InputPathOf(path); // the last file counts
 
     if (HasExtension(inputPath, ".MEM")) {
         DeriveFromInputPath();

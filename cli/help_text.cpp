@@ -64,7 +64,7 @@ int PrintHelp(const CommandContext& context)
         << "  " << n << " --version   バージョンを表示します。\n"
         << "\n"
         << "終了コード: 0 成功、1 変換または検査で失敗したファイルか、書き出せなかった地点あり、\n"
-        << "            2 コマンドラインの誤り\n"
+        << "            または標準出力に書き込めなかった、2 コマンドラインの誤り\n"
         << "\n"
         << "例:\n"
         << "  " << n << " convert --icon 12 --voice 怪獣 route.mem\n"

@@ -97,7 +97,7 @@ int WriteListing(const PointList& input, const std::string& path, const ListingO
 
     std::unique_ptr<IPointWriter> writer;
     switch (output.form) {
-    case OutputForm::text: writer = std::make_unique<CTextListingWriter>(ListingSource{path, output.datum}); break;
+    case OutputForm::text: writer = std::make_unique<CTextListingWriter>(ListingSource{InputName(path), output.datum}); break;
     case OutputForm::json: writer = std::make_unique<CJsonListingWriter>(ListingSource{path, output.datum}); break;
     case OutputForm::gpx: writer = std::make_unique<CGpxWriter>(zone); break;
     case OutputForm::kml: writer = std::make_unique<CKmlWriter>(zone); break;

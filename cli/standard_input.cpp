@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <unistd.h>
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
 
 namespace tavrik::cli {
 
@@ -10,6 +14,9 @@ bool ReadStandardInput(std::size_t keep, std::vector<std::uint8_t>& bytes, std::
 {
     bytes.clear();
     total = 0;
+#ifdef _WIN32
+    ::_setmode(STDIN_FILENO, _O_BINARY); // the file's bytes, not text with its line ends turned
+#endif
     std::uint8_t buffer[65536];
     for (;;) {
         const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);

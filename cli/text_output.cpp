@@ -27,12 +27,10 @@ void CDescriptorOutput::WriteOut(std::string_view text)
 void CDescriptorOutput::Write(std::string_view text)
 {
     if (failed) return;
-    if (!buffered) {
-        WriteOut(text);
-        return;
-    }
     pending.append(text);
-    if (pending.size() >= kBufferLimit) Flush();
+    // The error stream goes out line by line, each line in one write, so that lines of
+    // processes that share it do not mix.
+    if (pending.size() >= kBufferLimit || (!buffered && text.find('\n') != std::string_view::npos)) Flush();
 }
 
 bool CDescriptorOutput::Flush()

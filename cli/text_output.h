@@ -36,8 +36,8 @@ protected:
 };
 
 // Text to a file descriptor. Standard output is held back in a buffer and written in large
-// pieces; the error stream is written at once. The first failure is kept: everything after it
-// is dropped and Flush reports it.
+// pieces; the error stream is written at the end of each line. The first failure is kept:
+// everything after it is dropped and Flush reports it.
 class CDescriptorOutput final : public CTextOutput {
 public:
     CDescriptorOutput(int fd, bool buffered) : fd(fd), buffered(buffered) {}

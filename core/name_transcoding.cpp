@@ -79,9 +79,8 @@ std::pair<std::uint8_t, std::uint8_t> SjisToJisPair(std::uint8_t c1, std::uint8_
 
 namespace {
 
-// Calls `take` with every unit EncodeNameJis makes of the name, in order, before the cut at a
-// 0 byte; the units' bytes and where in the name they come from.
-template <typename Take>
+// Calls `take` with each unit of the name in order, until it returns false.
+template <class Take>
 void ForEachNameUnit(std::string_view name, Take take)
 {
     const auto byteAt = [&](std::size_t k) -> std::uint8_t {
@@ -112,6 +111,7 @@ void ForEachNameUnit(std::string_view name, Take take)
 std::vector<NameUnit> EncodeNameUnits(std::string_view name)
 {
     std::vector<NameUnit> units;
+    units.reserve(name.size());
     ForEachNameUnit(name, [&](const NameUnit& unit) {
         units.push_back(unit);
         return true;
@@ -124,13 +124,12 @@ std::string EncodeNameJis(std::string_view name)
     std::string out;
     out.reserve(2 * name.size()); // two bytes for every character at most
     ForEachNameUnit(name, [&](const NameUnit& unit) {
-        // The name is a 0-terminated string in the file: a unit with a 0 byte ends it there.
-        if (unit.first == 0) return false;
         out.push_back(static_cast<char>(unit.first));
-        if (unit.second == 0) return false;
         out.push_back(static_cast<char>(unit.second));
         return true;
     });
+    // The name is a 0-terminated string in the file: a unit with a 0 byte ends it there.
+    if (const std::size_t end = out.find('\0'); end != std::string::npos) out.resize(end);
     return out;
 }
 

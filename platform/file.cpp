@@ -170,6 +170,12 @@ std::optional<FileIdentity> IdentityOfPath(const std::string& path)
     return FileIdentity{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
 }
 
+bool NamesExistingFile(const std::string& path)
+{
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+}
+
 // ---- CFile
 
 CFile::~CFile() { Close(); }

@@ -19,6 +19,9 @@ struct FileIdentity {
 // The identity of the file `path` names, symbolic links followed; none when there is no such file.
 std::optional<FileIdentity> IdentityOfPath(const std::string& path);
 
+// True when `path` names an existing entry that is not a folder, symbolic links followed.
+bool NamesExistingFile(const std::string& path);
+
 // A file opened for reading: existing files only, with no sharing (an exclusive lock that
 // fails at once when another process holds one). Never blocks on a FIFO or a device: the open
 // is non-blocking and the type is checked before anything is read.

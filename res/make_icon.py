@@ -1,15 +1,22 @@
 #!/usr/bin/env python3
 """Draws the application icon (32 x 32, the 16 colours of the standard VGA palette) and writes
-it as res/tavrik.ico (one 4-bit image with its transparency mask) and res/tavrik.png (RGBA).
+it as res/tavrik.ico (one 4-bit image with its transparency mask), res/tavrik.png (RGBA), and
+for the desktop's icon theme res/icons/hicolor/SIZExSIZE/apps/tavrik.png at the other theme
+sizes and res/icons/hicolor/scalable/apps/tavrik.svg (one square per pixel, so that it scales
+to exactly the same picture).
 
 The picture: a map sheet in perspective with a river and a road, and a red location pin
-standing on it. Run from anywhere; the files land beside this script.
+standing on it. Run from anywhere; the files land beside this script, or in the folder given
+as the only argument.
 """
 import os
 import struct
+import sys
 import zlib
 
 SIZE = 32
+# The other sizes of the icon theme; 32 is res/tavrik.png itself.
+THEME_SIZES = (16, 48, 64, 128, 256)
 
 # The 16 colours in the order of the Windows 16-colour palette, as (r, g, b).
 PALETTE = [
@@ -123,32 +130,99 @@ def ico_bytes(pixels):
     return directory + entry + image
 
 
-def png_bytes(pixels):
+def rgba_rows(pixels):
+    """The picture as rows of (r, g, b, a), transparent pixels as (0, 0, 0, 0)."""
+    return [[(0, 0, 0, 0) if index is None else PALETTE[index] + (0xFF,) for index in row]
+            for row in pixels]
+
+
+def resampled(rows, size):
+    """The picture at size x size: each pixel the average of the source area it covers,
+    weighted by alpha, so that whole multiples repeat pixels and smaller sizes blend them."""
+    scale = SIZE / size
+
+    def spans(i):
+        start, end = i * scale, (i + 1) * scale
+        return [(j, min(end, j + 1) - max(start, j)) for j in range(int(start), SIZE)
+                if j < end and min(end, j + 1) > max(start, j)]
+
+    out = []
+    for y in range(size):
+        row = []
+        for x in range(size):
+            totals = [0.0, 0.0, 0.0, 0.0]
+            for sy, wy in spans(y):
+                for sx, wx in spans(x):
+                    r, g, b, a = rows[sy][sx]
+                    w = wx * wy * a / 255
+                    totals[0] += r * w
+                    totals[1] += g * w
+                    totals[2] += b * w
+                    totals[3] += wx * wy * a
+            area = scale * scale
+            alpha = totals[3] / area
+            opaque = alpha * area / 255
+            if opaque == 0:
+                row.append((0, 0, 0, 0))
+            else:
+                row.append(tuple(round(c / opaque) for c in totals[:3]) + (round(alpha),))
+        out.append(row)
+    return out
+
+
+def png_bytes(rows):
     def chunk(kind, data):
         return (struct.pack(">I", len(data)) + kind + data
                 + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
 
     raw = bytearray()
-    for row in pixels:
+    for row in rows:
         raw.append(0)  # no filter
-        for index in row:
-            if index is None:
-                raw += b"\0\0\0\0"
-            else:
-                raw += bytes(PALETTE[index]) + b"\xff"
-    header = struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0)
+        for pixel in row:
+            raw += bytes(pixel)
+    header = struct.pack(">IIBBBBB", len(rows[0]), len(rows), 8, 6, 0, 0, 0)
     return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header)
             + chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b""))
 
 
-def main():
-    folder = os.path.dirname(os.path.abspath(__file__))
+def svg_text(pixels):
+    """One rectangle per run of equal pixels in a row, in a 32 x 32 view box."""
+    lines = ['<?xml version="1.0" encoding="UTF-8"?>',
+             f'<svg xmlns="http://www.w3.org/2000/svg" width="{SIZE}" height="{SIZE}"'
+             f' viewBox="0 0 {SIZE} {SIZE}" shape-rendering="crispEdges">']
+    for y, row in enumerate(pixels):
+        x = 0
+        while x < SIZE:
+            end = x
+            while end < SIZE and row[end] == row[x]:
+                end += 1
+            if row[x] is not None:
+                colour = "#%02x%02x%02x" % PALETTE[row[x]]
+                lines.append(f'  <rect x="{x}" y="{y}" width="{end - x}" height="1"'
+                             f' fill="{colour}"/>')
+            x = end
+    lines.append("</svg>")
+    return "\n".join(lines) + "\n"
+
+
+def write(path, data):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(data)
+
+
+def main(argv):
+    folder = argv[1] if len(argv) > 1 else os.path.dirname(os.path.abspath(__file__))
     pixels = draw()
-    with open(os.path.join(folder, "tavrik.ico"), "wb") as f:
-        f.write(ico_bytes(pixels))
-    with open(os.path.join(folder, "tavrik.png"), "wb") as f:
-        f.write(png_bytes(pixels))
+    rows = rgba_rows(pixels)
+    write(os.path.join(folder, "tavrik.ico"), ico_bytes(pixels))
+    write(os.path.join(folder, "tavrik.png"), png_bytes(rows))
+    theme = os.path.join(folder, "icons", "hicolor")
+    for size in THEME_SIZES:
+        write(os.path.join(theme, f"{size}x{size}", "apps", "tavrik.png"),
+              png_bytes(resampled(rows, size)))
+    write(os.path.join(theme, "scalable", "apps", "tavrik.svg"), svg_text(pixels).encode())
 
 
 if __name__ == "__main__":
-    main()
+    main(sys.argv)

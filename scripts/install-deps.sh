@@ -1,27 +1,57 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, only those missing.
+# Installs the Debian packages that the named jobs need, only those missing:
+#   run      build the two programs and open the window (./run.sh)
+#   test     run, plus the test and benchmark libraries and the outside tools the tests check
+#            against (./test.sh; the default when no job is named)
+#   asan     the sanitizer build of the whole suite (gcc brings the sanitizers)
+#   fuzz     the libFuzzer targets (clang) and the script that writes their seeds
+#   windows  the cross build for Windows and its tests
 # Idempotent and silent when everything is already there.
 set -euo pipefail
 
-packages=(
-  build-essential cmake ninja-build pkg-config
-  # The XML parser of the GPX and KML readers.
-  libexpat1-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
-  util-linux
-  gpsbabel libxml2-utils proj-bin
-  # The desktop window: Qt 6 Widgets, Qt's own texts in Japanese, the dialogs' Japanese Gothic.
-  qt6-base-dev qt6-translations-l10n fonts-ipafont-gothic
-  # Checks of the desktop entry and the MIME type.
-  desktop-file-utils shared-mime-info
-  # Screenshots and the start-up benchmark of the window on a virtual X display.
-  xvfb xauth imagemagick
-  # The fuzz targets (libFuzzer in clang's runtime) and the script that makes their seeds.
-  clang libclang-rt-dev python3
-)
+packages=()
+add_job() {
+  case "$1" in
+    run)
+      packages+=(build-essential cmake ninja-build pkg-config)
+      # The XML parser of tavrik-cli's GPX and KML readers.
+      packages+=(libexpat1-dev)
+      # The desktop window: Qt 6 Widgets with its platform plugins, Qt's own texts in Japanese,
+      # the dialogs' Japanese Gothic.
+      packages+=(qt6-base-dev qt6-qpa-plugins qt6-translations-l10n fonts-ipafont-gothic)
+      ;;
+    test)
+      add_job run
+      packages+=(libgtest-dev libgmock-dev libbenchmark-dev util-linux python3)
+      # Oracles of the GPX export and the datum shift.
+      packages+=(gpsbabel libxml2-utils proj-bin)
+      # Checks of the installed files: desktop entry, MIME type, manual pages, AppStream
+      # metadata, icons, the Debian package.
+      packages+=(desktop-file-utils shared-mime-info man-db groff-base appstream dpkg-dev librsvg2-bin)
+      # Screenshots and the start-up benchmark of the window on a virtual X display.
+      packages+=(xvfb xauth imagemagick)
+      ;;
+    asan)
+      add_job test
+      ;;
+    fuzz)
+      packages+=(build-essential cmake ninja-build clang libclang-rt-dev python3 libexpat1-dev)
+      ;;
+    windows)
+      # The Windows build's packages: cross compiler, Wine and what its tests need.
+      ;;
+    *)
+      echo "install-deps: unknown job '$1' (run, test, asan, fuzz, windows)" >&2
+      exit 2
+      ;;
+  esac
+}
+
+[ $# -eq 0 ] && set -- test
+for job in "$@"; do add_job "$job"; done
 
 missing=()
-for p in "${packages[@]}"; do
+for p in $(printf '%s\n' "${packages[@]}" | sort -u); do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
     missing+=("$p")
   fi

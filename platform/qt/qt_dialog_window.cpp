@@ -3,16 +3,23 @@
 #include <algorithm>
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMetaObject>
 #include <QPushButton>
+#include <QShortcut>
 
+#include "platform/qt/control_labels.h"
+#include "platform/qt/dialog_combo_box.h"
 #include "platform/qt/dialog_edit.h"
 #include "platform/qt/dialog_font.h"
+#include "platform/qt/dialog_group_box.h"
 #include "platform/qt/dialog_widget.h"
 #include "platform/qt/icon_resources.h"
 #include "platform/qt/up_down_arrows.h"
@@ -98,6 +105,7 @@ CQtDialogWindow::CQtDialogWindow(const DialogTemplate& dialogTemplate, IWindowEv
     dialog->setFixedSize(clientWidth, menuHeight + clientHeight);
 
     BuildControls();
+    BindWindowKeys();
 }
 
 CQtDialogWindow::~CQtDialogWindow()
@@ -135,6 +143,76 @@ void CQtDialogWindow::BuildControls()
     }
     SetStackingOrder();
     SetTabOrder();
+    SetAccessibleNames();
+}
+
+void CQtDialogWindow::SetAccessibleNames()
+{
+    // A screen reader names a field or a list by the text that labels it on the window: as
+    // its name, and for a static text label as the label's buddy too (some platforms name a
+    // list by its value and find its label through that relation).
+    for (std::size_t i = 0; i < widgets.size(); ++i) {
+        const ControlTemplate& control = dialogTemplate.controls[i];
+        if (control.kind != ControlKind::Edit && control.kind != ControlKind::ComboBox) continue;
+        const ControlTemplate* label = LabelOf(dialogTemplate, control);
+        if (label == nullptr) continue;
+        const QString text = ToQt(label->text);
+        const QString name = label->style.noPrefix ? text : WithoutMnemonics(text);
+        widgets[i]->setAccessibleName(name);
+        if (auto* combo = qobject_cast<QComboBox*>(widgets[i]); combo && combo->lineEdit())
+            combo->lineEdit()->setAccessibleName(name);
+        const auto labelIndex = static_cast<std::size_t>(label - dialogTemplate.controls.data());
+        if (auto* labelWidget = qobject_cast<QLabel*>(widgets[labelIndex])) labelWidget->setBuddy(widgets[i]);
+    }
+}
+
+void CQtDialogWindow::BindWindowKeys()
+{
+    const auto bind = [this](const QKeySequence& keys, void (CQtDialogWindow::*action)()) {
+        // Window shortcuts come before the focused control sees the key: Alt+Space never
+        // reaches a push button as Space.
+        auto* shortcut = new QShortcut(keys, dialog);
+        QObject::connect(shortcut, &QShortcut::activated, dialog, [this, action] { (this->*action)(); });
+    };
+    if (HasSystemMenu()) bind(QKeySequence(Qt::ALT | Qt::Key_Space), &CQtDialogWindow::ShowSystemMenuByKeyboard);
+    bind(QKeySequence(Qt::SHIFT | Qt::Key_F10), &CQtDialogWindow::ShowContextMenuOfFocus);
+    bind(QKeySequence(Qt::Key_Menu), &CQtDialogWindow::ShowContextMenuOfFocus);
+    if (menuBar) bind(QKeySequence(Qt::Key_F10), &CQtDialogWindow::ToggleMenuBarKeyboard);
+}
+
+void CQtDialogWindow::ShowSystemMenuByKeyboard()
+{
+    if (dialog) ShowSystemMenu(dialog->mapToGlobal(QPoint(0, 0)));
+}
+
+void CQtDialogWindow::ShowContextMenuOfFocus()
+{
+    if (!dialog) return;
+    // As a right click on the focused control: an edit field offers its own menu, every other
+    // control the system menu, below its top left corner.
+    QWidget* target = dialog->focusWidget();
+    if (auto* edit = qobject_cast<QLineEdit*>(target)) {
+        const QPoint pos(edit->width() / 2, edit->height() / 2);
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, pos, edit->mapToGlobal(pos));
+        QApplication::sendEvent(edit, &event);
+        return;
+    }
+    if (target == nullptr) target = client;
+    ShowSystemMenu(target->mapToGlobal(QPoint(0, target->height())));
+}
+
+void CQtDialogWindow::ToggleMenuBarKeyboard()
+{
+    if (!dialog || !menuBar) return;
+    // The menu bar takes and gives back the keyboard on Alt pressed and released alone; F10
+    // does the same by handing the window that key as the keyboard delivers it.
+    QKeyEvent override(QEvent::ShortcutOverride, Qt::Key_Alt, Qt::AltModifier);
+    override.ignore();
+    QApplication::sendEvent(dialog, &override);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+    QApplication::sendEvent(dialog, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+    QApplication::sendEvent(dialog, &release);
 }
 
 QWidget* CQtDialogWindow::BuildControl(const ControlTemplate& control)
@@ -165,7 +243,7 @@ QWidget* CQtDialogWindow::BuildControl(const ControlTemplate& control)
         return button;
     }
     case ControlKind::GroupBox: {
-        auto* group = new QGroupBox(ToQt(control.text), client);
+        auto* group = new CDialogGroupBox(ToQt(control.text), client);
         group->setGeometry(rect);
         group->setFocusPolicy(Qt::NoFocus);
         // Only a frame: clicks and drops go to what lies under it.
@@ -202,15 +280,14 @@ QWidget* CQtDialogWindow::BuildControl(const ControlTemplate& control)
         return arrows;
     }
     case ControlKind::ComboBox: {
-        auto* combo = new QComboBox(client);
+        // The template's height includes the opened list; the closed box is as high as its
+        // font needs, and the list takes the rest.
+        auto* combo = new CDialogComboBox(client);
         combo->setEditable(style.dropDownEdit);
         combo->setFocusPolicy(focus);
-        // The template's height includes the opened list; the closed box is as high as its
-        // font needs, and the list shows as many rows as fit into the rest.
         const int closedHeight = combo->sizeHint().height();
         combo->setGeometry(rect.x(), rect.y(), rect.width(), closedHeight);
-        const int rowHeight = combo->fontMetrics().height() + 2;
-        combo->setMaxVisibleItems(std::max(1, (rect.height() - closedHeight) / rowHeight));
+        combo->SetListHeight(rect.height() - closedHeight);
         if (combo->lineEdit() != nullptr) combo->lineEdit()->installEventFilter(eventFilter.get());
         return combo;
     }
@@ -475,8 +552,11 @@ void CQtDialogWindow::StepUpDown(int id, int direction)
     if (model == nullptr) return;
     const std::string buddyText = model->buddyId != 0 ? GetControlText(model->buddyId) : CUpDownModel::FormatPos(model->Pos());
     const int pos = model->Step(buddyText, direction);
-    if (model->buddyId != 0 && ControlOf(id)->style.setBuddyInt)
+    if (model->buddyId != 0 && ControlOf(id)->style.setBuddyInt) {
         SetControlText(model->buddyId, CUpDownModel::FormatPos(pos));
+        // The caret follows the number, where the next digit would be typed.
+        if (auto* buddy = qobject_cast<QLineEdit*>(ControlWidget(model->buddyId))) buddy->end(false);
+    }
 }
 
 int CQtDialogWindow::UpDownOfBuddy(const QWidget* widget) const

@@ -71,8 +71,9 @@ public:
     const DialogBaseUnits& BaseUnits() const { return units; }
     const DialogTemplate& Template() const { return dialogTemplate; }
 
-    // The window's commands offered on a right click on its background: minimise and close,
-    // then the items appended to the system menu.
+    // The window's commands offered on a right click on its background, on Alt+Space and on
+    // Shift+F10 or the menu key where the focused control has no menu of its own: minimise and
+    // close, then the items appended to the system menu.
     void ShowSystemMenu(const QPoint& globalPos);
     // Dropped files, delivered to the events once the drop itself has finished.
     void DeliverDroppedFiles(const std::vector<std::string>& paths);
@@ -92,6 +93,12 @@ private:
     void BuildControls();
     QWidget* BuildControl(const ControlTemplate& control);
     void SetTabOrder();
+    void SetAccessibleNames();
+    // Alt+Space, Shift+F10, the menu key and F10.
+    void BindWindowKeys();
+    void ShowSystemMenuByKeyboard();
+    void ShowContextMenuOfFocus();
+    void ToggleMenuBarKeyboard();
     void SetStackingOrder();
     const ControlTemplate* ControlOf(int id) const;
     CUpDownModel* ModelOf(int id);

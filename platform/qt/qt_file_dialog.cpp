@@ -1,9 +1,15 @@
 #include "platform/qt/qt_file_dialog.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
+#include <QLocale>
 #include <QMessageBox>
+#include <QTreeView>
 
 namespace tavrik {
 
@@ -13,6 +19,39 @@ QString ToQt(const std::string& text) { return QString::fromStdString(text); }
 
 // "*.*" matches every name, also one without a period.
 QString QtPattern(const std::string& pattern) { return pattern == "*.*" ? QStringLiteral("*") : ToQt(pattern); }
+
+// The file list's columns of size and date in the application's language: Qt's file model
+// writes both in the user's locale. The type column follows the application's language already.
+class CFileColumnTexts : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        auto* files = qobject_cast<QFileSystemModel*>(sourceModel());
+        if (files == nullptr || role != Qt::DisplayRole) return QIdentityProxyModel::data(index, role);
+        const QModelIndex source = mapToSource(index);
+        switch (index.column()) {
+        case kSizeColumn:
+            if (files->isDir(source)) break;
+            return SizeText(files->size(source));
+        case kDateColumn: return QLocale().toString(files->lastModified(source), QLocale::ShortFormat);
+        default: break;
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+
+private:
+    static constexpr int kSizeColumn = 1;
+    static constexpr int kDateColumn = 3;
+    static constexpr qint64 kKilobyte = 1024;
+
+    static QString SizeText(qint64 bytes)
+    {
+        if (bytes < kKilobyte) return QCoreApplication::translate("QFileSystemModel", "%1 bytes").arg(bytes);
+        return QLocale().formattedDataSize(bytes, 1, QLocale::DataSizeTraditionalFormat);
+    }
+};
 
 } // namespace
 
@@ -46,6 +85,17 @@ CFileSelectionDialog::CFileSelectionDialog(QWidget* owner, const FileDialogOptio
     if (!folder.isEmpty() && QFileInfo(folder).isDir()) setDirectory(folder);
     if (!options.initialFileName.empty()) selectFile(ToQt(options.initialFileName));
     if (owner != nullptr) setFont(owner->font());
+
+    setProxyModel(new CFileColumnTexts(this));
+    // Every column but the name as wide as its texts, so that no size, type or date is cut;
+    // the name takes the rest of the width.
+    if (auto* details = findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* header = details->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int column = 1; column < header->count(); ++column)
+            header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
 }
 
 void CFileSelectionDialog::accept()

@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -187,6 +188,38 @@ TEST_F(FileSelectionTest, DropTakesTheLastFileWhenItIsAMemoryPointFile)
         const std::string folder = c.accepted ? c.input.substr(0, c.input.rfind('/') + 1) : "/start/";
         ASSERT_EQ(fresh.fileDialogs.size(), 1u);
         EXPECT_EQ(fresh.fileDialogs[0].options.initialFolder, folder);
+        if (c.accepted)
+            EXPECT_TRUE(fresh.messageBoxes.empty());
+        else
+            EXPECT_EQ(fresh.messageBoxes, std::vector{DialogMessage(kWrongTypeText, "Error", MessageIcon::Warning)});
+    }
+}
+
+// A dropped file arrives as its whole path: one with a comma or a quote mark that names an
+// existing file is taken as it is; a path that names none is cut at the delimiter.
+TEST_F(FileSelectionTest, DropOfAnExistingFileWithACommaTakesItsWholePath)
+{
+    std::filesystem::create_directories(dir.File("a,b"));
+    const std::string inCommaFolder = WriteMem("a,b/route.mem", MakeNumberedPoints(1));
+    const std::string quoted = WriteMem("\"q\".mem", MakeNumberedPoints(1));
+    const std::string base = dir.Path() + "/";
+    const DropCase cases[] = {
+        {"a comma in the folder", {inCommaFolder}, true, inCommaFolder, base + "a,b/route.PNT"},
+        {"a quote mark in the name", {quoted}, true, quoted, base + "\"q\".PNT"},
+        {"cut to a path of another type", {base + "a,b/none.mem"}, false, "/start/s.mem", "/start/s.PNT"},
+        {"cut to a memory point file", {base + "x.mem,y.mem"}, true, base + "x.mem", base + "x.PNT"},
+    };
+    for (const DropCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CFakeWindowBackend fresh;
+        CConverterApp program(fresh, clock);
+        fresh.OnModal(IDD_CONVERTER_DIALOG, [&](CFakeWindow& w) {
+            w.Drop(c.paths);
+            EXPECT_EQ(w.Text(IDC_INPUT_PATH), c.input);
+            EXPECT_EQ(w.Text(IDC_OUTPUT_PATH), c.output);
+            w.PressEscape();
+        });
+        program.Run({"/usr/bin/tavrik", "/start/s.mem"});
         if (c.accepted)
             EXPECT_TRUE(fresh.messageBoxes.empty());
         else

@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,49 @@ TEST_F(StartUpTest, TakesTheInputPathFromTheFirstTokenOfTheCommandLine)
         EXPECT_EQ(fresh.fileDialogs[0].options.initialFolder, folder);
         EXPECT_EQ(fresh.fileDialogs[1].options.initialFolder, folder);
         EXPECT_TRUE(fresh.messageBoxes.empty());
+    }
+}
+
+// The arguments arrive as whole paths: one that names an existing file is taken as it is,
+// delimiters and all; any other command line gives its first token.
+TEST_F(StartUpTest, TakesACommandLineThatNamesAnExistingFileWhole)
+{
+    std::filesystem::create_directories(dir.File("a,b"));
+    std::filesystem::create_directories(dir.File("My,Data"));
+    std::filesystem::create_directories(dir.File("folder,x.mem"));
+    const std::string inCommaFolder = WriteMem("a,b/route.mem", MakeNumberedPoints(1));
+    const std::string commaName = WriteMem("one,two.mem", MakeNumberedPoints(1));
+    const std::string quoteName = WriteMem("say \"hi\".mem", MakeNumberedPoints(1));
+    const std::string spaced = WriteMem("My,Data/r 1.mem", MakeNumberedPoints(1));
+    const std::string first = WriteMem("a.mem", MakeNumberedPoints(1));
+    const std::string base = dir.Path() + "/";
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::string input;
+        std::string output;
+    };
+    const Case cases[] = {
+        {"a comma in the folder", {inCommaFolder}, inCommaFolder, base + "a,b/route.PNT"},
+        {"a comma in the name", {commaName}, commaName, base + "one,two.PNT"},
+        {"a quote mark in the name", {quoteName}, quoteName, base + "say \"hi\".PNT"},
+        {"a comma and a space, split by the shell", {base + "My,Data/r", "1.mem"}, spaced, base + "My,Data/r 1.PNT"},
+        {"two paths, the first one existing", {first + "," + base + "b.pnt"}, first, base + "a.PNT"},
+        {"no such file", {base + "none,x.mem"}, base + "none", base + "none.PNT"},
+        {"a folder", {base + "folder,x.mem"}, base + "folder", base + "folder.PNT"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CFakeWindowBackend fresh;
+        CConverterApp program(fresh, clock);
+        fresh.OnModal(IDD_CONVERTER_DIALOG, [&](CFakeWindow& w) {
+            EXPECT_EQ(w.Text(IDC_INPUT_PATH), c.input);
+            EXPECT_EQ(w.Text(IDC_OUTPUT_PATH), c.output);
+            w.PressEscape();
+        });
+        std::vector<std::string> argv{"/usr/bin/tavrik"};
+        argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+        EXPECT_EQ(program.Run(argv), 0);
     }
 }
 

@@ -19,6 +19,23 @@ struct CliStreams {
     std::uint64_t fileSizeLimit = 0; // the largest file the child may write, in bytes; 0: no limit
 };
 
+// Standard input read from the file at `path`.
+inline CliStreams InputFrom(const std::string& path)
+{
+    CliStreams streams;
+    streams.input = path;
+    return streams;
+}
+
+// Standard output written to the file at `path`, at most `fileSizeLimit` bytes of it (0: no limit).
+inline CliStreams OutputTo(const std::string& path, std::uint64_t fileSizeLimit = 0)
+{
+    CliStreams streams;
+    streams.output = path;
+    streams.fileSizeLimit = fileSizeLimit;
+    return streams;
+}
+
 // Runs the real tavrik-cli with `arguments` in the folder `workingDirectory` and collects its
 // exit code, standard output and standard error.
 CliResult RunCli(const std::vector<std::string>& arguments, const std::string& workingDirectory,

@@ -405,5 +405,24 @@ TEST(GpxExportTest, RefusesAnOutputFileThatIsTheInputItself)
     EXPECT_EQ(dir.List(), (std::vector<std::string>{"mem-link.gpx", "pnt-link.gpx", "route.PNT", "route.mem"}));
 }
 
+// The datum is named in any letter case.
+TEST(GpxExportTest, TakesTheDatumInAnyLetterCase)
+{
+    testing::CTempDir dir;
+    testing::WriteFileBytes(dir.File("route.mem"), MapPointsImage());
+    for (const char* datum : {"tokyo", "wgs84"}) {
+        const testing::CliResult expected = RunCli({"list", "--gpx", "--datum", datum, "route.mem"}, dir.Path());
+        ASSERT_EQ(expected.exitCode, 0);
+        const std::string upper = std::string(datum) == "tokyo" ? "TOKYO" : "WGS84";
+        const std::string mixed = std::string(datum) == "tokyo" ? "Tokyo" : "Wgs84";
+        for (const std::string& spelling : {upper, mixed}) {
+            SCOPED_TRACE(spelling);
+            const testing::CliResult result = RunCli({"list", "--gpx", "--datum=" + spelling, "route.mem"}, dir.Path());
+            EXPECT_EQ(result.exitCode, 0) << result.err;
+            EXPECT_EQ(result.out, expected.out);
+        }
+    }
+}
+
 } // namespace
 } // namespace tavrik

@@ -44,6 +44,8 @@ const std::string kIconMessage = "アイコン番号は 1 から 180 までの�
 const std::string kVoiceMessage =
     "音声は 0 から 16 までの番号か、一覧の名前そのままで指定してください (一覧は「tavrik-cli voices」): ";
 
+const std::string kExtensionMessage = "-o の出力ファイルの拡張子は \".PNT\" にしてください: ";
+
 const std::string kNoDatumMessage =
     "--gpx, --kml, --csv には座標の測地系を --datum tokyo (日本測地系) か --datum wgs84 (世界測地系) で指定してください";
 const std::string kConvertNoDatumMessage = "GPX, KML, CSV の座標は WGS 84 です。機器の測地系を --datum tokyo (日本測地系) か"
@@ -78,6 +80,12 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{{"convert", "--datum", "tokyo", "--time-zone", "+9", "a.gpx"},
                   "--time-zone は +09:00 や -05:00 のように ±時:分 で指定してください: +9"},
         UsageCase{{"convert", "-o", "", "a.mem"}, "-o には出力ファイルの名前を指定してください"},
+        // As in the window, point data goes only into a file named for it, in any letter case.
+        UsageCase{{"convert", "-o", "b.mem", "a.mem"}, kExtensionMessage + "b.mem"},
+        UsageCase{{"convert", "-o", "out.gpx", "a.mem"}, kExtensionMessage + "out.gpx"},
+        UsageCase{{"convert", "-o", "out.PNT.bak", "a.mem"}, kExtensionMessage + "out.PNT.bak"},
+        UsageCase{{"convert", "-o", "-", "a.mem"}, kExtensionMessage + "-"},
+        UsageCase{{"--version", "extra"}, "--version には引数を指定できません: extra"},
         // A valid icon never rescues a bad voice: nothing is converted.
         UsageCase{{"convert", "--icon", "5", "--voice", "99", "a.mem", "b.mem"}, kVoiceMessage + "99"},
         UsageCase{{"list"}, "一覧を表示するメモリーポイントファイルを 1 つ指定してください"},
@@ -133,8 +141,11 @@ TEST(VoicesCommandTest, ListsTheSeventeenRowsWithTheirCodes)
 TEST(HelpAndVersionTest, PrintTheUsageAndTheProjectVersion)
 {
     testing::CTempDir dir;
-    for (const std::vector<std::string>& arguments : {std::vector<std::string>{"--help"}, {"convert", "--help"}, {"-h"}}) {
-        SCOPED_TRACE(arguments.size() == 1 ? arguments[0] : arguments[1]);
+    // Every command takes -h and --help, whatever else is on the line.
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"--help"}, {"-h"}, {"convert", "--help"}, {"convert", "-h", "a.mem"}, {"list", "-h"},
+          {"inspect", "--json", "--help"}, {"inspect", "-h"}, {"voices", "-h"}}) {
+        SCOPED_TRACE(arguments.size() == 1 ? arguments[0] : arguments[0] + " " + arguments[1]);
         const testing::CliResult help = RunCli(arguments, dir.Path());
         EXPECT_EQ(help.exitCode, 0);
         EXPECT_EQ(help.err, "");

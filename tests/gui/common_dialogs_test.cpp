@@ -7,11 +7,16 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
 #include <QTest>
+#include <QTreeView>
+
+#include <map>
 
 #include "platform/qt/qt_dialog_window.h"
 #include "platform/qt/qt_window_backend.h"
@@ -133,7 +138,7 @@ TEST_F(CommonDialogsTest, AMessageBoxShowsCaptionTextAndIconOverItsOwnerWithOneO
 TEST_F(CommonDialogsTest, TheOpenDialogListsExtensionsInAnyCaseAndEveryFileUnderStarDotStar)
 {
     for (const char* name : {"A.MEM", "a.Mem", "b.mem", "notes.txt", "README"}) Touch(name);
-    QStringList underMem, underAll, filters;
+    QStringList underMem, underAll, filters, withIcons;
     QString title, folder, suffix;
     user.InFileDialog([&](QFileDialog* dialog) {
         title = dialog->windowTitle();
@@ -144,6 +149,7 @@ TEST_F(CommonDialogsTest, TheOpenDialogListsExtensionsInAnyCaseAndEveryFileUnder
         underMem = ListedNames(dialog);
         dialog->selectNameFilter(dialog->nameFilters().at(1));
         underAll = ListedNames(dialog);
+        withIcons = ButtonsWithIcons(dialog);
         SaveScreenshot(dialog, "input-file-dialog");
         ChooseFile(dialog, QStringLiteral("a.Mem"));
     });
@@ -156,6 +162,49 @@ TEST_F(CommonDialogsTest, TheOpenDialogListsExtensionsInAnyCaseAndEveryFileUnder
     EXPECT_EQ(underMem, (QStringList{"A.MEM", "a.Mem", "b.mem"}));
     EXPECT_EQ(underAll, (QStringList{"A.MEM", "README", "a.Mem", "b.mem", "notes.txt"}));
     EXPECT_EQ(chosen, std::optional<std::string>(dir.File("a.Mem")));
+    EXPECT_EQ(withIcons, QStringList()) << "dialog buttons carry no icons";
+    EXPECT_TRUE(user.Failures().empty());
+}
+
+// The tests run in the C locale: the file list is Japanese all the same, and no column is cut.
+TEST_F(CommonDialogsTest, TheFileListShowsSizesTypesAndDatesInJapaneseInColumnsWideEnough)
+{
+    Touch("route.mem");
+    Touch("notes.txt");
+    const QDateTime modified = QFileInfo(QString::fromStdString(dir.File("route.mem"))).lastModified();
+    std::map<QString, QStringList> rows;
+    QStringList cut;
+    user.InFileDialog([&](QFileDialog* dialog) {
+        dialog->selectNameFilter(dialog->nameFilters().at(1));
+        ListedNames(dialog);
+        auto* details = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+        ASSERT_NE(details, nullptr);
+        QAbstractItemModel* model = details->model();
+        const QModelIndex root = details->rootIndex();
+        for (int row = 0; row < model->rowCount(root); ++row) {
+            QStringList columns;
+            for (int column = 0; column < model->columnCount(root); ++column) {
+                const QModelIndex index = model->index(row, column, root);
+                columns << index.data().toString();
+                const int needed = details->fontMetrics().horizontalAdvance(columns.back());
+                if (column > 0 && needed > details->header()->sectionSize(column)) cut << columns.back();
+            }
+            rows[columns.front()] = columns;
+        }
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    backend.RunFileDialog(window, InputOptions());
+
+    ASSERT_EQ(rows.size(), 2u);
+    const QStringList mem = rows[QStringLiteral("route.mem")];
+    const QStringList text = rows[QStringLiteral("notes.txt")];
+    ASSERT_EQ(mem.size(), 4);
+    ASSERT_EQ(text.size(), 4);
+    EXPECT_EQ(mem[1], QStringLiteral("3 バイト"));
+    EXPECT_EQ(mem[2], QStringLiteral("不明"));
+    EXPECT_EQ(text[2], QStringLiteral("平文テキストドキュメント"));
+    EXPECT_EQ(mem[3], modified.toString(QStringLiteral("yyyy/MM/dd H:mm")));
+    EXPECT_EQ(cut, QStringList());
     EXPECT_TRUE(user.Failures().empty());
 }
 
@@ -179,6 +228,7 @@ TEST_F(CommonDialogsTest, TheSaveDialogAsksBeforeReplacingAFile)
     user.InFileDialog([](QFileDialog* dialog) { ChooseFile(dialog, QStringLiteral("old.PNT")); })
         .InMessageBox([&](QMessageBox* box) {
             question = box->text();
+            EXPECT_EQ(ButtonsWithIcons(box), QStringList()) << "dialog buttons carry no icons";
             box->button(QMessageBox::No) ? box->button(QMessageBox::No)->click() : box->reject();
         })
         .InFileDialog([](QFileDialog* dialog) { ChooseFile(dialog, QStringLiteral("old.PNT")); })

@@ -315,12 +315,35 @@ TEST_F(ConverterWindowTest, StartsWithThePathOfTheCommandLineInBothFields)
         EXPECT_EQ(FieldText(window, IDC_INPUT_PATH), Q(input));
         EXPECT_EQ(FieldText(window, IDC_OUTPUT_PATH), Q(dir.File("My Data/route.PNT")));
         EXPECT_EQ(FocusedId(window), IDC_INPUT_PATH);
-        std::cout << "screenshot: " << SaveScreenshot(window, "main-window") << '\n';
         PressEscape(window);
     });
     // The shell splits the unquoted path at its space; the program joins the arguments again.
     const std::size_t space = input.find(' ');
     EXPECT_EQ(Run({input.substr(0, space), input.substr(space + 1)}), 0);
+}
+
+// The desktop entry hands over a file as one argument and a file manager drops whole paths:
+// a comma in them is part of the name of the file that exists.
+TEST_F(ConverterWindowTest, PathsWithACommaFromTheCommandLineAndFromADropAreTakenWhole)
+{
+    std::filesystem::create_directory(dir.File("a,b"));
+    const std::string started = WriteMem("a,b/route.mem", 1);
+    const std::string dropped = WriteMem("c,d.mem", 2);
+    user.InWindow(IDD_CONVERTER_DIALOG, [&](QDialog* window) {
+            EXPECT_EQ(FieldText(window, IDC_INPUT_PATH), Q(started));
+            EXPECT_EQ(FieldText(window, IDC_OUTPUT_PATH), Q(dir.File("a,b/route.PNT")));
+            EXPECT_TRUE(DropFiles(window, ClientOf(window)->mapTo(window, Background(window)), {dropped}));
+        })
+        .InWindow(IDD_CONVERTER_DIALOG, [&](QDialog* window) {
+            EXPECT_EQ(FieldText(window, IDC_INPUT_PATH), Q(dropped));
+            EXPECT_EQ(FieldText(window, IDC_OUTPUT_PATH), Q(dir.File("c,d.PNT")));
+            PressEnter(window);
+        })
+        .InMessageBox(Answer());
+
+    EXPECT_EQ(Run({started}), 0);
+    ExpectBoxes({{"終了", "変換が終了しました。\nOKボタンを押して下さい。", QMessageBox::NoIcon, true}});
+    EXPECT_EQ(ReadFileBytes(dir.File("c,d.PNT")).size(), kPntFileSize);
 }
 
 TEST_F(ConverterWindowTest, CancelEscAndTheCloseBoxEndTheProgramWithoutConverting)

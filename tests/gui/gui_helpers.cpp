@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 #include <QUrl>
@@ -50,6 +51,14 @@ QString TextOf(QWidget* control)
     if (auto* group = qobject_cast<QGroupBox*>(control)) return group->title();
     if (auto* label = qobject_cast<QLabel*>(control)) return label->text();
     return {};
+}
+
+QStringList ButtonsWithIcons(QWidget* window)
+{
+    QStringList texts;
+    for (QPushButton* button : window->findChildren<QPushButton*>())
+        if (!button->icon().isNull()) texts << button->text();
+    return texts;
 }
 
 namespace {
@@ -101,6 +110,17 @@ void ProcessEvents()
     while (timer.elapsed() < 20) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
+bool WaitUntil(const std::function<bool()>& done, int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > ms) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
 std::string SaveScreenshot(QWidget* window, const std::string& name)
 {
     const std::filesystem::path folder = TAVRIK_SCREENSHOT_DIR;
@@ -108,6 +128,41 @@ std::string SaveScreenshot(QWidget* window, const std::string& name)
     const std::string path = (folder / (name + ".png")).string();
     window->grab().save(QString::fromStdString(path));
     return path;
+}
+
+std::string SaveScreenshotWithPopup(QWidget* window, QWidget* popup, const std::string& name)
+{
+    const std::filesystem::path folder = TAVRIK_SCREENSHOT_DIR;
+    std::filesystem::create_directories(folder);
+    const std::string path = (folder / (name + ".png")).string();
+    const QRect area = window->geometry().united(popup->geometry());
+    const qreal ratio = window->devicePixelRatioF();
+    QPixmap canvas(area.size() * ratio);
+    canvas.setDevicePixelRatio(ratio);
+    canvas.fill(Qt::darkGray);
+    QPainter painter(&canvas);
+    painter.drawPixmap(window->geometry().topLeft() - area.topLeft(), window->grab());
+    painter.drawPixmap(popup->geometry().topLeft() - area.topLeft(), popup->grab());
+    painter.end();
+    canvas.save(QString::fromStdString(path));
+    return path;
+}
+
+std::string ScaleSuffix(QWidget* window)
+{
+    return std::to_string(qRound(window->devicePixelRatioF())) + "x";
+}
+
+int CountPixels(QWidget* widget, const QRect& area, const QColor& colour)
+{
+    const QPixmap shown = widget->grab(area);
+    const QImage image = shown.toImage().convertToFormat(QImage::Format_RGB32);
+    const QRgb wanted = colour.rgb();
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if ((image.pixel(x, y) & 0xFFFFFF) == (wanted & 0xFFFFFF)) ++count;
+    return count;
 }
 
 } // namespace tavrik::testing

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -7,8 +8,10 @@
 #include <QString>
 #include <QStringList>
 
+class QColor;
 class QDialog;
 class QPoint;
+class QRect;
 class QWidget;
 
 namespace tavrik::testing {
@@ -21,6 +24,8 @@ QWidget* ControlOf(QWidget* dialogWindow, int id);
 QWidget* ClientOf(QWidget* dialogWindow);
 
 QString TextOf(QWidget* control);
+// The texts of the push buttons in a window that show an icon.
+QStringList ButtonsWithIcons(QWidget* window);
 
 // Drags the files (as local file URLs) onto `target` at `pos` and drops them, as a file
 // manager does; true if the target accepted the drag. Queued deliveries are then processed.
@@ -30,9 +35,18 @@ bool DropText(QWidget* target, const QPoint& pos, const QString& text);
 
 // Runs the events that are ready, repeatedly, for a short while.
 void ProcessEvents();
+// Runs events until `done` holds, for at most `ms` milliseconds; whether it came to hold.
+bool WaitUntil(const std::function<bool()>& done, int ms = 5000);
 
 // Saves what the window shows as build/screenshots/<name>.png; the path written.
 std::string SaveScreenshot(QWidget* window, const std::string& name);
+// Saves the window with a popup of it (an opened list) drawn where it lies on the screen.
+std::string SaveScreenshotWithPopup(QWidget* window, QWidget* popup, const std::string& name);
+// The screenshot names' suffix for the screen's scale: "1x", "2x".
+std::string ScaleSuffix(QWidget* window);
+
+// How many pixels of this colour `widget` shows within `area` (its own coordinates).
+int CountPixels(QWidget* widget, const QRect& area, const QColor& colour);
 
 } // namespace tavrik::testing
 

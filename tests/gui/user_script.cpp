@@ -150,6 +150,7 @@ void PressOk(QMessageBox* box)
 {
     const QList<QAbstractButton*> buttons = box->buttons();
     EXPECT_EQ(buttons.size(), 1) << "a message box has a single OK button";
+    EXPECT_EQ(ButtonsWithIcons(box), QStringList()) << "dialog buttons carry no icons";
     if (!buttons.isEmpty()) buttons.first()->click();
 }
 

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -15,6 +16,9 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
+
+#include <functional>
+#include <optional>
 
 #include "platform/qt/qt_dialog_window.h"
 #include "platform/qt/qt_window_backend.h"
@@ -46,6 +50,48 @@ protected:
 
     // A point of the client area where no control lies.
     QPoint Background() const { return {window->ClientArea()->width() - 3, window->ClientArea()->height() / 2}; }
+
+    // Window keys reach only the active window. Once a popup has closed, a window manager
+    // gives the window the activation back; offscreen the test does.
+    void WaitUntilActive() const
+    {
+        QDialog* dialog = window->Dialog();
+        if (QGuiApplication::focusWindow() != dialog->windowHandle()) dialog->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
+    }
+
+    void AppendAboutItem()
+    {
+        window->AppendSystemMenuSeparator();
+        window->AppendSystemMenuItem(IDM_ABOUTBOX, "Tavrik のﾊﾞｰｼﾞｮﾝ情報(&A)...");
+    }
+
+    // The menu that `act` opens (at once or soon after), answered by `answer`: its object name
+    // and item texts; empty when none opened.
+    struct SeenMenu {
+        QString name;
+        QStringList items;
+    };
+    static std::optional<SeenMenu> MenuOpenedBy(const std::function<void()>& act,
+                                                const std::function<void(QMenu*)>& answer)
+    {
+        std::optional<SeenMenu> seen;
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (menu == nullptr || !menu->isVisible() || seen) return;
+            seen = SeenMenu{menu->objectName(), {}};
+            for (QAction* action : menu->actions()) seen->items << (action->isSeparator() ? "-" : action->text());
+            answer(menu);
+        });
+        poll.start();
+        act();
+        WaitUntil([&] { return seen.has_value() && QApplication::activePopupWidget() == nullptr; });
+        poll.stop();
+        return seen;
+    }
+    static void Close(QMenu* menu) { QTest::keyClick(menu, Qt::Key_Escape); }
 
     CQtWindowBackend backend;
     RecordingEvents events;
@@ -116,6 +162,125 @@ TEST_F(WindowEventsTest, TheBackgroundsContextMenuOffersTheSystemMenu)
     EXPECT_EQ(seen, (QStringList{QStringLiteral("最小化(&N)"), QStringLiteral("閉じる(&C)\tAlt+F4"),
                                  QStringLiteral("-"), QStringLiteral("Tavrik のﾊﾞｰｼﾞｮﾝ情報(&A)...")}));
     EXPECT_EQ(events.sysCommands, std::vector<unsigned>{IDM_ABOUTBOX});
+}
+
+TEST_F(WindowEventsTest, AltSpaceOpensTheSystemMenuWhereverTheFocusIsAndPressesNothing)
+{
+    AppendAboutItem();
+    const QStringList systemMenu{QStringLiteral("最小化(&N)"), QStringLiteral("閉じる(&C)\tAlt+F4"),
+                                 QStringLiteral("-"), QStringLiteral("Tavrik のﾊﾞｰｼﾞｮﾝ情報(&A)...")};
+    for (int focused : {IDOK, IDCANCEL, IDC_BROWSE_INPUT, IDC_INPUT_PATH, IDC_ICON_NUMBER, IDC_VOICE}) {
+        SCOPED_TRACE(focused);
+        WaitUntilActive();
+        window->SetFocus(focused);
+        QWidget* control = window->ControlWidget(focused);
+        const std::optional<SeenMenu> menu =
+            MenuOpenedBy([&] { QTest::keyClick(control, Qt::Key_Space, Qt::AltModifier); }, Close);
+        ASSERT_TRUE(menu.has_value());
+        EXPECT_EQ(menu->name, QStringLiteral("systemMenu"));
+        EXPECT_EQ(menu->items, systemMenu);
+        if (auto* button = qobject_cast<QPushButton*>(control)) {
+            EXPECT_FALSE(button->isDown());
+        }
+        EXPECT_EQ(window->GetFocus(), focused);
+    }
+    EXPECT_TRUE(events.commands.empty()) << "no button was pressed";
+    EXPECT_TRUE(events.sysCommands.empty());
+
+    // The keyboard chooses in it: the last item is the About item.
+    WaitUntilActive();
+    window->SetFocus(IDOK);
+    MenuOpenedBy([&] { QTest::keyClick(window->ControlWidget(IDOK), Qt::Key_Space, Qt::AltModifier); },
+                 [](QMenu* menu) {
+                     QTest::keyClick(menu, Qt::Key_Up);
+                     QTest::keyClick(menu, Qt::Key_Return);
+                 });
+    EXPECT_EQ(events.sysCommands, std::vector<unsigned>{IDM_ABOUTBOX});
+    EXPECT_TRUE(events.commands.empty());
+}
+
+// Shift+F10 and the menu key are a right click on the focused control from the keyboard.
+TEST_F(WindowEventsTest, ShiftF10AndTheMenuKeyOpenTheSystemMenuOrAnEditFieldsOwnMenu)
+{
+    AppendAboutItem();
+    struct Case {
+        const char* name;
+        int focused;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool systemMenu;
+    };
+    const Case cases[] = {
+        {"Shift+F10 on a button", IDOK, Qt::Key_F10, Qt::ShiftModifier, true},
+        {"menu key on a button", IDCANCEL, Qt::Key_Menu, Qt::NoModifier, true},
+        {"menu key on the list", IDC_VOICE, Qt::Key_Menu, Qt::NoModifier, true},
+        {"Shift+F10 in an edit field", IDC_INPUT_PATH, Qt::Key_F10, Qt::ShiftModifier, false},
+        {"menu key in an edit field", IDC_OUTPUT_PATH, Qt::Key_Menu, Qt::NoModifier, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WaitUntilActive();
+        window->SetFocus(c.focused);
+        const std::optional<SeenMenu> menu = MenuOpenedBy(
+            [&] { QTest::keyClick(window->ControlWidget(c.focused), c.key, c.modifiers); }, Close);
+        ASSERT_TRUE(menu.has_value());
+        EXPECT_EQ(menu->name == QStringLiteral("systemMenu"), c.systemMenu) << menu->items.join(u'|').toStdString();
+        EXPECT_FALSE(window->MenuBar()->hasFocus()) << "Shift+F10 is not F10";
+    }
+    EXPECT_TRUE(events.commands.empty());
+    EXPECT_TRUE(events.sysCommands.empty());
+}
+
+TEST_F(WindowEventsTest, F10AndAltHighlightTheHelpMenuAndDownOrEnterOpensIt)
+{
+    QMenuBar* menuBar = window->MenuBar();
+    QAction* help = menuBar->actions().front();
+    const QRect helpRect = menuBar->actionGeometry(help);
+    const QColor highlight = QApplication::palette().color(QPalette::Active, QPalette::Highlight);
+    struct Case {
+        const char* name;
+        std::function<void(QWidget*)> enter;
+        Qt::Key open;
+    };
+    const Case cases[] = {
+        {"Alt, Down",
+         [](QWidget* w) {
+             QTest::keyPress(w, Qt::Key_Alt, Qt::AltModifier);
+             QTest::keyRelease(w, Qt::Key_Alt, Qt::NoModifier);
+         },
+         Qt::Key_Down},
+        {"F10, Down", [](QWidget* w) { QTest::keyClick(w, Qt::Key_F10); }, Qt::Key_Down},
+        {"F10, Enter", [](QWidget* w) { QTest::keyClick(w, Qt::Key_F10); }, Qt::Key_Return},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WaitUntilActive();
+        window->SetFocus(IDC_INPUT_PATH);
+        EXPECT_EQ(CountPixels(menuBar, helpRect, highlight), 0) << "nothing highlighted before";
+
+        c.enter(window->ControlWidget(IDC_INPUT_PATH));
+        EXPECT_TRUE(menuBar->hasFocus());
+        EXPECT_EQ(menuBar->activeAction(), help);
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "highlighted, not opened";
+        EXPECT_GT(CountPixels(menuBar, helpRect, highlight), helpRect.width()) << "the user sees it highlighted";
+
+        const std::optional<SeenMenu> menu =
+            MenuOpenedBy([&] { QTest::keyClick(menuBar, c.open); }, Close);
+        ASSERT_TRUE(menu.has_value());
+        EXPECT_EQ(menu->items, QStringList{QStringLiteral("バーション")});
+
+        // Esc closed the menu; another leaves the menu bar for the field the focus came from.
+        WaitUntilActive();
+        QTest::keyClick(menuBar, Qt::Key_Escape);
+        EXPECT_TRUE(WaitUntil([&] { return window->GetFocus() == IDC_INPUT_PATH; }));
+    }
+    // F10 again in the menu bar gives the keyboard back too.
+    WaitUntilActive();
+    QTest::keyClick(window->ControlWidget(IDC_INPUT_PATH), Qt::Key_F10);
+    ASSERT_TRUE(menuBar->hasFocus());
+    QTest::keyClick(menuBar, Qt::Key_F10);
+    EXPECT_EQ(window->GetFocus(), IDC_INPUT_PATH);
+    EXPECT_TRUE(events.commands.empty());
 }
 
 TEST_F(WindowEventsTest, LocalFilesDroppedAnywhereArriveInOrderAndOtherDropsAreRefused)
@@ -215,6 +380,28 @@ TEST_F(WindowEventsTest, TheUpDownStepsWithArrowsAndArrowKeysAndStopsAtTheEnds)
     QTest::mouseClick(Arrows()->DownButton(), Qt::LeftButton);
     EXPECT_EQ(buddy->text(), QStringLiteral("2"));
     EXPECT_TRUE(events.commands.empty());
+}
+
+TEST_F(WindowEventsTest, AStepOfTheUpDownLeavesTheCaretAfterTheDigits)
+{
+    window->SetUpDownBuddy(IDC_ICON_SPIN, IDC_ICON_NUMBER);
+    window->SetUpDownRange(IDC_ICON_SPIN, 1, 180);
+    window->SetUpDownPos(IDC_ICON_SPIN, 9);
+    QLineEdit* buddy = Edit(IDC_ICON_NUMBER);
+    window->SetFocus(IDC_ICON_NUMBER);
+    buddy->setCursorPosition(0);
+    const std::pair<const char*, std::function<void()>> steps[] = {
+        {"Up key", [&] { QTest::keyClick(buddy, Qt::Key_Up); }},
+        {"upper arrow", [&] { QTest::mouseClick(Arrows()->UpButton(), Qt::LeftButton); }},
+        {"Down key", [&] { QTest::keyClick(buddy, Qt::Key_Down); }},
+    };
+    for (const auto& [name, step] : steps) {
+        SCOPED_TRACE(name);
+        step();
+        EXPECT_EQ(buddy->cursorPosition(), buddy->text().size()) << buddy->text().toStdString();
+        EXPECT_FALSE(buddy->hasSelectedText());
+    }
+    EXPECT_EQ(buddy->text(), QStringLiteral("10"));
 }
 
 TEST_F(WindowEventsTest, AnEditFieldKeepsItsSelectionWhenTheFocusMovesOn)

@@ -1,0 +1,126 @@
+// The Debian package that cpack makes of the build under test (the fixture
+// InstallPackageIsBuilt makes it): its metadata, its files unpacked into a temporary root, and
+// whether apt can install it.
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "tests/install/install_paths.h"
+#include "tests/support/command_output.h"
+#include "tests/support/temp_dir.h"
+
+namespace tavrik::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+
+// The one .deb the fixture left in its folder.
+std::string PackagePath()
+{
+    std::string found;
+    for (const auto& entry : fs::directory_iterator(TAVRIK_PACKAGE_DIR))
+        if (entry.path().extension() == ".deb") {
+            EXPECT_TRUE(found.empty()) << "more than one package in " << TAVRIK_PACKAGE_DIR;
+            found = entry.path().string();
+        }
+    EXPECT_FALSE(found.empty()) << "no package in " << TAVRIK_PACKAGE_DIR;
+    return found;
+}
+
+std::string Field(const std::string& name)
+{
+    const CommandResult r = RunCommand("dpkg-deb -f " + ShellQuote(PackagePath()) + " " + name);
+    EXPECT_EQ(r.exitCode, 0);
+    return r.output.empty() ? r.output : r.output.substr(0, r.output.size() - 1);
+}
+
+TEST(DebianPackage, IsNamedAndVersionedForThisBuildAndMachine)
+{
+    const std::string architecture = RunCommand("dpkg --print-architecture | tr -d '\\n'").output;
+    EXPECT_EQ(fs::path(PackagePath()).filename(), "tavrik_" + kVersion + "_" + architecture + ".deb");
+    EXPECT_EQ(Field("Package"), "tavrik");
+    EXPECT_EQ(Field("Version"), kVersion);
+    EXPECT_EQ(Field("Architecture"), architecture);
+}
+
+// The package names of a Depends field ("a (>= 1), b | c" gives a, b, c).
+std::vector<std::string> DependedOn(const std::string& field)
+{
+    std::vector<std::string> names;
+    static const std::regex name(R"((?:^|[,|]\s*)([a-z0-9][a-z0-9+.-]*))");
+    for (auto it = std::sregex_iterator(field.begin(), field.end(), name); it != std::sregex_iterator(); ++it)
+        names.push_back((*it)[1]);
+    return names;
+}
+
+TEST(DebianPackage, DependsOnTheQtWidgetsRuntimeItsPluginsAndTheFont)
+{
+    const std::string depends = Field("Depends");
+    EXPECT_THAT(DependedOn(depends), ::testing::IsSupersetOf({"libqt6widgets6", "libqt6gui6", "libqt6core6",
+                                                              "qt6-qpa-plugins", "fonts-ipafont-gothic"}))
+        << depends;
+}
+
+class UnpackedPackage : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const CommandResult r =
+            RunCommand("dpkg-deb -x " + ShellQuote(PackagePath()) + " " + ShellQuote(root.Path()) + " 2>&1");
+        ASSERT_EQ(r.exitCode, 0) << r.output;
+    }
+
+    std::string InUsr(const std::string& relative) const { return root.File("usr/" + relative); }
+
+    CTempDir root;
+};
+
+TEST_F(UnpackedPackage, HoldsEveryInstalledFileUnderUsrAndNothingElse)
+{
+    for (const std::string& file : InstalledFiles())
+        EXPECT_TRUE(fs::is_regular_file(InUsr(file))) << "/usr/" << file << " is not in the package";
+    std::size_t files = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(root.Path())) {
+        if (entry.is_directory()) continue;
+        ++files;
+        EXPECT_EQ(fs::relative(entry.path(), root.Path()).begin()->string(), "usr") << entry.path();
+    }
+    EXPECT_EQ(files, InstalledFiles().size()) << "the package holds files that are not listed";
+}
+
+TEST_F(UnpackedPackage, HoldsStrippedProgramsThatRun)
+{
+    for (const std::string& program : kInstalledPrograms) EXPECT_TRUE(IsStripped(InUsr(program))) << program;
+    const CommandResult version = RunCommand(ShellQuote(InUsr("bin/tavrik-cli")) + " --version");
+    EXPECT_EQ(version.output, "tavrik-cli " + kVersion + "\n");
+}
+
+TEST_F(UnpackedPackage, HoldsAValidDesktopEntryAndMetadata)
+{
+    ASSERT_TRUE(HasProgram("desktop-file-validate")) << "desktop-file-validate is missing; run scripts/install-deps.sh";
+    const CommandResult entry =
+        RunCommand("desktop-file-validate " + ShellQuote(InUsr("share/applications/tavrik.desktop")) + " 2>&1");
+    EXPECT_EQ(entry.exitCode, 0) << entry.output;
+    EXPECT_EQ(entry.output, "");
+    const CommandResult metadata = RunCommand("appstreamcli validate --no-net --strict " +
+                                              ShellQuote(InUsr("share/metainfo/org.tavrik.tavrik.metainfo.xml")) +
+                                              " 2>&1");
+    EXPECT_EQ(metadata.exitCode, 0) << metadata.output;
+}
+
+TEST(DebianPackage, IsInstallableByApt)
+{
+    // A simulation: apt resolves the dependencies against this machine's packages and lists
+    // what it would do, without installing anything.
+    const CommandResult r = RunCommand("apt-get install --simulate " + ShellQuote(PackagePath()) + " 2>&1");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_THAT(r.output, ::testing::ContainsRegex("Inst tavrik \\(" + kVersion));
+}
+
+} // namespace
+} // namespace tavrik::testing
