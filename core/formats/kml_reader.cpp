@@ -27,6 +27,13 @@ std::vector<std::string_view> SplitOnBlanks(std::string_view text)
     return words;
 }
 
+// The first blank-separated word of a text, or nothing.
+std::string_view FirstWord(std::string_view text)
+{
+    const std::vector<std::string_view> words = SplitOnBlanks(text);
+    return words.empty() ? std::string_view() : words.front();
+}
+
 class CKmlHandler final : public IXmlHandler {
 public:
     CKmlHandler(const ITimeZone& zone, PointList& list) : zone(zone), list(list) {}
@@ -96,12 +103,11 @@ private:
         } else if (element == "description" && direct) {
             if (const auto code = VoiceCodeOfText(text); code && !current.voiceCode) current.voiceCode = code;
         } else if (element == "when" && Parent() == "TimeStamp") {
-            const auto time = ParseIsoTime(SplitOnBlanks(text).empty() ? "" : SplitOnBlanks(text).front(), zone,
-                                           UnzonedTime::utc);
+            const auto time = ParseIsoTime(FirstWord(text), zone, UnzonedTime::utc);
             if (!time) return Fail(where, current.origin + ": <when> が日時ではありません: " + text);
             current.time = time;
         } else if (element == "value" && Parent() == "Data") {
-            if (dataName == "icon") current.icon = ParseIconNumber(SplitOnBlanks(text).empty() ? "" : SplitOnBlanks(text).front());
+            if (dataName == "icon") current.icon = ParseIconNumber(FirstWord(text));
             if (dataName == "voice") current.voiceCode = VoiceCodeOfText(text);
         } else if (element == "coordinates" && Parent() == "Point" && !hasCoordinates) {
             const std::vector<std::string_view> tuples = SplitOnBlanks(text);

@@ -3,6 +3,8 @@
 #include <cstdint>
 
 #include "core/formats/point_writer.h"
+#include "core/point_data_file.h"
+#include "core/points/point_fields.h"
 #include "platform/clock.h"
 #include "platform/message_sink.h"
 
@@ -10,8 +12,8 @@ namespace tavrik {
 
 // What a point data file record takes where a point does not say.
 struct PointDefaults {
-    int icon = 1;
-    std::uint16_t voiceCode = 0x8400;
+    int icon = kDefaultIconNumber;
+    std::uint16_t voiceCode = kPntDefaultVoiceCode;
 };
 
 // The point data file: one record per point in order, at most 250. The list's coordinates are
