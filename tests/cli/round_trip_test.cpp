@@ -261,7 +261,7 @@ TEST(BadMapInputTest, RefusesEachWithItsMessageAndWritesNothing)
 }
 
 // Real places across Japan in WGS 84, written as GPX and KML by gpsbabel, read back with their
-// names; shifted to the Tokyo datum, they land where cs2cs's shift takes them back from.
+// names and shifted to the Tokyo datum where cs2cs puts them.
 TEST(GpsbabelFilesTest, ReadsPlacesAcrossJapanWithTheirNamesIntoTheTokyoDatum)
 {
     if (!testing::HasProgram("gpsbabel")) GTEST_FAIL() << "gpsbabel (Debian package gpsbabel) is needed";
@@ -290,17 +290,17 @@ TEST(GpsbabelFilesTest, ReadsPlacesAcrossJapanWithTheirNamesIntoTheTokyoDatum)
         ASSERT_EQ(converted.exitCode, 0) << converted.err;
         const PointList read = Points(testing::ReadFileBytes(dir.File(output)));
         ASSERT_EQ(read.points.size(), std::size(places));
-        std::vector<testing::GeoPosition> tokyo;
-        for (const Point& p : read.points) tokyo.push_back({p.latitude / 7372800.0, p.longitude / 7372800.0});
-        const testing::Cs2csRun back = testing::ShiftTokyoToWgs84WithCs2cs(tokyo);
-        ASSERT_EQ(back.failure, "");
+        std::vector<testing::GeoPosition> wgs84;
+        for (const auto& p : places) wgs84.push_back({p.lat, p.lon});
+        const testing::Cs2csRun oracle = testing::ShiftWgs84ToTokyoWithCs2cs(wgs84);
+        ASSERT_EQ(oracle.failure, "");
         for (std::size_t k = 0; k < std::size(places); ++k) {
             SCOPED_TRACE(places[k].name);
             EXPECT_EQ(read.points[k].name, places[k].name);
-            // Within a count (1/2048 arc-second, 1.4e-7 degree) of where cs2cs puts it.
-            EXPECT_NEAR(back.results[k].lat, places[k].lat, 1.5e-7);
-            EXPECT_NEAR(back.results[k].lon, places[k].lon, 1.5e-7);
-            EXPECT_GT(std::fabs(tokyo[k].lat - places[k].lat) + std::fabs(tokyo[k].lon - places[k].lon), 0.002); // it moved
+            // The stored count nearest to where cs2cs puts it: within half a count.
+            EXPECT_NEAR(read.points[k].latitude, oracle.results[k].lat * 7372800.0, 0.51);
+            EXPECT_NEAR(read.points[k].longitude, oracle.results[k].lon * 7372800.0, 0.51);
+            EXPECT_GT(std::fabs(oracle.results[k].lat - places[k].lat), 0.002); // it moved
         }
     }
 }
