@@ -14,6 +14,7 @@
 #include "core/text/text_escape.h"
 #include "platform/file.h"
 #include "platform/xml/xml_parser.h"
+#include "platform/zip/kmz_archive.h"
 
 namespace tavrik::cli {
 
@@ -72,7 +73,7 @@ std::optional<std::string> ReadWholeFile(const std::string& path, CommandContext
 
 std::optional<PointList> ReadPointsFile(const std::string& path, ReadSettings& settings, CommandContext& context)
 {
-    const PointFileKind kind = KindOfPath(path);
+    PointFileKind kind = KindOfPath(path);
     // Any other name goes to the memory point file's reader, which accepts what it always has.
     if (kind == PointFileKind::mem || kind == PointFileKind::other) {
         CFileNamingSink sink(context.sink);
@@ -82,12 +83,18 @@ std::optional<PointList> ReadPointsFile(const std::string& path, ReadSettings& s
         settings.warnings += WarnAboutMemPoints(reader, path, "変換しません", context);
         return ReadMemPoints(reader);
     }
-    if (kind == PointFileKind::kmz) {
-        ReportAboutFile(context, path, "KMZ (圧縮された KML) は読めません。展開して中の .kml を指定してください");
-        return std::nullopt;
-    }
-    const std::optional<std::string> bytes = ReadWholeFile(path, context);
+    std::optional<std::string> bytes = ReadWholeFile(path, context);
     if (!bytes) return std::nullopt;
+    if (kind == PointFileKind::kmz) {
+        // A KMZ is its KML document zipped: read the document inside as a KML file.
+        KmzContent content = ExtractKmlFromKmz(*bytes, kMaxInputSize);
+        if (!content.kml) {
+            ReportAboutFile(context, path, content.problem);
+            return std::nullopt;
+        }
+        bytes = std::move(content.kml);
+        kind = PointFileKind::kml;
+    }
 
     CXmlParser parser;
     std::unique_ptr<IPointReader> reader;

@@ -151,6 +151,18 @@ def kml_seeds():
                              "</Folder></Document></kml>\n").encode()
 
 
+def kmz_seeds():
+    import io
+    import zipfile
+    kml = next(kml_seeds())[1]
+    for name, method in (("deflated.kmz", zipfile.ZIP_DEFLATED), ("stored.kmz", zipfile.ZIP_STORED)):
+        archive = io.BytesIO()
+        with zipfile.ZipFile(archive, "w", method) as z:
+            z.writestr("files/icon.png", b"\x89PNG")
+            z.writestr("doc.kml", kml)
+        yield name, archive.getvalue()
+
+
 def csv_seeds():
     yield "table.csv", ("\ufeffname,lat,lon,icon,voice,time\r\n"
                         "\"Tokyo, \"\"east\"\"\nexit\",35.5,139.25,5,2,2006-02-10T12:34:56\r\n"
@@ -162,7 +174,7 @@ def main():
     out = Path(sys.argv[1] if len(sys.argv) > 1 else "build-fuzz/corpus")
     sets = {"fuzz_mem_point_file": mem_seeds(), "fuzz_text": text_seeds(), "fuzz_path": path_seeds(),
             "fuzz_point_data_check": pnt_seeds(), "fuzz_gpx_reader": gpx_seeds(), "fuzz_kml_reader": kml_seeds(),
-            "fuzz_csv_reader": csv_seeds()}
+            "fuzz_csv_reader": csv_seeds(), "fuzz_kmz_reader": kmz_seeds()}
     for target, seeds in sets.items():
         folder = out / target / "seed"
         folder.mkdir(parents=True, exist_ok=True)
