@@ -1,6 +1,7 @@
 #include "core/text/code_page_932.h"
 
 #include <algorithm>
+#include <array>
 #include <span>
 
 #include "core/name_transcoding.h"
@@ -17,6 +18,21 @@ struct Cp932Pair {
 };
 
 #include "core/text/cp932_table.inc"
+
+// Where each block of 256 code points starts in kCp932Encode (every code point it holds is in
+// the Basic Multilingual Plane), so that a look-up searches one block only.
+constexpr std::array<std::uint16_t, 257> MakeEncodeBlocks()
+{
+    std::array<std::uint16_t, 257> blocks{};
+    std::size_t k = 0;
+    for (std::size_t block = 0; block <= 256; ++block) {
+        while (k < std::size(kCp932Encode) && kCp932Encode[k].key < block * 256) ++k;
+        blocks[block] = static_cast<std::uint16_t>(k);
+    }
+    return blocks;
+}
+constexpr std::array<std::uint16_t, 257> kEncodeBlocks = MakeEncodeBlocks();
+static_assert(kCp932Encode[std::size(kCp932Encode) - 1].key <= 0xFFFF);
 
 constexpr std::uint8_t kFirstHalfWidthKana = 0xA1;
 constexpr std::uint8_t kLastHalfWidthKana = 0xDF;
@@ -54,7 +70,9 @@ std::optional<std::uint16_t> UnicodeToCp932(char32_t c)
     if (c < 0x80) return static_cast<std::uint16_t>(c);
     if (c >= kHalfWidthKanaBase + kFirstHalfWidthKana && c <= kHalfWidthKanaBase + kLastHalfWidthKana)
         return static_cast<std::uint16_t>(c - kHalfWidthKanaBase);
-    const auto found = Find(kCp932Encode, c);
+    if (c > 0xFFFF) return std::nullopt;
+    const std::span<const Cp932Pair> block(kCp932Encode + kEncodeBlocks[c >> 8], kCp932Encode + kEncodeBlocks[(c >> 8) + 1]);
+    const auto found = Find(block, c);
     if (!found) return std::nullopt;
     return static_cast<std::uint16_t>(*found);
 }
