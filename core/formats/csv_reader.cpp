@@ -14,8 +14,11 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 std::string LineText(int line) { return std::to_string(line) + " 行目: "; }
 
-std::string LowerAscii(std::string_view text)
+// A column's name as matched: without blanks around it, in lower case.
+std::string ColumnKey(std::string_view text)
 {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
     std::string lower(text);
     for (char& c : lower)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -94,7 +97,7 @@ std::optional<std::string> CCsvReader::Read(std::string_view bytes, PointList& l
     std::array<std::optional<std::size_t>, kColumnCount> columns;
     const CsvRecord& header = records.front();
     for (std::size_t k = 0; k < header.fields.size(); ++k) {
-        const std::string name = LowerAscii(header.fields[k]);
+        const std::string name = ColumnKey(header.fields[k]);
         for (std::size_t c = 0; c < kColumnCount; ++c) {
             if (name != kColumnNames[c]) continue;
             if (columns[c]) return LineText(header.line) + "見出し「" + name + "」が 2 つあります";

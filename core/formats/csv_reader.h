@@ -23,7 +23,8 @@ std::optional<std::string> SplitCsv(std::string_view text, std::vector<CsvRecord
 // A table of points with a header row naming its columns: name, lat, lon (required; degrees of
 // WGS 84), icon (1..180), voice (a row 0..16 or its list text), time (ISO 8601; with a zone it
 // becomes the local time of `zone`, without one it is taken as that local time). Other
-// columns are passed over; a column's name is matched without regard to letter case. Empty
+// columns are passed over; a column's name is matched without regard to letter case or blanks
+// around it. Empty
 // lines are passed over; an empty icon, voice or time is left to the conversion's defaults.
 class CCsvReader final : public IPointReader {
 public:

@@ -148,7 +148,7 @@ TEST(KmlReader, RefusesWhatIsNoKmlNamingTheLine)
 
 TEST(CsvReader, ReadsQuotedFieldsAByteOrderMarkAndTheOptionalColumns)
 {
-    const std::string csv = "\xEF\xBB\xBF" "Lat,Name,lon,note,icon,voice,time\r\n"
+    const std::string csv = "\xEF\xBB\xBF" "Lat, Name,lon,note,icon,voice,time\r\n"
                             "35.5,\"Tokyo, \"\"east\"\"\nexit\",139.25,x,5,2,2006-02-10T12:34:56\r\n"
                             "\r\n"
                             "34,大阪,135,,,まもなく危険地点です,2006-02-10T03:34:56Z\n";
