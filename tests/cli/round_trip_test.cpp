@@ -205,6 +205,21 @@ TEST(MergeTest, WritesSeveralInputsIntoOneFileInTheirOrderUpTo250Points)
     EXPECT_EQ(cut.points[249].name, "P049");
 }
 
+TEST(GpxPointsTest, TakesRouteAndTrackPointsOnlyWithAllPoints)
+{
+    testing::CTempDir dir;
+    const std::string gpx = "<gpx xmlns=\"http://www.topografix.com/GPX/1/1\"><wpt lat=\"35\" lon=\"139\"><name>w</name></wpt>"
+                            "<rte><rtept lat=\"34\" lon=\"135\"><name>r</name></rtept></rte>"
+                            "<trk><trkseg><trkpt lat=\"43\" lon=\"141\"><name>t</name></trkpt></trkseg></trk></gpx>";
+    testing::WriteFileBytes(dir.File("trip.gpx"), Bytes(gpx.begin(), gpx.end()));
+    ASSERT_EQ(RunCli({"convert", "--datum", "wgs84", "trip.gpx"}, dir.Path()).exitCode, 0);
+    EXPECT_EQ(Points(testing::ReadFileBytes(dir.File("trip.PNT"))).points.size(), 1u);
+    ASSERT_EQ(RunCli({"convert", "--all-points", "--datum", "wgs84", "trip.gpx"}, dir.Path()).exitCode, 0);
+    const PointList all = Points(testing::ReadFileBytes(dir.File("trip.PNT")));
+    ASSERT_EQ(all.points.size(), 3u);
+    EXPECT_EQ(all.points[0].name + all.points[1].name + all.points[2].name, "wrt");
+}
+
 TEST(NameTest, WarnsOfEachCharacterTheDeviceCannotShowAndStrictWritesNothing)
 {
     testing::CTempDir dir;
