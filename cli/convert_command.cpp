@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,6 +48,7 @@ bool IsMapKind(PointFileKind kind)
 
 struct ConvertRequest {
     std::vector<std::string> inputs;
+    std::vector<FileIdentity> inputFiles; // of every input there is: no output may replace one
     std::string outputPath; // empty: each output derived from its input
     int iconNumber = kDefaultIconNumber;
     int voiceRow = kDefaultVoiceRow;
@@ -99,22 +101,25 @@ bool ConvertInputs(const std::vector<std::string>& inputs, const std::string& ou
         return false;
     }
 
-    // Writing the output over one of its inputs would destroy it before it is converted.
-    const auto outputFile = IdentityOfPath(output);
-    for (const std::string& input : inputs) {
-        if (outputFile && outputFile == IdentityOfPath(input)) {
-            ShowOutputIsInputError(sink, output);
-            return false;
-        }
-    }
     CSafeFileWriter file;
     if (const FileCause cause = file.Open(output); cause != FileCause::none) {
         ShowFileError(sink, cause);
         return false;
     }
+    // Writing the output over one of the inputs would destroy it: checked on the file opened
+    // and locked for the replacement, which no link or rename can change.
+    if (const auto target = file.TargetIdentity();
+        target && std::ranges::find(request.inputFiles, *target) != request.inputFiles.end()) {
+        ShowOutputIsInputError(sink, output);
+        return false;
+    }
     file.Write(result.bytes.data(), result.bytes.size());
     file.Commit();
-    context.out << VisibleText(output) << " に " << merged.points.size() << " 地点を書き込みました\n";
+    const ReplacementNotes& notes = file.Notes();
+    if (notes.groupLost) ReportAboutFile(context, output, "置き換えましたが、元のファイルのグループを引き継げませんでした");
+    context.out << VisibleText(output) << " に " << merged.points.size() << " 地点を書き込みました";
+    if (notes.writtenInPlace) context.out << "（フォルダーに一時ファイルを作れないため、ファイルに直接書き込みました）";
+    context.out << '\n';
     return true;
 }
 
@@ -180,6 +185,9 @@ int RunConvertCommand(const std::vector<std::string>& arguments, CommandContext&
     if (parsed.helpWanted) return PrintHelp(context);
     ConvertRequest request;
     if (const auto problem = ReadConvertRequest(parsed, context, request)) return ReportUsageError(context, *problem);
+
+    for (const std::string& input : request.inputs)
+        if (const auto file = IdentityOfPath(input)) request.inputFiles.push_back(*file);
 
     CSystemClock clock;
     CSystemTimeZone systemZone;

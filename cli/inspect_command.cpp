@@ -39,7 +39,11 @@ bool ReadPointDataFile(const std::string& path, IMessageSink& sink, const Comman
     length = file.GetLength();
     // A file of another size is only reported; its content is never needed.
     bytes.resize(length == kPntFileSize ? kPntFileSize : 0);
-    if (!bytes.empty()) file.Read(bytes.data(), bytes.size());
+    if (!bytes.empty() && !file.ReadSteady(bytes.data(), bytes.size())) {
+        file.Close();
+        ShowInputKeptChangingError(sink, path);
+        return false;
+    }
     file.Close();
     return true;
 }

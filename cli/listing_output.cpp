@@ -107,16 +107,9 @@ int WriteListing(const PointList& input, const std::string& path, const ListingO
     const WriteResult result = writer->Write(list);
     for (const std::string& error : result.errors) ReportAboutFile(context, inputName, error);
 
-    if (!output.outputPath.empty()) {
-        CFileNamingSink sink(context.sink);
-        sink.SetFile(output.outputPath);
-        const auto outputFile = IdentityOfPath(output.outputPath);
-        if (path != kStandardStreamPath && outputFile && outputFile == IdentityOfPath(path)) {
-            ShowOutputIsInputError(sink, output.outputPath);
-            return kExitFailure;
-        }
-    }
-    if (!WriteOutput(output.outputPath, result.bytes, context)) return kExitFailure;
+    // An input read from standard input ("-") is no file to compare.
+    const std::optional<FileIdentity> inputFile = path == kStandardStreamPath ? std::nullopt : IdentityOfPath(path);
+    if (!WriteOutput(output.outputPath, result.bytes, inputFile, context)) return kExitFailure;
     if (!output.outputPath.empty())
         context.out << VisibleText(output.outputPath) << " に " << list.points.size() - result.errors.size()
                     << " 地点を書き出しました\n";

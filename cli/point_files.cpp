@@ -66,7 +66,13 @@ std::optional<std::string> ReadWholeFile(const std::string& path, CommandContext
         return std::nullopt;
     }
     std::string bytes(static_cast<std::size_t>(length), '\0');
-    if (!bytes.empty()) file.Read(bytes.data(), bytes.size());
+    // One consistent image, as of every input: a file another program is rewriting is refused.
+    if (!bytes.empty() && !file.ReadSteady(bytes.data(), bytes.size())) {
+        CFileNamingSink sink(context.sink);
+        sink.SetFile(path);
+        ShowInputKeptChangingError(sink, path);
+        return std::nullopt;
+    }
     file.Close();
     return bytes;
 }
@@ -112,16 +118,23 @@ std::optional<PointList> ReadPointsFile(const std::string& path, ReadSettings& s
     return list;
 }
 
-bool WriteOutput(const std::string& path, std::string_view bytes, CommandContext& context)
+bool WriteOutput(const std::string& path, std::string_view bytes, const std::optional<FileIdentity>& input,
+                 CommandContext& context)
 {
     if (path.empty()) {
         context.out << bytes;
         return !OutputFailed(context);
     }
     try {
+        CFileNamingSink sink(context.sink);
+        sink.SetFile(path);
         CSafeFileWriter file;
-        if (const FileCause cause = file.Open(path); cause != FileCause::none) {
-            ReportAboutFile(context, path, FileErrorMessage(cause));
+        if (const FileCause cause = file.Open(path, CSafeFileWriter::Target::regularFileOrPipe); cause != FileCause::none) {
+            ShowFileError(sink, cause);
+            return false;
+        }
+        if (input && file.TargetIdentity() == input) {
+            ShowOutputIsInputError(sink, path);
             return false;
         }
         file.Write(bytes.data(), bytes.size());

@@ -7,6 +7,7 @@
 #include "cli/command_context.h"
 #include "core/points/point.h"
 #include "core/points/point_time.h"
+#include "platform/file.h"
 
 namespace tavrik::cli {
 
@@ -26,13 +27,16 @@ struct ReadSettings {
 // is wrong; the message, naming the file and the line or element, has been shown.
 std::optional<PointList> ReadPointsFile(const std::string& path, ReadSettings& settings, CommandContext& context);
 
-// The whole content of a regular file; nothing when it cannot be read (the message has been
-// shown). Read errors raise CFileException.
+// The whole content of a regular file, read as one consistent image; nothing when it cannot be
+// read or kept changing (the message has been shown). Read errors raise CFileException.
 std::optional<std::string> ReadWholeFile(const std::string& path, CommandContext& context);
 
-// Writes bytes to `path` through CSafeFileWriter, or to standard output when `path` is empty.
-// False when they could not be written (a message naming the file has been shown).
-bool WriteOutput(const std::string& path, std::string_view bytes, CommandContext& context);
+// Writes bytes to `path` through CSafeFileWriter (a pipe directly), or to standard output when
+// `path` is empty. Refuses a target that is the file `input` (checked on the file opened and
+// locked for the replacement). False when they could not be written (a message naming the file
+// has been shown).
+bool WriteOutput(const std::string& path, std::string_view bytes, const std::optional<FileIdentity>& input,
+                 CommandContext& context);
 
 // The zone that --time-zone names (±HH:MM), or the zone the command runs in; the usage message
 // when the value is not an offset.

@@ -1,6 +1,7 @@
 #include "core/conversion_run.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "core/mem_point_file.h"
 #include "core/point_data_file.h"
@@ -23,11 +24,12 @@ void FillPointRecords(const CMemPointFile& reader, CPointDataFile& writer, int i
 }
 
 int ConvertPoints(const CMemPointFile& reader, CPointDataFile& writer, int iconNumber, std::uint16_t voiceCode,
-                  const std::string& outputPath)
+                  const std::string& outputPath, std::span<const FileIdentity> otherInputs)
 {
     FillPointRecords(reader, writer, iconNumber, voiceCode);
-    if (reader.CheckOutputPath(outputPath) != 0) return -1;
-    return writer.SaveImage(outputPath);
+    std::vector<FileIdentity> inputs(otherInputs.begin(), otherInputs.end());
+    if (reader.LoadedFile()) inputs.push_back(*reader.LoadedFile());
+    return writer.SaveImage(outputPath, inputs);
 }
 
 } // namespace tavrik

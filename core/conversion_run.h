@@ -1,7 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
+
+#include "platform/file.h"
 
 namespace tavrik {
 
@@ -14,8 +17,10 @@ void FillPointRecords(const CMemPointFile& reader, CPointDataFile& writer, int i
 
 // Fills a point record for every point in use of `reader` (the writer's image freshly made by
 // InitImage) and writes the image to `outputPath`. 0 when written, -1 when the output could
-// not be opened (the writer has shown why) or names the input file itself (the reader has).
+// not be opened or is the file the reader loaded or one of `otherInputs` (the other input files
+// of the same command), through whatever path, link or hard link (the writer has shown why).
 int ConvertPoints(const CMemPointFile& reader, CPointDataFile& writer, int iconNumber,
-                  std::uint16_t voiceCode, const std::string& outputPath);
+                  std::uint16_t voiceCode, const std::string& outputPath,
+                  std::span<const FileIdentity> otherInputs = {});
 
 } // namespace tavrik

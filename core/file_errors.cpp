@@ -27,4 +27,9 @@ void ShowOutputIsInputError(IMessageSink& sink, const std::string& outputPath)
     ShowAppMessage(sink, outputPath + "\n    は入力ファイルと同じファイルです。上書きできません");
 }
 
+void ShowInputKeptChangingError(IMessageSink& sink, const std::string& inputPath)
+{
+    ShowAppMessage(sink, inputPath + "\n    は読み込むあいだも書き換えられ続けています。書き換えが済んでから、もう一度やり直してください");
+}
+
 } // namespace tavrik

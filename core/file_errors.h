@@ -21,4 +21,8 @@ void ShowFileError(IMessageSink& sink, FileCause cause);
 // Refuses an output path that names the input file itself, which writing would destroy.
 void ShowOutputIsInputError(IMessageSink& sink, const std::string& outputPath);
 
+// Refuses an input that another program kept rewriting while it was read, so that no
+// consistent image of it could be had.
+void ShowInputKeptChangingError(IMessageSink& sink, const std::string& inputPath);
+
 } // namespace tavrik

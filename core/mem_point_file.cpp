@@ -49,7 +49,11 @@ int CMemPointFile::Load(const std::string& path)
 
     // Read aside first, so that a read that fails part way changes nothing held here.
     std::array<std::uint8_t, kMemFileSize> buffer;
-    file.Read(buffer.data(), buffer.size());
+    if (!file.ReadSteady(buffer.data(), buffer.size())) {
+        file.Close();
+        ShowInputKeptChangingError(sink, path);
+        return -1;
+    }
     const FileIdentity identity = file.Identity();
     file.Close();
 
@@ -93,13 +97,6 @@ std::string CMemPointFile::GetCoord2Text(int i) const
 }
 
 void CMemPointFile::ShowFileError(FileCause cause) { tavrik::ShowFileError(sink, cause); }
-
-int CMemPointFile::CheckOutputPath(const std::string& outputPath) const
-{
-    if (!loadedFile || IdentityOfPath(outputPath) != loadedFile) return 0;
-    ShowOutputIsInputError(sink, outputPath);
-    return -1;
-}
 
 void CMemPointFile::ShowUnrecognised(const std::string& path)
 {

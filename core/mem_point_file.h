@@ -35,7 +35,7 @@ public:
     int Load(const std::string& path);
 
     // Load for bytes read elsewhere (standard input, say), named `name` in messages: the same
-    // size check and count. No file is remembered for CheckOutputPath.
+    // size check and count. No file is remembered (LoadedFile() is none afterwards).
     int LoadBytes(std::span<const std::uint8_t> bytes, const std::string& name);
 
     int GetCount() const { return count; }
@@ -46,10 +46,8 @@ public:
 
     void ShowFileError(FileCause cause);
 
-    // 0 when `outputPath` names a file other than the one last loaded; -1, after showing so,
-    // when it names that very file (the same path, a symbolic or a hard link to it), which
-    // writing the output would destroy or leave unconverted.
-    int CheckOutputPath(const std::string& outputPath) const;
+    // The file the last successful Load read, as it was opened; none before any.
+    const std::optional<FileIdentity>& LoadedFile() const { return loadedFile; }
 
     const std::array<std::uint8_t, kMemFileSize>& Image() const { return image; }
 

@@ -109,15 +109,21 @@ std::uint32_t CPointDataFile::RecordChecksum(int i) const { return PointRecordCh
 
 void CPointDataFile::SealRecord(int i) { StoreBigEndian32(Record(i) + kPntChecksumOffset, RecordChecksum(i)); }
 
-int CPointDataFile::SaveImage(const std::string& path)
+int CPointDataFile::SaveImage(const std::string& path, std::span<const FileIdentity> inputs)
 {
+    lastSaveNotes = {};
     CSafeFileWriter file;
     if (const FileCause cause = file.Open(path); cause != FileCause::none) {
         ShowFileError(sink, cause);
         return -1;
     }
+    if (const auto target = file.TargetIdentity(); target && std::ranges::find(inputs, *target) != inputs.end()) {
+        ShowOutputIsInputError(sink, path);
+        return -1;
+    }
     file.Write(image.data(), image.size());
     file.Commit();
+    lastSaveNotes = file.Notes();
     return 0;
 }
 

@@ -3,10 +3,12 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "platform/clock.h"
+#include "platform/file.h"
 #include "platform/message_sink.h"
 
 namespace tavrik {
@@ -58,9 +60,14 @@ public:
     void SealRecord(int i);
     std::uint32_t RecordChecksum(int i) const;
 
-    // 0 when the image was written, -1 when the file failed to open (its message has been
-    // shown). Write errors raise CFileException; the previous file then stays as it was.
-    int SaveImage(const std::string& path);
+    // 0 when the image was written, -1 when the file failed to open or is one of `inputs`,
+    // the files the output must never replace (its message has been shown). The check is made
+    // on the file opened and locked for the replacement, so no link or rename can slip past it.
+    // Write errors raise CFileException; the previous file then stays as it was.
+    int SaveImage(const std::string& path, std::span<const FileIdentity> inputs = {});
+
+    // What the last successful SaveImage did otherwise than asked (written in place, say).
+    const ReplacementNotes& LastSaveNotes() const { return lastSaveNotes; }
 
     const std::array<std::uint8_t, kPntFileSize>& Image() const { return image; }
 
@@ -71,6 +78,7 @@ private:
     IMessageSink& sink;
     IClock& clock;
     std::array<std::uint8_t, kPntFileSize> image{};
+    ReplacementNotes lastSaveNotes;
 };
 
 // The checksum of a 256-byte point record (shared with the file check of the command-line tool).

@@ -1,7 +1,9 @@
 #include "fuzz/scratch_file.h"
 
 #include <cstdlib>
+#include <ctime>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <filesystem>
 #include <unistd.h>
 
@@ -50,6 +52,13 @@ std::string WriteScratchFile(const std::string& name, const std::uint8_t* data, 
         data += written;
         size -= static_cast<std::size_t>(written);
     }
+    // Complete as written: dated a second back, so that the reader need not wait for it to
+    // settle as for a file another program may still be writing.
+    timespec times[2];
+    FUZZ_CHECK(::clock_gettime(CLOCK_REALTIME, &times[0]) == 0);
+    times[0].tv_sec -= 1;
+    times[1] = times[0];
+    FUZZ_CHECK(::futimens(fd, times) == 0);
     FUZZ_CHECK(::close(fd) == 0);
     return path;
 }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -22,12 +23,13 @@ std::optional<FileIdentity> IdentityOfPath(const std::string& path);
 // True when `path` names an existing entry that is not a folder, symbolic links followed.
 bool NamesExistingFile(const std::string& path);
 
-// A file opened for reading: existing files only, with no sharing (an exclusive lock that
-// fails at once when another process holds one). Never blocks on a FIFO or a device: the open
-// is non-blocking and the type is checked before anything is read.
+// A file opened for reading: existing files only. Readers share the file with each other; a
+// file another program holds for writing (an exclusive lock of either kind the system has)
+// fails at once with sharingViolation. Never blocks on a FIFO or a device: the open is
+// non-blocking and the type is checked before anything is read.
 class CFile {
 public:
-    CFile() = default;
+    CFile();
     ~CFile();
     CFile(const CFile&) = delete;
     CFile& operator=(const CFile&) = delete;
@@ -36,57 +38,77 @@ public:
     // refuse it for its content) but reports IsRegular() false and a length of 0, and cannot be read.
     FileCause OpenForReading(const std::string& path);
 
-    bool IsOpen() const { return fd >= 0; }
-    bool IsRegular() const { return regular; }
+    bool IsOpen() const;
+    bool IsRegular() const;
     std::uint64_t GetLength() const;
-    const FileIdentity& Identity() const { return identity; }
+    const FileIdentity& Identity() const;
 
-    // Reads exactly `size` bytes; a short read or an error raises CFileException.
+    // Reads exactly `size` bytes from where the last read ended; a short read or an error
+    // raises CFileException.
     void Read(void* buffer, std::size_t size);
+
+    // Reads the first `size` bytes as one consistent image: read twice, with the file's size,
+    // times and identity the same before and after, both reads alike, and the file left
+    // unchanged for a short settling time after its last change (a program that rewrites it in
+    // pieces may be between two). A file that changes meanwhile is read again, a few times;
+    // false when it kept changing. A file shorter than `size` while unchanged, or an error,
+    // raises CFileException.
+    bool ReadSteady(void* buffer, std::size_t size);
 
     void Close();
 
 private:
-    int fd = -1;
-    bool regular = false;
-    FileIdentity identity;
-    std::string path;
+    struct Impl;
+    std::unique_ptr<Impl> impl;
 };
 
-// Replaces a file's content safely: the bytes go to a new temporary file in the target's
-// folder, are flushed to disk and then renamed over the target. Until Commit() succeeds the
-// target is untouched; a writer destroyed without a successful Commit() removes its temporary.
-// A symbolic link as target replaces the file it points to; a replaced file keeps its
-// permission bits. The target is locked for the whole replacement (no sharing).
+// What a replacement did otherwise than it would have liked; the file was written all the same.
+struct ReplacementNotes {
+    bool writtenInPlace = false; // no temporary could be made beside the target: it was rewritten itself
+    bool groupLost = false;      // the new file could not be given the replaced file's group
+};
+
+// Replaces a file's content safely: the bytes go to a new, unnamed temporary file in the
+// target's folder, are flushed to disk, given the target's permission bits and owner, and
+// then take the target's name in one rename. Until Commit() succeeds the target is untouched;
+// a writer destroyed without a successful Commit() leaves nothing behind. Symbolic links are
+// followed as the system follows them (a link it refuses to follow is refused). The target is
+// locked against other readers and writers for the whole replacement.
 class CSafeFileWriter {
 public:
-    CSafeFileWriter() = default;
+    // What the target may be besides a regular file.
+    enum class Target {
+        regularFile,       // anything else is refused with accessDenied before anything is made
+        regularFileOrPipe, // a pipe (standard output into one, say) is written directly
+    };
+
+    CSafeFileWriter();
     ~CSafeFileWriter();
     CSafeFileWriter(const CSafeFileWriter&) = delete;
     CSafeFileWriter& operator=(const CSafeFileWriter&) = delete;
 
     // FileCause::none on success; on failure nothing was created or changed.
-    // Missing folder -> badPath; read-only or directory target -> accessDenied;
-    // a target another process holds locked -> sharingViolation.
-    FileCause Open(const std::string& path);
+    // Missing folder -> badPath; read-only, directory, device or other special target, or a
+    // link the system refuses to follow -> accessDenied; a target another process holds
+    // locked -> sharingViolation. A folder that takes no new file while the target is
+    // writable is no failure: the target is then rewritten in place (see Notes()).
+    FileCause Open(const std::string& path, Target accepted = Target::regularFile);
+
+    // The file being replaced, as opened and locked by Open; none for a new file or a pipe.
+    // A caller that must not replace certain files checks this before writing.
+    std::optional<FileIdentity> TargetIdentity() const;
 
     // Both raise CFileException on failure (ENOSPC -> diskFull, EFBIG -> diskFull, EIO -> hardIO,
     // otherwise generic); the temporary file is removed before the exception leaves.
     void Write(const void* data, std::size_t size);
     void Commit();
 
+    // What the last Open and Commit did otherwise than asked; kept until the next Open.
+    const ReplacementNotes& Notes() const;
+
 private:
-    void Discard();
-
-    int tempFd = -1;
-    int targetLockFd = -1;
-    std::string targetPath; // symbolic links resolved
-    std::string tempPath;
-    std::string reportPath; // the path as the caller gave it, for messages
+    struct Impl;
+    std::unique_ptr<Impl> impl;
 };
-
-// The cause an open failure with this errno has, for the given path (ENOENT distinguishes a
-// missing file in an existing folder from a missing folder).
-FileCause CauseFromOpenErrno(int error, const std::string& path);
 
 } // namespace tavrik

@@ -38,7 +38,7 @@ double Now()
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(kExecFailed);
     }
     if (options.user) {
-        if (::setgroups(0, nullptr) != 0 || ::setgid(*options.user) != 0 || ::setuid(*options.user) != 0)
+        if (::setgroups(options.groups.size(), options.groups.data()) != 0 || ::setgid(*options.user) != 0 || ::setuid(*options.user) != 0)
             ::_exit(kExecFailed);
     }
     if (options.startGate >= 0) {

@@ -14,6 +14,7 @@ struct ChildOptions {
     std::string workingDirectory;              // empty: the test's own
     std::optional<std::uint64_t> fileSizeLimit; // RLIMIT_FSIZE, soft and hard, in bytes
     std::optional<uid_t> user;                 // run as this user (and its group id the same)
+    std::vector<gid_t> groups;                 // with `user`: its supplementary groups
     int startGate = -1; // when set, the child waits for a byte (or the end) on it before it starts
 };
 

@@ -219,5 +219,47 @@ TEST_F(WindowFaultTest, RefusesAnInputInAFolderClosedToTheUser)
     EXPECT_FALSE(fs::exists(output));
 }
 
+// The one message of a conversion that wrote in place is the usual one: the window says nothing
+// of how the file was written.
+TEST_F(WindowFaultTest, OutputInAFolderThatTakesNoNewFileIsRewrittenInPlaceWithoutAWord)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "switching to another user needs root";
+    const std::string closed = dir.File("closed");
+    fs::create_directory(closed);
+    const std::string output = closed + "/out.PNT";
+    PutPreviousOutput(output);
+    const std::string input = WriteMem("points.mem", MakeNumberedPoints(3));
+    fs::permissions(dir.Path(), fs::perms(0755));
+    fs::permissions(output, fs::perms(0666));
+    fs::permissions(closed, fs::perms(0555));
+
+    const std::optional<std::string> seen = RunAsUser(kNobodyUid, [&] {
+        CFakeWindowBackend fresh;
+        CConverterApp program(fresh, clock);
+        bool closedByConvert = false;
+        fresh.OnModal(IDD_CONVERTER_DIALOG, [&](CFakeWindow& w) {
+            w.Type(IDC_INPUT_PATH, input);
+            w.Type(IDC_OUTPUT_PATH, output);
+            w.PressEnter();
+            closedByConvert = !w.IsOpen();
+            if (!closedByConvert) w.PressEscape();
+        });
+        program.Run({"/usr/bin/tavrik"});
+        std::string shown = closedByConvert ? "closed\n" : "still open\n";
+        for (const SeenMessageBox& box : fresh.messageBoxes) shown += box.text + " | " + box.caption + "\n";
+        return shown;
+    });
+    if (!seen) GTEST_SKIP() << "no child could run as user " << kNobodyUid;
+    EXPECT_EQ(*seen, "closed\n変換が終了しました。\nOKボタンを押して下さい。 | 終了\n");
+    CRecordingSink sink;
+    CMemPointFile reader(sink);
+    CPointDataFile writer(sink, clock);
+    ASSERT_EQ(reader.Load(input), 0);
+    writer.InitImage();
+    FillPointRecords(reader, writer, 1, VoiceCodeAt(1));
+    EXPECT_TRUE(SameConversion(ReadFileBytes(output), Bytes(writer.Image().begin(), writer.Image().end())));
+    EXPECT_EQ(ListTree(closed).size(), 1u);
+}
+
 } // namespace
 } // namespace tavrik::testing

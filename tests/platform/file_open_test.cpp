@@ -1,10 +1,13 @@
 #include "platform/file.h"
+#include "platform/posix/file_errno.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -18,6 +21,7 @@
 namespace tavrik {
 namespace {
 
+using posix::CauseFromOpenErrno;
 using testing::CLockHolder;
 using testing::CTempDir;
 using testing::OtherProcessCanLock;
@@ -116,7 +120,7 @@ TEST(FileOpenTest, FileHeldByAnotherProcessIsASharingViolation)
     EXPECT_EQ(file.OpenForReading(path), FileCause::none);
 }
 
-TEST(FileOpenTest, OpenFileIsLockedAgainstOthersUntilClosed)
+TEST(FileOpenTest, ReadersShareTheFileAndKeepWritersOutUntilClosed)
 {
     CTempDir dir;
     const std::string path = dir.File("a.mem");
@@ -125,9 +129,13 @@ TEST(FileOpenTest, OpenFileIsLockedAgainstOthersUntilClosed)
     ASSERT_EQ(file.OpenForReading(path), FileCause::none);
     EXPECT_FALSE(OtherProcessCanLock(path));
     CFile second;
-    EXPECT_EQ(second.OpenForReading(path), FileCause::sharingViolation);
+    EXPECT_EQ(second.OpenForReading(path), FileCause::none);
+    CSafeFileWriter writer;
+    EXPECT_EQ(writer.Open(path), FileCause::sharingViolation);
     file.Close();
+    second.Close();
     EXPECT_TRUE(OtherProcessCanLock(path));
+    EXPECT_EQ(writer.Open(path), FileCause::none);
 }
 
 TEST(FileOpenTest, ReadsTheWholeFileAndAShortReadIsEndOfFile)
@@ -150,6 +158,42 @@ TEST(FileOpenTest, ReadsTheWholeFileAndAShortReadIsEndOfFile)
         EXPECT_EQ(e.cause, FileCause::endOfFile);
         EXPECT_EQ(e.path, path);
     }
+}
+
+TEST(FileOpenTest, SteadyReadTakesOneWholeImageAndGivesUpOnAFileThatKeepsChanging)
+{
+    CTempDir dir;
+    const std::string path = dir.File("a.mem");
+    const std::vector<std::uint8_t> first(10804, 0x11), second(10804, 0x22);
+    WriteFileBytes(path, first);
+    std::vector<std::uint8_t> bytes(first.size());
+    {
+        // Rewritten without a pause, half at a time: never steady.
+        std::atomic<bool> stop{false};
+        std::thread rewriter([&] {
+            const int fd = ::open(path.c_str(), O_WRONLY);
+            for (unsigned k = 0; !stop.load(); ++k) {
+                const std::vector<std::uint8_t>& image = k % 2 == 0 ? second : first;
+                (void)!::pwrite(fd, image.data(), image.size() / 2, 0);
+                (void)!::pwrite(fd, image.data() + image.size() / 2, image.size() / 2, static_cast<off_t>(image.size() / 2));
+            }
+            ::close(fd);
+        });
+        CFile file;
+        ASSERT_EQ(file.OpenForReading(path), FileCause::none);
+        const bool steady = file.ReadSteady(bytes.data(), bytes.size());
+        stop = true;
+        rewriter.join();
+        EXPECT_FALSE(steady);
+    }
+    WriteFileBytes(path, second);
+    CFile file;
+    ASSERT_EQ(file.OpenForReading(path), FileCause::none);
+    ASSERT_TRUE(file.ReadSteady(bytes.data(), bytes.size()));
+    EXPECT_EQ(bytes, second);
+    // A file shorter than asked for, while steady, ends early.
+    std::vector<std::uint8_t> more(second.size() + 1);
+    EXPECT_THROW(file.ReadSteady(more.data(), more.size()), CFileException);
 }
 
 TEST(FileOpenTest, FifoDirectoryAndDeviceOpenAtOnceButAreNotRegular)

@@ -1,4 +1,5 @@
 #include "platform/file.h"
+#include "platform/posix/temp_names.h"
 
 #include <gtest/gtest.h>
 
@@ -8,15 +9,18 @@
 #include <vector>
 
 #include <sys/resource.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "tests/platform/other_process.h"
+#include "tests/support/lock_holder.h"
 #include "tests/support/temp_dir.h"
 
 namespace tavrik {
 namespace {
 
+using testing::CLockHolder;
 using testing::CTempDir;
 using testing::OtherProcessCanLock;
 using testing::ReadFileBytes;
@@ -124,15 +128,33 @@ TEST_F(SafeFileWriterTest, ReplacesAFileWhoseNameIsNearTheLengthLimit)
     CSafeFileWriter writer;
     ASSERT_EQ(writer.Open(path), FileCause::none);
     WriteAll(writer, kNewBytes);
-    // The temporary carries the name cut short, at a character boundary.
-    const std::vector<std::string> names = dir.List();
-    ASSERT_EQ(names.size(), 3u);
-    const std::string& temp = names[0];
-    ASSERT_EQ(temp.rfind(".\xE3", 0), 0u);
-    EXPECT_EQ(temp.find('.', 1) % 3, 1u) << temp;
     writer.Commit();
     EXPECT_EQ(ReadFileBytes(path), kNewBytes);
     EXPECT_EQ(dir.List().size(), 2u);
+}
+
+TEST(TemporaryNameTest, CarriesTheTargetsNameCutAtACharacterBoundaryWithinTheNameLimit)
+{
+    std::string longName;
+    for (int k = 0; k < 83; ++k) longName += "\xE3\x81\x82"; // あ, 249 bytes
+    longName += ".PNT";
+    for (const std::string& target : {std::string("route.PNT"), longName}) {
+        SCOPED_TRACE(target);
+        const std::string temp = posix::TemporaryName(target);
+        EXPECT_LE(temp.size(), 255u);
+        EXPECT_TRUE(posix::IsTemporaryOf(temp, target));
+        EXPECT_NE(temp, posix::TemporaryName(target));
+        // The stem ends on a whole character: after the leading '.', a multiple of 3 bytes of あ.
+        if (target == longName) {
+            EXPECT_EQ(temp.find('.', 1) % 3, 1u) << temp;
+        }
+    }
+    EXPECT_EQ(posix::TemporaryName("route.PNT").rfind(".route.PNT.", 0), 0u);
+    // Only our own form: the name, a tag of six letters or digits, ".tmp".
+    for (const char* other : {"route.PNT", ".route.PNT.tmp", ".route.PNT.ABC.tmp", ".route.PNT.ABCDEF.tmp~",
+                              ".route.PNT.AB-DEF.tmp", ".other.PNT.ABCDEF.tmp"})
+        EXPECT_FALSE(posix::IsTemporaryOf(other, "route.PNT")) << other;
+    EXPECT_TRUE(posix::IsTemporaryOf(".route.PNT.aB3dE9.tmp", "route.PNT"));
 }
 
 TEST_F(SafeFileWriterTest, WriterDestroyedBeforeCommitLeavesTheOldFileAndNoTemporary)
@@ -141,13 +163,8 @@ TEST_F(SafeFileWriterTest, WriterDestroyedBeforeCommitLeavesTheOldFileAndNoTempo
         CSafeFileWriter writer;
         ASSERT_EQ(writer.Open(target), FileCause::none);
         WriteAll(writer, kNewBytes);
-        // The new bytes wait in a hidden temporary beside the target.
-        const std::vector<std::string> names = dir.List();
-        ASSERT_EQ(names.size(), 2u);
-        const std::string& temp = names[0];
-        EXPECT_EQ(temp.rfind(".out.PNT.", 0), 0u) << temp;
-        EXPECT_EQ(temp.substr(temp.size() - 4), ".tmp") << temp;
-        EXPECT_EQ(ReadFileBytes(dir.File(temp)), kNewBytes);
+        // The new bytes wait in an unnamed file: nothing in the folder shows or holds them.
+        EXPECT_EQ(dir.List(), std::vector<std::string>{"out.PNT"});
         EXPECT_EQ(ReadFileBytes(target), kOldBytes);
     }
     EXPECT_EQ(ReadFileBytes(target), kOldBytes);
@@ -178,7 +195,7 @@ TEST_F(SafeFileWriterTest, FailedWriteIsDiskFullAndLeavesTheOldFileAndNoTemporar
     EXPECT_EQ(dir.List(), std::vector<std::string>{"out.PNT"});
 }
 
-TEST_F(SafeFileWriterTest, FolderThatTakesNoNewFileIsAccessDenied)
+TEST_F(SafeFileWriterTest, FolderThatTakesNoNewFileGetsTheTargetRewrittenInPlace)
 {
     // The target itself is writable; only the temporary cannot be made beside it. Root may
     // create files anywhere, so the attempt is made as an unprivileged user.
@@ -193,10 +210,16 @@ TEST_F(SafeFileWriterTest, FolderThatTakesNoNewFileIsAccessDenied)
         constexpr uid_t kNobody = 65534;
         if (::geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) return 10;
         CSafeFileWriter writer;
-        return writer.Open(lockedTarget) == FileCause::accessDenied ? 0 : 11;
+        if (writer.Open(lockedTarget) != FileCause::none) return 11;
+        if (!writer.Notes().writtenInPlace) return 12;
+        writer.Write(kNewBytes.data(), kNewBytes.size());
+        // Nothing reaches the target before the commit.
+        if (ReadFileBytes(lockedTarget) != kOldBytes) return 13;
+        writer.Commit();
+        return writer.Notes().writtenInPlace ? 0 : 14;
     });
     EXPECT_EQ(result, 0);
-    EXPECT_EQ(ReadFileBytes(lockedTarget), kOldBytes);
+    EXPECT_EQ(ReadFileBytes(lockedTarget), kNewBytes);
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
     EXPECT_EQ(names, std::vector<std::string>{"out.PNT"});
@@ -225,6 +248,66 @@ TEST_F(SafeFileWriterTest, OpenAgainStartsAFreshReplacement)
     EXPECT_EQ(ReadFileBytes(target), kNewBytes);
     EXPECT_EQ(dir.List(), std::vector<std::string>{"out.PNT"});
     EXPECT_THROW(writer.Commit(), CFileException);
+}
+
+TEST_F(SafeFileWriterTest, RemovesTemporariesKilledWritersLeftButNotOneALiveWriterHolds)
+{
+    const std::vector<std::string> left = {".out.PNT.AAAAAA.tmp", ".out.PNT.BBBBBB.tmp", ".out.PNT.CCCCCC.tmp",
+                                           ".out.PNT.bak.tmp", ".other.PNT.DDDDDD.tmp"};
+    for (const std::string& name : left) WriteFileBytes(dir.File(name), kOldBytes);
+    {
+        const CLockHolder live(dir.File(".out.PNT.BBBBBB.tmp"));
+        CSafeFileWriter writer;
+        ASSERT_EQ(writer.Open(target), FileCause::none);
+        WriteAll(writer, kNewBytes);
+        writer.Commit();
+    }
+    // Gone: the two of this target's form that nobody held. Kept: the held one, one whose tag
+    // is no tag of ours, and another target's.
+    EXPECT_EQ(dir.List(), (std::vector<std::string>{".other.PNT.DDDDDD.tmp", ".out.PNT.BBBBBB.tmp", ".out.PNT.bak.tmp",
+                                                    "out.PNT"}));
+    EXPECT_EQ(ReadFileBytes(target), kNewBytes);
+}
+
+TEST_F(SafeFileWriterTest, TargetIdentityIsTheLockedFileNamedAndNoneForANewOne)
+{
+    ASSERT_EQ(::symlink("out.PNT", dir.File("link.PNT").c_str()), 0);
+    for (const std::string& path : {target, dir.File("link.PNT")}) {
+        SCOPED_TRACE(path);
+        CSafeFileWriter writer;
+        ASSERT_EQ(writer.Open(path), FileCause::none);
+        EXPECT_EQ(writer.TargetIdentity(), IdentityOfPath(target));
+    }
+    CSafeFileWriter writer;
+    ASSERT_EQ(writer.Open(dir.File("new.PNT")), FileCause::none);
+    EXPECT_EQ(writer.TargetIdentity(), std::nullopt);
+}
+
+TEST_F(SafeFileWriterTest, PipeIsWrittenDirectlyOnlyWhenAccepted)
+{
+    const std::string fifo = dir.File("pipe");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    {
+        // Without a reader a pipe opens for nobody; a regular file only is never a pipe.
+        CSafeFileWriter writer;
+        EXPECT_EQ(writer.Open(fifo, CSafeFileWriter::Target::regularFileOrPipe), FileCause::accessDenied);
+    }
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    CSafeFileWriter refusing;
+    EXPECT_EQ(refusing.Open(fifo), FileCause::accessDenied);
+    CSafeFileWriter writer;
+    ASSERT_EQ(writer.Open(fifo, CSafeFileWriter::Target::regularFileOrPipe), FileCause::none);
+    EXPECT_EQ(writer.TargetIdentity(), std::nullopt);
+    WriteAll(writer, kNewBytes);
+    writer.Commit();
+    std::vector<std::uint8_t> got(64);
+    const ssize_t count = ::read(reader, got.data(), got.size());
+    ::close(reader);
+    ASSERT_GE(count, 0);
+    got.resize(static_cast<std::size_t>(count));
+    EXPECT_EQ(got, kNewBytes);
+    EXPECT_EQ(dir.List(), (std::vector<std::string>{"out.PNT", "pipe"}));
 }
 
 } // namespace

@@ -1,0 +1,224 @@
+// Other programs at the same files: readers side by side, locks of either kind held by another
+// program, and an input rewritten while it is read.
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <fcntl.h>
+#include <filesystem>
+#include <random>
+#include <thread>
+#include <unistd.h>
+
+#include "tests/fault/cli_fixture.h"
+
+namespace tavrik::testing {
+namespace {
+
+constexpr int kReaders = 8;
+constexpr int kReaderRounds = 50;
+constexpr int kChangingRounds = 200;
+constexpr const char* kPython = "/usr/bin/python3";
+
+// Another program holding a lock on a file until the test ends: Python's fcntl module, with
+// `flock` or with `lockf` (a POSIX record lock), shared or exclusive.
+class CLockingProgram {
+public:
+    CLockingProgram(const std::string& kind, const std::string& path, const std::string& marker)
+        : child({kPython, "-c",
+                 "import fcntl, sys, time\n"
+                 "kind, path, marker = sys.argv[1:4]\n"
+                 "f = open(path, 'r+b')\n"
+                 "{'flock-shared': lambda: fcntl.flock(f, fcntl.LOCK_SH),\n"
+                 " 'flock-exclusive': lambda: fcntl.flock(f, fcntl.LOCK_EX),\n"
+                 " 'lockf-shared': lambda: fcntl.lockf(f, fcntl.LOCK_SH),\n"
+                 " 'lockf-exclusive': lambda: fcntl.lockf(f, fcntl.LOCK_EX)}[kind]()\n"
+                 "open(marker, 'w').close()\n"
+                 "time.sleep(120)\n",
+                 kind, path, marker})
+    {
+        for (int step = 0; step < 400 && !held; ++step) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            held = ::access(marker.c_str(), F_OK) == 0;
+        }
+    }
+    ~CLockingProgram()
+    {
+        child.Kill(SIGKILL);
+        child.Wait();
+    }
+    bool Held() const { return held; }
+
+private:
+    CChildProcess child;
+    bool held = false;
+};
+
+class SharingTest : public CliFaultTest {};
+
+TEST_F(SharingTest, ReadersOfOneFileNeverFailEachOther)
+{
+    const std::string input = WriteMem("a.mem", MakeNumberedPoints(100));
+    int listed = 0;
+    for (int round = 0; round < kReaderRounds; ++round) {
+        int gate[2];
+        ASSERT_EQ(::pipe2(gate, O_CLOEXEC), 0);
+        ChildOptions gated;
+        gated.startGate = gate[0];
+        std::vector<std::unique_ptr<CChildProcess>> readers;
+        for (int k = 0; k < kReaders; ++k)
+            readers.push_back(std::make_unique<CChildProcess>(std::vector<std::string>{CliPath(), "list", input}, gated));
+        const std::string go(kReaders, 'G'); // all start together
+        ASSERT_EQ(::write(gate[1], go.data(), go.size()), kReaders);
+        ::close(gate[0]);
+        ::close(gate[1]);
+        for (auto& reader : readers) {
+            const ChildResult result = reader->Wait();
+            EXPECT_EQ(result.exitCode, 0) << result.err;
+            listed += result.exitCode == 0;
+        }
+    }
+    EXPECT_EQ(listed, kReaders * kReaderRounds);
+    std::printf("figure: concurrent readers: %d list runs of one file, %d side by side, %d succeeded\n",
+                kReaders * kReaderRounds, kReaders, listed);
+}
+
+TEST_F(SharingTest, LocksOfAnotherProgramAreSeenOfEitherKind)
+{
+    if (::access(kPython, X_OK) != 0) GTEST_SKIP() << kPython << " is missing";
+    const std::string input = WriteMem("a.mem", MakeNumberedPoints(3));
+    const struct {
+        const char* kind;
+        bool onInput;   // the lock is on the input, else on the existing output
+        bool converted; // else refused as shared: "ファイルの共有違反です"
+    } cases[] = {
+        {"flock-shared", true, true},      {"lockf-shared", true, true},
+        {"flock-exclusive", true, false},  {"lockf-exclusive", true, false},
+        {"flock-shared", false, false},    {"lockf-shared", false, false},
+        {"flock-exclusive", false, false}, {"lockf-exclusive", false, false},
+    };
+    const Bytes old = {'o', 'l', 'd'};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + (c.onInput ? " on the input" : " on the output"));
+        const std::string output = dir.File("route.PNT");
+        WriteFileBytes(output, old);
+        const std::string marker = dir.File("held");
+        std::filesystem::remove(marker);
+        const CLockingProgram other(c.kind, c.onInput ? input : output, marker);
+        ASSERT_TRUE(other.Held());
+        const ChildResult result = Cli({"convert", "-o", output, input});
+        if (c.converted) {
+            EXPECT_EQ(result.exitCode, 0) << result.err;
+            EXPECT_TRUE(SameConversion(ReadFileBytes(output), Reference(MakeNumberedPoints(3))));
+        } else {
+            EXPECT_EQ(result.exitCode, 1);
+            EXPECT_EQ(TextLines(result.err),
+                      (std::vector{CliLine(c.onInput ? input : output, kSharingText), NotConvertedLine(input)}));
+            EXPECT_EQ(ReadFileBytes(output), old);
+        }
+        EXPECT_EQ(LeftoverTemporaries(dir.Path()), std::vector<std::string>{});
+    }
+}
+
+// Rewrites a file in place over and over, alternating two images, each in eight pieces: in
+// bursts of rewrites with short pauses, and longer rests between the bursts.
+class CRewriter {
+public:
+    CRewriter(const std::string& path, const Bytes& first, const Bytes& second) : fd(::open(path.c_str(), O_WRONLY))
+    {
+        worker = std::thread([this, first, second] {
+            std::mt19937 random(std::random_device{}());
+            constexpr std::size_t kPieces = 8;
+            for (unsigned k = 0; !stop.load(); ++k) {
+                const Bytes& image = k % 2 == 0 ? first : second;
+                const std::size_t piece = (image.size() + kPieces - 1) / kPieces;
+                for (std::size_t at = 0; at < image.size(); at += piece) {
+                    if (::pwrite(fd, image.data() + at, std::min(piece, image.size() - at), static_cast<off_t>(at)) < 0)
+                        return;
+                    std::this_thread::yield(); // a reader may come between two pieces
+                }
+                const bool rest = std::uniform_int_distribution<int>(0, 999)(random) == 0;
+                const int pause = std::uniform_int_distribution<int>(0, rest ? 300'000 : 400)(random);
+                std::this_thread::sleep_for(std::chrono::microseconds(pause));
+            }
+        });
+    }
+    ~CRewriter()
+    {
+        stop = true;
+        worker.join();
+        ::close(fd);
+    }
+
+private:
+    int fd;
+    std::atomic<bool> stop{false};
+    std::thread worker;
+};
+
+std::string ChangingText(const std::string& path) { return path + "\n    は読み込むあいだも書き換えられ続けています。書き換えが済んでから、もう一度やり直してください"; }
+
+TEST_F(SharingTest, InputRewrittenWhileReadIsRefusedOrReadAsOneWholeImage)
+{
+    const std::vector<MemPoint> points[2] = {MakeNumberedPoints(100), MakeNumberedPoints(40)};
+    const Bytes references[2] = {Reference(points[0]), Reference(points[1])};
+    const std::string input = WriteMem("in.mem", points[0]);
+    const std::string output = dir.File("out.PNT");
+    int whole[2] = {0, 0}, refused = 0;
+    {
+        const CRewriter rewriter(input, MakeMemImage(points[0]), MakeMemImage(points[1]));
+        for (int round = 0; round < kChangingRounds; ++round) {
+            const ChildResult result = Cli({"convert", "-o", output, input});
+            if (result.exitCode != 0) {
+                ASSERT_EQ(TextLines(result.err), (std::vector{CliLine(input, ChangingText(input)), NotConvertedLine(input)}));
+                ++refused;
+                continue;
+            }
+            const Bytes written = ReadFileBytes(output);
+            const int which = SameConversion(written, references[0]) ? 0 : 1;
+            ASSERT_TRUE(SameConversion(written, references[which])) << "round " << round << ": a mix of both images";
+            ++whole[which];
+        }
+    }
+    EXPECT_GT(whole[0] + whole[1], 0);
+    std::printf("figure: input rewritten while read: %d conversions, %d wholly the first image, %d wholly the "
+                "second, %d refused as changing, 0 mixed\n",
+                kChangingRounds, whole[0], whole[1], refused);
+}
+
+TEST_F(SharingTest, PointDataFileRewrittenWhileInspectedIsRefusedOrReportedAsOneImage)
+{
+    const std::string images[2] = {dir.File("a.PNT"), dir.File("b.PNT")};
+    ASSERT_EQ(Cli({"convert", "-o", images[0], WriteMem("a.mem", MakeNumberedPoints(100))}).exitCode, 0);
+    ASSERT_EQ(Cli({"convert", "-o", images[1], WriteMem("b.mem", MakeNumberedPoints(60))}).exitCode, 0);
+    const std::string checked = dir.File("checked.PNT");
+    std::filesystem::copy_file(images[0], checked);
+    // What inspect says of each image, its own name in place of the checked file's.
+    std::string reports[2];
+    for (int k = 0; k < 2; ++k) {
+        std::filesystem::copy_file(images[k], checked, std::filesystem::copy_options::overwrite_existing);
+        reports[k] = Cli({"inspect", "--json", checked}).out;
+    }
+    int same[2] = {0, 0}, refused = 0;
+    {
+        const CRewriter rewriter(checked, ReadFileBytes(images[0]), ReadFileBytes(images[1]));
+        for (int round = 0; round < kChangingRounds; ++round) {
+            const ChildResult result = Cli({"inspect", "--json", checked});
+            if (result.exitCode != 0) {
+                ASSERT_EQ(TextLines(result.err), std::vector{CliLine(checked, ChangingText(checked))});
+                ++refused;
+                continue;
+            }
+            const int which = result.out == reports[0] ? 0 : 1;
+            ASSERT_EQ(result.out, reports[which]) << "round " << round << ": a mix of both images";
+            ++same[which];
+        }
+    }
+    std::printf("figure: point data file rewritten while inspected: %d runs, %d the first image, %d the second, "
+                "%d refused as changing, 0 mixed\n",
+                kChangingRounds, same[0], same[1], refused);
+}
+
+} // namespace
+} // namespace tavrik::testing
