@@ -1,7 +1,7 @@
 #include "cli/command_context.h"
 
 #include "cli/file_messages.h"
-#include "cli/text_escape.h"
+#include "core/text/text_escape.h"
 #include "core/file_errors.h"
 
 namespace tavrik::cli {

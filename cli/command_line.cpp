@@ -2,7 +2,7 @@
 
 #include "cli/commands.h"
 #include "cli/help_text.h"
-#include "cli/text_escape.h"
+#include "core/text/text_escape.h"
 
 namespace tavrik::cli {
 

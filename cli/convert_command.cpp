@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -5,17 +7,19 @@
 #include "cli/commands.h"
 #include "cli/file_messages.h"
 #include "cli/help_text.h"
+#include "cli/listing_output.h"
 #include "cli/options.h"
-#include "cli/reading_warnings.h"
-#include "cli/text_escape.h"
-#include "core/conversion_run.h"
-#include "core/mem_point_file.h"
+#include "cli/point_files.h"
+#include "core/file_errors.h"
+#include "core/formats/pnt_writer.h"
+#include "core/geo/datum_shift.h"
 #include "core/point_data_file.h"
+#include "core/text/text_escape.h"
 #include "core/voice_table.h"
 #include "platform/clock.h"
 #include "platform/file.h"
-#include "platform/file_cause.h"
 #include "platform/path_split.h"
+#include "platform/time_zone.h"
 
 namespace tavrik::cli {
 
@@ -36,38 +40,137 @@ bool HasOutputExtension(const std::string& path)
     return AsciiUpper(SplitPath(path, kPlatformCodePage).extension) == kOutputExtension;
 }
 
+bool IsMapKind(PointFileKind kind)
+{
+    return kind == PointFileKind::gpx || kind == PointFileKind::kml || kind == PointFileKind::kmz ||
+           kind == PointFileKind::csv;
+}
+
 struct ConvertRequest {
     std::vector<std::string> inputs;
     std::vector<FileIdentity> inputFiles; // of every input there is: no output may replace one
     std::string outputPath; // empty: each output derived from its input
     int iconNumber = kDefaultIconNumber;
     int voiceRow = kDefaultVoiceRow;
+    Datum datum = Datum::unknown; // the device's, for the map formats
+    std::optional<int> first;     // --first: keep this many points of a merge
+    bool strict = false;
+    bool allPoints = false;
+    ZoneChoice zone;
 };
 
-// Converts one input; false when it failed (the reason has been shown, naming its file).
-bool ConvertOne(const std::string& input, const ConvertRequest& request, CFileNamingSink& sink,
-                CMemPointFile& reader, CPointDataFile& writer, CommandContext& context)
+// Reads the inputs and writes them as one point data file; false when nothing was written
+// (the reason has been shown, naming its file).
+bool ConvertInputs(const std::vector<std::string>& inputs, const std::string& output, const ConvertRequest& request,
+                   const ITimeZone& zone, IClock& clock, CommandContext& context)
 {
-    try {
-        sink.SetFile(input);
-        if (reader.Load(input) != 0) return false;
-        WarnAboutMemPoints(reader, input, "変換しません", context);
-        const std::string output = request.outputPath.empty() ? DerivedOutputPath(input) : request.outputPath;
-        sink.SetFile(output);
-        writer.InitImage();
-        if (ConvertPoints(reader, writer, request.iconNumber, VoiceCodeAt(request.voiceRow), output,
-                          request.inputFiles) != 0)
+    PointList merged;
+    ReadSettings settings;
+    settings.zone = &zone;
+    settings.allPoints = request.allPoints;
+    for (const std::string& input : inputs) {
+        std::optional<PointList> list = ReadPointsFile(input, settings, context);
+        if (!list) return false;
+        ShiftToDatum(*list, request.datum);
+        for (Point& p : list->points) {
+            if (inputs.size() > 1) p.origin = VisibleText(input) + " の" + p.origin;
+            merged.points.push_back(std::move(p));
+        }
+    }
+    const std::size_t count = merged.points.size();
+    if (count > static_cast<std::size_t>(kPntRecordCount)) {
+        if (!request.first) {
+            ReportAboutFile(context, output, "地点が合わせて " + std::to_string(count) + " 個あります。ポイントデータファイルには " +
+                                                 std::to_string(kPntRecordCount) + " 個までしか入りません (先頭だけを入れるには --first " +
+                                                 std::to_string(kPntRecordCount) + ")");
             return false;
-        const ReplacementNotes& notes = writer.LastSaveNotes();
-        if (notes.groupLost) ReportAboutFile(context, output, "置き換えましたが、元のファイルのグループを引き継げませんでした");
-        context.out << VisibleText(output) << " に " << reader.GetCount() << " 地点を書き込みました";
-        if (notes.writtenInPlace) context.out << "（フォルダーに一時ファイルを作れないため、ファイルに直接書き込みました）";
-        context.out << '\n';
-        return true;
-    } catch (const CFileException& e) {
-        ReportFileException(context, e);
+        }
+    }
+    if (request.first && merged.points.size() > static_cast<std::size_t>(*request.first))
+        merged.points.resize(static_cast<std::size_t>(*request.first));
+
+    CFileNamingSink sink(context.sink);
+    sink.SetFile(output);
+    CPntWriter writer(sink, clock, {request.iconNumber, VoiceCodeAt(request.voiceRow)});
+    const WriteResult result = writer.Write(merged);
+    for (const std::string& warning : result.warnings) ReportAboutFile(context, output, warning);
+    for (const std::string& error : result.errors) ReportAboutFile(context, output, error);
+    if (!result.errors.empty()) return false;
+    if (request.strict && (settings.warnings > 0 || !result.warnings.empty())) {
+        ReportAboutFile(context, output, "--strict のため、警告があるので書き込みません");
         return false;
     }
+
+    CSafeFileWriter file;
+    if (const FileCause cause = file.Open(output); cause != FileCause::none) {
+        ShowFileError(sink, cause);
+        return false;
+    }
+    // Writing the output over one of the inputs would destroy it: checked on the file opened
+    // and locked for the replacement, which no link or rename can change.
+    if (const auto target = file.TargetIdentity();
+        target && std::ranges::find(request.inputFiles, *target) != request.inputFiles.end()) {
+        ShowOutputIsInputError(sink, output);
+        return false;
+    }
+    file.Write(result.bytes.data(), result.bytes.size());
+    file.Commit();
+    const ReplacementNotes& notes = file.Notes();
+    if (notes.groupLost) ReportAboutFile(context, output, "置き換えましたが、元のファイルのグループを引き継げませんでした");
+    context.out << VisibleText(output) << " に " << merged.points.size() << " 地点を書き込みました";
+    if (notes.writtenInPlace) context.out << "（フォルダーに一時ファイルを作れないため、ファイルに直接書き込みました）";
+    context.out << '\n';
+    return true;
+}
+
+// Reads the options into the request; the usage message when one is wrong.
+std::optional<std::string> ReadConvertRequest(const ParsedArguments& parsed, const CommandContext& context,
+                                              ConvertRequest& request)
+{
+    request.inputs = parsed.operands;
+    request.strict = parsed.flags.contains("--strict");
+    request.allPoints = parsed.flags.contains("--all-points");
+    if (const auto it = parsed.values.find("--icon"); it != parsed.values.end()) {
+        const std::optional<int> icon = ParseIconNumber(it->second);
+        if (!icon)
+            return "アイコン番号は " + FromToText(kMinIconNumber, kMaxIconNumber) + "の整数で指定してください: " + it->second;
+        request.iconNumber = *icon;
+    }
+    if (const auto it = parsed.values.find("--voice"); it != parsed.values.end()) {
+        const std::optional<int> row = ParseVoiceRow(it->second);
+        if (!row)
+            return "音声は " + FromToText(kFirstVoiceRow, kLastVoiceRow) + "の番号か、一覧の名前そのままで指定してください (一覧は「" +
+                   context.applicationName + " voices」): " + it->second;
+        request.voiceRow = *row;
+    }
+    if (const auto it = parsed.values.find("--datum"); it != parsed.values.end()) {
+        const auto datum = ParseDatum(it->second);
+        if (!datum) return "--datum には tokyo (日本測地系) か wgs84 (世界測地系) を指定してください: " + it->second;
+        request.datum = *datum;
+    }
+    if (const auto it = parsed.values.find("--first"); it != parsed.values.end()) {
+        const std::optional<int> first = ParseDecimal(it->second);
+        if (!first || *first < 1 || *first > kPntRecordCount)
+            return "--first は " + FromToText(1, kPntRecordCount) + "の整数で指定してください: " + it->second;
+        request.first = first;
+    }
+    const auto zone = parsed.values.find("--time-zone");
+    if (auto problem = ReadTimeZoneOption(zone == parsed.values.end() ? std::nullopt : std::optional(zone->second),
+                                          request.zone))
+        return problem;
+    if (const auto it = parsed.values.find("-o"); it != parsed.values.end()) {
+        if (it->second.empty()) return "-o には出力ファイルの名前を指定してください";
+        // As in the window: a point data file is written only under its own extension, never
+        // over a file of another kind.
+        if (!HasOutputExtension(it->second)) return "-o の出力ファイルの拡張子は \".PNT\" にしてください: " + it->second;
+        request.outputPath = it->second;
+    }
+    if (request.inputs.empty()) return "変換するファイルを指定してください";
+    for (const std::string& input : request.inputs) {
+        if (IsMapKind(KindOfPath(input)) && request.datum == Datum::unknown)
+            return "GPX, KML, CSV の座標は WGS 84 です。機器の測地系を --datum tokyo (日本測地系) か --datum wgs84 (世界測地系) で指定してください";
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -75,51 +178,42 @@ bool ConvertOne(const std::string& input, const ConvertRequest& request, CFileNa
 int RunConvertCommand(const std::vector<std::string>& arguments, CommandContext& context)
 {
     ParsedArguments parsed;
-    const std::vector<OptionSpec> specs = {{"-o", true}, {"--icon", true}, {"--voice", true}};
+    const std::vector<OptionSpec> specs = {{"-o", true},          {"--icon", true},        {"--voice", true},
+                                           {"--datum", true},     {"--first", true},       {"--time-zone", true},
+                                           {"--strict", false},   {"--all-points", false}};
     if (const auto problem = ParseArguments(arguments, specs, parsed)) return ReportUsageError(context, *problem);
     if (parsed.helpWanted) return PrintHelp(context);
-
     ConvertRequest request;
-    request.inputs = parsed.operands;
-    if (const auto it = parsed.values.find("--icon"); it != parsed.values.end()) {
-        const std::optional<int> icon = ParseIconNumber(it->second);
-        if (!icon)
-            return ReportUsageError(context, "アイコン番号は " + FromToText(kMinIconNumber, kMaxIconNumber) +
-                                                 "の整数で指定してください: " + it->second);
-        request.iconNumber = *icon;
-    }
-    if (const auto it = parsed.values.find("--voice"); it != parsed.values.end()) {
-        const std::optional<int> row = ParseVoiceRow(it->second);
-        if (!row)
-            return ReportUsageError(context, "音声は " + FromToText(kFirstVoiceRow, kLastVoiceRow) +
-                                                 "の番号か、一覧の名前そのままで指定してください (一覧は「" +
-                                                 context.applicationName + " voices」): " + it->second);
-        request.voiceRow = *row;
-    }
-    if (const auto it = parsed.values.find("-o"); it != parsed.values.end()) {
-        if (it->second.empty()) return ReportUsageError(context, "-o には出力ファイルの名前を指定してください");
-        // As in the window: a point data file is written only under its own extension, never
-        // over a file of another kind.
-        if (!HasOutputExtension(it->second))
-            return ReportUsageError(context, "-o の出力ファイルの拡張子は \".PNT\" にしてください: " + it->second);
-        request.outputPath = it->second;
-    }
-    if (request.inputs.empty()) return ReportUsageError(context, "変換するメモリーポイントファイルを指定してください");
-    if (!request.outputPath.empty() && request.inputs.size() > 1)
-        return ReportUsageError(context, "-o は入力ファイルが 1 つのときだけ指定できます");
+    if (const auto problem = ReadConvertRequest(parsed, context, request)) return ReportUsageError(context, *problem);
 
     for (const std::string& input : request.inputs)
         if (const auto file = IdentityOfPath(input)) request.inputFiles.push_back(*file);
 
     CSystemClock clock;
-    CFileNamingSink sink(context.sink);
-    CMemPointFile reader(sink);
-    CPointDataFile writer(sink, clock);
+    CSystemTimeZone systemZone;
+    std::unique_ptr<ITimeZone> fixedZone;
+    if (request.zone.fixedOffset) fixedZone = std::make_unique<CFixedTimeZone>(*request.zone.fixedOffset);
+    const ITimeZone& zone = fixedZone ? *fixedZone : static_cast<const ITimeZone&>(systemZone);
+
+    // With -o every input goes into the one output, in the order given; without it each input
+    // has its own output beside it.
+    std::vector<std::pair<std::vector<std::string>, std::string>> jobs;
+    if (!request.outputPath.empty()) {
+        jobs.push_back({request.inputs, request.outputPath});
+    } else {
+        for (const std::string& input : request.inputs) jobs.push_back({{input}, DerivedOutputPath(input)});
+    }
     bool allConverted = true;
-    for (const std::string& input : request.inputs) {
-        if (!ConvertOne(input, request, sink, reader, writer, context)) {
+    for (const auto& [inputs, output] : jobs) {
+        bool converted = false;
+        try {
+            converted = ConvertInputs(inputs, output, request, zone, clock, context);
+        } catch (const CFileException& e) {
+            ReportFileException(context, e);
+        }
+        if (!converted) {
             // The message names the file that failed; this line names the input it belongs to.
-            ReportAboutFile(context, input, "変換できませんでした");
+            ReportAboutFile(context, inputs.size() == 1 ? inputs.front() : output, "変換できませんでした");
             allConverted = false;
         }
         // The report of each conversion is its outcome for a script: when it cannot be

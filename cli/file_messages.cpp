@@ -1,7 +1,7 @@
 #include "cli/file_messages.h"
 
 #include "cli/stderr_sink.h"
-#include "cli/text_escape.h"
+#include "core/text/text_escape.h"
 
 namespace tavrik::cli {
 

@@ -1,37 +1,19 @@
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "cli/commands.h"
 #include "cli/file_messages.h"
-#include "cli/gpx/coordinate_degrees.h"
-#include "cli/gpx_export.h"
 #include "cli/listing_output.h"
-#include "cli/point_data_check.h"
 #include "cli/standard_input.h"
-#include "cli/text_escape.h"
-#include "cli/voice_text.h"
 #include "core/file_errors.h"
+#include "core/formats/pnt_reader.h"
+#include "core/point_data_check.h"
 #include "core/point_data_file.h"
 #include "platform/file.h"
 
 namespace tavrik::cli {
 
 namespace {
-
-std::string DateText(const PointRecordContent& r)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d", r.year, r.month, r.day);
-    return text;
-}
-
-std::string TimeText(const PointRecordContent& r)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%02d:%02d:%02d", r.hour, r.minute, r.second);
-    return text;
-}
 
 // Reads the whole file, or standard input for "-", when it has the size of a point data file;
 // false when it could not be opened or read, or is not a regular file (the message has been
@@ -66,87 +48,6 @@ bool ReadPointDataFile(const std::string& path, IMessageSink& sink, const Comman
     return true;
 }
 
-// "  0  139.0084722   41.9644456  2006-02-10 12:34:56  アイコン   5  ファンファーレ  name"
-void PrintText(const std::string& path, std::uint64_t length, const PointDataReport& report, CTextOutput& out)
-{
-    out << VisibleText(InputName(path)) << ": " << length << " バイト、使用中のレコード " << report.records.size() << '\n';
-    for (const PointRecordContent& r : report.records) {
-        char fields[160];
-        std::snprintf(fields, sizeof fields, "%3d  %11s  %11s  %s %s  アイコン %3d  ", r.index,
-                      DegreesText(FineCountToDegrees(r.coord1)).c_str(), DegreesText(FineCountToDegrees(r.coord2)).c_str(),
-                      DateText(r).c_str(), TimeText(r).c_str(), r.icon);
-        out << fields << VoiceText(r.voiceCode) << "  " << VisibleText(r.name) << '\n';
-    }
-    // Warnings follow the check and never leave "no problems" standing alone above them.
-    if (report.problems.empty() && report.warnings.empty()) out << "問題はありません\n";
-    if (!report.problems.empty()) {
-        out << "問題が " << report.problems.size() << " 件あります:\n";
-        for (const PointDataProblem& problem : report.problems) out << "  " << problem.message << '\n';
-    }
-    if (!report.warnings.empty()) {
-        out << (report.problems.empty() ? "問題はありませんが、" : "") << "警告が " << report.warnings.size()
-            << " 件あります:\n";
-        for (const PointDataProblem& warning : report.warnings) out << "  " << warning.message << '\n';
-    }
-}
-
-// The problems or warnings as a JSON array of {record, field, offset, message}.
-void PrintJsonFindings(const std::vector<PointDataProblem>& findings, CTextOutput& out)
-{
-    for (std::size_t k = 0; k < findings.size(); ++k) {
-        const PointDataProblem& p = findings[k];
-        out << (k == 0 ? "\n" : ",\n") << "    {\"record\": " << (p.record < 0 ? std::string("null") : std::to_string(p.record))
-            << ", \"field\": " << JsonString(p.field) << ", \"offset\": " << p.offset
-            << ", \"message\": " << JsonString(p.message) << "}";
-    }
-    out << (findings.empty() ? "]" : "\n  ]");
-}
-
-void PrintJson(const std::string& path, std::uint64_t length, const PointDataReport& report, CTextOutput& out)
-{
-    out << "{\n  \"file\": " << JsonString(path) << ",\n  \"size\": " << length
-        << ",\n  \"valid\": " << (report.problems.empty() ? "true" : "false") << ",\n  \"records\": [";
-    for (std::size_t k = 0; k < report.records.size(); ++k) {
-        const PointRecordContent& r = report.records[k];
-        out << (k == 0 ? "\n" : ",\n") << "    {\"index\": " << r.index << ", \"name\": " << JsonString(r.name)
-            << ", \"nameBytes\": " << JsonString(HexBytes(r.nameBytes))
-            << ", \"coord1\": {\"fine\": " << r.coord1 << ", \"degrees\": " << DegreesText(FineCountToDegrees(r.coord1))
-            << "}, \"coord2\": {\"fine\": " << r.coord2 << ", \"degrees\": " << DegreesText(FineCountToDegrees(r.coord2))
-            << "}, \"icon\": " << r.icon << ", \"voice\": {\"code\": " << r.voiceCode
-            << ", \"text\": " << JsonString(VoiceText(r.voiceCode)) << "}, \"date\": " << JsonString(DateText(r))
-            << ", \"time\": " << JsonString(TimeText(r)) << ", \"checksum\": " << r.checksum << "}";
-    }
-    out << (report.records.empty() ? "],\n" : "\n  ],\n") << "  \"problems\": [";
-    PrintJsonFindings(report.problems, out);
-    out << ",\n  \"warnings\": [";
-    PrintJsonFindings(report.warnings, out);
-    out << "\n}\n";
-}
-
-// The records in use as GPX waypoints, with the record's date and time, the icon as <sym>
-// ("icon 12") and the voice's list text as <desc>. The check's problems and warnings go to the
-// error stream, one line each, since the document has no place for them; a file of the wrong size
-// has no records to write, and nothing is written.
-int ExportRecords(const std::string& path, std::uint64_t length, const PointDataReport& report,
-                  const ListingOutput& output, CommandContext& context)
-{
-    for (const PointDataProblem& problem : report.problems) ReportAboutFile(context, InputName(path), problem.message);
-    for (const PointDataProblem& warning : report.warnings) ReportAboutFile(context, InputName(path), warning.message);
-    if (length != kPntFileSize) return kExitFailure;
-
-    std::vector<ExportPoint> exported;
-    for (const PointRecordContent& r : report.records) {
-        ExportPoint point{r.index, FineCountToDegrees(r.coord1), FineCountToDegrees(r.coord2), {}};
-        point.waypoint.name = r.name;
-        point.waypoint.time = GpxTime{r.year, r.month, r.day, r.hour, r.minute, r.second};
-        point.waypoint.desc = VoiceText(r.voiceCode);
-        point.waypoint.sym = "icon " + std::to_string(r.icon);
-        exported.push_back(std::move(point));
-    }
-    const int status = ExportGpx(std::move(exported), path, output, context);
-    return report.problems.empty() ? status : kExitFailure;
-}
-
 } // namespace
 
 int RunInspectCommand(const std::vector<std::string>& arguments, CommandContext& context)
@@ -162,18 +63,28 @@ int RunInspectCommand(const std::vector<std::string>& arguments, CommandContext&
     std::vector<std::uint8_t> bytes;
     std::uint64_t length = 0;
     if (!ReadPointDataFile(path, sink, context, bytes, length)) return kExitFailure;
-    PointDataReport report;
+    PointList list;
     if (length == kPntFileSize) {
-        report = CheckPointData(bytes);
+        list = ReadPointDataPoints(bytes);
     } else {
-        report.problems.push_back(SizeProblem(length));
+        const PointDataProblem problem = SizeProblem(length);
+        list.fileSize = length;
+        list.problems.push_back({problem.record, problem.field, problem.offset, problem.message});
     }
-    switch (output.form) {
-    case OutputForm::gpx: return ExportRecords(path, length, report, output, context);
-    case OutputForm::json: PrintJson(path, length, report, context.out); break;
-    case OutputForm::text: PrintText(path, length, report, context.out); break;
+
+    const bool mapForm = output.form == OutputForm::gpx || output.form == OutputForm::kml || output.form == OutputForm::csv;
+    if (!mapForm) {
+        const int status = WriteListing(list, path, output, context);
+        return list.problems.empty() ? status : kExitFailure;
     }
-    return report.problems.empty() ? kExitSuccess : kExitFailure;
+    // The map formats have no place for the check's problems and warnings: they go to the
+    // error stream, one line each. A file of the wrong size has no records to write, and
+    // nothing is written.
+    for (const PointFileProblem& problem : list.problems) ReportAboutFile(context, InputName(path), problem.message);
+    for (const PointFileProblem& warning : list.warnings) ReportAboutFile(context, InputName(path), warning.message);
+    if (length != kPntFileSize) return kExitFailure;
+    const int status = WriteListing(list, path, output, context);
+    return list.problems.empty() ? status : kExitFailure;
 }
 
 } // namespace tavrik::cli

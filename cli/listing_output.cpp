@@ -1,52 +1,75 @@
 #include "cli/listing_output.h"
 
+#include <memory>
+
+#include "cli/file_messages.h"
 #include "cli/help_text.h"
-#include "platform/path_split.h"
+#include "core/formats/listing_writers.h"
+#include "core/file_errors.h"
+#include "core/formats/map_writers.h"
+#include "core/text/text_escape.h"
+#include "platform/file.h"
+#include "platform/time_zone.h"
 
 namespace tavrik::cli {
 
 namespace {
 
-// The datum names, compared in any letter case.
-constexpr std::string_view kTokyoDatum = "TOKYO";
-constexpr std::string_view kWgs84Datum = "WGS84";
+constexpr std::string_view kDatumChoices = "tokyo (日本測地系) か wgs84 (世界測地系)";
 
-std::vector<OptionSpec> ListingOptionSpecs()
-{
-    return {{"--json", false}, {"--gpx", false}, {"--datum", true}, {"-o", true}};
-}
+bool IsMapForm(OutputForm form) { return form == OutputForm::gpx || form == OutputForm::kml || form == OutputForm::csv; }
 
 } // namespace
 
+std::vector<OptionSpec> ListingOptionSpecs()
+{
+    return {{"--json", false}, {"--gpx", false},      {"--kml", false}, {"--csv", false},
+            {"--datum", true}, {"--time-zone", true}, {"-o", true}};
+}
+
+std::optional<Datum> ParseDatum(std::string_view text)
+{
+    std::string lower(text);
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (lower == "tokyo") return Datum::tokyo;
+    if (lower == "wgs84") return Datum::wgs84;
+    return std::nullopt;
+}
+
 std::optional<std::string> ReadListingOutput(const ParsedArguments& parsed, ListingOutput& output)
 {
-    const bool json = parsed.flags.contains("--json");
-    const bool gpx = parsed.flags.contains("--gpx");
-    const auto datum = parsed.values.find("--datum");
+    int forms = 0;
+    const std::pair<const char*, OutputForm> kForms[] = {
+        {"--json", OutputForm::json}, {"--gpx", OutputForm::gpx}, {"--kml", OutputForm::kml}, {"--csv", OutputForm::csv}};
+    for (const auto& [flag, form] : kForms) {
+        if (!parsed.flags.contains(flag)) continue;
+        ++forms;
+        output.form = form;
+    }
+    if (forms > 1) return "--json, --gpx, --kml, --csv はどれか 1 つだけ指定できます";
+    if (const auto datum = parsed.values.find("--datum"); datum != parsed.values.end()) {
+        const auto parsedDatum = ParseDatum(datum->second);
+        if (!parsedDatum) return "--datum には " + std::string(kDatumChoices) + " を指定してください: " + datum->second;
+        output.datum = *parsedDatum;
+    }
+    const auto zone = parsed.values.find("--time-zone");
+    if (auto problem = ReadTimeZoneOption(zone == parsed.values.end() ? std::nullopt : std::optional(zone->second),
+                                          output.zone))
+        return problem;
     const auto path = parsed.values.find("-o");
     const bool toStandardOutput = path != parsed.values.end() && path->second == kStandardStreamPath;
-    if (json && gpx) return "--json と --gpx は一緒に指定できません";
-    if (!gpx) {
-        if (datum != parsed.values.end()) return "--datum は --gpx と一緒に指定してください";
-        if (path != parsed.values.end() && !toStandardOutput) return "-o は --gpx と一緒に指定してください";
-        output.form = json ? OutputForm::json : OutputForm::text;
+    if (!IsMapForm(output.form)) {
+        // "-o -" is standard output, which every form takes.
+        if (path != parsed.values.end() && !toStandardOutput) return "-o は --gpx, --kml, --csv のどれかと一緒に指定してください";
         return std::nullopt;
     }
-    if (datum == parsed.values.end())
-        return "--gpx には座標の測地系を --datum tokyo (日本測地系) か --datum wgs84 (世界測地系) で指定してください";
-    const std::string datumName = AsciiUpper(datum->second);
-    if (datumName == kTokyoDatum) {
-        output.datum = GeodeticDatum::tokyo;
-    } else if (datumName == kWgs84Datum) {
-        output.datum = GeodeticDatum::wgs84;
-    } else {
-        return "--datum には tokyo (日本測地系) か wgs84 (世界測地系) を指定してください: " + datum->second;
-    }
+    if (output.datum == Datum::unknown)
+        return "--gpx, --kml, --csv には座標の測地系を --datum tokyo (日本測地系) か --datum wgs84 (世界測地系) で指定してください";
     if (path != parsed.values.end() && !toStandardOutput) {
         if (path->second.empty()) return "-o には出力ファイルの名前を指定してください";
         output.outputPath = path->second;
     }
-    output.form = OutputForm::gpx;
     return std::nullopt;
 }
 
@@ -61,6 +84,36 @@ std::optional<int> ReadListingCommand(const std::vector<std::string>& arguments,
     if (parsed.operands.size() != 1) return ReportUsageError(context, missingFileMessage);
     path = parsed.operands.front();
     return std::nullopt;
+}
+
+int WriteListing(const PointList& input, const std::string& path, const ListingOutput& output, CommandContext& context)
+{
+    PointList list = input;
+    list.datum = output.datum;
+    CSystemTimeZone systemZone;
+    std::unique_ptr<ITimeZone> fixedZone;
+    if (output.zone.fixedOffset) fixedZone = std::make_unique<CFixedTimeZone>(*output.zone.fixedOffset);
+    const ITimeZone& zone = fixedZone ? *fixedZone : static_cast<const ITimeZone&>(systemZone);
+
+    std::unique_ptr<IPointWriter> writer;
+    switch (output.form) {
+    case OutputForm::text: writer = std::make_unique<CTextListingWriter>(ListingSource{InputName(path), output.datum}); break;
+    case OutputForm::json: writer = std::make_unique<CJsonListingWriter>(ListingSource{path, output.datum}); break;
+    case OutputForm::gpx: writer = std::make_unique<CGpxWriter>(zone); break;
+    case OutputForm::kml: writer = std::make_unique<CKmlWriter>(zone); break;
+    case OutputForm::csv: writer = std::make_unique<CCsvWriter>(zone); break;
+    }
+    const std::string inputName = InputName(path);
+    const WriteResult result = writer->Write(list);
+    for (const std::string& error : result.errors) ReportAboutFile(context, inputName, error);
+
+    // An input read from standard input ("-") is no file to compare.
+    const std::optional<FileIdentity> inputFile = path == kStandardStreamPath ? std::nullopt : IdentityOfPath(path);
+    if (!WriteOutput(output.outputPath, result.bytes, inputFile, context)) return kExitFailure;
+    if (!output.outputPath.empty())
+        context.out << VisibleText(output.outputPath) << " に " << list.points.size() - result.errors.size()
+                    << " 地点を書き出しました\n";
+    return result.errors.empty() ? kExitSuccess : kExitFailure;
 }
 
 } // namespace tavrik::cli

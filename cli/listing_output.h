@@ -6,28 +6,31 @@
 
 #include "cli/command_context.h"
 #include "cli/options.h"
+#include "cli/point_files.h"
+#include "core/points/point.h"
 
 namespace tavrik::cli {
 
 // How list and inspect show what they read.
-enum class OutputForm { text, json, gpx };
-
-// The datum a file's coordinates are in. Never guessed: --gpx needs it named.
-enum class GeodeticDatum {
-    tokyo, // Tokyo datum (Bessel 1841), as older Japanese navigation units store them
-    wgs84,
-};
+enum class OutputForm { text, json, gpx, kml, csv };
 
 struct ListingOutput {
     OutputForm form = OutputForm::text;
-    GeodeticDatum datum = GeodeticDatum::wgs84; // for OutputForm::gpx
-    std::string outputPath;                     // for OutputForm::gpx; empty: standard output
+    Datum datum = Datum::unknown; // what the file's coordinates are in, as --datum says
+    std::string outputPath;       // for the map forms; empty: standard output
+    ZoneChoice zone;              // the zone of the file's times, for the map forms
 };
 
-// Reads --json, --gpx, --datum and -o; the usage message when they do not go together:
-// --gpx without --datum or with a datum other than tokyo and wgs84 (in any letter case),
-// --datum without --gpx, -o without --gpx other than "-o -" (standard output, which every
-// form takes), an empty -o, or --json with --gpx.
+// The options list and inspect accept beside -h and --help: --json, --gpx, --kml, --csv,
+// --datum, --time-zone and -o.
+std::vector<OptionSpec> ListingOptionSpecs();
+
+// The datum --datum names, in any letter case; nothing for another text.
+std::optional<Datum> ParseDatum(std::string_view text);
+
+// Reads the output options; the usage message when they do not go together: more than one
+// form, a map form (--gpx, --kml, --csv) without --datum, -o without a map form other than
+// "-o -" (standard output, which every form takes), an empty -o.
 std::optional<std::string> ReadListingOutput(const ParsedArguments& parsed, ListingOutput& output);
 
 // The command line of list and inspect: the output form and the one file to read ("-" for
@@ -36,5 +39,10 @@ std::optional<std::string> ReadListingOutput(const ParsedArguments& parsed, List
 // when it goes on with `output` and `path` set.
 std::optional<int> ReadListingCommand(const std::vector<std::string>& arguments, const CommandContext& context,
                                       std::string_view missingFileMessage, ListingOutput& output, std::string& path);
+
+// Writes the list in the chosen form to standard output or the -o file. Errors of the map
+// writers (points left out) go to the error stream, each naming the file. Returns the exit
+// status: kExitFailure when a point was left out or the output could not be written.
+int WriteListing(const PointList& list, const std::string& path, const ListingOutput& output, CommandContext& context);
 
 } // namespace tavrik::cli

@@ -6,7 +6,7 @@
 
 #include "cli/commands.h"
 #include "cli/stderr_sink.h"
-#include "cli/text_escape.h"
+#include "core/text/text_escape.h"
 #include "platform/message_sink.h"
 
 int main(int argc, char** argv)
@@ -16,7 +16,7 @@ int main(int argc, char** argv)
     std::signal(SIGXFSZ, SIG_IGN);
     // The name starts every message and the help: escaped, as every printed argument is.
     const std::string applicationName =
-        tavrik::cli::VisibleText(tavrik::ApplicationNameFromPath(argc > 0 ? argv[0] : "tavrik-cli"));
+        tavrik::VisibleText(tavrik::ApplicationNameFromPath(argc > 0 ? argv[0] : "tavrik-cli"));
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     tavrik::cli::CDescriptorOutput out(STDOUT_FILENO, true);
     tavrik::cli::CDescriptorOutput err(STDERR_FILENO, false);

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "cli/choice_values.h"
-#include "cli/sjis_to_utf8.h"
-#include "cli/text_escape.h"
+#include "core/text/code_page_932.h"
+#include "core/text/text_escape.h"
 #include "core/name_transcoding.h"
 
 namespace tavrik::cli {
@@ -26,13 +26,6 @@ std::string IndexListText(const std::vector<int>& indexes)
     return text;
 }
 
-std::string HexPair(std::uint8_t first, std::uint8_t second)
-{
-    char text[8];
-    std::snprintf(text, sizeof text, "%02X %02X", first, second);
-    return text;
-}
-
 // The records with their used flag set behind the leading run of used ones.
 std::vector<int> RecordsBehindTheFirstUnused(const CMemPointFile& reader)
 {
@@ -45,28 +38,12 @@ std::vector<int> RecordsBehindTheFirstUnused(const CMemPointFile& reader)
 
 } // namespace
 
-std::string UnitNote(std::string_view character, std::string_view source, std::uint8_t first, std::uint8_t second)
-{
-    std::string note = "「" + VisibleText(character) + "」(";
-    for (const char c : source) {
-        char hex[4];
-        std::snprintf(hex, sizeof hex, "%02X ", static_cast<unsigned char>(c));
-        note += hex;
-    }
-    if (!source.empty()) note += "→ ";
-    return note + HexPair(first, second) + ")";
-}
-
-std::string NonStandardUnitText()
-{
-    return "は JIS X 0208 の " + RangeText(1, kJisLastStandardRow) + " 区にない符号で、機器で表示できないことがあります";
-}
-
-void WarnAboutMemPoints(const CMemPointFile& reader, std::string_view fileName, std::string_view leftOut,
+int WarnAboutMemPoints(const CMemPointFile& reader, std::string_view fileName, std::string_view leftOut,
                         const CommandContext& context)
 {
+    int warnings = 0;
     const std::vector<int> behind = RecordsBehindTheFirstUnused(reader);
-    if (!behind.empty())
+    if (!behind.empty() && ++warnings)
         ReportAboutFile(context, fileName,
                         "レコード " + IndexListText(behind) + " は使用中ですが、未使用のレコード " +
                             std::to_string(reader.GetCount()) + " より後にあるため" + std::string(leftOut));
@@ -77,11 +54,12 @@ void WarnAboutMemPoints(const CMemPointFile& reader, std::string_view fileName, 
         for (const NameUnit& unit : EncodeNameUnits(name)) {
             if (IsStandardNameUnit(unit.first, unit.second)) continue;
             const std::string_view source = std::string_view(name).substr(unit.sourceOffset, unit.sourceLength);
-            notes += (notes.empty() ? "" : "、") + UnitNote(SjisToUtf8(source), source, unit.first, unit.second);
+            notes += (notes.empty() ? "" : "、") + UnitNote(Cp932ToUtf8(source), source, unit.first, unit.second);
         }
-        if (!notes.empty())
+        if (!notes.empty() && ++warnings)
             ReportAboutFile(context, fileName, "レコード " + std::to_string(i) + "、名前: " + notes + " " + NonStandardUnitText());
     }
+    return warnings;
 }
 
 } // namespace tavrik::cli

@@ -1,6 +1,6 @@
 #include "cli/stderr_sink.h"
 
-#include "cli/text_escape.h"
+#include "core/text/text_escape.h"
 
 namespace tavrik::cli {
 

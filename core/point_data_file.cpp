@@ -68,6 +68,13 @@ void CPointDataFile::StoreName(int i, std::string_view text)
     std::copy(encoded.begin(), encoded.end(), field); // the terminating 0 is the zero fill after it
 }
 
+void CPointDataFile::StoreNameUnits(int i, std::string_view units)
+{
+    std::uint8_t* field = Record(i) + kPntNameOffset;
+    std::fill_n(field, kPntNameSize, std::uint8_t{0});
+    std::copy_n(units.begin(), std::min(units.size(), kPntNameSize), field);
+}
+
 void CPointDataFile::SetIcon(int i, int n) { Record(i)[kPntIconOffset] = static_cast<std::uint8_t>(n); }
 
 void CPointDataFile::SetIconText(int i, std::string_view text) { SetIcon(i, static_cast<int>(LeadingNumber(text))); }
@@ -90,15 +97,13 @@ void CPointDataFile::SetDate(int i, std::uint32_t d)
     date[2] = static_cast<std::uint8_t>(d);       // day
 }
 
-void CPointDataFile::SetCoord1(int i, std::string_view dmsText)
-{
-    StoreBigEndian32(Record(i) + kPntCoord1Offset, ParseDmsText(dmsText));
-}
+void CPointDataFile::SetCoord1(int i, std::string_view dmsText) { SetCoord1Count(i, ParseDmsText(dmsText)); }
 
-void CPointDataFile::SetCoord2(int i, std::string_view dmsText)
-{
-    StoreBigEndian32(Record(i) + kPntCoord2Offset, ParseDmsText(dmsText));
-}
+void CPointDataFile::SetCoord2(int i, std::string_view dmsText) { SetCoord2Count(i, ParseDmsText(dmsText)); }
+
+void CPointDataFile::SetCoord1Count(int i, std::uint32_t count) { StoreBigEndian32(Record(i) + kPntCoord1Offset, count); }
+
+void CPointDataFile::SetCoord2Count(int i, std::uint32_t count) { StoreBigEndian32(Record(i) + kPntCoord2Offset, count); }
 
 std::uint32_t CPointDataFile::RecordChecksum(int i) const { return PointRecordChecksum(Record(i)); }
 

@@ -45,6 +45,8 @@ public:
     void InitRecord(int i);
     void SetRecordFlag(int i);
     void StoreName(int i, std::string_view text);
+    // The name field as a point record holds it: two-byte units, at most the field's size.
+    void StoreNameUnits(int i, std::string_view units);
     void SetIcon(int i, int n);
     void SetIconText(int i, std::string_view text);
     void SetVoice(int i, std::uint16_t code);
@@ -52,6 +54,9 @@ public:
     void SetDate(int i, std::uint32_t d); // (year - 2000) * 65536 + month * 256 + day
     void SetCoord1(int i, std::string_view dmsText);
     void SetCoord2(int i, std::string_view dmsText);
+    // A coordinate as its count of 1/2048 arc-second.
+    void SetCoord1Count(int i, std::uint32_t count);
+    void SetCoord2Count(int i, std::uint32_t count);
     void SealRecord(int i);
     std::uint32_t RecordChecksum(int i) const;
 

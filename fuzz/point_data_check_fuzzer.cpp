@@ -9,7 +9,7 @@
 #include <string>
 
 #include "cli/commands.h"
-#include "cli/point_data_check.h"
+#include "core/point_data_check.h"
 #include "core/big_endian.h"
 #include "core/dms_text.h"
 #include "core/point_data_file.h"
@@ -58,7 +58,7 @@ bool IsValidPointData(std::span<const std::uint8_t> file)
     return true;
 }
 
-void CheckReport(std::span<const std::uint8_t> file, const cli::PointDataReport& report)
+void CheckReport(std::span<const std::uint8_t> file, const PointDataReport& report)
 {
     static const std::set<std::string> fields = {"size", "header", "flag", "unused", "name", "reserved",
                                                  "checksum", "icon", "time", "date"};
@@ -68,7 +68,7 @@ void CheckReport(std::span<const std::uint8_t> file, const cli::PointDataReport&
         return;
     }
     FUZZ_CHECK(report.problems.empty() == IsValidPointData(file));
-    for (const cli::PointDataProblem& problem : report.problems) {
+    for (const PointDataProblem& problem : report.problems) {
         FUZZ_CHECK(fields.contains(problem.field));
         FUZZ_CHECK(problem.record >= -1 && problem.record < kPntRecordCount);
         FUZZ_CHECK(problem.offset < (problem.record < 0 ? kPntHeaderSize : kPntRecordSize));
@@ -95,7 +95,7 @@ std::size_t Occurrences(const std::string& text, const std::string& what)
 // The whole command on the bytes as a file, in text, JSON or GPX (`form` 0, 1, 2; the datum
 // Tokyo when `tokyo`): its exit status says what the check found, and what it prints is UTF-8
 // whatever the file holds.
-void CheckInspectCommand(const std::uint8_t* data, std::size_t size, const cli::PointDataReport& report, int form,
+void CheckInspectCommand(const std::uint8_t* data, std::size_t size, const PointDataReport& report, int form,
                          bool tokyo)
 {
     const std::string path = WriteScratchFile("input.PNT", data, size);
@@ -158,7 +158,7 @@ void CheckWriterImagePasses(const std::uint8_t* data, std::size_t size)
         writer.SetCoord2(i, FormatDmsText(LoadBigEndian32(chunk + 20)));
         writer.SealRecord(i);
     }
-    const cli::PointDataReport report = cli::CheckPointData(writer.Image());
+    const PointDataReport report = CheckPointData(writer.Image());
     FUZZ_CHECK(report.problems.empty());
     FUZZ_CHECK(report.records.size() == static_cast<std::size_t>(i));
     // And the command takes it, in the form the input's first byte picks.
@@ -172,7 +172,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     using namespace tavrik::fuzz;
     const std::span<const std::uint8_t> file(data, size);
-    const tavrik::cli::PointDataReport report = tavrik::cli::CheckPointData(file);
+    const tavrik::PointDataReport report = tavrik::CheckPointData(file);
     CheckReport(file, report);
     CheckInspectCommand(data, size, report, size > 0 ? data[size - 1] % 3 : 0, size > 1 && (data[size - 2] & 1) != 0);
     CheckWriterImagePasses(data, size);

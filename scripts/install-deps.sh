@@ -26,6 +26,8 @@ add_job() {
   case "$1" in
     run)
       packages+=(build-essential cmake ninja-build pkg-config)
+      # The XML parser of tavrik-cli's GPX and KML readers, and the zip reader of its KMZ.
+      packages+=(libexpat1-dev libminizip-dev)
       # The desktop window: Qt 6 Widgets with its platform plugins, Qt's own texts in Japanese,
       # the dialogs' Japanese Gothic.
       packages+=(qt6-base-dev qt6-qpa-plugins qt6-translations-l10n fonts-ipafont-gothic)
@@ -47,7 +49,7 @@ add_job() {
       add_job test
       ;;
     fuzz)
-      packages+=(build-essential cmake ninja-build clang libclang-rt-dev python3)
+      packages+=(build-essential cmake ninja-build clang libclang-rt-dev python3 libexpat1-dev libminizip-dev)
       ;;
     windows)
       # The Windows build's packages: cross compiler, Wine and what its tests need (the scripts'

@@ -128,10 +128,53 @@ def pnt_seeds():
     yield "zero-length.PNT", b""
 
 
+def gpx_seeds():
+    yield "waypoints.gpx", ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                            "<gpx version=\"1.1\" xmlns=\"http://www.topografix.com/GPX/1/1\">\n"
+                            "<wpt lat=\"35.6585805\" lon=\"139.7454329\"><time>2006-02-10T12:34:56+09:00</time>"
+                            "<name>東京 &amp; 😀</name><desc>チャイム</desc><sym>icon 12</sym></wpt>\n"
+                            "<wpt lat=\"-1\" lon=\"200\"/>\n"
+                            "<rte><rtept lat=\"34\" lon=\"135\"/></rte><trk><trkseg><trkpt lat=\"1\" lon=\"2\"/></trkseg></trk>\n"
+                            "</gpx>\n").encode()
+    yield "gpx10.gpx", b'<gpx version="1.0" xmlns="http://www.topografix.com/GPX/1/0"><wpt lat="1" lon="2"><time>2024-02-29T23:30:00Z</time></wpt></gpx>'
+    yield "wrong-root.gpx", b"<kml/>"
+
+
+def kml_seeds():
+    yield "placemarks.kml", ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                             "<kml xmlns=\"http://www.opengis.net/kml/2.2\"><Document><Folder>"
+                             "<Placemark><name>那覇</name><TimeStamp><when>2024-02-29T00:00:01+09:00</when></TimeStamp>"
+                             "<ExtendedData><Data name=\"icon\"><value>180</value></Data>"
+                             "<Data name=\"voice\"><value>怪獣</value></Data></ExtendedData>"
+                             "<Point><coordinates>127.6809001,26.2124000,15</coordinates></Point></Placemark>"
+                             "<Placemark><LineString><coordinates>1,2 3,4</coordinates></LineString></Placemark>"
+                             "</Folder></Document></kml>\n").encode()
+
+
+def kmz_seeds():
+    import io
+    import zipfile
+    kml = next(kml_seeds())[1]
+    for name, method in (("deflated.kmz", zipfile.ZIP_DEFLATED), ("stored.kmz", zipfile.ZIP_STORED)):
+        archive = io.BytesIO()
+        with zipfile.ZipFile(archive, "w", method) as z:
+            z.writestr("files/icon.png", b"\x89PNG")
+            z.writestr("doc.kml", kml)
+        yield name, archive.getvalue()
+
+
+def csv_seeds():
+    yield "table.csv", ("\ufeffname,lat,lon,icon,voice,time\r\n"
+                        "\"Tokyo, \"\"east\"\"\nexit\",35.5,139.25,5,2,2006-02-10T12:34:56\r\n"
+                        "髙島屋 ｶﾞ,34,135,,まもなく危険地点です,2006-02-10T03:34:56Z\r\n").encode()
+    yield "no-header.csv", b"Tokyo,35,139\n"
+
+
 def main():
     out = Path(sys.argv[1] if len(sys.argv) > 1 else "build-fuzz/corpus")
     sets = {"fuzz_mem_point_file": mem_seeds(), "fuzz_text": text_seeds(), "fuzz_path": path_seeds(),
-            "fuzz_point_data_check": pnt_seeds()}
+            "fuzz_point_data_check": pnt_seeds(), "fuzz_gpx_reader": gpx_seeds(), "fuzz_kml_reader": kml_seeds(),
+            "fuzz_csv_reader": csv_seeds(), "fuzz_kmz_reader": kmz_seeds()}
     for target, seeds in sets.items():
         folder = out / target / "seed"
         folder.mkdir(parents=True, exist_ok=True)

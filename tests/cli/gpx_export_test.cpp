@@ -243,20 +243,21 @@ TEST(GpxExportTest, InspectWritesEachRecordsTimeIconAndVoice)
 {
     testing::CTempDir dir;
     testing::WriteFileBytes(dir.File("timed.PNT"), TimedPointData());
-    const testing::CliResult result = RunCli({"inspect", "--gpx", "--datum", "wgs84", "timed.PNT"}, dir.Path());
+    const testing::CliResult result =
+        RunCli({"inspect", "--gpx", "--datum", "wgs84", "--time-zone", "+09:00", "timed.PNT"}, dir.Path());
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.err, "");
-    // Local time as the record gives it, with no zone; the second coordinate as lat.
+    // Local time as the record gives it, with the offset of its zone; the second coordinate as lat.
     EXPECT_EQ(result.out, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                           "<gpx version=\"1.1\" creator=\"Tavrik\" xmlns=\"http://www.topografix.com/GPX/1/1\">\n"
-                          "  <wpt lat=\"35.6586122\" lon=\"139.7454167\">\n"
-                          "    <time>2006-02-10T12:34:56</time>\n"
+                          "  <wpt lat=\"35.658612196\" lon=\"139.745416667\">\n"
+                          "    <time>2006-02-10T12:34:56+09:00</time>\n"
                           "    <name>A&amp;B</name>\n"
                           "    <desc>怪獣</desc>\n"
                           "    <sym>icon 12</sym>\n"
                           "  </wpt>\n"
-                          "  <wpt lat=\"26.2124000\" lon=\"127.6809001\">\n"
-                          "    <time>2024-02-29T00:00:01</time>\n"
+                          "  <wpt lat=\"26.212400038\" lon=\"127.680900065\">\n"
+                          "    <time>2024-02-29T00:00:01+09:00</time>\n"
                           "    <name>那覇</name>\n"
                           "    <desc>0x1234</desc>\n"
                           "    <sym>icon 180</sym>\n"
@@ -286,8 +287,8 @@ TEST(GpxExportTest, ReportsAndLeavesOutPointsOffTheGlobe)
             EXPECT_EQ(result.exitCode, 1);
             EXPECT_EQ(Lines(result.err),
                       (std::vector<std::string>{
-                          "tavrik-cli: レコード 1 を書き出しません: 緯度 (座標 2) 139.7000000 度が ±90 度の範囲外です",
-                          "tavrik-cli: レコード 3 を書き出しません: 緯度 (座標 2) 100.5000000 度が ±90 度の範囲外、"
+                          "tavrik-cli: " + std::string(input) + ": レコード 1 を書き出しません: 緯度 (座標 2) 139.7000000 度が ±90 度の範囲外です",
+                          "tavrik-cli: " + std::string(input) + ": レコード 3 を書き出しません: 緯度 (座標 2) 100.5000000 度が ±90 度の範囲外、"
                           "経度 (座標 1) 200.0000000 度が ±180 度の範囲外です"}));
             testing::WriteFileBytes(dir.File("out.gpx"), Bytes(result.out.begin(), result.out.end()));
             CsvTable table;

@@ -63,17 +63,18 @@ TEST_F(InspectCommandTest, WritesTheWorkedExampleAsAJsonDocument)
     Bytes file = InspectFixture();
     std::fill(file.begin() + 48 + 256, file.end(), std::uint8_t{0}); // record 0 alone
     testing::WriteFileBytes(dir.File("one.PNT"), file);
-    const testing::CliResult result = RunCli({"inspect", "--json", "one.PNT"}, dir.Path());
+    const testing::CliResult result = RunCli({"inspect", "--json", "--datum", "Tokyo", "one.PNT"}, dir.Path());
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.out,
               "{\n"
+              "  \"format\": 2,\n"
               "  \"file\": \"one.PNT\",\n"
+              "  \"datum\": \"tokyo\",\n"
               "  \"size\": 64048,\n"
               "  \"valid\": true,\n"
               "  \"records\": [\n"
               "    {\"index\": 0, \"name\": \"A\", \"nameBytes\": \"FF41\", "
-              "\"coord1\": {\"fine\": 1024880640, \"degrees\": 139.0083333}, "
-              "\"coord2\": {\"fine\": 273522893, \"degrees\": 37.0989167}, \"icon\": 5, "
+              "\"lon\": 139.0083333, \"lat\": 37.0989167, \"lonFine\": 1024880640, \"latFine\": 273522893, \"icon\": 5, "
               "\"voice\": {\"code\": 33792, \"text\": \"ファンファーレ\"}, \"date\": \"2006-02-10\", "
               "\"time\": \"12:34:56\", \"checksum\": 1524026579}\n"
               "  ],\n"

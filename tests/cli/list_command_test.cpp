@@ -62,24 +62,22 @@ TEST_F(ListCommandTest, WritesTheSamePointsAsAJsonDocument)
     EXPECT_EQ(Lines(result.err), kFixtureWarnings);
     EXPECT_EQ(result.out,
               "{\n"
+              "  \"format\": 2,\n"
               "  \"file\": \"pts.mem\",\n"
+              "  \"datum\": \"unknown\",\n"
               "  \"count\": 5,\n"
+              "  \"ignoredRecords\": [6],\n"
               "  \"points\": [\n"
-              "    {\"index\": 0, \"name\": \"A\", \"nameBytes\": \"41\", "
-              "\"coord1\": {\"dms\": \"139.00.30.500\", \"degrees\": 139.0084722}, "
-              "\"coord2\": {\"dms\": \" 41.57.52.004\", \"degrees\": 41.9644456}},\n"
-              "    {\"index\": 1, \"name\": \"あ～①ｶﾞ\", \"nameBytes\": \"82A081608740B6DE\", "
-              "\"coord1\": {\"dms\": \"135.00.00.000\", \"degrees\": 135.0000000}, "
-              "\"coord2\": {\"dms\": \" 34.00.59.500\", \"degrees\": 34.0165278}},\n"
-              "    {\"index\": 2, \"name\": \"\\\\x80A\\\\xFD\\u0001\", \"nameBytes\": \"8041FD01\", "
-              "\"coord1\": {\"dms\": \" 00.00.00.000\", \"degrees\": 0.0000000}, "
-              "\"coord2\": {\"dms\": \" 00.00.00.000\", \"degrees\": 0.0000000}},\n"
-              "    {\"index\": 3, \"name\": \"a\\\"b\\\\c\", \"nameBytes\": \"6122625C63\", "
-              "\"coord1\": {\"dms\": \"100.01.01.1000\", \"degrees\": 100.0172222}, "
-              "\"coord2\": {\"dms\": \" 00.00.01.1020\", \"degrees\": 0.0005611}},\n"
+              "    {\"index\": 0, \"name\": \"A\", \"nameBytes\": \"41\", \"lon\": 139.0084722, \"lat\": 41.9644456, "
+              "\"lonDms\": \"139.00.30.500\", \"latDms\": \"41.57.52.004\"},\n"
+              "    {\"index\": 1, \"name\": \"あ～①ｶﾞ\", \"nameBytes\": \"82A081608740B6DE\", \"lon\": 135.0000000, "
+              "\"lat\": 34.0165278, \"lonDms\": \"135.00.00.000\", \"latDms\": \"34.00.59.500\"},\n"
+              "    {\"index\": 2, \"name\": \"\\\\x80A\\\\xFD\\u0001\", \"nameBytes\": \"8041FD01\", \"lon\": 0.0000000, "
+              "\"lat\": 0.0000000, \"lonDms\": \"00.00.00.000\", \"latDms\": \"00.00.00.000\"},\n"
+              "    {\"index\": 3, \"name\": \"a\\\"b\\\\c\", \"nameBytes\": \"6122625C63\", \"lon\": 100.0172222, "
+              "\"lat\": 0.0005611, \"lonDms\": \"100.01.01.1000\", \"latDms\": \"00.00.01.1020\"},\n"
               "    {\"index\": 4, \"name\": \"ABCDEFGHIJKLMNO\", \"nameBytes\": \"4142434445464748494A4B4C4D4E4F\", "
-              "\"coord1\": {\"dms\": \" 00.00.00.000\", \"degrees\": 0.0000000}, "
-              "\"coord2\": {\"dms\": \" 00.00.00.000\", \"degrees\": 0.0000000}}\n"
+              "\"lon\": 0.0000000, \"lat\": 0.0000000, \"lonDms\": \"00.00.00.000\", \"latDms\": \"00.00.00.000\"}\n"
               "  ]\n"
               "}\n");
 }
@@ -92,7 +90,8 @@ TEST_F(ListCommandTest, ListsNothingForAFileWithoutPoints)
     EXPECT_EQ(text.out, "");
     const testing::CliResult json = RunCli({"list", "none.mem", "--json"}, dir.Path());
     EXPECT_EQ(json.exitCode, 0);
-    EXPECT_EQ(json.out, "{\n  \"file\": \"none.mem\",\n  \"count\": 0,\n  \"points\": []\n}\n");
+    EXPECT_EQ(json.out, "{\n  \"format\": 2,\n  \"file\": \"none.mem\",\n  \"datum\": \"unknown\",\n  \"count\": 0,\n"
+                        "  \"ignoredRecords\": [1],\n  \"points\": []\n}\n");
 }
 
 TEST_F(ListCommandTest, RefusesWhatItCannotReadWithTheReadersMessages)

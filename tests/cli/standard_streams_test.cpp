@@ -54,7 +54,7 @@ TEST_F(StandardStreamsTest, ReadsTheFileFromStandardInputAsFromTheFile)
     EXPECT_EQ(std::vector<std::string>(inputLines.begin() + 1, inputLines.end()),
               std::vector<std::string>(fileLines.begin() + 1, fileLines.end()));
     const testing::CliResult json = RunCli({"list", "--json", "-"}, dir.Path(), testing::InputFrom(dir.File("pts.mem")));
-    EXPECT_EQ(json.out.rfind("{\n  \"file\": \"-\",\n", 0), 0u) << json.out;
+    EXPECT_EQ(json.out.rfind("{\n  \"format\": 2,\n  \"file\": \"-\",\n", 0), 0u) << json.out;
 }
 
 TEST_F(StandardStreamsTest, ChecksWhatStandardInputHoldsAsAFile)

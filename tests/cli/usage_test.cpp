@@ -47,7 +47,11 @@ const std::string kVoiceMessage =
 const std::string kExtensionMessage = "-o の出力ファイルの拡張子は \".PNT\" にしてください: ";
 
 const std::string kNoDatumMessage =
-    "--gpx には座標の測地系を --datum tokyo (日本測地系) か --datum wgs84 (世界測地系) で指定してください";
+    "--gpx, --kml, --csv には座標の測地系を --datum tokyo (日本測地系) か --datum wgs84 (世界測地系) で指定してください";
+const std::string kConvertNoDatumMessage = "GPX, KML, CSV の座標は WGS 84 です。機器の測地系を --datum tokyo (日本測地系) か"
+                                           " --datum wgs84 (世界測地系) で指定してください";
+const std::string kFirstMessage = "--first は 1 から 250 までの整数で指定してください: ";
+const std::string kOneFormMessage = "--json, --gpx, --kml, --csv はどれか 1 つだけ指定できます";
 const std::string kDatumMessage = "--datum には tokyo (日本測地系) か wgs84 (世界測地系) を指定してください: ";
 
 INSTANTIATE_TEST_SUITE_P(
@@ -68,8 +72,13 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{{"convert", "a.mem", "--icon"}, "オプション --icon には値が必要です"},
         UsageCase{{"convert", "--icon", "3", "--icon", "4", "a.mem"}, "オプション --icon が二度指定されています"},
         UsageCase{{"convert", "--colour", "red", "a.mem"}, "不明なオプションです: --colour"},
-        UsageCase{{"convert"}, "変換するメモリーポイントファイルを指定してください"},
-        UsageCase{{"convert", "-o", "x.PNT", "a.mem", "b.mem"}, "-o は入力ファイルが 1 つのときだけ指定できます"},
+        UsageCase{{"convert"}, "変換するファイルを指定してください"},
+        UsageCase{{"convert", "a.mem", "b.GPX"}, kConvertNoDatumMessage},
+        UsageCase{{"convert", "-o", "x.PNT", "a.csv"}, kConvertNoDatumMessage},
+        UsageCase{{"convert", "--datum", "tokyo", "--first", "251", "a.gpx"}, kFirstMessage + "251"},
+        UsageCase{{"convert", "--datum", "tokyo", "--first", "0", "a.gpx"}, kFirstMessage + "0"},
+        UsageCase{{"convert", "--datum", "tokyo", "--time-zone", "+9", "a.gpx"},
+                  "--time-zone は +09:00 や -05:00 のように ±時:分 で指定してください: +9"},
         UsageCase{{"convert", "-o", "", "a.mem"}, "-o には出力ファイルの名前を指定してください"},
         // As in the window, point data goes only into a file named for it, in any letter case.
         UsageCase{{"convert", "-o", "b.mem", "a.mem"}, kExtensionMessage + "b.mem"},
@@ -89,13 +98,16 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{{"list", "--gpx", "a.mem"}, kNoDatumMessage},
         UsageCase{{"inspect", "--gpx", "-o", "a.gpx", "a.PNT"}, kNoDatumMessage},
         UsageCase{{"list", "--gpx", "--datum", "jgd2000", "a.mem"}, kDatumMessage + "jgd2000"},
+        UsageCase{{"inspect", "--kml", "a.PNT"}, kNoDatumMessage},
+        UsageCase{{"list", "--csv", "--datum=Bessel", "a.mem"}, kDatumMessage + "Bessel"},
+        UsageCase{{"list", "--gpx", "--datum", "wgs84", "--time-zone", "9", "a.mem"},
+                  "--time-zone は +09:00 や -05:00 のように ±時:分 で指定してください: 9"},
         UsageCase{{"inspect", "--gpx", "--datum=WGS-84", "a.PNT"}, kDatumMessage + "WGS-84"},
         UsageCase{{"list", "--gpx", "--datum", "", "a.mem"}, kDatumMessage},
-        UsageCase{{"list", "--datum", "wgs84", "a.mem"}, "--datum は --gpx と一緒に指定してください"},
-        UsageCase{{"inspect", "--json", "--datum", "tokyo", "a.PNT"}, "--datum は --gpx と一緒に指定してください"},
-        UsageCase{{"list", "-o", "a.gpx", "a.mem"}, "-o は --gpx と一緒に指定してください"},
-        UsageCase{{"list", "--json", "--gpx", "--datum", "wgs84", "a.mem"}, "--json と --gpx は一緒に指定できません"},
-        UsageCase{{"inspect", "--gpx", "--datum", "tokyo", "--json", "a.PNT"}, "--json と --gpx は一緒に指定できません"},
+        UsageCase{{"list", "-o", "a.gpx", "a.mem"}, "-o は --gpx, --kml, --csv のどれかと一緒に指定してください"},
+        UsageCase{{"inspect", "--json", "-o", "a.gpx", "a.PNT"}, "-o は --gpx, --kml, --csv のどれかと一緒に指定してください"},
+        UsageCase{{"list", "--json", "--gpx", "--datum", "wgs84", "a.mem"}, kOneFormMessage},
+        UsageCase{{"inspect", "--gpx", "--datum", "tokyo", "--kml", "a.PNT"}, kOneFormMessage},
         UsageCase{{"list", "--gpx", "--datum", "wgs84", "-o", "", "a.mem"}, "-o には出力ファイルの名前を指定してください"},
         UsageCase{{"list", "--gpx", "--datum", "wgs84", "-o", "a.gpx"},
                   "一覧を表示するメモリーポイントファイルを 1 つ指定してください"},
@@ -137,9 +149,10 @@ TEST(HelpAndVersionTest, PrintTheUsageAndTheProjectVersion)
         const testing::CliResult help = RunCli(arguments, dir.Path());
         EXPECT_EQ(help.exitCode, 0);
         EXPECT_EQ(help.err, "");
-        for (const char* expected : {"使い方:", "tavrik-cli convert [-o 出力.PNT] [--icon 番号] [--voice 音声] 入力.mem...",
-                                     "tavrik-cli list [--json | --gpx --datum 測地系 [-o 出力.gpx]] 入力.mem",
-                                     "tavrik-cli inspect [--json | --gpx --datum 測地系 [-o 出力.gpx]] ファイル.PNT",
+        for (const char* expected : {"使い方:", "tavrik-cli convert [-o 出力.PNT] [--icon 番号] [--voice 音声] [--datum 測地系]",
+                                     "[--first 個数] [--strict] [--all-points] 入力...",
+                                     "tavrik-cli list [--json | --gpx | --kml | --csv] [--datum 測地系] [--time-zone ±時:分] [-o 出力] 入力.mem",
+                                     "tavrik-cli inspect [--json | --gpx | --kml | --csv] [--datum 測地系] [--time-zone ±時:分] [-o 出力] ファイル.PNT",
                                      "--datum 測地系", "tokyo", "wgs84",
                                      "tavrik-cli voices", "--version"})
             EXPECT_NE(help.out.find(expected), std::string::npos) << expected;

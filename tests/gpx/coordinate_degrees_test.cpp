@@ -1,4 +1,4 @@
-#include "cli/gpx/coordinate_degrees.h"
+#include "core/geo/coordinate_degrees.h"
 
 #include <cstdint>
 #include <string>

@@ -1,4 +1,4 @@
-#include "cli/gpx/gpx_document.h"
+#include "core/formats/gpx_document.h"
 
 #include <limits>
 #include <string>
@@ -28,6 +28,7 @@ TEST(BuildGpxDocument, WritesTheWholeDocumentInGpxOrder)
 {
     GpxWaypoint full = Point(35.6585805, 139.7454329, "東京タワー");
     full.time = GpxTime{2006, 2, 10, 12, 34, 56};
+    full.timeOffset = 9 * 60;
     full.desc = "ファンファーレ";
     full.sym = "5";
     const std::vector<GpxWaypoint> points = {full, Point(43.0642, 141.3469, "")};
@@ -37,13 +38,13 @@ TEST(BuildGpxDocument, WritesTheWholeDocumentInGpxOrder)
     EXPECT_EQ(doc.text,
               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
               "<gpx version=\"1.1\" creator=\"Tavrik\" xmlns=\"http://www.topografix.com/GPX/1/1\">\n"
-              "  <wpt lat=\"35.6585805\" lon=\"139.7454329\">\n"
-              "    <time>2006-02-10T12:34:56</time>\n"
+              "  <wpt lat=\"35.658580500\" lon=\"139.745432900\">\n"
+              "    <time>2006-02-10T12:34:56+09:00</time>\n"
               "    <name>東京タワー</name>\n"
               "    <desc>ファンファーレ</desc>\n"
               "    <sym>5</sym>\n"
               "  </wpt>\n"
-              "  <wpt lat=\"43.0642000\" lon=\"141.3469000\">\n"
+              "  <wpt lat=\"43.064200000\" lon=\"141.346900000\">\n"
               "  </wpt>\n"
               "</gpx>\n");
     EXPECT_THAT(doc.skipped, IsEmpty());
@@ -124,7 +125,7 @@ TEST(BuildGpxDocument, LeavesOutAndReportsPointsOffTheGlobe)
     }
 }
 
-TEST(BuildGpxDocument, FormatsCoordinatesWithSevenDecimals)
+TEST(BuildGpxDocument, FormatsCoordinatesWithNineDecimals)
 {
     struct Case {
         double lat;
@@ -132,13 +133,13 @@ TEST(BuildGpxDocument, FormatsCoordinatesWithSevenDecimals)
         const char* attributes;
     };
     const Case cases[] = {
-        {35.65858054, 139.74543286, "lat=\"35.6585805\" lon=\"139.7454329\""},
-        {0.0, 0.0, "lat=\"0.0000000\" lon=\"0.0000000\""},
-        {-0.00000001, -0.00000004, "lat=\"0.0000000\" lon=\"0.0000000\""},
-        {-33.8688, -70.5, "lat=\"-33.8688000\" lon=\"-70.5000000\""},
-        {90.0, 180.0, "lat=\"90.0000000\" lon=\"-180.0000000\""},    // +180 is -180
-        {10.0, 179.99999996, "lat=\"10.0000000\" lon=\"-180.0000000\""},
-        {10.0, -180.0, "lat=\"10.0000000\" lon=\"-180.0000000\""},
+        {35.6585805404, 139.7454328596, "lat=\"35.658580540\" lon=\"139.745432860\""},
+        {0.0, 0.0, "lat=\"0.000000000\" lon=\"0.000000000\""},
+        {-0.0000000001, -0.0000000004, "lat=\"0.000000000\" lon=\"0.000000000\""},
+        {-33.8688, -70.5, "lat=\"-33.868800000\" lon=\"-70.500000000\""},
+        {90.0, 180.0, "lat=\"90.000000000\" lon=\"-180.000000000\""},    // +180 is -180
+        {10.0, 179.9999999996, "lat=\"10.000000000\" lon=\"-180.000000000\""},
+        {10.0, -180.0, "lat=\"10.000000000\" lon=\"-180.000000000\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.attributes);
@@ -152,11 +153,12 @@ TEST(BuildGpxDocument, WritesOnlyRealDatesAndTimes)
     struct Case {
         GpxTime time;
         const char* written; // nullptr: no <time> element
+        int offset = 0;
     };
     const Case cases[] = {
-        {{2000, 1, 1, 0, 0, 0}, "2000-01-01T00:00:00"},
-        {{2255, 12, 31, 23, 59, 59}, "2255-12-31T23:59:59"},
-        {{2024, 2, 29, 7, 8, 9}, "2024-02-29T07:08:09"},
+        {{2000, 1, 1, 0, 0, 0}, "2000-01-01T00:00:00+00:00"},
+        {{2255, 12, 31, 23, 59, 59}, "2255-12-31T23:59:59+00:00"},
+        {{2024, 2, 29, 7, 8, 9}, "2024-02-29T07:08:09-03:30", -210},
         {{2100, 2, 29, 0, 0, 0}, nullptr}, // 2100 is not a leap year
         {{2023, 4, 31, 0, 0, 0}, nullptr},
         {{2006, 0, 10, 0, 0, 0}, nullptr},
@@ -172,6 +174,7 @@ TEST(BuildGpxDocument, WritesOnlyRealDatesAndTimes)
                                           << t.hour << ':' << t.minute << ':' << t.second);
         GpxWaypoint w = Point(35.0, 139.0, "p");
         w.time = t;
+        w.timeOffset = c.offset;
         const GpxDocument doc = BuildGpxDocument(std::vector<GpxWaypoint>{w});
         if (c.written != nullptr) {
             EXPECT_THAT(doc.text, HasSubstr(std::string("<time>") + c.written + "</time>"));

@@ -1,4 +1,4 @@
-#include "cli/gpx/tokyo_datum.h"
+#include "core/geo/tokyo_datum.h"
 
 #include <algorithm>
 #include <cmath>

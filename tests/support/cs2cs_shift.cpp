@@ -8,13 +8,10 @@ namespace tavrik::testing {
 
 namespace {
 
-constexpr const char* kCs2csCommand =
-    "cs2cs -f %.12f +proj=longlat +ellps=bessel +towgs84=-146.414,507.337,680.507 "
-    "+to +proj=longlat +datum=WGS84";
+constexpr const char* kTokyo = "+proj=longlat +ellps=bessel +towgs84=-146.414,507.337,680.507";
+constexpr const char* kWgs84 = "+proj=longlat +datum=WGS84";
 
-} // namespace
-
-Cs2csRun ShiftTokyoToWgs84WithCs2cs(const std::vector<GeoPosition>& tokyo)
+Cs2csRun RunCs2cs(const std::string& from, const std::string& to, const std::vector<GeoPosition>& tokyo)
 {
     Cs2csRun run;
     if (!HasProgram("cs2cs")) {
@@ -32,7 +29,7 @@ Cs2csRun ShiftTokyoToWgs84WithCs2cs(const std::vector<GeoPosition>& tokyo)
         run.failure = "cannot write the cs2cs input";
         return run;
     }
-    const CommandResult r = RunCommand(std::string(kCs2csCommand) + " < " + ShellQuote(inputFile.Path()));
+    const CommandResult r = RunCommand("cs2cs -f %.12f " + from + " +to " + to + " < " + ShellQuote(inputFile.Path()));
     if (!r.started || r.exitCode != 0) {
         run.failure = "cs2cs failed with exit code " + std::to_string(r.exitCode);
         return run;
@@ -54,5 +51,11 @@ Cs2csRun ShiftTokyoToWgs84WithCs2cs(const std::vector<GeoPosition>& tokyo)
     }
     return run;
 }
+
+} // namespace
+
+Cs2csRun ShiftTokyoToWgs84WithCs2cs(const std::vector<GeoPosition>& tokyo) { return RunCs2cs(kTokyo, kWgs84, tokyo); }
+
+Cs2csRun ShiftWgs84ToTokyoWithCs2cs(const std::vector<GeoPosition>& wgs84) { return RunCs2cs(kWgs84, kTokyo, wgs84); }
 
 } // namespace tavrik::testing

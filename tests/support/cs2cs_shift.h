@@ -20,4 +20,7 @@ struct Cs2csRun {
 // three-parameter shift from Bessel 1841 (-146.414, +507.337, +680.507 m).
 Cs2csRun ShiftTokyoToWgs84WithCs2cs(const std::vector<GeoPosition>& tokyo);
 
+// WGS 84 positions moved to the Tokyo datum by cs2cs: the same shift reversed.
+Cs2csRun ShiftWgs84ToTokyoWithCs2cs(const std::vector<GeoPosition>& wgs84);
+
 } // namespace tavrik::testing

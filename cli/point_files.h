@@ -1,0 +1,48 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "cli/command_context.h"
+#include "core/points/point.h"
+#include "core/points/point_time.h"
+#include "platform/file.h"
+
+namespace tavrik::cli {
+
+// The kinds of file tavrik-cli reads and writes points in, known by their extension in any
+// letter case.
+enum class PointFileKind { mem, pnt, gpx, kml, kmz, csv, other };
+PointFileKind KindOfPath(std::string_view path);
+
+// How a map format's points are read.
+struct ReadSettings {
+    const ITimeZone* zone = nullptr;
+    bool allPoints = false; // GPX: <rtept> and <trkpt> beside <wpt>
+    int warnings = 0;       // counts the warnings given while reading (a memory point file's)
+};
+
+// Reads the points of one input of any kind. Nothing when it could not be read or its content
+// is wrong; the message, naming the file and the line or element, has been shown.
+std::optional<PointList> ReadPointsFile(const std::string& path, ReadSettings& settings, CommandContext& context);
+
+// The whole content of a regular file, read as one consistent image; nothing when it cannot be
+// read or kept changing (the message has been shown). Read errors raise CFileException.
+std::optional<std::string> ReadWholeFile(const std::string& path, CommandContext& context);
+
+// Writes bytes to `path` through CSafeFileWriter (a pipe directly), or to standard output when
+// `path` is empty. Refuses a target that is the file `input` (checked on the file opened and
+// locked for the replacement). False when they could not be written (a message naming the file
+// has been shown).
+bool WriteOutput(const std::string& path, std::string_view bytes, const std::optional<FileIdentity>& input,
+                 CommandContext& context);
+
+// The zone that --time-zone names (±HH:MM), or the zone the command runs in; the usage message
+// when the value is not an offset.
+struct ZoneChoice {
+    std::optional<int> fixedOffset;
+};
+std::optional<std::string> ReadTimeZoneOption(const std::optional<std::string>& value, ZoneChoice& choice);
+
+} // namespace tavrik::cli

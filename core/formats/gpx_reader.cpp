@@ -1,0 +1,150 @@
+#include "core/formats/gpx_reader.h"
+
+#include <map>
+#include <vector>
+
+#include "core/formats/map_point.h"
+#include "core/points/point_fields.h"
+
+namespace tavrik {
+
+namespace {
+
+constexpr std::string_view kGpx10Space = "http://www.topografix.com/GPX/1/0";
+constexpr std::string_view kGpx11Space = "http://www.topografix.com/GPX/1/1";
+
+bool IsGpxSpace(std::string_view space) { return space == kGpx10Space || space == kGpx11Space || space.empty(); }
+
+class CGpxHandler final : public IXmlHandler {
+public:
+    CGpxHandler(const ITimeZone& zone, bool routeAndTrackPoints, PointList& list)
+        : zone(zone), routeAndTrackPoints(routeAndTrackPoints), list(list)
+    {
+    }
+
+    std::optional<std::string> problem;
+
+    bool StartElement(const XmlName& name, std::span<const XmlAttribute> attributes, const IXmlLocation& where) override
+    {
+        ++depth;
+        if (depth == 1) {
+            if (name.local != "gpx" || !IsGpxSpace(name.space))
+                return Fail(where, "ルート要素が <gpx> ではありません: <" + std::string(name.local) + ">");
+            return true;
+        }
+        if (!IsGpxSpace(name.space)) return true;
+        if (!inPoint && IsPointElement(name.local)) {
+            inPoint = true;
+            pointDepth = depth;
+            current = Point{};
+            const int number = ++elementCount[std::string(name.local)];
+            current.origin = "<" + std::string(name.local) + "> " + std::to_string(number) + " (" +
+                             std::to_string(where.Line()) + " 行目)";
+            std::optional<std::string_view> lat;
+            std::optional<std::string_view> lon;
+            for (const XmlAttribute& a : attributes) {
+                if (!a.name.space.empty()) continue;
+                if (a.name.local == "lat") lat = a.value;
+                if (a.name.local == "lon") lon = a.value;
+            }
+            if (!lat || !lon) return Fail(where, current.origin + " に lat と lon の属性がありません");
+            if (const auto p = SetMapPosition(current, *lat, *lon)) return Fail(where, current.origin + ": " + *p);
+            return true;
+        }
+        if (inPoint && depth == pointDepth + 1) {
+            field.assign(name.local);
+            text.clear();
+        }
+        return true;
+    }
+
+    bool EndElement(const XmlName& name, const IXmlLocation& where) override
+    {
+        if (inPoint && depth == pointDepth + 1 && !field.empty()) {
+            if (!TakeField(where)) return false;
+            field.clear();
+        }
+        if (inPoint && depth == pointDepth) {
+            inPoint = false;
+            Keep(name.local);
+        }
+        --depth;
+        return true;
+    }
+
+    bool Text(std::string_view piece) override
+    {
+        if (inPoint && !field.empty()) text += piece;
+        return true;
+    }
+
+    // The points in the order the caller asked: waypoints, then route and track points.
+    void Finish()
+    {
+        list.points = std::move(waypoints);
+        for (Point& p : others) list.points.push_back(std::move(p));
+    }
+
+private:
+    bool IsPointElement(std::string_view local) const
+    {
+        return local == "wpt" || (routeAndTrackPoints && (local == "rtept" || local == "trkpt"));
+    }
+
+    bool Fail(const IXmlLocation& where, std::string message)
+    {
+        problem = std::to_string(where.Line()) + " 行目: " + std::move(message);
+        return false;
+    }
+
+    bool TakeField(const IXmlLocation& where)
+    {
+        if (field == "name") {
+            current.name = text;
+        } else if (field == "time") {
+            const auto time = ParseIsoTime(text, zone, UnzonedTime::utc);
+            if (!time) return Fail(where, current.origin + ": <time> が日時ではありません: " + text);
+            current.time = time;
+        } else if (field == "sym") {
+            current.icon = ParseIconSymbol(text);
+        } else if (field == "desc") {
+            current.voiceCode = VoiceCodeOfText(text);
+        }
+        return true;
+    }
+
+    void Keep(std::string_view local)
+    {
+        (local == "wpt" ? waypoints : others).push_back(std::move(current));
+    }
+
+    const ITimeZone& zone;
+    bool routeAndTrackPoints;
+    PointList& list;
+    int depth = 0;
+    bool inPoint = false;
+    int pointDepth = 0;
+    Point current;
+    std::string field;
+    std::string text;
+    std::map<std::string, int> elementCount;
+    std::vector<Point> waypoints;
+    std::vector<Point> others;
+};
+
+} // namespace
+
+std::optional<std::string> CGpxReader::Read(std::string_view bytes, PointList& list)
+{
+    list = PointList{};
+    list.source = SourceFormat::gpx;
+    list.datum = Datum::wgs84;
+    CGpxHandler handler(zone, routeAndTrackPoints, list);
+    const XmlParseResult result = parser.Parse(bytes, handler);
+    if (handler.problem) return handler.problem;
+    if (!result.wellFormed) return std::to_string(result.line) + " 行目: " + result.message;
+    handler.Finish();
+    return std::nullopt;
+}
+
+} // namespace tavrik

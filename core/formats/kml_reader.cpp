@@ -1,0 +1,155 @@
+#include "core/formats/kml_reader.h"
+
+#include <vector>
+
+#include "core/formats/map_point.h"
+#include "core/points/point_fields.h"
+
+namespace tavrik {
+
+namespace {
+
+bool IsKmlSpace(std::string_view space)
+{
+    return space.empty() || space == "http://www.opengis.net/kml/2.2" || space.starts_with("http://earth.google.com/kml/");
+}
+
+std::vector<std::string_view> SplitOnBlanks(std::string_view text)
+{
+    std::vector<std::string_view> words;
+    std::size_t k = 0;
+    while (k < text.size()) {
+        while (k < text.size() && (text[k] == ' ' || text[k] == '\t' || text[k] == '\n' || text[k] == '\r')) ++k;
+        const std::size_t start = k;
+        while (k < text.size() && !(text[k] == ' ' || text[k] == '\t' || text[k] == '\n' || text[k] == '\r')) ++k;
+        if (k > start) words.push_back(text.substr(start, k - start));
+    }
+    return words;
+}
+
+// The first blank-separated word of a text, or nothing.
+std::string_view FirstWord(std::string_view text)
+{
+    const std::vector<std::string_view> words = SplitOnBlanks(text);
+    return words.empty() ? std::string_view() : words.front();
+}
+
+class CKmlHandler final : public IXmlHandler {
+public:
+    CKmlHandler(const ITimeZone& zone, PointList& list) : zone(zone), list(list) {}
+
+    std::optional<std::string> problem;
+
+    bool StartElement(const XmlName& name, std::span<const XmlAttribute> attributes, const IXmlLocation& where) override
+    {
+        const bool kml = IsKmlSpace(name.space);
+        if (path.empty() && (name.local != "kml" || !kml))
+            return Fail(where, "ルート要素が <kml> ではありません: <" + std::string(name.local) + ">");
+        path.push_back(kml ? std::string(name.local) : std::string());
+        text.clear();
+        if (path.back() == "Placemark" && !inPlacemark) {
+            inPlacemark = true;
+            placemarkDepth = path.size();
+            current = Point{};
+            hasPoint = false;
+            hasCoordinates = false;
+            current.origin = "<Placemark> " + std::to_string(++placemarkCount) + " (" + std::to_string(where.Line()) + " 行目)";
+        }
+        if (inPlacemark && path.back() == "Data") {
+            dataName.clear();
+            for (const XmlAttribute& a : attributes)
+                if (a.name.space.empty() && a.name.local == "name") dataName = std::string(a.value);
+        }
+        if (inPlacemark && path.back() == "Point") hasPoint = true;
+        return true;
+    }
+
+    bool EndElement(const XmlName&, const IXmlLocation& where) override
+    {
+        const std::string element = path.back();
+        if (inPlacemark && !TakeField(element, where)) return false;
+        if (inPlacemark && path.size() == placemarkDepth) {
+            inPlacemark = false;
+            if (hasPoint) {
+                if (!hasCoordinates) return Fail(where, current.origin + " の <Point> に <coordinates> がありません");
+                list.points.push_back(std::move(current));
+            }
+        }
+        path.pop_back();
+        text.clear();
+        return true;
+    }
+
+    bool Text(std::string_view piece) override
+    {
+        if (inPlacemark) text += piece;
+        return true;
+    }
+
+private:
+    bool Fail(const IXmlLocation& where, std::string message)
+    {
+        problem = std::to_string(where.Line()) + " 行目: " + std::move(message);
+        return false;
+    }
+
+    std::string_view Parent() const { return path.size() >= 2 ? std::string_view(path[path.size() - 2]) : ""; }
+
+    bool TakeField(const std::string& element, const IXmlLocation& where)
+    {
+        const bool direct = path.size() == placemarkDepth + 1;
+        if (element == "name" && direct) {
+            current.name = text;
+        } else if (element == "description" && direct) {
+            if (const auto code = VoiceCodeOfText(text); code && !current.voiceCode) current.voiceCode = code;
+        } else if (element == "when" && Parent() == "TimeStamp") {
+            const auto time = ParseIsoTime(FirstWord(text), zone, UnzonedTime::utc);
+            if (!time) return Fail(where, current.origin + ": <when> が日時ではありません: " + text);
+            current.time = time;
+        } else if (element == "value" && Parent() == "Data") {
+            if (dataName == "icon") current.icon = ParseIconNumber(FirstWord(text));
+            if (dataName == "voice") current.voiceCode = VoiceCodeOfText(text);
+        } else if (element == "coordinates" && Parent() == "Point" && !hasCoordinates) {
+            const std::vector<std::string_view> tuples = SplitOnBlanks(text);
+            if (tuples.empty()) return Fail(where, current.origin + " の <coordinates> が空です");
+            const std::string_view tuple = tuples.front();
+            const std::size_t comma = tuple.find(',');
+            if (comma == std::string_view::npos)
+                return Fail(where, current.origin + ": <coordinates> は「経度,緯度」で書いてください: " + std::string(tuple));
+            const std::string_view lon = tuple.substr(0, comma);
+            std::string_view lat = tuple.substr(comma + 1);
+            lat = lat.substr(0, lat.find(','));
+            if (const auto p = SetMapPosition(current, lat, lon)) return Fail(where, current.origin + ": " + *p);
+            hasCoordinates = true;
+        }
+        return true;
+    }
+
+    const ITimeZone& zone;
+    PointList& list;
+    std::vector<std::string> path;
+    std::string text;
+    bool inPlacemark = false;
+    std::size_t placemarkDepth = 0;
+    bool hasPoint = false;
+    bool hasCoordinates = false;
+    int placemarkCount = 0;
+    std::string dataName;
+    Point current;
+};
+
+} // namespace
+
+std::optional<std::string> CKmlReader::Read(std::string_view bytes, PointList& list)
+{
+    list = PointList{};
+    list.source = SourceFormat::kml;
+    list.datum = Datum::wgs84;
+    CKmlHandler handler(zone, list);
+    const XmlParseResult result = parser.Parse(bytes, handler);
+    if (handler.problem) return handler.problem;
+    if (!result.wellFormed) return std::to_string(result.line) + " 行目: " + result.message;
+    return std::nullopt;
+}
+
+} // namespace tavrik

@@ -1,0 +1,111 @@
+#include "core/formats/pnt_writer.h"
+
+#include <cstdio>
+
+#include "core/geo/coordinate_degrees.h"
+#include "core/name_transcoding.h"
+#include "core/point_data_file.h"
+#include "core/text/code_page_932.h"
+#include "core/text/utf8.h"
+
+namespace tavrik {
+
+namespace {
+
+constexpr int kFirstYear = 2000;
+constexpr int kLastYear = 2255; // the year byte counts from 2000
+constexpr double kLatitudeLimit = 90.0 * kFineCountsPerDegree;
+constexpr double kLongitudeLimit = 180.0 * kFineCountsPerDegree;
+
+std::string CodePointText(char32_t c)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(c));
+    return text;
+}
+
+std::string CharacterAt(std::string_view utf8, std::size_t offset)
+{
+    char32_t c = 0;
+    const std::size_t length = DecodeUtf8At(utf8, offset, c);
+    if (length == 0) return HexByteText(static_cast<unsigned char>(utf8[offset]));
+    return std::string(utf8.substr(offset, length));
+}
+
+std::string PointLabel(const Point& p) { return p.origin + " 「" + p.name + "」"; }
+
+// A coordinate the field can hold: within the range, as a whole count; nothing otherwise.
+std::optional<std::uint32_t> FieldValue(double fine, double limit)
+{
+    if (!(fine >= -0.5 && fine <= limit)) return std::nullopt;
+    return StoredFineCount(fine);
+}
+
+} // namespace
+
+WriteResult CPntWriter::Write(const PointList& list)
+{
+    WriteResult result;
+    if (list.points.size() > static_cast<std::size_t>(kPntRecordCount)) {
+        result.errors.push_back("地点が " + std::to_string(list.points.size()) + " 個あります。ポイントデータファイルには " +
+                                std::to_string(kPntRecordCount) + " 個までしか入りません");
+        return result;
+    }
+    CPointDataFile file(sink, clock);
+    file.InitImage();
+    for (std::size_t k = 0; k < list.points.size(); ++k) {
+        const Point& p = list.points[k];
+        const int i = static_cast<int>(k);
+        file.InitRecord(i);
+
+        if (p.jisName) {
+            file.StoreNameUnits(i, *p.jisName);
+        } else if (p.cp932Name) {
+            file.StoreName(i, *p.cp932Name);
+        } else {
+            std::vector<UnrepresentableChar> replaced;
+            const std::string cp932 = Utf8ToCp932Name(p.name, replaced);
+            for (const UnrepresentableChar& r : replaced)
+                result.warnings.push_back(PointLabel(p) + ": 文字「" + CharacterAt(p.name, r.offset) + "」(" +
+                                          CodePointText(r.codePoint) + ") は機器で表示できないため 〓 にします");
+            if (EncodeNameJis(cp932).size() > kPntNameSize)
+                result.warnings.push_back(PointLabel(p) + ": 名前が " + std::to_string(kPntNameSize) +
+                                          " バイトを超えるため切り詰めます");
+            file.StoreName(i, cp932);
+        }
+
+        if (p.longitudeDms && p.latitudeDms) {
+            file.SetCoord1(i, *p.longitudeDms);
+            file.SetCoord2(i, *p.latitudeDms);
+        } else {
+            const auto lon = FieldValue(p.longitude, kLongitudeLimit);
+            const auto lat = FieldValue(p.latitude, kLatitudeLimit);
+            if (!lon || !lat) {
+                result.errors.push_back(PointLabel(p) + ": 緯度 " + DegreesText(p.latitude / kFineCountsPerDegree) +
+                                        "、経度 " + DegreesText(p.longitude / kFineCountsPerDegree) +
+                                        " はポイントデータファイルの範囲 (緯度 0〜90 度、経度 0〜180 度) の外です");
+                continue;
+            }
+            file.SetCoord1Count(i, *lon);
+            file.SetCoord2Count(i, *lat);
+        }
+
+        file.SetIcon(i, p.icon.value_or(defaults.icon));
+        file.SetVoice(i, p.voiceCode.value_or(defaults.voiceCode));
+        if (p.time) {
+            const PointTime& t = *p.time;
+            if (t.year < kFirstYear || t.year > kLastYear || !IsRealTime(t)) {
+                result.errors.push_back(PointLabel(p) + ": 日時の年 " + std::to_string(t.year) + " は " +
+                                        std::to_string(kFirstYear) + "〜" + std::to_string(kLastYear) + " の範囲外です");
+                continue;
+            }
+            file.SetDate(i, static_cast<std::uint32_t>((t.year - kFirstYear) * 65536 + t.month * 256 + t.day));
+            file.SetTime(i, static_cast<std::uint32_t>(t.hour * 65536 + t.minute * 256 + t.second));
+        }
+        file.SealRecord(i);
+    }
+    if (result.errors.empty()) result.bytes.assign(file.Image().begin(), file.Image().end());
+    return result;
+}
+
+} // namespace tavrik

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+
+#include "core/formats/point_writer.h"
+#include "core/point_data_file.h"
+#include "core/points/point_fields.h"
+#include "platform/clock.h"
+#include "platform/message_sink.h"
+
+namespace tavrik {
+
+// What a point data file record takes where a point does not say.
+struct PointDefaults {
+    int icon = kDefaultIconNumber;
+    std::uint16_t voiceCode = kPntDefaultVoiceCode;
+};
+
+// The point data file: one record per point in order, at most 250. The list's coordinates are
+// taken as they are (shift them to the device's datum first). A point whose latitude lies
+// outside 0..90 degrees or longitude outside 0..180 (the unsigned field holds neither west nor
+// south) is an error; so are more than 250 points and a time outside the years 2000..2255
+// the record holds. A name from text is encoded through code page 932: a character the
+// device cannot show becomes 〓 and a name longer than the field is cut, each with a warning.
+// Names from the binary formats are written as their bytes. With errors the bytes are empty.
+class CPntWriter final : public IPointWriter {
+public:
+    CPntWriter(IMessageSink& sink, IClock& clock, PointDefaults defaults) : sink(sink), clock(clock), defaults(defaults) {}
+    WriteResult Write(const PointList& list) override;
+
+private:
+    IMessageSink& sink;
+    IClock& clock;
+    PointDefaults defaults;
+};
+
+} // namespace tavrik

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "core/geo/tokyo_datum.h"
+#include "core/points/point.h"
+
+namespace tavrik {
+
+// A point's position in decimal degrees, moved from the list's datum to `target`. A list of an
+// unknown datum, or of the target's, is taken as it is.
+LatLon PositionIn(const Point& point, Datum from, Datum target);
+
+// Moves every point of the list to `target` (see PositionIn) and marks the list so. Points of
+// a memory point file keep their DMS texts only when nothing moved.
+void ShiftToDatum(PointList& list, Datum target);
+
+} // namespace tavrik

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/points/point_time.h"
+
+namespace tavrik {
+
+// The datum a list's coordinates are in. Point data and memory point files do not say; the
+// map formats are WGS 84.
+enum class Datum { unknown, tokyo, wgs84 };
+
+// A point as the formats carry it. What a format lacks stays empty.
+struct Point {
+    // In 1/2048 arc-second, the point data file's unit, east and north positive. Kept as a
+    // double so that a reader of decimal degrees loses nothing before a datum shift; whole
+    // counts from the binary formats are exact.
+    double longitude = 0.0;
+    double latitude = 0.0;
+    std::string name; // UTF-8
+    // The name as its binary source holds it, written back unchanged to a point data file:
+    // the code page 932 bytes of a memory point file, the two-byte units of a point record.
+    std::optional<std::string> cp932Name;
+    std::optional<std::string> jisName;
+    // The memory point file's DMS texts, from which a point record takes its coordinates when
+    // converting, as the direct conversion does.
+    std::optional<std::string> longitudeDms;
+    std::optional<std::string> latitudeDms;
+    std::optional<int> icon;
+    std::optional<std::uint16_t> voiceCode;
+    std::optional<PointTime> time; // local time
+    std::optional<std::uint32_t> checksum; // a point record's, for the listings
+    int record = -1;    // the record index in a binary source
+    std::string origin; // where the point came from, for messages: "レコード 3", "5 行目", "<wpt> 2"
+};
+
+// A problem a reader found in its file that does not stop it (a point data file's check).
+struct PointFileProblem {
+    int record;          // -1 for the file as a whole or its header
+    std::string field;   // a fixed key: "size", "header", "flag", "checksum", ...
+    std::size_t offset;  // of the first byte concerned
+    std::string message; // in words
+};
+
+enum class SourceFormat { mem, pnt, gpx, kml, csv };
+
+struct PointList {
+    SourceFormat source = SourceFormat::pnt;
+    Datum datum = Datum::unknown;
+    std::vector<Point> points;
+    std::vector<int> ignoredRecords;           // in use after the first unused record, left out
+    std::vector<PointFileProblem> problems;    // a point data file's check; empty when valid
+    std::vector<PointFileProblem> warnings;    // what a valid file may hold but a device may not show
+    std::uint64_t fileSize = 0;
+};
+
+} // namespace tavrik

@@ -1,0 +1,133 @@
+#include "core/text/code_page_932.h"
+
+#include <algorithm>
+#include <array>
+#include <span>
+
+#include "core/name_transcoding.h"
+#include "core/text/jis_name_text.h"
+#include "core/text/utf8.h"
+
+namespace tavrik {
+
+namespace {
+
+struct Cp932Pair {
+    std::uint32_t key;
+    std::uint32_t value;
+};
+
+#include "core/text/cp932_table.inc"
+
+// Where each block of 256 code points starts in kCp932Encode (every code point it holds is in
+// the Basic Multilingual Plane), so that a look-up searches one block only.
+constexpr std::array<std::uint16_t, 257> MakeEncodeBlocks()
+{
+    std::array<std::uint16_t, 257> blocks{};
+    std::size_t k = 0;
+    for (std::size_t block = 0; block <= 256; ++block) {
+        while (k < std::size(kCp932Encode) && kCp932Encode[k].key < block * 256) ++k;
+        blocks[block] = static_cast<std::uint16_t>(k);
+    }
+    return blocks;
+}
+constexpr std::array<std::uint16_t, 257> kEncodeBlocks = MakeEncodeBlocks();
+static_assert(kCp932Encode[std::size(kCp932Encode) - 1].key <= 0xFFFF);
+
+constexpr std::uint8_t kFirstHalfWidthKana = 0xA1;
+constexpr std::uint8_t kLastHalfWidthKana = 0xDF;
+constexpr char32_t kHalfWidthKanaBase = 0xFF61 - kFirstHalfWidthKana; // U+FF61 is 0xA1
+constexpr std::uint16_t kGetaMark = 0x81AC;                          // 〓
+constexpr char32_t kReplacementChar = 0xFFFD;
+
+std::optional<std::uint32_t> Find(std::span<const Cp932Pair> table, std::uint32_t key)
+{
+    const auto it = std::lower_bound(table.begin(), table.end(), key,
+                                     [](const Cp932Pair& p, std::uint32_t k) { return p.key < k; });
+    if (it == table.end() || it->key != key) return std::nullopt;
+    return it->value;
+}
+
+bool IsHalfWidthKana(std::uint8_t byte) { return byte >= kFirstHalfWidthKana && byte <= kLastHalfWidthKana; }
+
+void AppendCode(std::string& text, std::uint16_t code)
+{
+    if (code >= 0x100) text += static_cast<char>(code >> 8);
+    text += static_cast<char>(code & 0xFF);
+}
+
+} // namespace
+
+std::optional<char32_t> Cp932DoubleByteToUnicode(std::uint16_t code)
+{
+    const auto found = Find(kCp932Decode, code);
+    if (!found) return std::nullopt;
+    return static_cast<char32_t>(*found);
+}
+
+std::optional<std::uint16_t> UnicodeToCp932(char32_t c)
+{
+    if (c < 0x80) return static_cast<std::uint16_t>(c);
+    if (c >= kHalfWidthKanaBase + kFirstHalfWidthKana && c <= kHalfWidthKanaBase + kLastHalfWidthKana)
+        return static_cast<std::uint16_t>(c - kHalfWidthKanaBase);
+    if (c > 0xFFFF) return std::nullopt;
+    const std::span<const Cp932Pair> block(kCp932Encode + kEncodeBlocks[c >> 8], kCp932Encode + kEncodeBlocks[(c >> 8) + 1]);
+    const auto found = Find(block, c);
+    if (!found) return std::nullopt;
+    return static_cast<std::uint16_t>(*found);
+}
+
+std::string Cp932ToUtf8(std::string_view text)
+{
+    std::string utf8;
+    utf8.reserve(text.size() * 3 / 2);
+    for (std::size_t k = 0; k < text.size();) {
+        const auto byte = static_cast<std::uint8_t>(text[k]);
+        if (byte < 0x80) {
+            utf8 += static_cast<char>(byte);
+            k += 1;
+            continue;
+        }
+        if (IsHalfWidthKana(byte)) {
+            AppendUtf8(utf8, kHalfWidthKanaBase + byte);
+            k += 1;
+            continue;
+        }
+        if (k + 1 < text.size()) {
+            const auto code = static_cast<std::uint16_t>(byte << 8 | static_cast<std::uint8_t>(text[k + 1]));
+            if (const auto c = Cp932DoubleByteToUnicode(code)) {
+                AppendUtf8(utf8, *c);
+                k += 2;
+                continue;
+            }
+        }
+        utf8 += HexByteText(byte);
+        k += 1;
+    }
+    return utf8;
+}
+
+std::string Utf8ToCp932Name(std::string_view utf8, std::vector<UnrepresentableChar>& replaced)
+{
+    std::string text;
+    for (std::size_t k = 0; k < utf8.size();) {
+        char32_t c = 0;
+        const std::size_t length = DecodeUtf8At(utf8, k, c);
+        std::optional<std::uint16_t> code;
+        if (length != 0) code = UnicodeToCp932(c);
+        if (code && *code >= 0x100) {
+            // The code came from the table, so its cell holds a character: only its row counts.
+            const auto [j1, j2] = SjisToJisPair(static_cast<std::uint8_t>(*code >> 8), static_cast<std::uint8_t>(*code));
+            if (!IsShownJisRow(j1)) code.reset();
+        }
+        if (!code) {
+            replaced.push_back({k, length != 0 ? c : kReplacementChar});
+            code = kGetaMark;
+        }
+        AppendCode(text, *code);
+        k += length != 0 ? length : 1;
+    }
+    return text;
+}
+
+} // namespace tavrik

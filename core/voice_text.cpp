@@ -1,0 +1,18 @@
+#include "core/voice_text.h"
+
+#include <cstdio>
+
+#include "core/voice_table.h"
+
+namespace tavrik {
+
+std::string VoiceText(std::uint16_t code)
+{
+    for (const VoiceRow& row : VoiceTable())
+        if (row.code == code) return std::string(row.text);
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "0x%04X", code);
+    return hex;
+}
+
+} // namespace tavrik

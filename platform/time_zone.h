@@ -1,0 +1,14 @@
+#pragma once
+
+#include "core/points/point_time.h"
+
+namespace tavrik {
+
+// The zone the program runs in (TZ respected), with its daylight saving rules.
+class CSystemTimeZone final : public ITimeZone {
+public:
+    int OffsetAtLocal(const PointTime& local) const override;
+    int OffsetAtUtc(const PointTime& utc) const override;
+};
+
+} // namespace tavrik

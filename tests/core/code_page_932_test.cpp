@@ -1,0 +1,187 @@
+// The code page 932 table and the JIS X 0208 name decoder against the system's iconv, which
+// the table replaces and which serves here as the independent oracle.
+#include <gtest/gtest.h>
+#include <iconv.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/name_transcoding.h"
+#include "core/text/code_page_932.h"
+#include "core/text/jis_name_text.h"
+#include "core/text/utf8.h"
+
+namespace tavrik {
+namespace {
+
+class SystemConverter {
+public:
+    SystemConverter(const char* to, const char* from) : cd(iconv_open(to, from)) {}
+    ~SystemConverter()
+    {
+        if (ok()) iconv_close(cd);
+    }
+    SystemConverter(const SystemConverter&) = delete;
+    SystemConverter& operator=(const SystemConverter&) = delete;
+    bool ok() const { return cd != reinterpret_cast<iconv_t>(-1); }
+
+    // The whole input converted, or nothing when any of it does not convert.
+    std::optional<std::string> Convert(std::string input)
+    {
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        std::string out(input.size() * 4 + 8, '\0');
+        char* in = input.data();
+        std::size_t inLeft = input.size();
+        char* outPtr = out.data();
+        std::size_t outLeft = out.size();
+        if (iconv(cd, &in, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1)) return std::nullopt;
+        if (iconv(cd, nullptr, nullptr, &outPtr, &outLeft) == static_cast<std::size_t>(-1)) return std::nullopt;
+        out.resize(out.size() - outLeft);
+        return out;
+    }
+
+private:
+    iconv_t cd;
+};
+
+std::string Bytes(std::initializer_list<int> values)
+{
+    std::string s;
+    for (int v : values) s.push_back(static_cast<char>(v));
+    return s;
+}
+
+std::string Hex(const std::string& bytes)
+{
+    std::string text;
+    for (char c : bytes) text += HexByteText(static_cast<unsigned char>(c));
+    return text;
+}
+
+TEST(Cp932Table, DecodesEverySingleAndDoubleByteCodeAsTheSystemDecoder)
+{
+    SystemConverter cp932("UTF-8", "CP932");
+    ASSERT_TRUE(cp932.ok());
+    for (int b = 0; b < 0x100; ++b) {
+        SCOPED_TRACE(testing::Message() << std::hex << b);
+        const std::string byte = Bytes({b});
+        EXPECT_EQ(Cp932ToUtf8(byte), cp932.Convert(byte).value_or(Hex(byte)));
+    }
+    int decoded = 0;
+    for (int lead = 0x81; lead <= 0xFC; ++lead) {
+        if (lead >= 0xA0 && lead <= 0xDF) continue;
+        for (int trail = 0x40; trail <= 0xFC; ++trail) {
+            SCOPED_TRACE(testing::Message() << std::hex << lead << ' ' << trail);
+            const std::optional<std::string> expected = cp932.Convert(Bytes({lead, trail}));
+            const auto ours = Cp932DoubleByteToUnicode(static_cast<std::uint16_t>(lead << 8 | trail));
+            ASSERT_EQ(ours.has_value(), expected.has_value());
+            if (!ours) continue;
+            std::string utf8;
+            AppendUtf8(utf8, *ours);
+            EXPECT_EQ(utf8, *expected);
+            ++decoded;
+        }
+    }
+    EXPECT_GT(decoded, 9000); // the table is there at all: JIS X 0208, the extensions, the user area
+}
+
+TEST(Cp932Table, EncodesEveryCharacterToTheCodeTheSystemEncoderPicks)
+{
+    SystemConverter toCp932("CP932", "UTF-8");
+    ASSERT_TRUE(toCp932.ok());
+    for (int lead = 0x81; lead <= 0xFC; ++lead) {
+        for (int trail = 0x40; trail <= 0xFC; ++trail) {
+            const auto c = Cp932DoubleByteToUnicode(static_cast<std::uint16_t>(lead << 8 | trail));
+            if (!c) continue;
+            SCOPED_TRACE(testing::Message() << std::hex << "U+" << static_cast<std::uint32_t>(*c));
+            std::string utf8;
+            AppendUtf8(utf8, *c);
+            const std::optional<std::string> expected = toCp932.Convert(utf8);
+            ASSERT_TRUE(expected.has_value());
+            const auto ours = UnicodeToCp932(*c);
+            ASSERT_TRUE(ours.has_value());
+            EXPECT_EQ(Cp932DoubleByteToUnicode(*ours), c);
+            const std::string ourBytes = Bytes({*ours >> 8, *ours & 0xFF});
+            if (ourBytes == *expected) continue;
+            // For the IBM extension characters, which code page 932 holds twice (ED-EE and
+            // FA-FC), the two encoders may pick different copies; the device shows neither, so
+            // a name comes out the same. Any other difference is a fault.
+            ASSERT_EQ(expected->size(), 2u);
+            const auto [e1, e2] = SjisToJisPair(static_cast<std::uint8_t>((*expected)[0]), static_cast<std::uint8_t>((*expected)[1]));
+            const auto [o1, o2] = SjisToJisPair(static_cast<std::uint8_t>(*ours >> 8), static_cast<std::uint8_t>(*ours));
+            EXPECT_FALSE(IsJisX0208Pair(e1, e2));
+            EXPECT_FALSE(IsJisX0208Pair(o1, o2));
+        }
+    }
+    EXPECT_EQ(UnicodeToCp932(U'A'), 0x41);
+    EXPECT_EQ(UnicodeToCp932(U'\uFF76'), 0xB6); // half-width ｶ
+    EXPECT_EQ(UnicodeToCp932(U'\U0001F600'), std::nullopt);
+}
+
+TEST(JisNameToUtf8, DecodesEveryPairAsTheSystemsMicrosoftEucJpDecoder)
+{
+    SystemConverter eucJpMs("UTF-8", "EUC-JP-MS");
+    ASSERT_TRUE(eucJpMs.ok());
+    for (int j1 = 0x21; j1 <= 0x7E; ++j1) {
+        for (int j2 = 0x21; j2 <= 0x7E; ++j2) {
+            SCOPED_TRACE(testing::Message() << std::hex << j1 << ' ' << j2);
+            const std::string pair = Bytes({j1, j2});
+            const std::vector<std::uint8_t> field = {static_cast<std::uint8_t>(j1), static_cast<std::uint8_t>(j2)};
+            EXPECT_EQ(JisNameToUtf8(field), eucJpMs.Convert(Bytes({j1 | 0x80, j2 | 0x80})).value_or(Hex(pair)));
+        }
+    }
+}
+
+TEST(JisNameToUtf8, ReadsSingleByteUnitsAndShowsWhatDoesNotDecode)
+{
+    const std::vector<std::uint8_t> field = {0xFF, 'A', 0x30, 0x21, 0xFF, 0x80, 0x7F, 0x21, 0x25, 0x0, 0xFF, 'B'};
+    EXPECT_EQ(JisNameToUtf8(field), "A亜\\xFF\\x80\\x7F\\x21\\x25");
+}
+
+TEST(IsJisX0208Pair, AcceptsOnlyTheRowsTheDeviceShows)
+{
+    EXPECT_TRUE(IsJisX0208Pair(0x21, 0x21));  // row 1, the ideographic space
+    EXPECT_TRUE(IsJisX0208Pair(0x30, 0x21));  // 亜
+    EXPECT_TRUE(IsJisX0208Pair(0x74, 0x26));  // 熙, the last kanji
+    EXPECT_FALSE(IsJisX0208Pair(0x74, 0x27)); // an empty cell after it
+    EXPECT_FALSE(IsJisX0208Pair(0x2D, 0x21)); // ① of the NEC special characters
+    EXPECT_FALSE(IsJisX0208Pair(0x29, 0x21)); // row 9, empty
+    EXPECT_FALSE(IsJisX0208Pair(0x79, 0x21)); // row 89, user-defined
+    EXPECT_FALSE(IsJisX0208Pair(0xFF, 0x41));
+}
+
+TEST(Utf8ToCp932Name, ReplacesWhatTheDeviceCannotShowWithGetaAndNamesIt)
+{
+    struct Case {
+        const char* what;
+        std::string utf8;
+        std::string cp932;
+        std::vector<std::pair<std::size_t, char32_t>> replaced;
+    };
+    const std::vector<Case> cases = {
+        {"JIS X 0208 kanji and ASCII", "東京 A", Bytes({0x93, 0x8C, 0x8B, 0x9E, 0x20, 0x41}), {}},
+        {"half-width kana stay single bytes", "ｶﾞ", Bytes({0xB6, 0xDE}), {}},
+        {"IBM extension kanji", "髙島屋", Bytes({0x81, 0xAC, 0x93, 0x87, 0x89, 0xAE}), {{0, 0x9AD9}}},
+        {"NEC-selected IBM extension kanji", "宮﨑", Bytes({0x8B, 0x7B, 0x81, 0xAC}), {{3, 0xFA11}}},
+        {"NEC special character", "①", Bytes({0x81, 0xAC}), {{0, 0x2460}}},
+        {"emoji", "a😀", Bytes({0x61, 0x81, 0xAC}), {{1, 0x1F600}}},
+        {"character outside code page 932", "한", Bytes({0x81, 0xAC}), {{0, 0xD55C}}},
+        {"invalid byte", Bytes({0x41, 0xC3}), Bytes({0x41, 0x81, 0xAC}), {{1, 0xFFFD}}},
+        {"duplicate codes take the JIS X 0208 one", "∵", Bytes({0x81, 0xE6}), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<UnrepresentableChar> replaced;
+        EXPECT_EQ(Utf8ToCp932Name(c.utf8, replaced), c.cp932);
+        ASSERT_EQ(replaced.size(), c.replaced.size());
+        for (std::size_t k = 0; k < replaced.size(); ++k) {
+            EXPECT_EQ(replaced[k].offset, c.replaced[k].first);
+            EXPECT_EQ(replaced[k].codePoint, c.replaced[k].second);
+        }
+    }
+}
+
+} // namespace
+} // namespace tavrik

@@ -1,0 +1,215 @@
+// The readers of the map formats on the real XML parser: what each takes from a document, and
+// the message of each content it refuses.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/formats/csv_reader.h"
+#include "core/formats/gpx_reader.h"
+#include "core/formats/kml_reader.h"
+#include "core/geo/coordinate_degrees.h"
+#include "core/voice_table.h"
+#include "platform/xml/xml_parser.h"
+
+namespace tavrik {
+namespace {
+
+const CFixedTimeZone kJapan(9 * 60);
+
+double Degrees(double fine) { return fine / kFineCountsPerDegree; }
+
+struct Refusal {
+    const char* what;
+    std::string document;
+    std::string message;
+};
+
+TEST(GpxReader, TakesEachWaypointsFieldsAndRouteAndTrackPointsOnlyWhenAsked)
+{
+    const std::string gpx = R"(<?xml version="1.0" encoding="UTF-8"?>
+<gpx version="1.1" creator="x" xmlns="http://www.topografix.com/GPX/1/1">
+  <trk><trkseg><trkpt lat="35.1" lon="139.1"><name>track</name></trkpt></trkseg></trk>
+  <wpt lat="35.6585805" lon="139.7454329">
+    <time>2006-02-10T03:34:56Z</time>
+    <name>東京 &amp; タワー</name>
+    <desc>チャイム</desc>
+    <sym>icon 12</sym>
+    <extensions><name>not this one</name></extensions>
+  </wpt>
+  <wpt lat="-0.5" lon="+1e-3"><desc>a note</desc><sym>Flag</sym><time>2006-02-10T12:00:00+09:00</time></wpt>
+  <rte><rtept lat="34" lon="135"/></rte>
+</gpx>)";
+    CXmlParser parser;
+    PointList list;
+    ASSERT_EQ(CGpxReader(parser, kJapan).Read(gpx, list), std::nullopt);
+    EXPECT_EQ(list.datum, Datum::wgs84);
+    ASSERT_EQ(list.points.size(), 2u);
+    const Point& tower = list.points[0];
+    EXPECT_DOUBLE_EQ(Degrees(tower.latitude), 35.6585805);
+    EXPECT_DOUBLE_EQ(Degrees(tower.longitude), 139.7454329);
+    EXPECT_EQ(tower.name, "東京 & タワー");
+    EXPECT_EQ(tower.time, (PointTime{2006, 2, 10, 12, 34, 56})); // UTC as the local time of +09:00
+    EXPECT_EQ(tower.icon, 12);
+    EXPECT_EQ(tower.voiceCode, 0x8420);
+    const Point& other = list.points[1];
+    EXPECT_DOUBLE_EQ(Degrees(other.latitude), -0.5);
+    EXPECT_DOUBLE_EQ(Degrees(other.longitude), 0.001);
+    EXPECT_EQ(other.icon, std::nullopt);      // a symbol of another program
+    EXPECT_EQ(other.voiceCode, std::nullopt); // a description that is no voice text
+    EXPECT_EQ(other.time, (PointTime{2006, 2, 10, 12, 0, 0}));
+
+    PointList all;
+    ASSERT_EQ(CGpxReader(parser, kJapan, true).Read(gpx, all), std::nullopt);
+    ASSERT_EQ(all.points.size(), 4u);
+    EXPECT_EQ(all.points[2].name, "track"); // waypoints first, then the others in document order
+    EXPECT_DOUBLE_EQ(Degrees(all.points[3].latitude), 34.0);
+}
+
+TEST(GpxReader, ReadsGpx10AndTakesAZonelessTimeAsUtc)
+{
+    const std::string gpx = "<gpx version=\"1.0\" xmlns=\"http://www.topografix.com/GPX/1/0\">"
+                            "<wpt lat=\"1\" lon=\"2\"><time>2024-02-29T23:30:00</time></wpt></gpx>";
+    CXmlParser parser;
+    PointList list;
+    ASSERT_EQ(CGpxReader(parser, kJapan).Read(gpx, list), std::nullopt);
+    ASSERT_EQ(list.points.size(), 1u);
+    EXPECT_EQ(list.points[0].time, (PointTime{2024, 3, 1, 8, 30, 0}));
+}
+
+TEST(GpxReader, RefusesWhatIsNoGpxNamingTheLine)
+{
+    const Refusal cases[] = {
+        {"malformed", "<gpx>\n<wpt lat=\"1\" lon=\"2\">\n</gpx>", "3 行目: XML として読めません (mismatched tag)"},
+        {"wrong root", "<kml xmlns=\"http://www.opengis.net/kml/2.2\"/>", "1 行目: ルート要素が <gpx> ではありません: <kml>"},
+        {"missing coordinates", "<gpx>\n <wpt lat=\"1\"><name>a</name></wpt></gpx>",
+         "2 行目: <wpt> 1 (2 行目) に lat と lon の属性がありません"},
+        {"not a number", "<gpx><wpt lat=\"north\" lon=\"2\"/></gpx>", "1 行目: <wpt> 1 (1 行目): 緯度が数値ではありません: north"},
+        {"off the globe", "<gpx><wpt lat=\"1\" lon=\"2\"/><wpt lat=\"91\" lon=\"2\"/></gpx>",
+         "1 行目: <wpt> 2 (1 行目): 緯度 91 が ±90 度の範囲外です"},
+        {"bad time", "<gpx><wpt lat=\"1\" lon=\"2\"><time>yesterday</time></wpt></gpx>",
+         "1 行目: <wpt> 1 (1 行目): <time> が日時ではありません: yesterday"},
+        {"document type", "<!DOCTYPE gpx [<!ENTITY a \"aaaa\">]><gpx/>", "1 行目: 文書型宣言 (DOCTYPE) は使えません"},
+        {"empty", "", "1 行目: XML として読めません (no element found)"},
+    };
+    CXmlParser parser;
+    for (const Refusal& c : cases) {
+        SCOPED_TRACE(c.what);
+        PointList list;
+        EXPECT_EQ(CGpxReader(parser, kJapan).Read(c.document, list), c.message);
+    }
+}
+
+TEST(KmlReader, TakesPlacemarksWithAPointAtAnyDepth)
+{
+    const std::string kml = R"(<?xml version="1.0" encoding="UTF-8"?>
+<kml xmlns="http://www.opengis.net/kml/2.2"><Document><Folder>
+  <Placemark><name>line</name><LineString><coordinates>1,2 3,4</coordinates></LineString></Placemark>
+  <Placemark>
+    <name>那覇</name><description>サイレン</description>
+    <TimeStamp><when>2024-02-29T00:00:01+09:00</when></TimeStamp>
+    <ExtendedData><Data name="icon"><value>180</value></Data></ExtendedData>
+    <Point><coordinates>
+      127.6809001,26.2124000,15
+    </coordinates></Point>
+  </Placemark>
+  <Placemark><name>p</name><ExtendedData><Data name="voice"><value>怪獣</value></Data></ExtendedData>
+    <Point><coordinates>135,34</coordinates></Point></Placemark>
+</Folder></Document></kml>)";
+    CXmlParser parser;
+    PointList list;
+    ASSERT_EQ(CKmlReader(parser, kJapan).Read(kml, list), std::nullopt);
+    ASSERT_EQ(list.points.size(), 2u);
+    EXPECT_EQ(list.points[0].name, "那覇");
+    EXPECT_DOUBLE_EQ(Degrees(list.points[0].longitude), 127.6809001);
+    EXPECT_DOUBLE_EQ(Degrees(list.points[0].latitude), 26.2124);
+    EXPECT_EQ(list.points[0].icon, 180);
+    EXPECT_EQ(list.points[0].voiceCode, 0x8040);
+    EXPECT_EQ(list.points[0].time, (PointTime{2024, 2, 29, 0, 0, 1}));
+    EXPECT_EQ(list.points[1].voiceCode, 0x8081);
+}
+
+TEST(KmlReader, RefusesWhatIsNoKmlNamingTheLine)
+{
+    const Refusal cases[] = {
+        {"wrong root", "<gpx/>", "1 行目: ルート要素が <kml> ではありません: <gpx>"},
+        {"missing coordinates", "<kml><Placemark>\n<name>a</name><Point></Point>\n</Placemark></kml>",
+         "3 行目: <Placemark> 1 (1 行目) の <Point> に <coordinates> がありません"},
+        {"one number", "<kml><Placemark><Point><coordinates>135</coordinates></Point></Placemark></kml>",
+         "1 行目: <Placemark> 1 (1 行目): <coordinates> は「経度,緯度」で書いてください: 135"},
+        {"malformed", "<kml><Placemark></kml>", "1 行目: XML として読めません (mismatched tag)"},
+    };
+    CXmlParser parser;
+    for (const Refusal& c : cases) {
+        SCOPED_TRACE(c.what);
+        PointList list;
+        EXPECT_EQ(CKmlReader(parser, kJapan).Read(c.document, list), c.message);
+    }
+}
+
+TEST(CsvReader, ReadsQuotedFieldsAByteOrderMarkAndTheOptionalColumns)
+{
+    const std::string csv = "\xEF\xBB\xBF" "Lat, Name,lon,note,icon,voice,time\r\n"
+                            "35.5,\"Tokyo, \"\"east\"\"\nexit\",139.25,x,5,2,2006-02-10T12:34:56\r\n"
+                            "\r\n"
+                            "34,大阪,135,,,まもなく危険地点です,2006-02-10T03:34:56Z\n";
+    PointList list;
+    ASSERT_EQ(CCsvReader(kJapan).Read(csv, list), std::nullopt);
+    ASSERT_EQ(list.points.size(), 2u);
+    EXPECT_EQ(list.points[0].name, "Tokyo, \"east\"\nexit");
+    EXPECT_DOUBLE_EQ(Degrees(list.points[0].latitude), 35.5);
+    EXPECT_DOUBLE_EQ(Degrees(list.points[0].longitude), 139.25);
+    EXPECT_EQ(list.points[0].icon, 5);
+    EXPECT_EQ(list.points[0].voiceCode, VoiceCodeAt(2));
+    EXPECT_EQ(list.points[0].time, (PointTime{2006, 2, 10, 12, 34, 56})); // no zone: local time as it is
+    EXPECT_EQ(list.points[1].origin, "5 行目"); // the quoted line break counts as a line
+    EXPECT_EQ(list.points[1].icon, std::nullopt);
+    EXPECT_EQ(list.points[1].voiceCode, 0x81E1);
+    EXPECT_EQ(list.points[1].time, (PointTime{2006, 2, 10, 12, 34, 56}));
+}
+
+TEST(CsvReader, RefusesWhatItCannotReadNamingTheLine)
+{
+    const Refusal cases[] = {
+        {"no header", "35.5,Tokyo,139.25\n", "1 行目: 見出し行に name, lat, lon の列がありません (1 行目は列の名前の行です)"},
+        {"empty", "", "見出し行がありません (name, lat, lon の列が必要です)"},
+        {"fields missing", "name,lat,lon\na,1,2\nb,1\n", "3 行目: 欄の数 2 が見出し行の 3 と違います"},
+        {"open quote", "name,lat,lon\n\"a,1,2\n", "2 行目: 引用符 (\") が閉じられていません"},
+        {"quote inside", "name,lat,lon\na\"b,1,2\n", "2 行目: 引用符 (\") は欄全体を囲むときだけ使えます"},
+        {"text after quote", "name,lat,lon\n\"a\"b,1,2\n", "2 行目: 引用符 (\") で囲んだ欄の後に文字があります"},
+        {"bad icon", "name,lat,lon,icon\na,1,2,181\n", "2 行目: icon は 1 から 180 までの整数で書いてください: 181"},
+        {"bad voice", "name,lat,lon,voice\na,1,2,17\n", "2 行目: voice は 0 から 16 までの番号か一覧の名前で書いてください: 17"},
+        {"bad time", "name,lat,lon,time\na,1,2,2023-02-29T00:00:00\n", "2 行目: time が日時ではありません: 2023-02-29T00:00:00"},
+        {"off the globe", "name,lat,lon\na,1,180.5\n", "2 行目: 経度 180.5 が ±180 度の範囲外です"},
+        {"twice", "name,lat,lon,LAT\n", "1 行目: 見出し「lat」が 2 つあります"},
+    };
+    for (const Refusal& c : cases) {
+        SCOPED_TRACE(c.what);
+        PointList list;
+        EXPECT_EQ(CCsvReader(kJapan).Read(c.document, list), c.message);
+    }
+}
+
+TEST(ParseIsoTime, ConvertsZonedTimesToTheLocalTimeOfTheZone)
+{
+    const struct {
+        const char* text;
+        std::optional<PointTime> expected;
+    } cases[] = {
+        {"2026-12-31T20:00:00Z", PointTime{2027, 1, 1, 5, 0, 0}},
+        {"2026-12-20T09:30:00.250+09:00", PointTime{2026, 12, 20, 9, 30, 0}},
+        {"2026-03-01T00:10:00-05:30", PointTime{2026, 3, 1, 14, 40, 0}},
+        {"2026-03-01 00:10:00Z", PointTime{2026, 3, 1, 9, 10, 0}},
+        {"2026-3-01T00:10:00Z", std::nullopt},
+        {"2026-03-01T00:10:00+9", std::nullopt},
+        {"2026-03-01T00:10:00Zjunk", std::nullopt},
+        {"2026-03-01T24:00:00Z", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(ParseIsoTime(c.text, kJapan, UnzonedTime::utc), c.expected);
+    }
+    EXPECT_EQ(FormatZonedTime({2026, 12, 20, 9, 30, 0}, CFixedTimeZone(-210)), "2026-12-20T09:30:00-03:30");
+}
+
+} // namespace
+} // namespace tavrik
