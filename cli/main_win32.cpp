@@ -5,7 +5,7 @@
 
 #include "cli/commands.h"
 #include "cli/stderr_sink.h"
-#include "cli/text_escape.h"
+#include "core/text/text_escape.h"
 #include "platform/win32/program_environment.h"
 
 // The C runtime expands * and ? in the arguments, as a POSIX shell does before a program
@@ -20,7 +20,7 @@ int wmain(int argc, wchar_t** argv)
     std::string moduleName = tavrik::win32::ApplicationNameOfThisProgram();
     if (moduleName.empty()) moduleName = "tavrik-cli";
     // The name starts every message and the help: escaped, as every printed argument is.
-    const std::string applicationName = tavrik::cli::VisibleText(moduleName);
+    const std::string applicationName = tavrik::VisibleText(moduleName);
     const std::vector<std::string> arguments = tavrik::win32::ArgumentsAsUtf8(argc, argv);
     tavrik::cli::CDescriptorOutput out(1, true);
     tavrik::cli::CDescriptorOutput err(2, false);

@@ -4,7 +4,8 @@
 
 namespace tavrik {
 
-// The zone the program runs in (TZ respected), with its daylight saving rules.
+// The zone the program runs in, with its daylight saving rules: TZ on Linux, the system's
+// zone setting on Windows.
 class CSystemTimeZone final : public ITimeZone {
 public:
     int OffsetAtLocal(const PointTime& local) const override;

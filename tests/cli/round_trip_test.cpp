@@ -14,8 +14,10 @@
 #include "core/voice_table.h"
 #include "tests/cli/cli_runner.h"
 #include "tests/cli/pnt_expectations.h"
+#ifndef _WIN32
 #include "tests/support/command_output.h"
 #include "tests/support/cs2cs_shift.h"
+#endif
 #include "tests/support/mem_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -261,7 +263,11 @@ TEST(BadMapInputTest, RefusesEachWithItsMessageAndWritesNothing)
         {"nolat.gpx", "<gpx>\n<wpt lon=\"139\"/></gpx>", "2 行目: <wpt> 1 (2 行目) に lat と lon の属性がありません"},
         {"point.KML", "<kml><Placemark><Point/></Placemark></kml>", "1 行目: <Placemark> 1 (1 行目) の <Point> に <coordinates> がありません"},
         {"noheader.csv", "Tokyo,35,139\n", "1 行目: 見出し行に name, lat, lon の列がありません (1 行目は列の名前の行です)"},
+#ifdef _WIN32
+        {"packed.kmz", "PK", "この版の Tavrik は KMZ を読めません。展開して中の .kml を指定してください"},
+#else
         {"packed.kmz", "PK", "KMZ (zip) として読めません"},
+#endif
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -276,6 +282,8 @@ TEST(BadMapInputTest, RefusesEachWithItsMessageAndWritesNothing)
     }
 }
 
+// KMZ needs minizip, which the Windows build has not; the oracles below are Linux programs.
+#ifndef _WIN32
 // A zip archive made by Python's zipfile, an implementation of its own: `entries` is Python
 // code for a list of (name, bytes) pairs, in which `data` is the content of the file `source`.
 void MakeZip(const std::string& path, const std::string& entries, const std::string& source = "/dev/null")
@@ -370,6 +378,8 @@ TEST(GpsbabelFilesTest, ReadsPlacesAcrossJapanWithTheirNamesIntoTheTokyoDatum)
         }
     }
 }
+
+#endif
 
 } // namespace
 } // namespace tavrik

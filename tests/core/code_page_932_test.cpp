@@ -1,7 +1,10 @@
 // The code page 932 table and the JIS X 0208 name decoder against the system's iconv, which
-// the table replaces and which serves here as the independent oracle.
+// the table replaces and which serves here as the independent oracle. Windows has no iconv:
+// there the table's own cases run, and the comparisons with the oracle only on Linux.
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <iconv.h>
+#endif
 
 #include <cstdint>
 #include <optional>
@@ -16,6 +19,7 @@
 namespace tavrik {
 namespace {
 
+#ifndef _WIN32
 class SystemConverter {
 public:
     SystemConverter(const char* to, const char* from) : cd(iconv_open(to, from)) {}
@@ -46,6 +50,8 @@ private:
     iconv_t cd;
 };
 
+#endif
+
 std::string Bytes(std::initializer_list<int> values)
 {
     std::string s;
@@ -53,6 +59,8 @@ std::string Bytes(std::initializer_list<int> values)
     return s;
 }
 
+
+#ifndef _WIN32
 std::string Hex(const std::string& bytes)
 {
     std::string text;
@@ -133,6 +141,8 @@ TEST(JisNameToUtf8, DecodesEveryPairAsTheSystemsMicrosoftEucJpDecoder)
         }
     }
 }
+
+#endif
 
 TEST(JisNameToUtf8, ReadsSingleByteUnitsAndShowsWhatDoesNotDecode)
 {
