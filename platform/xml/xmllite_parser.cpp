@@ -6,7 +6,10 @@
 #include <shlwapi.h>
 #include <xmllite.h>
 
+#include <cctype>
 #include <cstdio>
+#include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -74,6 +77,105 @@ NodeName CurrentName(IXmlReader* reader)
 
 using CreateXmlReaderFunction = HRESULT(WINAPI*)(REFIID, void**, IMalloc*);
 
+// True when the document is UTF-8: no byte order mark of UTF-16 and an XML declaration, if
+// any, that names UTF-8 or no encoding.
+bool DeclaresUtf8(std::string_view document)
+{
+    if (document.starts_with("\xFF\xFE") || document.starts_with("\xFE\xFF")) return false;
+    if (document.starts_with("\xEF\xBB\xBF")) document.remove_prefix(3);
+    if (!document.starts_with("<?xml")) return true;
+    const std::string_view declaration = document.substr(0, document.find("?>"));
+    const std::size_t at = declaration.find("encoding");
+    if (at == std::string_view::npos) return true;
+    const std::size_t start = declaration.find_first_of("\"'", at);
+    if (start == std::string_view::npos) return false;
+    const std::size_t end = declaration.find(declaration[start], start + 1);
+    if (end == std::string_view::npos) return false;
+    std::string name(declaration.substr(start + 1, end - start - 1));
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return name == "utf-8" || name == "utf8";
+}
+
+// The UTF-8 sequence at the start of `text` as a code point and its length; nothing when it
+// is no valid UTF-8.
+std::optional<std::pair<char32_t, std::size_t>> DecodeUtf8(std::string_view text)
+{
+    const auto lead = static_cast<unsigned char>(text[0]);
+    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+    if (length == 0 || lead > 0xF4 || text.size() < length) return std::nullopt;
+    char32_t c = lead & (0x3F >> (length - 1));
+    for (std::size_t k = 1; k < length; ++k) {
+        const auto next = static_cast<unsigned char>(text[k]);
+        if ((next & 0xC0) != 0x80) return std::nullopt;
+        c = (c << 6) | (next & 0x3F);
+    }
+    constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (c < kSmallest[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return std::nullopt;
+    return std::pair{c, length};
+}
+
+// A UTF-8 document with every character beyond ASCII in text, attribute values and CDATA
+// written as a character reference, which reads back as the same character; nothing when the
+// document is no valid UTF-8. Lines stay where they were. XmlLite is given this because the
+// one Wine has decodes a character that straddles two of its internal reads as U+FFFD.
+// Names, comments and processing instructions keep their bytes (they carry no point data).
+std::optional<std::string> WithAsciiReferences(std::string_view document)
+{
+    if (document.starts_with("\xEF\xBB\xBF")) document.remove_prefix(3);
+    enum class Place { text, markup, value, cdata, comment, instruction };
+    Place place = Place::text;
+    char quote = 0;
+    std::string out;
+    out.reserve(document.size());
+    for (std::size_t i = 0; i < document.size();) {
+        const std::string_view rest = document.substr(i);
+        const auto byte = static_cast<unsigned char>(rest[0]);
+        if (byte >= 0x80) {
+            const auto decoded = DecodeUtf8(rest);
+            if (!decoded) return std::nullopt;
+            const auto [c, length] = *decoded;
+            if (place == Place::text || place == Place::value || place == Place::cdata) {
+                char reference[16];
+                std::snprintf(reference, sizeof reference, "&#x%X;", static_cast<unsigned>(c));
+                // No reference is read inside CDATA: the section ends around it.
+                out += place == Place::cdata ? "]]>" + std::string(reference) + "<![CDATA[" : reference;
+            } else {
+                out.append(rest.substr(0, length));
+            }
+            i += length;
+            continue;
+        }
+        std::size_t taken = 1;
+        switch (place) {
+        case Place::text:
+            if (rest.starts_with("<![CDATA[")) place = Place::cdata, taken = 9;
+            else if (rest.starts_with("<!--")) place = Place::comment, taken = 4;
+            else if (rest.starts_with("<?")) place = Place::instruction, taken = 2;
+            else if (byte == '<') place = Place::markup;
+            break;
+        case Place::markup:
+            if (byte == '"' || byte == '\'') place = Place::value, quote = rest[0];
+            else if (byte == '>') place = Place::text;
+            break;
+        case Place::value:
+            if (rest[0] == quote) place = Place::markup;
+            break;
+        case Place::cdata:
+            if (rest.starts_with("]]>")) place = Place::text, taken = 3;
+            break;
+        case Place::comment:
+            if (rest.starts_with("-->")) place = Place::text, taken = 3;
+            break;
+        case Place::instruction:
+            if (rest.starts_with("?>")) place = Place::text, taken = 2;
+            break;
+        }
+        out.append(rest.substr(0, taken));
+        i += taken;
+    }
+    return out;
+}
+
 } // namespace
 
 XmlParseResult CXmlParser::Parse(std::string_view document, IXmlHandler& handler)
@@ -92,8 +194,10 @@ XmlParseResult CXmlParser::Parse(std::string_view document, IXmlHandler& handler
                                            : nullptr;
     if (create == nullptr) return fail("XML パーサー (XmlLite) を用意できませんでした");
 
+    const std::optional<std::string> ascii = DeclaresUtf8(document) ? WithAsciiReferences(document) : std::nullopt;
+    const std::string_view input = ascii ? std::string_view(*ascii) : document;
     CComRef<IStream> stream;
-    *stream.Out() = ::SHCreateMemStream(reinterpret_cast<const BYTE*>(document.data()), static_cast<UINT>(document.size()));
+    *stream.Out() = ::SHCreateMemStream(reinterpret_cast<const BYTE*>(input.data()), static_cast<UINT>(input.size()));
     CComRef<IXmlReader> reader;
     if (stream.Get() == nullptr || FAILED(create(IID_IXmlReader, reinterpret_cast<void**>(reader.Out()), nullptr)))
         return fail("XML パーサー (XmlLite) を用意できませんでした");
