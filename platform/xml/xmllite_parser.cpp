@@ -6,7 +6,9 @@
 #include <shlwapi.h>
 #include <xmllite.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <utility>
@@ -114,8 +116,8 @@ std::optional<std::pair<char32_t, std::size_t>> DecodeUtf8(std::string_view text
     return std::pair{c, length};
 }
 
-// A UTF-8 document with every character beyond ASCII in text, attribute values and CDATA
-// written as a character reference, which reads back as the same character; nothing when the
+// A UTF-8 document with every character of the basic plane beyond ASCII in text, attribute
+// values and CDATA written as a character reference, which reads back as the same character; nothing when the
 // document is no valid UTF-8. Lines stay where they were. XmlLite is given this because the
 // one Wine has decodes a character that straddles two of its internal reads as U+FFFD.
 // Names, comments and processing instructions keep their bytes (they carry no point data).
@@ -134,7 +136,9 @@ std::optional<std::string> WithAsciiReferences(std::string_view document)
             const auto decoded = DecodeUtf8(rest);
             if (!decoded) return std::nullopt;
             const auto [c, length] = *decoded;
-            if (place == Place::text || place == Place::value || place == Place::cdata) {
+            // Wine's XmlLite cuts a reference beyond the basic plane to 16 bits: those
+            // characters keep their bytes.
+            if (c <= 0xFFFF && (place == Place::text || place == Place::value || place == Place::cdata)) {
                 char reference[16];
                 std::snprintf(reference, sizeof reference, "&#x%X;", static_cast<unsigned>(c));
                 // No reference is read inside CDATA: the section ends around it.
@@ -174,6 +178,27 @@ std::optional<std::string> WithAsciiReferences(std::string_view document)
         i += taken;
     }
     return out;
+}
+
+// What broke the document, in the words the Linux build's parser uses for the same faults, so
+// that both builds say the same; other codes are named by number.
+std::string FaultText(HRESULT status, bool onLastLine)
+{
+    switch (static_cast<std::uint32_t>(status)) {
+    case MX_E_INPUTEND: return "no element found";
+    case WC_E_ELEMENTMATCH: return "mismatched tag";
+    case WC_E_UNIQUEATTRIBUTE: return "duplicate attribute";
+    case NC_E_UNDECLAREDPREFIX: return "unbound prefix";
+    case SC_E_MAXELEMENTDEPTH:
+        // Wine's XmlLite says this at the end of a document cut inside an element; a document
+        // nested too deeply still has its closing tags to come after the failure.
+        if (onLastLine) return "no element found";
+        break;
+    default: break;
+    }
+    char code[32];
+    std::snprintf(code, sizeof code, "XmlLite 0x%08lX", static_cast<unsigned long>(status));
+    return code;
 }
 
 } // namespace
@@ -259,11 +284,11 @@ XmlParseResult CXmlParser::Parse(std::string_view document, IXmlHandler& handler
             }
         }
     }
-    result.line = where.Line();
+    result.line = std::max(where.Line(), 1); // an empty document ends on its first line
+    if (status == static_cast<HRESULT>(WC_E_DTDPROHIBITED)) return fail("文書型宣言 (DOCTYPE) は使えません");
     if (FAILED(status)) {
-        char code[16];
-        std::snprintf(code, sizeof code, "0x%08lX", static_cast<unsigned long>(status));
-        return fail(std::string("XML として読めません (XmlLite ") + code + ")");
+        const auto lines = 1 + std::count(document.begin(), document.end(), '\n');
+        return fail("XML として読めません (" + FaultText(status, result.line >= lines) + ")");
     }
     if (!sawElement) return fail("XML として読めません (要素がありません)");
     return result;

@@ -128,6 +128,26 @@ TEST(KmlReader, TakesPlacemarksWithAPointAtAnyDepth)
     EXPECT_EQ(list.points[1].voiceCode, 0x8081);
 }
 
+// Names in CDATA sections, character references and attribute values, with characters of
+// three and four bytes in UTF-8, come through whole whatever the parser does with them.
+TEST(KmlReader, TakesNamesInCdataReferencesAndAttributesWhole)
+{
+    const std::string kml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                            "<kml xmlns=\"http://www.opengis.net/kml/2.2\"><Document>\n"
+                            "<Placemark><name><![CDATA[東京 <駅> & 前]]>ヴ</name><Point><coordinates>139,35</coordinates></Point></Placemark>\n"
+                            "<Placemark><name>&#x6771;&amp;\xF0\x9F\x97\xBE<![CDATA[]]></name>"
+                            "<ExtendedData><Data name=\"voice\"><value>サイレン</value></Data></ExtendedData>"
+                            "<Point><coordinates>135,34</coordinates></Point></Placemark>\n"
+                            "</Document></kml>";
+    CXmlParser parser;
+    PointList list;
+    ASSERT_EQ(CKmlReader(parser, kJapan).Read(kml, list), std::nullopt);
+    ASSERT_EQ(list.points.size(), 2u);
+    EXPECT_EQ(list.points[0].name, "東京 <駅> & 前ヴ");
+    EXPECT_EQ(list.points[1].name, "東&\xF0\x9F\x97\xBE");
+    EXPECT_EQ(list.points[1].voiceCode, 0x8040);
+}
+
 TEST(KmlReader, RefusesWhatIsNoKmlNamingTheLine)
 {
     const Refusal cases[] = {
