@@ -173,6 +173,73 @@ TEST(Win32FileTest, ReplacesAFileWhileKeepingOthersOutAndLeavesNoTemporary)
     EXPECT_EQ(dir.List(), std::vector<std::string>{"out.PNT"});
 }
 
+TEST(Win32FileTest, TargetIdentityIsTheReplacedFilesAndNoneForANewOne)
+{
+    testing::CTempDir dir;
+    testing::WriteFileBytes(dir.File("old.PNT"), Bytes(100, 0xEE));
+    const std::optional<FileIdentity> old = IdentityOfPath(dir.File("old.PNT"));
+    ASSERT_TRUE(old.has_value());
+    CSafeFileWriter writer;
+    ASSERT_EQ(writer.Open(dir.File("OLD.pnt")), FileCause::none);
+    EXPECT_EQ(writer.TargetIdentity(), old);
+    EXPECT_FALSE(writer.Notes().writtenInPlace);
+    ASSERT_EQ(writer.Open(dir.File("new.PNT")), FileCause::none);
+    EXPECT_EQ(writer.TargetIdentity(), std::nullopt);
+    writer.Write("x", 1);
+    writer.Commit();
+    EXPECT_EQ(writer.TargetIdentity(), std::nullopt);
+}
+
+// A named pipe is written straight through where pipes are accepted, and refused elsewhere.
+TEST(Win32FileTest, APipeIsWrittenDirectlyOnlyWhereAccepted)
+{
+    const std::wstring name = L"\\\\.\\pipe\\tavrik-test-" + std::to_wstring(::GetCurrentProcessId());
+    const HANDLE server = ::CreateNamedPipeW(name.c_str(), PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 0,
+                                             1 << 16, 0, nullptr);
+    ASSERT_NE(server, INVALID_HANDLE_VALUE);
+    const std::string path = win32::WideToUtf8(name);
+    {
+        CSafeFileWriter refused;
+        EXPECT_EQ(refused.Open(path), FileCause::accessDenied);
+    }
+    CSafeFileWriter writer;
+    ASSERT_EQ(writer.Open(path, CSafeFileWriter::Target::regularFileOrPipe), FileCause::none);
+    EXPECT_EQ(writer.TargetIdentity(), std::nullopt);
+    writer.Write("points", 6);
+    writer.Commit();
+    char received[16] = {};
+    DWORD count = 0;
+    EXPECT_TRUE(::ReadFile(server, received, sizeof received, &count, nullptr));
+    EXPECT_EQ(std::string(received, count), "points");
+    ::CloseHandle(server);
+}
+
+TEST(Win32FileTest, ReadSteadyReadsTheImageFromTheStartAndLeavesThePositionAlone)
+{
+    testing::CTempDir dir;
+    Bytes content(64048);
+    for (std::size_t k = 0; k < content.size(); ++k) content[k] = static_cast<std::uint8_t>(k * 7);
+    testing::WriteFileBytes(dir.File("in.mem"), content); // just written: read once it has settled
+    CFile file;
+    ASSERT_EQ(file.OpenForReading(dir.File("in.mem")), FileCause::none);
+    Bytes head(10);
+    file.Read(head.data(), head.size());
+    Bytes image(content.size());
+    ASSERT_TRUE(file.ReadSteady(image.data(), image.size()));
+    EXPECT_EQ(image, content);
+    Bytes next(10);
+    file.Read(next.data(), next.size());
+    EXPECT_EQ(next, Bytes(content.begin() + 10, content.begin() + 20));
+
+    Bytes tooMuch(content.size() + 1);
+    try {
+        file.ReadSteady(tooMuch.data(), tooMuch.size());
+        ADD_FAILURE() << "more bytes read than the file has";
+    } catch (const CFileException& error) {
+        EXPECT_EQ(error.cause, FileCause::endOfFile);
+    }
+}
+
 TEST(Win32FileTest, AWriterDestroyedWithoutCommitLeavesTheTargetAsItWas)
 {
     testing::CTempDir dir;
