@@ -2,10 +2,12 @@
 // UTF-16 and the files are opened by their UTF-16 names; wildcards are expanded.
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include "core/point_data_file.h"
 #include "platform/win32/wide_text.h"
 #include "tests/cli/cli_runner.h"
+#include "tests/cli/pnt_expectations.h"
 #include "tests/support/mem_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -50,6 +52,34 @@ TEST(WildcardTest, ConvertsEveryFileAPatternMatches)
     const testing::CliResult none = testing::RunCliCommandLine("convert x*.mem", dir.Path());
     EXPECT_EQ(none.exitCode, 1);
     EXPECT_NE(none.err.find("tavrik-cli: x*.mem"), std::string::npos) << none.err;
+}
+
+// The zone CliMapTimesFollowTheSystemZone runs the suite in (tests/cli/CMakeLists.txt).
+constexpr wchar_t kZoneOfTheZoneRun[] = L"EST5EDT,M3.2.0,M11.1.0";
+
+// The map formats' times carry the offset of the system's zone setting, daylight saving
+// included, and read back to the same file. Wine takes that setting from TZ, which the run
+// named above sets; Windows itself has no TZ for its zone.
+TEST(SystemZoneTest, MapTimesCarryTheOffsetOfTheZoneSettingAndComeBackTheSame)
+{
+    wchar_t zone[64] = {};
+    ::GetEnvironmentVariableW(L"TZ", zone, 64);
+    if (std::wstring(zone) != kZoneOfTheZoneRun) GTEST_SKIP() << "run by CliMapTimesFollowTheSystemZone, in its zone";
+    testing::CTempDir dir;
+    const testing::WrittenRecord records[] = {
+        {"summer", 1, 0x8400, "139.44.43.500", " 35.39.31.004", {2026, 7, 1, 12, 0, 0}},
+        {"winter", 1, 0x8400, "139.44.43.500", " 35.39.31.004", {2026, 1, 15, 12, 0, 0}},
+    };
+    const testing::Bytes original = testing::WritePointData(records);
+    testing::WriteFileBytes(dir.File("a.PNT"), original);
+    const testing::CliResult gpx = testing::RunCli({"inspect", "--gpx", "--datum", "wgs84", "a.PNT"}, dir.Path());
+    ASSERT_EQ(gpx.exitCode, 0) << gpx.err;
+    EXPECT_NE(gpx.out.find("<time>2026-07-01T12:00:00-04:00</time>"), std::string::npos) << gpx.out;
+    EXPECT_NE(gpx.out.find("<time>2026-01-15T12:00:00-05:00</time>"), std::string::npos) << gpx.out;
+    testing::WriteFileBytes(dir.File("a.gpx"), testing::Bytes(gpx.out.begin(), gpx.out.end()));
+    const testing::CliResult back = testing::RunCli({"convert", "--datum", "wgs84", "-o", "b.PNT", "a.gpx"}, dir.Path());
+    ASSERT_EQ(back.exitCode, 0) << back.err;
+    EXPECT_TRUE(testing::ReadFileBytes(dir.File("b.PNT")) == original);
 }
 
 } // namespace
