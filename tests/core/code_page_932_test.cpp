@@ -1,8 +1,10 @@
-// The code page 932 table and the JIS X 0208 name decoder against the system's iconv, which
-// the table replaces and which serves here as the independent oracle. Windows has no iconv:
-// there the table's own cases run, and the comparisons with the oracle only on Linux.
+// The code page 932 table and the JIS X 0208 name decoder against the system's converters,
+// which the table replaces and which serve here as the independent oracle: iconv on Linux,
+// MultiByteToWideChar and WideCharToMultiByte with code page 932 on Windows.
 #include <gtest/gtest.h>
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <iconv.h>
 #endif
 
@@ -142,6 +144,67 @@ TEST(JisNameToUtf8, DecodesEveryPairAsTheSystemsMicrosoftEucJpDecoder)
     }
 }
 
+#else
+// One double-byte code through the system's decoder; nothing when it does not decode.
+std::optional<std::u32string> SystemDecoded(int lead, int trail)
+{
+    const char bytes[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+    wchar_t wide[4] = {};
+    const int count = ::MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, bytes, 2, wide, 4);
+    if (count <= 0) return std::nullopt;
+    return std::u32string(wide, wide + count);
+}
+
+TEST(Cp932Table, DecodesEveryDoubleByteCodeAsTheSystemsCodePage932)
+{
+    int decoded = 0;
+    for (int lead = 0x81; lead <= 0xFC; ++lead) {
+        if (lead >= 0xA0 && lead <= 0xDF) continue;
+        for (int trail = 0x40; trail <= 0xFC; ++trail) {
+            SCOPED_TRACE(testing::Message() << std::hex << lead << ' ' << trail);
+            const auto ours = Cp932DoubleByteToUnicode(static_cast<std::uint16_t>(lead << 8 | trail));
+            const std::optional<std::u32string> system = SystemDecoded(lead, trail);
+            if (!ours) {
+                // Unassigned: the system's decoder fails, or gives its default character.
+                const bool defaulted = system && (*system == U"\u30FB" || *system == U"?");
+                EXPECT_TRUE(!system || defaulted) << std::hex << static_cast<std::uint32_t>((*system)[0]);
+                continue;
+            }
+            ASSERT_TRUE(system.has_value());
+            EXPECT_EQ(*system, std::u32string(1, *ours));
+            ++decoded;
+        }
+    }
+    EXPECT_GT(decoded, 9000);
+}
+
+TEST(Cp932Table, EncodesEveryCharacterToTheCodeTheSystemEncoderPicks)
+{
+    for (int lead = 0x81; lead <= 0xFC; ++lead) {
+        for (int trail = 0x40; trail <= 0xFC; ++trail) {
+            const auto c = Cp932DoubleByteToUnicode(static_cast<std::uint16_t>(lead << 8 | trail));
+            if (!c || *c > 0xFFFF) continue;
+            SCOPED_TRACE(testing::Message() << std::hex << "U+" << static_cast<std::uint32_t>(*c));
+            const wchar_t wide = static_cast<wchar_t>(*c);
+            char bytes[4] = {};
+            BOOL lossy = FALSE;
+            const int count = ::WideCharToMultiByte(932, 0, &wide, 1, bytes, 4, nullptr, &lossy);
+            ASSERT_EQ(count, 2);
+            ASSERT_FALSE(lossy);
+            const auto ours = UnicodeToCp932(*c);
+            ASSERT_TRUE(ours.has_value());
+            EXPECT_EQ(Cp932DoubleByteToUnicode(*ours), c);
+            const std::string expected(bytes, 2);
+            if (Bytes({*ours >> 8, *ours & 0xFF}) == expected) continue;
+            // Of the IBM extension characters, which code page 932 holds twice (ED-EE and
+            // FA-FC), the two encoders may pick different copies; the device shows neither.
+            const auto [e1, e2] = SjisToJisPair(static_cast<std::uint8_t>(expected[0]), static_cast<std::uint8_t>(expected[1]));
+            const auto [o1, o2] = SjisToJisPair(static_cast<std::uint8_t>(*ours >> 8), static_cast<std::uint8_t>(*ours));
+            EXPECT_FALSE(IsJisX0208Pair(e1, e2));
+            EXPECT_FALSE(IsJisX0208Pair(o1, o2));
+        }
+    }
+}
 #endif
 
 TEST(JisNameToUtf8, ReadsSingleByteUnitsAndShowsWhatDoesNotDecode)
