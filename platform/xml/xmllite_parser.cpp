@@ -211,8 +211,10 @@ XmlParseResult CXmlParser::Parse(std::string_view document, IXmlHandler& handler
         result.message = std::move(message);
         return result;
     };
-    // XmlLite comes with Windows; it is looked up at run time so that no import library is needed.
-    const HMODULE library = ::LoadLibraryW(L"xmllite.dll");
+    // XmlLite comes with Windows; it is looked up at run time so that no import library is
+    // needed, and only in the system folder, so that no xmllite.dll beside the program or in
+    // the current folder is taken for it.
+    const HMODULE library = ::LoadLibraryExW(L"xmllite.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
     // Through void (*)(), the generic function pointer, which any function pointer converts to.
     const auto create = library != nullptr ? reinterpret_cast<CreateXmlReaderFunction>(reinterpret_cast<void (*)()>(
                                                  ::GetProcAddress(library, "CreateXmlReader")))
