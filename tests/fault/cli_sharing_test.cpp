@@ -122,9 +122,15 @@ TEST_F(SharingTest, LocksOfAnotherProgramAreSeenOfEitherKind)
 }
 
 // Rewrites a file in place over and over, alternating two images, each in eight pieces: in
-// bursts of rewrites with short pauses, and longer rests between the bursts.
+// bursts of rewrites with short pauses, and longer rests between the bursts. It notes the
+// rewrites that stalled between their first and last piece for about as long as the reader's
+// settling time: a half-written file left standing that long is, to any reader, a finished one,
+// so a round that overlaps such a stall proves nothing either way.
 class CRewriter {
 public:
+    using Clock = std::chrono::steady_clock;
+    static constexpr auto kStall = std::chrono::milliseconds(20);
+
     CRewriter(const std::string& path, const Bytes& first, const Bytes& second) : fd(::open(path.c_str(), O_WRONLY))
     {
         worker = std::thread([this, first, second] {
@@ -133,11 +139,17 @@ public:
             for (unsigned k = 0; !stop.load(); ++k) {
                 const Bytes& image = k % 2 == 0 ? first : second;
                 const std::size_t piece = (image.size() + kPieces - 1) / kPieces;
+                const Clock::rep start = Clock::now().time_since_epoch().count();
+                rewriteStart = start;
                 for (std::size_t at = 0; at < image.size(); at += piece) {
                     if (::pwrite(fd, image.data() + at, std::min(piece, image.size() - at), static_cast<off_t>(at)) < 0)
                         return;
                     std::this_thread::yield(); // a reader may come between two pieces
                 }
+                const Clock::rep end = Clock::now().time_since_epoch().count();
+                if (Clock::duration(end - start) >= kStall)
+                    lastStallEnd = end;
+                rewriteStart = kNone;
                 const bool rest = std::uniform_int_distribution<int>(0, 999)(random) == 0;
                 const int pause = std::uniform_int_distribution<int>(0, rest ? 300'000 : 400)(random);
                 std::this_thread::sleep_for(std::chrono::microseconds(pause));
@@ -151,9 +163,22 @@ public:
         ::close(fd);
     }
 
+    // Whether a rewrite stalled at some moment since `since`: one that ended stalled since then,
+    // or the one under way now, begun a stall's length ago.
+    bool StalledSince(Clock::time_point since) const
+    {
+        const Clock::rep now = Clock::now().time_since_epoch().count();
+        const Clock::rep underWay = rewriteStart.load();
+        return lastStallEnd.load() >= since.time_since_epoch().count() ||
+               (underWay != kNone && Clock::duration(now - underWay) >= kStall);
+    }
+
 private:
+    static constexpr Clock::rep kNone = -1;
     int fd;
     std::atomic<bool> stop{false};
+    std::atomic<Clock::rep> rewriteStart{kNone};
+    std::atomic<Clock::rep> lastStallEnd{kNone};
     std::thread worker;
 };
 
@@ -165,11 +190,16 @@ TEST_F(SharingTest, InputRewrittenWhileReadIsRefusedOrReadAsOneWholeImage)
     const Bytes references[2] = {Reference(points[0]), Reference(points[1])};
     const std::string input = WriteMem("in.mem", points[0]);
     const std::string output = dir.File("out.PNT");
-    int whole[2] = {0, 0}, refused = 0;
+    int whole[2] = {0, 0}, refused = 0, stalled = 0;
     {
         const CRewriter rewriter(input, MakeMemImage(points[0]), MakeMemImage(points[1]));
         for (int round = 0; round < kChangingRounds; ++round) {
+            const auto start = CRewriter::Clock::now();
             const ChildResult result = Cli({"convert", "-o", output, input});
+            if (rewriter.StalledSince(start)) {
+                ++stalled;
+                continue;
+            }
             if (result.exitCode != 0) {
                 ASSERT_EQ(TextLines(result.err), (std::vector{CliLine(input, ChangingText(input)), NotConvertedLine(input)}));
                 ++refused;
@@ -183,8 +213,8 @@ TEST_F(SharingTest, InputRewrittenWhileReadIsRefusedOrReadAsOneWholeImage)
     }
     EXPECT_GT(whole[0] + whole[1], 0);
     std::printf("figure: input rewritten while read: %d conversions, %d wholly the first image, %d wholly the "
-                "second, %d refused as changing, 0 mixed\n",
-                kChangingRounds, whole[0], whole[1], refused);
+                "second, %d refused as changing, 0 mixed, %d not counted (the rewriter itself stalled)\n",
+                kChangingRounds, whole[0], whole[1], refused, stalled);
 }
 
 TEST_F(SharingTest, PointDataFileRewrittenWhileInspectedIsRefusedOrReportedAsOneImage)
@@ -200,11 +230,16 @@ TEST_F(SharingTest, PointDataFileRewrittenWhileInspectedIsRefusedOrReportedAsOne
         std::filesystem::copy_file(images[k], checked, std::filesystem::copy_options::overwrite_existing);
         reports[k] = Cli({"inspect", "--json", checked}).out;
     }
-    int same[2] = {0, 0}, refused = 0;
+    int same[2] = {0, 0}, refused = 0, stalled = 0;
     {
         const CRewriter rewriter(checked, ReadFileBytes(images[0]), ReadFileBytes(images[1]));
         for (int round = 0; round < kChangingRounds; ++round) {
+            const auto start = CRewriter::Clock::now();
             const ChildResult result = Cli({"inspect", "--json", checked});
+            if (rewriter.StalledSince(start)) {
+                ++stalled;
+                continue;
+            }
             if (result.exitCode != 0) {
                 ASSERT_EQ(TextLines(result.err), std::vector{CliLine(checked, ChangingText(checked))});
                 ++refused;
@@ -215,9 +250,10 @@ TEST_F(SharingTest, PointDataFileRewrittenWhileInspectedIsRefusedOrReportedAsOne
             ++same[which];
         }
     }
+    EXPECT_GT(same[0] + same[1], 0);
     std::printf("figure: point data file rewritten while inspected: %d runs, %d the first image, %d the second, "
-                "%d refused as changing, 0 mixed\n",
-                kChangingRounds, same[0], same[1], refused);
+                "%d refused as changing, 0 mixed, %d not counted (the rewriter itself stalled)\n",
+                kChangingRounds, same[0], same[1], refused, stalled);
 }
 
 } // namespace
