@@ -56,16 +56,18 @@ void CPointDataFile::InitRecord(int i)
 
 void CPointDataFile::SetRecordFlag(int i) { StoreBigEndian32(Record(i) + kPntFlagOffset, kRecordFlagWritten); }
 
-void CPointDataFile::StoreName(int i, std::string_view text)
+bool CPointDataFile::StoreName(int i, std::string_view text)
 {
     std::string encoded = EncodeNameJis(text);
-    if (encoded.size() > kPntNameSize) {
+    const bool cut = encoded.size() > kPntNameSize;
+    if (cut) {
         // Cut to the field, never through the middle of a character.
         encoded.resize(IsCp932LeadAt(encoded, kPntNameSize - 1) ? kPntNameSize - 1 : kPntNameSize);
     }
     std::uint8_t* field = Record(i) + kPntNameOffset;
     std::fill_n(field, kPntNameSize, std::uint8_t{0});
     std::copy(encoded.begin(), encoded.end(), field); // the terminating 0 is the zero fill after it
+    return cut;
 }
 
 void CPointDataFile::StoreNameUnits(int i, std::string_view units)

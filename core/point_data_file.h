@@ -44,7 +44,8 @@ public:
 
     void InitRecord(int i);
     void SetRecordFlag(int i);
-    void StoreName(int i, std::string_view text);
+    // Stores the name in the device's code, cut to the field; true when it had to be cut.
+    bool StoreName(int i, std::string_view text);
     // The name field as a point record holds it: two-byte units, at most the field's size.
     void StoreNameUnits(int i, std::string_view units);
     void SetIcon(int i, int n);

@@ -68,10 +68,9 @@ WriteResult CPntWriter::Write(const PointList& list)
             for (const UnrepresentableChar& r : replaced)
                 result.warnings.push_back(PointLabel(p) + ": 文字「" + CharacterAt(p.name, r.offset) + "」(" +
                                           CodePointText(r.codePoint) + ") は機器で表示できないため 〓 にします");
-            if (EncodeNameJis(cp932).size() > kPntNameSize)
+            if (file.StoreName(i, cp932))
                 result.warnings.push_back(PointLabel(p) + ": 名前が " + std::to_string(kPntNameSize) +
                                           " バイトを超えるため切り詰めます");
-            file.StoreName(i, cp932);
         }
 
         if (p.longitudeDms && p.latitudeDms) {

@@ -121,8 +121,8 @@ TEST_F(PointDataFileTest, SetsIconsFromNumbersAndTexts)
 
 TEST_F(PointDataFileTest, CutsLongNamesToTheFieldWithoutSplittingACharacter)
 {
-    // 21 ASCII letters encode to 42 bytes: the first 40 are kept.
-    writer.StoreName(0, std::string(21, 'B'));
+    // 21 ASCII letters encode to 42 bytes: the first 40 are kept, and the cut is reported.
+    EXPECT_TRUE(writer.StoreName(0, std::string(21, 'B')));
     const Bytes first = RecordBytes(0);
     const Bytes field(first.begin() + 12, first.begin() + 53);
     Bytes expected;
@@ -132,15 +132,19 @@ TEST_F(PointDataFileTest, CutsLongNamesToTheFieldWithoutSplittingACharacter)
 
     // When the 40th byte would open a code-page-932 pair, 39 bytes are kept: 19 letters give
     // 38 bytes, then 82 FF encodes to 24 81, and 0x81 is a lead byte.
-    writer.StoreName(1, std::string(19, 'C') + "\x82\xFF" + "AB");
+    EXPECT_TRUE(writer.StoreName(1, std::string(19, 'C') + "\x82\xFF" + "AB"));
     const Bytes record = RecordBytes(1);
     EXPECT_EQ(record[12 + 37], 'C');
     EXPECT_EQ(record[12 + 38], 0x24);
     EXPECT_EQ(record[12 + 39], 0x00);
     EXPECT_EQ(record[12 + 40], 0x00);
 
+    // 20 letters fill the field exactly: nothing is cut.
+    EXPECT_FALSE(writer.StoreName(2, std::string(20, 'D')));
+    EXPECT_EQ(RecordBytes(2)[12 + 39], 'D');
+
     // Re-storing a shorter name leaves no trace of the longer one.
-    writer.StoreName(0, "Z");
+    EXPECT_FALSE(writer.StoreName(0, "Z"));
     const Bytes after = RecordBytes(0);
     EXPECT_EQ(Bytes(after.begin() + 12, after.begin() + 52), ([] {
                   Bytes b(40, 0);
