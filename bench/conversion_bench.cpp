@@ -8,10 +8,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <string>
-#include <unistd.h>
 
+#include "bench/ratio_reporter.h"
 #include "core/conversion_run.h"
 #include "core/mem_point_file.h"
 #include "core/point_data_file.h"
@@ -86,39 +85,6 @@ void BM_ImageFloor(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ImageFloor);
-
-// Keeps the real time per iteration of each benchmark: the median aggregate when there is one,
-// otherwise the single run.
-class CRatioReporter final : public benchmark::ConsoleReporter {
-public:
-    // Colours only on a terminal, so that the report can be read by a script.
-    CRatioReporter() : ConsoleReporter(::isatty(1) ? OO_Defaults : OO_Tabular) {}
-
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            if (run.error_occurred) continue;
-            const std::string& name = run.run_name.function_name;
-            if (run.run_type == Run::RT_Aggregate) {
-                if (run.aggregate_name == "median") medians[name] = run.GetAdjustedRealTime();
-            } else {
-                singles[name] = run.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    double TimeOf(const std::string& name) const
-    {
-        if (const auto it = medians.find(name); it != medians.end()) return it->second;
-        if (const auto it = singles.find(name); it != singles.end()) return it->second;
-        return 0;
-    }
-
-private:
-    std::map<std::string, double> medians;
-    std::map<std::string, double> singles;
-};
 
 } // namespace
 
