@@ -3,6 +3,7 @@
 #include <expat.h>
 
 #include <climits>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -21,15 +22,52 @@ XmlName SplitName(const XML_Char* name)
 }
 
 struct ParseState final : IXmlLocation {
-    ParseState(XML_Parser parser, IXmlHandler& handler) : parser(parser), handler(handler) {}
+    ParseState(XML_Parser parser, IXmlHandler& handler, std::string_view document)
+        : parser(parser), handler(handler), document(document), byteLines(!IsSixteenBit(document))
+    {
+    }
 
-    int Line() const override { return static_cast<int>(XML_GetCurrentLineNumber(parser)); }
+    // A document in UTF-16 holds line-end bytes inside other characters; expat counts its lines.
+    static bool IsSixteenBit(std::string_view d)
+    {
+        if (d.size() < 2) return false;
+        const auto b0 = static_cast<unsigned char>(d[0]);
+        const auto b1 = static_cast<unsigned char>(d[1]);
+        return b0 == 0 || b1 == 0 || (b0 == 0xFE && b1 == 0xFF) || (b0 == 0xFF && b1 == 0xFE);
+    }
+
+    // The line of the current event, counted here from where the last call stopped: expat's own
+    // count steps through every character and its width, several times the cost of a byte search.
+    // Counted as expat does: LF, CR and CR LF each end one line.
+    int Line() const override
+    {
+        const XML_Index at = XML_GetCurrentByteIndex(parser);
+        if (!byteLines || at < 0 || static_cast<std::size_t>(at) > document.size() || static_cast<std::size_t>(at) < counted)
+            return static_cast<int>(XML_GetCurrentLineNumber(parser));
+        const char* const begin = document.data() + counted;
+        const char* const end = document.data() + at;
+        const char* const last = document.data() + document.size();
+        for (const char* q = begin; (q = Find(q, end, '\n')) != nullptr; ++q) ++lines;
+        for (const char* q = begin; (q = Find(q, end, '\r')) != nullptr; ++q)
+            if (q + 1 == last || q[1] != '\n') ++lines; // a CR LF pair is counted at its LF
+        counted = static_cast<std::size_t>(at);
+        return lines;
+    }
+
+    static const char* Find(const char* from, const char* end, char c)
+    {
+        return static_cast<const char*>(std::memchr(from, c, static_cast<std::size_t>(end - from)));
+    }
 
     XML_Parser parser;
     IXmlHandler& handler;
     bool stopped = false;        // no more events go to the handler
     bool refusedDoctype = false;
     std::vector<XmlAttribute> attributes;
+    std::string_view document;
+    bool byteLines;                  // lines are counted here rather than by expat
+    mutable std::size_t counted = 0; // the bytes Line() has looked through
+    mutable int lines = 1;
 
     void Stop()
     {
@@ -82,7 +120,7 @@ XmlParseResult CXmlParser::Parse(std::string_view document, IXmlHandler& handler
         result.message = "XML パーサーを用意できませんでした";
         return result;
     }
-    ParseState state(parser.get(), handler);
+    ParseState state(parser.get(), handler, document);
     XML_SetUserData(parser.get(), &state);
     XML_SetElementHandler(parser.get(), OnStart, OnEnd);
     XML_SetCharacterDataHandler(parser.get(), OnText);
@@ -99,8 +137,10 @@ XmlParseResult CXmlParser::Parse(std::string_view document, IXmlHandler& handler
         if (last) break;
     } while (status == XML_STATUS_OK);
 
-    result.line = static_cast<int>(XML_GetCurrentLineNumber(parser.get()));
+    // Only a fault is reported by its line, and expat counts up to it only when asked.
+    const auto line = [&] { return static_cast<int>(XML_GetCurrentLineNumber(parser.get())); };
     if (state.refusedDoctype) {
+        result.line = line();
         result.wellFormed = false;
         result.message = "文書型宣言 (DOCTYPE) は使えません";
         return result;
@@ -110,6 +150,7 @@ XmlParseResult CXmlParser::Parse(std::string_view document, IXmlHandler& handler
         return result;
     }
     if (status != XML_STATUS_OK) {
+        result.line = line();
         result.wellFormed = false;
         result.message = std::string("XML として読めません (") + XML_ErrorString(XML_GetErrorCode(parser.get())) + ")";
     }

@@ -99,6 +99,48 @@ TEST(GpxReader, RefusesWhatIsNoGpxNamingTheLine)
     }
 }
 
+// Lines end in LF, CR or CR LF, each counted once, also inside a name and an attribute; in
+// UTF-16 the bytes 0x0A and 0x0D also occur inside other characters (U+4E0A, U+0D0A) and do not count.
+TEST(GpxReader, NamesTheLineOfEachPointWhateverTheLineEnds)
+{
+    const auto document = [](const std::string& end) {
+        return "<gpx>" + end + "<wpt lat=\"1\" lon=\"2\"><name>a" + end + end + "b</name></wpt>" + end +
+               "<wpt lat=\"1\"" + end + " lon=\"2\"/>" + end + end + "<wpt lat=\"1\" lon=\"2\"/></gpx>";
+    };
+    const auto utf16 = [](const std::string& ascii, char16_t inName) {
+        std::string bytes = "\xFF\xFE";
+        for (const char c : ascii) {
+            bytes += c;
+            bytes += '\0';
+            if (c == '>' && bytes.size() > 8 && bytes.compare(bytes.size() - 12, 10, std::string("n\0a\0m\0e\0>\0", 10)) == 0) {
+                bytes += static_cast<char>(inName & 0xFF);
+                bytes += static_cast<char>(inName >> 8);
+            }
+        }
+        return bytes;
+    };
+    const struct {
+        const char* what;
+        std::string document;
+    } cases[] = {
+        {"LF", document("\n")},
+        {"CR", document("\r")},
+        {"CR LF", document("\r\n")},
+        {"UTF-16, LF", utf16(document("\n"), u'\u4E0A')},
+        {"UTF-16, CR LF", utf16(document("\r\n"), u'\u0D0A')},
+    };
+    CXmlParser parser;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PointList list;
+        ASSERT_EQ(CGpxReader(parser, kJapan).Read(c.document, list), std::nullopt);
+        ASSERT_EQ(list.points.size(), 3u);
+        EXPECT_EQ(list.points[0].origin, "<wpt> 1 (2 行目)");
+        EXPECT_EQ(list.points[1].origin, "<wpt> 2 (5 行目)");
+        EXPECT_EQ(list.points[2].origin, "<wpt> 3 (8 行目)");
+    }
+}
+
 TEST(KmlReader, TakesPlacemarksWithAPointAtAnyDepth)
 {
     const std::string kml = R"(<?xml version="1.0" encoding="UTF-8"?>
