@@ -19,20 +19,45 @@ struct Cp932Pair {
 
 #include "core/text/cp932_table.inc"
 
-// Where each block of 256 code points starts in kCp932Encode (every code point it holds is in
-// the Basic Multilingual Plane), so that a look-up searches one block only.
-constexpr std::array<std::uint16_t, 257> MakeEncodeBlocks()
-{
-    std::array<std::uint16_t, 257> blocks{};
-    std::size_t k = 0;
-    for (std::size_t block = 0; block <= 256; ++block) {
-        while (k < std::size(kCp932Encode) && kCp932Encode[k].key < block * 256) ++k;
-        blocks[block] = static_cast<std::uint16_t>(k);
-    }
-    return blocks;
-}
-constexpr std::array<std::uint16_t, 257> kEncodeBlocks = MakeEncodeBlocks();
 static_assert(kCp932Encode[std::size(kCp932Encode) - 1].key <= 0xFFFF);
+
+// The encoder's table as a direct index, built by the compiler: for each block of 256 code points
+// of the Basic Multilingual Plane the number of its row of codes, row 0 being empty (no code
+// point from U+0080 on has the code 0), so that a look-up is two loads instead of a search.
+constexpr std::size_t CountEncodeBlocks()
+{
+    std::size_t count = 0;
+    std::uint32_t last = 0x10000;
+    for (const Cp932Pair& p : kCp932Encode)
+        if (p.key >> 8 != last) {
+            last = p.key >> 8;
+            ++count;
+        }
+    return count;
+}
+
+struct EncodeIndex {
+    std::array<std::uint8_t, 256> rowOfBlock{};
+    std::array<std::array<std::uint16_t, 256>, CountEncodeBlocks() + 1> rows{};
+};
+static_assert(CountEncodeBlocks() < 256);
+
+constexpr EncodeIndex MakeEncodeIndex()
+{
+    EncodeIndex index;
+    std::size_t row = 0;
+    std::uint32_t last = 0x10000;
+    for (const Cp932Pair& p : kCp932Encode) {
+        if (p.key >> 8 != last) {
+            last = p.key >> 8;
+            index.rowOfBlock[last] = static_cast<std::uint8_t>(++row);
+        }
+        index.rows[row][p.key & 0xFF] = static_cast<std::uint16_t>(p.value);
+    }
+    return index;
+}
+constexpr EncodeIndex kEncodeIndex = MakeEncodeIndex();
+static_assert(kCp932Encode[0].key >= 0x80);
 
 constexpr std::uint8_t kFirstHalfWidthKana = 0xA1;
 constexpr std::uint8_t kLastHalfWidthKana = 0xDF;
@@ -71,10 +96,9 @@ std::optional<std::uint16_t> UnicodeToCp932(char32_t c)
     if (c >= kHalfWidthKanaBase + kFirstHalfWidthKana && c <= kHalfWidthKanaBase + kLastHalfWidthKana)
         return static_cast<std::uint16_t>(c - kHalfWidthKanaBase);
     if (c > 0xFFFF) return std::nullopt;
-    const std::span<const Cp932Pair> block(kCp932Encode + kEncodeBlocks[c >> 8], kCp932Encode + kEncodeBlocks[(c >> 8) + 1]);
-    const auto found = Find(block, c);
-    if (!found) return std::nullopt;
-    return static_cast<std::uint16_t>(*found);
+    const std::uint16_t code = kEncodeIndex.rows[kEncodeIndex.rowOfBlock[c >> 8]][c & 0xFF];
+    if (code == 0) return std::nullopt;
+    return code;
 }
 
 std::string Cp932ToUtf8(std::string_view text)
