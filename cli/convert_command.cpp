@@ -72,8 +72,13 @@ bool ConvertInputs(const std::vector<std::string>& inputs, const std::string& ou
         std::optional<PointList> list = ReadPointsFile(input, settings, context);
         if (!list) return false;
         ShiftToDatum(*list, request.datum);
+        if (inputs.size() == 1) {
+            merged.points = std::move(list->points); // the one input's points, not moved one by one
+            break;
+        }
+        merged.points.reserve(merged.points.size() + list->points.size());
         for (Point& p : list->points) {
-            if (inputs.size() > 1) p.origin = VisibleText(input) + " の" + p.origin;
+            p.origin = VisibleText(input) + " の" + p.origin;
             merged.points.push_back(std::move(p));
         }
     }

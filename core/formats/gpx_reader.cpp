@@ -1,6 +1,5 @@
 #include "core/formats/gpx_reader.h"
 
-#include <map>
 #include <vector>
 
 #include "core/formats/map_point.h"
@@ -37,9 +36,8 @@ public:
             inPoint = true;
             pointDepth = depth;
             current = Point{};
-            const int number = ++elementCount[std::string(name.local)];
-            current.origin = "<" + std::string(name.local) + "> " + std::to_string(number) + " (" +
-                             std::to_string(where.Line()) + " 行目)";
+            const int number = ++CountOf(name.local);
+            current.origin = OriginText(name.local, number, where.Line());
             std::optional<std::string_view> lat;
             std::optional<std::string_view> lon;
             for (const XmlAttribute& a : attributes) {
@@ -91,6 +89,31 @@ private:
         return local == "wpt" || (routeAndTrackPoints && (local == "rtept" || local == "trkpt"));
     }
 
+    // How many of this point element came so far.
+    int& CountOf(std::string_view local)
+    {
+        if (local == "wpt") return waypointCount;
+        return local == "rtept" ? routePointCount : trackPointCount;
+    }
+
+    // "<wpt> 3 (12 行目)", built in one string.
+    static std::string OriginText(std::string_view local, int number, int line)
+    {
+        const std::string numberText = std::to_string(number);
+        const std::string lineText = std::to_string(line);
+        constexpr std::string_view kLine = " 行目)";
+        std::string text;
+        text.reserve(local.size() + numberText.size() + lineText.size() + kLine.size() + 5);
+        text += '<';
+        text += local;
+        text += "> ";
+        text += numberText;
+        text += " (";
+        text += lineText;
+        text += kLine;
+        return text;
+    }
+
     bool Fail(const IXmlLocation& where, std::string message)
     {
         problem = std::to_string(where.Line()) + " 行目: " + std::move(message);
@@ -127,7 +150,9 @@ private:
     Point current;
     std::string field;
     std::string text;
-    std::map<std::string, int> elementCount;
+    int waypointCount = 0;
+    int routePointCount = 0;
+    int trackPointCount = 0;
     std::vector<Point> waypoints;
     std::vector<Point> others;
 };

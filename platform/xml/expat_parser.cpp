@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cstring>
+#include <string.h> // strchrnul
 #include <memory>
 #include <vector>
 
@@ -13,12 +14,19 @@ namespace {
 
 constexpr XML_Char kNamespaceSeparator = '\x01'; // cannot occur in a URI or a name
 
+// The namespace and the local name of an expat name ("URI<separator>local" or "local"),
+// found in one pass over the usually long URI.
 XmlName SplitName(const XML_Char* name)
 {
-    const std::string_view full(name);
-    const std::size_t separator = full.find(kNamespaceSeparator);
-    if (separator == std::string_view::npos) return {{}, full};
-    return {full.substr(0, separator), full.substr(separator + 1)};
+#if defined(__GLIBC__)
+    const XML_Char* const separator = ::strchrnul(name, kNamespaceSeparator);
+#else
+    const XML_Char* separator = std::strchr(name, kNamespaceSeparator);
+    if (separator == nullptr) separator = name + std::strlen(name);
+#endif
+    const std::string_view before(name, static_cast<std::size_t>(separator - name));
+    if (*separator == '\0') return {{}, before};
+    return {before, std::string_view(separator + 1)};
 }
 
 struct ParseState final : IXmlLocation {
