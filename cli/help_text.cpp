@@ -3,6 +3,7 @@
 #include "cli/choice_values.h"
 #include "core/point_data_file.h"
 #include "core/voice_table.h"
+#include "platform/zip/kmz_archive.h"
 
 namespace tavrik::cli {
 
@@ -18,7 +19,7 @@ int PrintHelp(const CommandContext& context)
         << "  " << n << " convert [-o 出力.PNT] [--icon 番号] [--voice 音声] [--datum 測地系] [--time-zone ±時:分]\n"
         << "          [--first 個数] [--strict] [--all-points] 入力...\n"
         << "      メモリーポイントファイル (.mem)、ポイントデータファイル (.PNT)、GPX (.gpx)、\n"
-        << "      KML (.kml, .kmz)、CSV (.csv) の地点をポイントデータファイルに書き込みます。\n"
+        << "      KML (.kml" << (ReadsKmz() ? ", .kmz" : "") << ")、CSV (.csv) の地点をポイントデータファイルに書き込みます。\n"
         << "      出力先は入力と同じフォルダーの同じ名前で、拡張子を \".PNT\" にしたファイルです。\n"
         << "      -o 出力.PNT     すべての入力を指定の順にこの 1 つのファイルにまとめます (拡張子は \".PNT\")。\n"
         << "                      地点が合わせて " << kPntRecordCount << " 個を超えると何も書きません。\n"

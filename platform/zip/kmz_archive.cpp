@@ -60,6 +60,8 @@ bool IsKmlName(std::string_view name)
 
 } // namespace
 
+bool ReadsKmz() { return true; }
+
 KmzContent ExtractKmlFromKmz(std::string_view archive, std::size_t maxSize)
 {
     KmzContent content;

@@ -2,6 +2,8 @@
 
 namespace tavrik {
 
+bool ReadsKmz() { return false; }
+
 KmzContent ExtractKmlFromKmz(std::string_view, std::size_t)
 {
     KmzContent content;
