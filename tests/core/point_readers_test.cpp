@@ -112,7 +112,8 @@ TEST(GpxReader, NamesTheLineOfEachPointWhateverTheLineEnds)
         for (const char c : ascii) {
             bytes += c;
             bytes += '\0';
-            if (c == '>' && bytes.size() > 8 && bytes.compare(bytes.size() - 12, 10, std::string("n\0a\0m\0e\0>\0", 10)) == 0) {
+            const std::string nameTag("<\0n\0a\0m\0e\0>\0", 12);
+            if (bytes.size() >= nameTag.size() && bytes.compare(bytes.size() - nameTag.size(), nameTag.size(), nameTag) == 0) {
                 bytes += static_cast<char>(inName & 0xFF);
                 bytes += static_cast<char>(inName >> 8);
             }
