@@ -90,17 +90,6 @@ BENCHMARK(BM_ImageFloor);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    CRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-
-    const double conversion = reporter.TimeOf(kConversionName);
-    const double floor = reporter.TimeOf(kFloorName);
-    if (conversion > 0 && floor > 0) {
-        std::printf("conversion run of %d points: %.0f ns, image floor: %.0f ns, ratio %.2f (goal: at most %.0f)\n",
-                    kPointCount, conversion, floor, conversion / floor, kGoal);
-    }
-    return 0;
+    return RunAndPrintRatio(&argc, argv, kConversionName, "conversion run of " + std::to_string(kPointCount) + " points",
+                            kFloorName, "image floor", kGoal);
 }

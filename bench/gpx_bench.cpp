@@ -111,17 +111,7 @@ int main(int argc, char** argv)
         if (file == nullptr || std::fwrite(document.data(), 1, document.size(), file) != document.size()) return 1;
         return std::fclose(file) == 0 ? 0 : 1;
     }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    CRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-
-    const double conversion = reporter.TimeOf(kConversionName);
-    const double floor = reporter.TimeOf(kFloorName);
-    if (conversion > 0 && floor > 0) {
-        std::printf("GPX of %d points to a point data file: %.0f ns, XML parse alone: %.0f ns, ratio %.2f (goal: at most %.0f)\n",
-                    kPointCount, conversion, floor, conversion / floor, kGoal);
-    }
-    return 0;
+    return RunAndPrintRatio(&argc, argv, kConversionName,
+                            "GPX of " + std::to_string(kPointCount) + " points to a point data file", kFloorName,
+                            "XML parse alone", kGoal);
 }

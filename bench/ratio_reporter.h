@@ -4,6 +4,7 @@
 // iteration of each benchmark kept for the ratio each program prints after it.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <map>
 #include <string>
 #include <unistd.h>
@@ -43,5 +44,26 @@ private:
     std::map<std::string, double> medians;
     std::map<std::string, double> singles;
 };
+
+// Runs the benchmarks the command line names, then prints one line with the ratio of the
+// measured benchmark's time to its floor's: "<measured>: N ns, <floor>: N ns, ratio R (goal: at
+// most G)", which bench/run.sh picks up by its first words. Exit status 1 for unknown arguments.
+inline int RunAndPrintRatio(int* argc, char** argv, const std::string& measuredName, const std::string& measuredLabel,
+                            const std::string& floorName, const std::string& floorLabel, double goal)
+{
+    benchmark::Initialize(argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(*argc, argv)) return 1;
+    CRatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    const double measured = reporter.TimeOf(measuredName);
+    const double floor = reporter.TimeOf(floorName);
+    if (measured > 0 && floor > 0) {
+        std::printf("%s: %.0f ns, %s: %.0f ns, ratio %.2f (goal: at most %.0f)\n", measuredLabel.c_str(), measured,
+                    floorLabel.c_str(), floor, measured / floor, goal);
+    }
+    return 0;
+}
 
 } // namespace tavrik
