@@ -21,6 +21,7 @@
 #include "platform/qt/qt_dialog_window.h"
 #include "platform/qt/qt_window_backend.h"
 #include "res/resources.h"
+#include "tests/gui/converter_window_fixture.h"
 #include "tests/gui/gui_helpers.h"
 #include "tests/gui/recording_events.h"
 #include "tests/gui/user_script.h"
@@ -57,12 +58,10 @@ void ChooseFile(QFileDialog* dialog, const QString& typed)
     QTest::keyClick(name, Qt::Key_Return);
 }
 
-class CommonDialogsTest : public ::testing::Test {
+class CommonDialogsTest : public ConverterWindowFixture {
 protected:
     void SetUp() override
     {
-        owned = backend.CreateDialogWindow(ConverterDialogTemplate(), events, nullptr);
-        window = static_cast<CQtDialogWindow*>(owned.get());
         window->Dialog()->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window->Dialog()));
     }
@@ -97,10 +96,6 @@ protected:
     }
 
     CTempDir dir;
-    CQtWindowBackend backend;
-    RecordingEvents events;
-    std::unique_ptr<IWindow> owned;
-    CQtDialogWindow* window = nullptr;
     CUserScript user;
 };
 

@@ -27,6 +27,7 @@
 #include "platform/window/window_ids.h"
 #include "res/resource_ids.h"
 #include "res/resources.h"
+#include "tests/gui/converter_window_fixture.h"
 #include "tests/gui/gui_helpers.h"
 #include "tests/gui/recording_events.h"
 #include "tests/gui/user_script.h"
@@ -35,17 +36,14 @@ namespace tavrik::testing {
 namespace {
 
 // The main dialog's window shown (not modal), as a user sees it.
-class WindowEventsTest : public ::testing::Test {
+class WindowEventsTest : public ConverterWindowFixture {
 protected:
     void SetUp() override
     {
-        owned = backend.CreateDialogWindow(ConverterDialogTemplate(), events, nullptr);
-        window = static_cast<CQtDialogWindow*>(owned.get());
         window->Dialog()->show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window->Dialog()));
     }
 
-    QLineEdit* Edit(int id) const { return qobject_cast<QLineEdit*>(window->ControlWidget(id)); }
     CUpDownArrows* Arrows() const { return dynamic_cast<CUpDownArrows*>(window->ControlWidget(IDC_ICON_SPIN)); }
 
     // A point of the client area where no control lies.
@@ -93,10 +91,6 @@ protected:
     }
     static void Close(QMenu* menu) { QTest::keyClick(menu, Qt::Key_Escape); }
 
-    CQtWindowBackend backend;
-    RecordingEvents events;
-    std::unique_ptr<IWindow> owned;
-    CQtDialogWindow* window = nullptr;
 };
 
 TEST_F(WindowEventsTest, ButtonsAndKeysBecomeCommands)

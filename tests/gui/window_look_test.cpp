@@ -18,25 +18,23 @@
 #include "platform/qt/qt_window_backend.h"
 #include "res/resource_ids.h"
 #include "res/resources.h"
+#include "tests/gui/converter_window_fixture.h"
 #include "tests/gui/gui_helpers.h"
 #include "tests/gui/recording_events.h"
 
 namespace tavrik::testing {
 namespace {
 
-class WindowLookTest : public ::testing::Test {
+class WindowLookTest : public ConverterWindowFixture {
 protected:
     void SetUp() override
     {
-        owned = backend.CreateDialogWindow(ConverterDialogTemplate(), events, nullptr);
-        window = static_cast<CQtDialogWindow*>(owned.get());
         for (const VoiceRow& row : VoiceTable()) window->AddListItem(IDC_VOICE, std::string(row.text));
         window->SetCurSel(IDC_VOICE, 1);
         window->Dialog()->show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window->Dialog()));
     }
 
-    QLineEdit* Edit(int id) const { return qobject_cast<QLineEdit*>(window->ControlWidget(id)); }
     QComboBox* Voice() const { return qobject_cast<QComboBox*>(window->ControlWidget(IDC_VOICE)); }
 
     // Pixels of the selection colour in a field.
@@ -46,10 +44,6 @@ protected:
         return CountPixels(edit, edit->rect(), QApplication::palette().color(QPalette::Active, QPalette::Highlight));
     }
 
-    CQtWindowBackend backend;
-    RecordingEvents events;
-    std::unique_ptr<IWindow> owned;
-    CQtDialogWindow* window = nullptr;
 };
 
 TEST_F(WindowLookTest, ASelectionShowsOnlyInTheFocusedFieldAndIsKeptInTheOthers)
