@@ -1,4 +1,4 @@
-#include "platform/win32/win32_error_cause.h"
+#include "platform/win32/file_last_error.h"
 
 #include <windows.h>
 

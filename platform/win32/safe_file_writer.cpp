@@ -13,7 +13,7 @@
 #include <windows.h>
 
 #include "platform/win32/wide_text.h"
-#include "platform/win32/win32_error_cause.h"
+#include "platform/win32/file_last_error.h"
 
 namespace tavrik {
 
