@@ -77,19 +77,6 @@ struct CFile::Impl {
     std::string path;
 };
 
-std::optional<FileIdentity> IdentityOfPath(const std::string& path)
-{
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) return std::nullopt;
-    return IdentityOf(info);
-}
-
-bool NamesExistingFile(const std::string& path)
-{
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
-}
-
 CFile::CFile() : impl(std::make_unique<Impl>()) {}
 
 CFile::~CFile() = default;

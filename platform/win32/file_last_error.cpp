@@ -45,4 +45,11 @@ FileCause CauseFromWin32Error(std::uint32_t error)
     }
 }
 
+FileCause LastCause() { return CauseFromWin32Error(::GetLastError()); }
+
+void ThrowIoError(std::uint32_t error, const std::string& path)
+{
+    throw CFileException(CauseFromWin32Error(error), path, static_cast<int>(error));
+}
+
 } // namespace tavrik::win32

@@ -1,0 +1,171 @@
+#include <algorithm>
+#include <cstring>
+#include <vector>
+#include <windows.h>
+
+#include "platform/file.h"
+#include "platform/win32/descriptor.h"
+#include "platform/win32/file_last_error.h"
+#include "platform/win32/wide_text.h"
+
+namespace tavrik {
+
+using namespace win32;
+
+namespace {
+
+// Reads taken before a file that keeps changing is given up.
+constexpr int kSteadyReadAttempts = 5;
+// A file written less than this long ago may be in the middle of being rewritten by a program
+// that writes it in pieces; it is taken only once it has stayed unchanged that long.
+constexpr std::uint64_t kSettleTicks = 30 * 10'000; // 30 ms in the 100 ns ticks of FILETIME
+
+std::uint64_t Ticks(const FILETIME& time)
+{
+    return (static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+}
+
+bool SameState(const BY_HANDLE_FILE_INFORMATION& a, const BY_HANDLE_FILE_INFORMATION& b)
+{
+    return IdentityOf(a) == IdentityOf(b) && a.nFileSizeHigh == b.nFileSizeHigh && a.nFileSizeLow == b.nFileSizeLow &&
+           Ticks(a.ftLastWriteTime) == Ticks(b.ftLastWriteTime);
+}
+
+BY_HANDLE_FILE_INFORMATION InformationOf(HANDLE handle, const std::string& path)
+{
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!::GetFileInformationByHandle(handle, &info)) ThrowIoError(::GetLastError(), path);
+    return info;
+}
+
+// Waits until the file last written as `read` says has been unchanged for the settling time;
+// false when it changed meanwhile.
+bool SettledSince(HANDLE handle, const BY_HANDLE_FILE_INFORMATION& read, const std::string& path)
+{
+    FILETIME now{};
+    ::GetSystemTimeAsFileTime(&now);
+    const std::uint64_t written = Ticks(read.ftLastWriteTime);
+    const std::uint64_t age = Ticks(now) > written ? Ticks(now) - written : 0;
+    if (age >= kSettleTicks) return true;
+    ::Sleep(static_cast<DWORD>((kSettleTicks - age) / 10'000 + 1));
+    return SameState(read, InformationOf(handle, path));
+}
+
+// Reads `size` bytes from the start; the count read, fewer at the end of the file.
+std::size_t ReadFromStart(HANDLE handle, unsigned char* bytes, std::size_t size, const std::string& path)
+{
+    std::size_t done = 0;
+    while (done < size) {
+        OVERLAPPED at{};
+        at.Offset = static_cast<DWORD>(done);
+        at.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(done) >> 32);
+        DWORD count = 0;
+        const DWORD wanted = static_cast<DWORD>(std::min(size - done, kMaxTransfer));
+        if (!::ReadFile(handle, bytes + done, wanted, &count, &at)) {
+            const DWORD error = ::GetLastError();
+            if (error == ERROR_HANDLE_EOF) break;
+            ThrowIoError(error, path);
+        }
+        if (count == 0) break;
+        done += count;
+    }
+    return done;
+}
+
+} // namespace
+
+struct CFile::Impl {
+    int fd = -1;
+    bool regular = false;
+    FileIdentity identity;
+    std::string path;
+};
+
+CFile::CFile() : impl(std::make_unique<Impl>()) {}
+
+CFile::~CFile() { Close(); }
+
+FileCause CFile::OpenForReading(const std::string& filePath)
+{
+    Close();
+    if (filePath.empty()) return FileCause::badPath;
+    // No sharing: other openers are refused while the file is open here, and the open fails
+    // while another program has it open. Backup semantics let a folder open, to be refused
+    // for its type like any file that is not a regular file.
+    const HANDLE handle = ::CreateFileW(Utf8ToWide(filePath).c_str(), GENERIC_READ, 0, nullptr,
+                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return LastCause();
+
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool isDisk = ::GetFileType(handle) == FILE_TYPE_DISK;
+    const bool isRegular = isDisk && ::GetFileInformationByHandle(handle, &info)
+                           && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+    const int opened = AdoptHandle(handle, _O_RDONLY);
+    if (opened < 0) return FileCause::tooManyOpenFiles;
+    impl->fd = opened;
+    impl->regular = isRegular;
+    impl->identity = isRegular ? IdentityOf(info) : FileIdentity{};
+    impl->path = filePath;
+    return FileCause::none;
+}
+
+bool CFile::IsOpen() const { return impl->fd >= 0; }
+
+bool CFile::IsRegular() const { return impl->regular; }
+
+const FileIdentity& CFile::Identity() const { return impl->identity; }
+
+std::uint64_t CFile::GetLength() const
+{
+    LARGE_INTEGER size{};
+    if (impl->fd < 0 || !impl->regular || !::GetFileSizeEx(HandleOf(impl->fd), &size)) return 0;
+    return static_cast<std::uint64_t>(size.QuadPart);
+}
+
+void CFile::Read(void* buffer, std::size_t size)
+{
+    if (impl->fd < 0 || !impl->regular) throw CFileException(FileCause::invalidFile, impl->path, 0);
+    auto* bytes = static_cast<unsigned char*>(buffer);
+    while (size > 0) {
+        DWORD count = 0;
+        const DWORD wanted = static_cast<DWORD>(std::min(size, kMaxTransfer));
+        if (!::ReadFile(HandleOf(impl->fd), bytes, wanted, &count, nullptr)) ThrowIoError(::GetLastError(), impl->path);
+        if (count == 0) throw CFileException(FileCause::endOfFile, impl->path, 0);
+        bytes += count;
+        size -= count;
+    }
+}
+
+bool CFile::ReadSteady(void* buffer, std::size_t size)
+{
+    if (impl->fd < 0 || !impl->regular) throw CFileException(FileCause::invalidFile, impl->path, 0);
+    const HANDLE handle = HandleOf(impl->fd);
+    // Reads at an offset move a synchronous handle's position: it is put back, so that
+    // Read goes on where it was.
+    LARGE_INTEGER position{};
+    if (!::SetFilePointerEx(handle, LARGE_INTEGER{}, &position, FILE_CURRENT)) ThrowIoError(::GetLastError(), impl->path);
+    auto* first = static_cast<unsigned char*>(buffer);
+    std::vector<unsigned char> second(size);
+    bool steady = false;
+    std::size_t count = 0;
+    for (int attempt = 0; attempt < kSteadyReadAttempts && !steady; ++attempt) {
+        if (attempt > 0) ::Sleep(static_cast<DWORD>(attempt) * 2); // let a writer finish
+        const BY_HANDLE_FILE_INFORMATION before = InformationOf(handle, impl->path);
+        count = ReadFromStart(handle, first, size, impl->path);
+        const std::size_t secondCount = ReadFromStart(handle, second.data(), size, impl->path);
+        const BY_HANDLE_FILE_INFORMATION after = InformationOf(handle, impl->path);
+        steady = SameState(before, after) && count == secondCount && std::memcmp(first, second.data(), count) == 0 &&
+                 SettledSince(handle, after, impl->path);
+    }
+    ::SetFilePointerEx(handle, position, nullptr, FILE_BEGIN);
+    if (steady && count < size) throw CFileException(FileCause::endOfFile, impl->path, 0);
+    return steady;
+}
+
+void CFile::Close()
+{
+    CloseDescriptor(impl->fd);
+    impl->regular = false;
+}
+
+} // namespace tavrik
