@@ -23,6 +23,8 @@ class CUpDownArrows;
 // A dialog window on Qt Widgets, built from a template: every control at its rectangle in
 // dialog units of the template's font, in tab order, with its text and styles. The window
 // has a fixed size; its menu bar (if the template names a menu) sits above the client area.
+// Built in qt_dialog_window_build.cpp; the keys that open menus and the system menu are in
+// qt_dialog_window_menus.cpp, the IWindow calls on the controls in qt_dialog_window.cpp.
 class CQtDialogWindow : public IWindow {
 public:
     CQtDialogWindow(const DialogTemplate& dialogTemplate, IWindowEvents& events, QWidget* owner);
@@ -88,6 +90,9 @@ private:
         unsigned id = 0;
         std::string text;
     };
+
+    // The control's id, kept on its widget.
+    static constexpr char kControlIdProperty[] = "tavrikControlId";
 
     void BuildMenuBar();
     void BuildControls();

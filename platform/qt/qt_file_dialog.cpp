@@ -11,11 +11,11 @@
 #include <QMessageBox>
 #include <QTreeView>
 
+#include "platform/qt/qt_text.h"
+
 namespace tavrik {
 
 namespace {
-
-QString ToQt(const std::string& text) { return QString::fromStdString(text); }
 
 // "*.*" matches every name, also one without a period.
 QString QtPattern(const std::string& pattern) { return pattern == "*.*" ? QStringLiteral("*") : ToQt(pattern); }

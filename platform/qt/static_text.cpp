@@ -1,0 +1,38 @@
+#include "platform/qt/static_text.h"
+
+#include <QLabel>
+#include <QVariant>
+
+namespace tavrik {
+
+namespace {
+
+// The text as given, kept on the label.
+constexpr char kRawTextProperty[] = "tavrikText";
+
+QString WithoutMnemonics(const QString& text)
+{
+    QString shown;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'&' && i + 1 < text.size()) ++i;
+        shown += text[i];
+    }
+    return shown;
+}
+
+} // namespace
+
+QString ShownStaticText(const ControlStyle& style, const QString& text)
+{
+    return style.noPrefix ? text : WithoutMnemonics(text);
+}
+
+void SetStaticText(QLabel* label, const ControlStyle& style, const QString& text)
+{
+    label->setProperty(kRawTextProperty, text);
+    label->setText(ShownStaticText(style, text));
+}
+
+QString StaticTextOf(const QLabel* label) { return label->property(kRawTextProperty).toString(); }
+
+} // namespace tavrik
