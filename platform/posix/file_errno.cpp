@@ -15,6 +15,18 @@ bool IsFolder(const std::string& path)
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+// The cause of a failed read or write.
+FileCause CauseFromIoErrno(int error)
+{
+    switch (error) {
+    case ENOSPC:
+    case EFBIG:
+    case EDQUOT: return FileCause::diskFull;
+    case EIO: return FileCause::hardIO;
+    default: return FileCause::generic;
+    }
+}
+
 } // namespace
 
 FileCause CauseFromOpenErrno(int error, const std::string& path)
@@ -31,17 +43,6 @@ FileCause CauseFromOpenErrno(int error, const std::string& path)
     case ENFILE: return FileCause::tooManyOpenFiles;
     case ENOSPC:
     case EDQUOT: return FileCause::diskFull;
-    default: return FileCause::generic;
-    }
-}
-
-FileCause CauseFromIoErrno(int error)
-{
-    switch (error) {
-    case ENOSPC:
-    case EFBIG:
-    case EDQUOT: return FileCause::diskFull;
-    case EIO: return FileCause::hardIO;
     default: return FileCause::generic;
     }
 }

@@ -10,9 +10,7 @@ namespace tavrik::posix {
 // missing file in an existing folder from a missing folder).
 FileCause CauseFromOpenErrno(int error, const std::string& path);
 
-// The cause of a failed read or write.
-FileCause CauseFromIoErrno(int error);
-
+// Raises the CFileException of a failed read or write with this errno.
 [[noreturn]] void ThrowIoError(int error, const std::string& path);
 
 } // namespace tavrik::posix

@@ -15,6 +15,9 @@ namespace tavrik::posix {
 namespace {
 
 constexpr std::size_t kTagLength = 6;
+// The target's name is cut to this in the temporary's name, so that ".<name>.XXXXXX.tmp"
+// stays within the 255 bytes a file name may have.
+constexpr std::size_t kMaxTempStemBytes = 200;
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 constexpr std::string_view kSuffix = ".tmp";
 

@@ -5,13 +5,9 @@
 
 namespace tavrik::posix {
 
-// The target's name is cut to this in the temporary's name, so that ".<name>.XXXXXX.tmp"
-// stays within the 255 bytes a file name may have.
-inline constexpr std::size_t kMaxTempStemBytes = 200;
-
 // A fresh name for a temporary beside the target `targetName`: ".<name>.XXXXXX.tmp", the
-// name cut to kMaxTempStemBytes at a UTF-8 character boundary, XXXXXX six letters or digits
-// nobody can guess.
+// name cut at a UTF-8 character boundary so that the whole stays within the 255 bytes a file
+// name may have, XXXXXX six letters or digits nobody can guess.
 std::string TemporaryName(const std::string& targetName);
 
 // True when `entry` has the form of a temporary made for `targetName`.

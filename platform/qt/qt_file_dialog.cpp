@@ -53,8 +53,8 @@ private:
     }
 };
 
-} // namespace
-
+// The filter entries as Qt name filters: each shows its description as the filter text gives
+// it, and carries the patterns Qt matches in a last pair of parentheses that the dialog hides.
 QStringList QtNameFilters(const std::vector<FileFilterEntry>& entries)
 {
     QStringList filters;
@@ -65,6 +65,8 @@ QStringList QtNameFilters(const std::vector<FileFilterEntry>& entries)
     }
     return filters;
 }
+
+} // namespace
 
 CFileSelectionDialog::CFileSelectionDialog(QWidget* owner, const FileDialogOptions& options)
     : QFileDialog(owner, ToQt(options.title)), pathMustExist(options.pathMustExist)

@@ -24,10 +24,6 @@ private:
     bool pathMustExist;
 };
 
-// The filter entries as Qt name filters: each shows its description as the filter text gives
-// it, and carries the patterns Qt matches in a last pair of parentheses that the dialog hides.
-QStringList QtNameFilters(const std::vector<FileFilterEntry>& entries);
-
 // Runs the dialog modally over `owner`: the chosen file's absolute path, or nothing on cancel.
 std::optional<std::string> RunQtFileDialog(QWidget* owner, const FileDialogOptions& options);
 

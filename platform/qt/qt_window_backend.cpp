@@ -9,11 +9,16 @@
 
 namespace tavrik {
 
+namespace {
+
+// The top-level widget of a window this backend made, null for null or another backend's.
 QWidget* QtWidgetOf(IWindow* window)
 {
     auto* qtWindow = dynamic_cast<CQtDialogWindow*>(window);
     return qtWindow ? qtWindow->Dialog() : nullptr;
 }
+
+} // namespace
 
 std::unique_ptr<IWindow> CQtWindowBackend::CreateDialogWindow(const DialogTemplate& dialogTemplate,
                                                                IWindowEvents& events, IWindow* owner)

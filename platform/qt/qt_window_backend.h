@@ -22,7 +22,4 @@ public:
     std::optional<std::string> RunFileDialog(IWindow* owner, const FileDialogOptions& options) override;
 };
 
-// The top-level widget of a window this backend made, null for null or another backend's.
-QWidget* QtWidgetOf(IWindow* window);
-
 } // namespace tavrik

@@ -136,13 +136,6 @@ CSystemMenu* CDialog::GetSystemMenu()
     return systemMenu.get();
 }
 
-void CDialog::SetDlgItemText(int id, const std::string& text)
-{
-    if (window) window->SetControlText(id, text);
-}
-
-std::string CDialog::GetDlgItemText(int id) const { return window ? window->GetControlText(id) : std::string(); }
-
 void CDialog::GotoDlgCtrl(int id)
 {
     if (!window) return;

@@ -72,8 +72,6 @@ public:
     std::string GetWindowText() const;
     void SetIcon(int iconId, bool big);
     CSystemMenu* GetSystemMenu(); // null when the window has none
-    void SetDlgItemText(int id, const std::string& text);
-    std::string GetDlgItemText(int id) const;
     // Moves the focus as the keyboard navigation does: an edit field gets its whole text selected.
     void GotoDlgCtrl(int id);
     // A modal message box owned by this dialog, single OK button.

@@ -83,7 +83,11 @@ void WriteClassAndText(CTemplateWriter& writer, const ControlTemplate& control)
         writer.Text(control.text);
 }
 
-} // namespace
+// Window style and extended style bits of a dialog or control as the template gives them.
+struct StyleBits {
+    std::uint32_t style = 0;
+    std::uint32_t extendedStyle = 0;
+};
 
 StyleBits DialogStyleBits(const DialogStyle& style)
 {
@@ -137,6 +141,8 @@ StyleBits ControlStyleBits(const ControlTemplate& control)
     }
     return bits;
 }
+
+} // namespace
 
 std::vector<std::uint16_t> BuildDialogTemplateImage(const DialogTemplate& dialogTemplate, bool hidden)
 {

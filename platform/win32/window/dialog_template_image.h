@@ -7,15 +7,6 @@
 
 namespace tavrik::win32 {
 
-// Window style and extended style bits of a dialog or control as the template gives them.
-struct StyleBits {
-    std::uint32_t style = 0;
-    std::uint32_t extendedStyle = 0;
-};
-
-StyleBits DialogStyleBits(const DialogStyle& style);
-StyleBits ControlStyleBits(const ControlTemplate& control);
-
 // A dialog template in memory as the dialog manager reads it (DLGTEMPLATEEX with its items,
 // every item DWORD-aligned), ready for CreateDialogIndirectParamW. The menu is not part of
 // it: the window gets it once made. `hidden` leaves WS_VISIBLE out, so that the window stays

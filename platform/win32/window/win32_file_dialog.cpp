@@ -13,8 +13,7 @@ namespace {
 // Room for the longest path the W functions take.
 constexpr std::size_t kPathBufferLength = 32768;
 
-} // namespace
-
+// The OPENFILENAMEW flags the options ask for.
 DWORD FileDialogFlags(const FileDialogOptions& options)
 {
     DWORD flags = OFN_EXPLORER;
@@ -25,6 +24,7 @@ DWORD FileDialogFlags(const FileDialogOptions& options)
     return flags;
 }
 
+// The filter text with each '|' as a NUL, ended by two NULs, as OPENFILENAMEW takes it.
 std::wstring FileDialogFilter(const std::string& filter)
 {
     std::wstring wide = Utf8ToWide(filter);
@@ -33,6 +33,8 @@ std::wstring FileDialogFilter(const std::string& filter)
     wide.append(2, L'\0');
     return wide;
 }
+
+} // namespace
 
 std::optional<std::string> RunWin32FileDialog(HWND owner, const FileDialogOptions& options)
 {

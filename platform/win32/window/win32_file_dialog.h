@@ -9,11 +9,6 @@
 
 namespace tavrik::win32 {
 
-// The OPENFILENAMEW flags the options ask for.
-DWORD FileDialogFlags(const FileDialogOptions& options);
-// The filter text with each '|' as a NUL, ended by two NULs, as OPENFILENAMEW takes it.
-std::wstring FileDialogFilter(const std::string& filter);
-
 // GetOpenFileNameW or GetSaveFileNameW owned by `owner`: the chosen file's full path, or
 // nothing when the user cancelled.
 std::optional<std::string> RunWin32FileDialog(HWND owner, const FileDialogOptions& options);
