@@ -9,22 +9,15 @@
 
 #include "platform/posix/descriptor.h"
 #include "platform/posix/file_locks.h"
+#include "platform/temp_name_form.h"
 
 namespace tavrik::posix {
 
 namespace {
 
-constexpr std::size_t kTagLength = 6;
-// The target's name is cut to this in the temporary's name, so that ".<name>.XXXXXX.tmp"
-// stays within the 255 bytes a file name may have.
-constexpr std::size_t kMaxTempStemBytes = 200;
-constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-constexpr std::string_view kSuffix = ".tmp";
-
 std::string RandomTag()
 {
-    constexpr std::size_t alphabetSize = sizeof kAlphabet - 1;
-    unsigned char noise[kTagLength];
+    unsigned char noise[kTempTagLength];
     if (::getrandom(noise, sizeof noise, 0) != static_cast<ssize_t>(sizeof noise)) {
         // No entropy source: the name is then only unique, which O_EXCL still makes safe.
         static unsigned counter = 0;
@@ -37,34 +30,34 @@ std::string RandomTag()
         }
     }
     std::string tag;
-    for (unsigned char byte : noise) tag += kAlphabet[byte % alphabetSize];
+    for (unsigned char byte : noise) tag += kTempTagAlphabet[byte % kTempTagAlphabet.size()];
     return tag;
 }
 
 std::string TempStem(const std::string& name)
 {
-    if (name.size() <= kMaxTempStemBytes) return name;
-    std::size_t cut = kMaxTempStemBytes;
+    if (name.size() <= kMaxTempStem) return name;
+    std::size_t cut = kMaxTempStem;
     while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
     return name.substr(0, cut);
 }
 
-bool IsTagCharacter(char c) { return c != '\0' && std::string_view(kAlphabet).find(c) != std::string_view::npos; }
+bool IsTagCharacter(char c) { return c != '\0' && kTempTagAlphabet.find(c) != std::string_view::npos; }
 
 } // namespace
 
 std::string TemporaryName(const std::string& targetName)
 {
-    return "." + TempStem(targetName) + "." + RandomTag() + std::string(kSuffix);
+    return "." + TempStem(targetName) + "." + RandomTag() + std::string(kTempSuffix);
 }
 
 bool IsTemporaryOf(const std::string& entry, const std::string& targetName)
 {
     const std::string prefix = "." + TempStem(targetName) + ".";
-    if (entry.size() != prefix.size() + kTagLength + kSuffix.size()) return false;
+    if (entry.size() != prefix.size() + kTempTagLength + kTempSuffix.size()) return false;
     if (entry.compare(0, prefix.size(), prefix) != 0) return false;
-    if (entry.compare(entry.size() - kSuffix.size(), kSuffix.size(), kSuffix) != 0) return false;
-    for (std::size_t k = prefix.size(); k < prefix.size() + kTagLength; ++k)
+    if (entry.compare(entry.size() - kTempSuffix.size(), kTempSuffix.size(), kTempSuffix) != 0) return false;
+    for (std::size_t k = prefix.size(); k < prefix.size() + kTempTagLength; ++k)
         if (!IsTagCharacter(entry[k])) return false;
     return true;
 }

@@ -5,9 +5,8 @@
 
 namespace tavrik::posix {
 
-// A fresh name for a temporary beside the target `targetName`: ".<name>.XXXXXX.tmp", the
-// name cut at a UTF-8 character boundary so that the whole stays within the 255 bytes a file
-// name may have, XXXXXX six letters or digits nobody can guess.
+// A fresh name for a temporary beside the target `targetName`, of the form
+// platform/temp_name_form.h gives, the name cut at a UTF-8 character boundary.
 std::string TemporaryName(const std::string& targetName);
 
 // True when `entry` has the form of a temporary made for `targetName`.
