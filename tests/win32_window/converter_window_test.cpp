@@ -45,17 +45,17 @@ public:
     std::wstring Path() const { return Root().make_preferred().wstring(); }
 
 private:
-    fs::path Root() const { return fs::path(Utf8ToWide(dir.Path())); }
+    fs::path Root() const { return fs::path(win32::Utf8ToWide(dir.Path())); }
 
     CTempDir dir;
 };
 
 void WriteBytes(const std::wstring& path, const std::vector<std::uint8_t>& bytes)
 {
-    WriteFileBytes(WideToUtf8(path), bytes);
+    WriteFileBytes(win32::WideToUtf8(path), bytes);
 }
 
-std::vector<std::uint8_t> ReadBytes(const std::wstring& path) { return ReadFileBytes(WideToUtf8(path)); }
+std::vector<std::uint8_t> ReadBytes(const std::wstring& path) { return ReadFileBytes(win32::WideToUtf8(path)); }
 
 // Where the screenshots are kept: a folder beside the test programs' folder.
 std::wstring ScreenshotPath(const std::wstring& name)
