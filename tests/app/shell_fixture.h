@@ -21,13 +21,7 @@ inline constexpr const char* kAppName = "tavrik";
 // with the in-memory window backend and a fixed clock.
 class ShellTest : public ::testing::Test {
 protected:
-    ShellTest()
-    {
-        previousFolder = std::filesystem::current_path();
-        std::filesystem::current_path(dir.Path());
-        currentFolder = std::filesystem::current_path().string() + "/";
-    }
-    ~ShellTest() override { std::filesystem::current_path(previousFolder); }
+    ShellTest() { currentFolder = std::filesystem::current_path().string() + "/"; }
 
     // Runs the program with these arguments; `user` acts in the main dialog.
     int Run(const std::vector<std::string>& arguments, CFakeWindowBackend::Script user)
@@ -57,14 +51,11 @@ protected:
         return {std::move(text), kAppName, MessageIcon::Warning, IDD_CONVERTER_DIALOG};
     }
 
-    CTempDir dir;
+    CCurrentTempDir dir;
     std::string currentFolder; // as the program should see it: ends in '/'
     CFakeWindowBackend ui;
     CFixedClock clock;
     CConverterApp app{ui, clock};
-
-private:
-    std::filesystem::path previousFolder;
 };
 
 } // namespace tavrik::testing

@@ -14,16 +14,6 @@
 namespace tavrik::testing {
 
 #ifndef _WIN32
-namespace {
-
-std::string ReadText(const std::string& path)
-{
-    const std::vector<std::uint8_t> bytes = ReadFileBytes(path);
-    return std::string(bytes.begin(), bytes.end());
-}
-
-} // namespace
-
 CliResult RunCli(const std::vector<std::string>& arguments, const std::string& workingDirectory,
                  const CliStreams& streams)
 {
@@ -59,26 +49,10 @@ CliResult RunCli(const std::vector<std::string>& arguments, const std::string& w
 
     CliResult result;
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    if (streams.output.empty()) result.out = ReadText(outPath);
-    result.err = ReadText(errPath);
+    if (streams.output.empty()) result.out = ReadFileText(outPath);
+    result.err = ReadFileText(errPath);
     return result;
 }
 #endif
-
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) {
-            lines.push_back(text.substr(start));
-            break;
-        }
-        lines.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return lines;
-}
 
 } // namespace tavrik::testing

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/text_lines.h"
+
 namespace tavrik::testing {
 
 struct CliResult {
@@ -52,8 +54,5 @@ CliResult RunCli(const std::vector<std::string>& arguments, const std::string& w
 CliResult RunCliCommandLine(const std::string& arguments, const std::string& workingDirectory,
                             const CliStreams& streams = {});
 #endif
-
-// The lines of a text, without their line breaks.
-std::vector<std::string> Lines(const std::string& text);
 
 } // namespace tavrik::testing

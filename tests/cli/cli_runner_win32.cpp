@@ -10,12 +10,6 @@ namespace tavrik::testing {
 
 namespace {
 
-std::string ReadText(const std::string& path)
-{
-    const std::vector<std::uint8_t> bytes = ReadFileBytes(path);
-    return std::string(bytes.begin(), bytes.end());
-}
-
 // One argument quoted as the C runtime's command-line parser reads it back.
 std::wstring Quoted(const std::wstring& argument)
 {
@@ -94,8 +88,8 @@ CliResult RunCliCommandLine(const std::string& arguments, const std::string& wor
 
     CliResult result;
     result.exitCode = static_cast<int>(status);
-    if (streams.output.empty()) result.out = ReadText(outPath);
-    result.err = ReadText(errPath);
+    if (streams.output.empty()) result.out = ReadFileText(outPath);
+    result.err = ReadFileText(errPath);
     return result;
 }
 

@@ -29,6 +29,7 @@ namespace {
 using testing::CsvTable;
 using testing::GeoPosition;
 using testing::Lines;
+using testing::LongitudeDifference;
 using testing::RunCli;
 
 using Bytes = std::vector<std::uint8_t>;
@@ -119,12 +120,6 @@ void ReadWithGpsbabel(const std::string& gpxPath, CsvTable& table)
     for (const char* title : {"Latitude", "Longitude", "Name"})
         ASSERT_LT(table.Column(title), table.header.size()) << "no column " << title << " in\n" << r.output;
     for (const auto& row : table.rows) ASSERT_EQ(row.size(), table.header.size()) << r.output;
-}
-
-double LongitudeDifference(double a, double b)
-{
-    const double d = std::fabs(a - b);
-    return std::min(d, 360.0 - d); // -180 and +180 are the same meridian
 }
 
 struct GpxRun {

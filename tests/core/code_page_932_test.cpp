@@ -17,6 +17,7 @@
 #include "core/text/code_page_932.h"
 #include "core/text/jis_name_text.h"
 #include "core/text/utf8.h"
+#include "tests/support/byte_string.h"
 
 namespace tavrik {
 namespace {
@@ -54,13 +55,7 @@ private:
 
 #endif
 
-std::string Bytes(std::initializer_list<int> values)
-{
-    std::string s;
-    for (int v : values) s.push_back(static_cast<char>(v));
-    return s;
-}
-
+using testing::ByteString;
 
 #ifndef _WIN32
 std::string Hex(const std::string& bytes)
@@ -75,16 +70,16 @@ TEST(Cp932Table, DecodesEverySingleAndDoubleByteCodeAsTheSystemDecoder)
     SystemConverter cp932("UTF-8", "CP932");
     ASSERT_TRUE(cp932.ok());
     for (int b = 0; b < 0x100; ++b) {
-        SCOPED_TRACE(testing::Message() << std::hex << b);
-        const std::string byte = Bytes({b});
+        SCOPED_TRACE(::testing::Message() << std::hex << b);
+        const std::string byte = ByteString({b});
         EXPECT_EQ(Cp932ToUtf8(byte), cp932.Convert(byte).value_or(Hex(byte)));
     }
     int decoded = 0;
     for (int lead = 0x81; lead <= 0xFC; ++lead) {
         if (lead >= 0xA0 && lead <= 0xDF) continue;
         for (int trail = 0x40; trail <= 0xFC; ++trail) {
-            SCOPED_TRACE(testing::Message() << std::hex << lead << ' ' << trail);
-            const std::optional<std::string> expected = cp932.Convert(Bytes({lead, trail}));
+            SCOPED_TRACE(::testing::Message() << std::hex << lead << ' ' << trail);
+            const std::optional<std::string> expected = cp932.Convert(ByteString({lead, trail}));
             const auto ours = Cp932DoubleByteToUnicode(static_cast<std::uint16_t>(lead << 8 | trail));
             ASSERT_EQ(ours.has_value(), expected.has_value());
             if (!ours) continue;
@@ -105,7 +100,7 @@ TEST(Cp932Table, EncodesEveryCharacterToTheCodeTheSystemEncoderPicks)
         for (int trail = 0x40; trail <= 0xFC; ++trail) {
             const auto c = Cp932DoubleByteToUnicode(static_cast<std::uint16_t>(lead << 8 | trail));
             if (!c) continue;
-            SCOPED_TRACE(testing::Message() << std::hex << "U+" << static_cast<std::uint32_t>(*c));
+            SCOPED_TRACE(::testing::Message() << std::hex << "U+" << static_cast<std::uint32_t>(*c));
             std::string utf8;
             AppendUtf8(utf8, *c);
             const std::optional<std::string> expected = toCp932.Convert(utf8);
@@ -113,7 +108,7 @@ TEST(Cp932Table, EncodesEveryCharacterToTheCodeTheSystemEncoderPicks)
             const auto ours = UnicodeToCp932(*c);
             ASSERT_TRUE(ours.has_value());
             EXPECT_EQ(Cp932DoubleByteToUnicode(*ours), c);
-            const std::string ourBytes = Bytes({*ours >> 8, *ours & 0xFF});
+            const std::string ourBytes = ByteString({*ours >> 8, *ours & 0xFF});
             if (ourBytes == *expected) continue;
             // For the IBM extension characters, which code page 932 holds twice (ED-EE and
             // FA-FC), the two encoders may pick different copies; the device shows neither, so
@@ -136,10 +131,10 @@ TEST(JisNameToUtf8, DecodesEveryPairAsTheSystemsMicrosoftEucJpDecoder)
     ASSERT_TRUE(eucJpMs.ok());
     for (int j1 = 0x21; j1 <= 0x7E; ++j1) {
         for (int j2 = 0x21; j2 <= 0x7E; ++j2) {
-            SCOPED_TRACE(testing::Message() << std::hex << j1 << ' ' << j2);
-            const std::string pair = Bytes({j1, j2});
+            SCOPED_TRACE(::testing::Message() << std::hex << j1 << ' ' << j2);
+            const std::string pair = ByteString({j1, j2});
             const std::vector<std::uint8_t> field = {static_cast<std::uint8_t>(j1), static_cast<std::uint8_t>(j2)};
-            EXPECT_EQ(JisNameToUtf8(field), eucJpMs.Convert(Bytes({j1 | 0x80, j2 | 0x80})).value_or(Hex(pair)));
+            EXPECT_EQ(JisNameToUtf8(field), eucJpMs.Convert(ByteString({j1 | 0x80, j2 | 0x80})).value_or(Hex(pair)));
         }
     }
 }
@@ -161,7 +156,7 @@ TEST(Cp932Table, DecodesEveryDoubleByteCodeAsTheSystemsCodePage932)
     for (int lead = 0x81; lead <= 0xFC; ++lead) {
         if (lead >= 0xA0 && lead <= 0xDF) continue;
         for (int trail = 0x40; trail <= 0xFC; ++trail) {
-            SCOPED_TRACE(testing::Message() << std::hex << lead << ' ' << trail);
+            SCOPED_TRACE(::testing::Message() << std::hex << lead << ' ' << trail);
             const auto ours = Cp932DoubleByteToUnicode(static_cast<std::uint16_t>(lead << 8 | trail));
             const std::optional<std::u32string> system = SystemDecoded(lead, trail);
             if (!ours) {
@@ -184,7 +179,7 @@ TEST(Cp932Table, EncodesEveryCharacterToTheCodeTheSystemEncoderPicks)
         for (int trail = 0x40; trail <= 0xFC; ++trail) {
             const auto c = Cp932DoubleByteToUnicode(static_cast<std::uint16_t>(lead << 8 | trail));
             if (!c || *c > 0xFFFF) continue;
-            SCOPED_TRACE(testing::Message() << std::hex << "U+" << static_cast<std::uint32_t>(*c));
+            SCOPED_TRACE(::testing::Message() << std::hex << "U+" << static_cast<std::uint32_t>(*c));
             const wchar_t wide = static_cast<wchar_t>(*c);
             char bytes[4] = {};
             BOOL lossy = FALSE;
@@ -195,7 +190,7 @@ TEST(Cp932Table, EncodesEveryCharacterToTheCodeTheSystemEncoderPicks)
             ASSERT_TRUE(ours.has_value());
             EXPECT_EQ(Cp932DoubleByteToUnicode(*ours), c);
             const std::string expected(bytes, 2);
-            if (Bytes({*ours >> 8, *ours & 0xFF}) == expected) continue;
+            if (ByteString({*ours >> 8, *ours & 0xFF}) == expected) continue;
             // Of the IBM extension characters, which code page 932 holds twice (ED-EE and
             // FA-FC), the two encoders may pick different copies; the device shows neither.
             const auto [e1, e2] = SjisToJisPair(static_cast<std::uint8_t>(expected[0]), static_cast<std::uint8_t>(expected[1]));
@@ -234,15 +229,15 @@ TEST(Utf8ToCp932Name, ReplacesWhatTheDeviceCannotShowWithGetaAndNamesIt)
         std::vector<std::pair<std::size_t, char32_t>> replaced;
     };
     const std::vector<Case> cases = {
-        {"JIS X 0208 kanji and ASCII", "東京 A", Bytes({0x93, 0x8C, 0x8B, 0x9E, 0x20, 0x41}), {}},
-        {"half-width kana stay single bytes", "ｶﾞ", Bytes({0xB6, 0xDE}), {}},
-        {"IBM extension kanji", "髙島屋", Bytes({0x81, 0xAC, 0x93, 0x87, 0x89, 0xAE}), {{0, 0x9AD9}}},
-        {"NEC-selected IBM extension kanji", "宮﨑", Bytes({0x8B, 0x7B, 0x81, 0xAC}), {{3, 0xFA11}}},
-        {"NEC special character", "①", Bytes({0x81, 0xAC}), {{0, 0x2460}}},
-        {"emoji", "a😀", Bytes({0x61, 0x81, 0xAC}), {{1, 0x1F600}}},
-        {"character outside code page 932", "한", Bytes({0x81, 0xAC}), {{0, 0xD55C}}},
-        {"invalid byte", Bytes({0x41, 0xC3}), Bytes({0x41, 0x81, 0xAC}), {{1, 0xFFFD}}},
-        {"duplicate codes take the JIS X 0208 one", "∵", Bytes({0x81, 0xE6}), {}},
+        {"JIS X 0208 kanji and ASCII", "東京 A", ByteString({0x93, 0x8C, 0x8B, 0x9E, 0x20, 0x41}), {}},
+        {"half-width kana stay single bytes", "ｶﾞ", ByteString({0xB6, 0xDE}), {}},
+        {"IBM extension kanji", "髙島屋", ByteString({0x81, 0xAC, 0x93, 0x87, 0x89, 0xAE}), {{0, 0x9AD9}}},
+        {"NEC-selected IBM extension kanji", "宮﨑", ByteString({0x8B, 0x7B, 0x81, 0xAC}), {{3, 0xFA11}}},
+        {"NEC special character", "①", ByteString({0x81, 0xAC}), {{0, 0x2460}}},
+        {"emoji", "a😀", ByteString({0x61, 0x81, 0xAC}), {{1, 0x1F600}}},
+        {"character outside code page 932", "한", ByteString({0x81, 0xAC}), {{0, 0xD55C}}},
+        {"invalid byte", ByteString({0x41, 0xC3}), ByteString({0x41, 0x81, 0xAC}), {{1, 0xFFFD}}},
+        {"duplicate codes take the JIS X 0208 one", "∵", ByteString({0x81, 0xE6}), {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

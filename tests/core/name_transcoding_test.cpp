@@ -7,15 +7,12 @@
 
 #include <string>
 
+#include "tests/support/byte_string.h"
+
 namespace tavrik {
 namespace {
 
-std::string Bytes(std::initializer_list<int> values)
-{
-    std::string out;
-    for (int v : values) out.push_back(static_cast<char>(v));
-    return out;
-}
+using testing::ByteString;
 
 struct PairCase {
     std::uint8_t c1, c2, j1, j2;
@@ -34,7 +31,7 @@ TEST(SjisToJisPair, ConvertsPairsAndWrapsBytesOutsideTheRanges)
         {0x81, 0x1F, 0x21, 0x00}, // a second byte 0x1F gives a 0 byte
     };
     for (const PairCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << std::hex << int(c.c1) << " " << int(c.c2));
+        SCOPED_TRACE(::testing::Message() << std::hex << int(c.c1) << " " << int(c.c2));
         const auto [j1, j2] = SjisToJisPair(c.c1, c.c2);
         EXPECT_EQ(j1, c.j1);
         EXPECT_EQ(j2, c.j2);
@@ -50,14 +47,14 @@ struct NameCase {
 TEST(EncodeNameJis, EncodesNamesUnitByUnit)
 {
     const NameCase cases[] = {
-        {"ASCII", "A1", Bytes({0xFF, 0x41, 0xFF, 0x31})},
-        {"mixed", Bytes({0x41, 0x82, 0xA0}), Bytes({0xFF, 0x41, 0x24, 0x22})},
+        {"ASCII", "A1", ByteString({0xFF, 0x41, 0xFF, 0x31})},
+        {"mixed", ByteString({0x41, 0x82, 0xA0}), ByteString({0xFF, 0x41, 0x24, 0x22})},
         {"empty", "", ""},
-        {"lone first byte at the end is dropped", Bytes({0x41, 0x82}), Bytes({0xFF, 0x41})},
-        {"stops at the first 0 byte", Bytes({0x41, 0x00, 0x42}), Bytes({0xFF, 0x41})},
-        {"a unit with a 0 byte ends the name", Bytes({0x41, 0x81, 0x1F, 0x42}), Bytes({0xFF, 0x41, 0x21})},
-        {"bytes outside the ranges wrap", Bytes({0xFF, 0xFF}), Bytes({0x9E, 0x81})},
-        {"a lead byte takes any second byte", Bytes({0x82, 0xB1, 0x41}), Bytes({0x24, 0x33, 0xFF, 0x41})},
+        {"lone first byte at the end is dropped", ByteString({0x41, 0x82}), ByteString({0xFF, 0x41})},
+        {"stops at the first 0 byte", ByteString({0x41, 0x00, 0x42}), ByteString({0xFF, 0x41})},
+        {"a unit with a 0 byte ends the name", ByteString({0x41, 0x81, 0x1F, 0x42}), ByteString({0xFF, 0x41, 0x21})},
+        {"bytes outside the ranges wrap", ByteString({0xFF, 0xFF}), ByteString({0x9E, 0x81})},
+        {"a lead byte takes any second byte", ByteString({0x82, 0xB1, 0x41}), ByteString({0x24, 0x33, 0xFF, 0x41})},
     };
     for (const NameCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -68,18 +65,18 @@ TEST(EncodeNameJis, EncodesNamesUnitByUnit)
 TEST(EncodeNameJis, TurnsHalfWidthKanaIntoFullWidthWithoutSwallowingTheNextCharacter)
 {
     const NameCase cases[] = {
-        {"ｱA", Bytes({0xB1, 0x41}), Bytes({0x25, 0x22, 0xFF, 0x41})},
-        {"Aｱ at the end", Bytes({0x41, 0xB1}), Bytes({0xFF, 0x41, 0x25, 0x22})},
-        {"ｶﾞ is one ガ", Bytes({0xB6, 0xDE}), Bytes({0x25, 0x2C})},
-        {"ﾄﾞ is one ド", Bytes({0xC4, 0xDE}), Bytes({0x25, 0x49})},
-        {"ﾊﾟ is one パ", Bytes({0xCA, 0xDF}), Bytes({0x25, 0x51})},
-        {"ﾎﾞ is one ボ", Bytes({0xCE, 0xDE}), Bytes({0x25, 0x5C})},
-        {"ｳﾞ is one ヴ", Bytes({0xB3, 0xDE}), Bytes({0x25, 0x74})},
-        {"ｱﾞ has no voiced form", Bytes({0xB1, 0xDE}), Bytes({0x25, 0x22, 0x21, 0x2B})},
-        {"ｶﾟ has no semi-voiced form", Bytes({0xB6, 0xDF}), Bytes({0x25, 0x2B, 0x21, 0x2C})},
-        {"a mark alone", Bytes({0xDE}), Bytes({0x21, 0x2B})},
-        {"ｰ and ･", Bytes({0xB0, 0xA5}), Bytes({0x21, 0x3C, 0x21, 0x26})},
-        {"kana after a double-byte character", Bytes({0x82, 0xA0, 0xB2}), Bytes({0x24, 0x22, 0x25, 0x24})},
+        {"ｱA", ByteString({0xB1, 0x41}), ByteString({0x25, 0x22, 0xFF, 0x41})},
+        {"Aｱ at the end", ByteString({0x41, 0xB1}), ByteString({0xFF, 0x41, 0x25, 0x22})},
+        {"ｶﾞ is one ガ", ByteString({0xB6, 0xDE}), ByteString({0x25, 0x2C})},
+        {"ﾄﾞ is one ド", ByteString({0xC4, 0xDE}), ByteString({0x25, 0x49})},
+        {"ﾊﾟ is one パ", ByteString({0xCA, 0xDF}), ByteString({0x25, 0x51})},
+        {"ﾎﾞ is one ボ", ByteString({0xCE, 0xDE}), ByteString({0x25, 0x5C})},
+        {"ｳﾞ is one ヴ", ByteString({0xB3, 0xDE}), ByteString({0x25, 0x74})},
+        {"ｱﾞ has no voiced form", ByteString({0xB1, 0xDE}), ByteString({0x25, 0x22, 0x21, 0x2B})},
+        {"ｶﾟ has no semi-voiced form", ByteString({0xB6, 0xDF}), ByteString({0x25, 0x2B, 0x21, 0x2C})},
+        {"a mark alone", ByteString({0xDE}), ByteString({0x21, 0x2B})},
+        {"ｰ and ･", ByteString({0xB0, 0xA5}), ByteString({0x21, 0x3C, 0x21, 0x26})},
+        {"kana after a double-byte character", ByteString({0x82, 0xA0, 0xB2}), ByteString({0x24, 0x22, 0x25, 0x24})},
     };
     for (const NameCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -117,10 +114,10 @@ TEST(EncodeNameJis, MapsEveryHalfWidthKanaToItsFullWidthCharacter)
         "ム", "メ", "モ", "ヤ", "ユ", "ヨ", "ラ", "リ", "ル", "レ", "ロ", "ワ", "ン", "゛", "゜",
     };
     for (int c = 0xA1; c <= 0xDF; ++c) {
-        SCOPED_TRACE(testing::Message() << std::hex << c);
-        EXPECT_EQ(JisToUtf8(EncodeNameJis(Bytes({c}))), fullWidth[c - 0xA1]);
+        SCOPED_TRACE(::testing::Message() << std::hex << c);
+        EXPECT_EQ(JisToUtf8(EncodeNameJis(ByteString({c}))), fullWidth[c - 0xA1]);
     }
-    EXPECT_EQ(JisToUtf8(EncodeNameJis(Bytes({0xB6, 0xDE, 0xCB, 0xDF, 0xB3, 0xDE}))), "ガピヴ");
+    EXPECT_EQ(JisToUtf8(EncodeNameJis(ByteString({0xB6, 0xDE, 0xCB, 0xDF, 0xB3, 0xDE}))), "ガピヴ");
 }
 #endif
 
@@ -133,7 +130,7 @@ TEST(EncodeNameJis, KeepsTheLongestMemoryNameWithin32Bytes)
 // Each unit with the bytes of the name it comes from, so that a warning can name the character.
 TEST(EncodeNameUnits, GivesEachUnitItsSourceCharacter)
 {
-    const std::vector<NameUnit> units = EncodeNameUnits(Bytes({'A', 0xB6, 0xDE, 0xFB, 0xFC, 0xB1, 0x82}));
+    const std::vector<NameUnit> units = EncodeNameUnits(ByteString({'A', 0xB6, 0xDE, 0xFB, 0xFC, 0xB1, 0x82}));
     ASSERT_EQ(units.size(), 4u); // the lone first byte at the end gives none
     const NameUnit expected[] = {{0, 1, 0xFF, 0x41}, {1, 2, 0x25, 0x2C}, {3, 2, 0x96, 0x7E}, {5, 1, 0x25, 0x22}};
     for (std::size_t k = 0; k < units.size(); ++k) {
@@ -163,7 +160,7 @@ TEST(IsStandardNameUnit, TakesAsciiUnitsAndJisX0208RowsOneToEightyFour)
         {0x96, 0x7E, false}, // 髙 (FB FC) after the arithmetic
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << std::hex << int(c.first) << " " << int(c.second));
+        SCOPED_TRACE(::testing::Message() << std::hex << int(c.first) << " " << int(c.second));
         EXPECT_EQ(IsStandardNameUnit(c.first, c.second), c.standard);
     }
 }

@@ -135,17 +135,4 @@ std::string FaultReport(const ChildResult& result)
     return {};
 }
 
-std::vector<std::string> TextLines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t end = text.find('\n', start);
-        lines.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
-        if (end == std::string::npos) break;
-        start = end + 1;
-    }
-    return lines;
-}
-
 } // namespace tavrik::testing

@@ -6,6 +6,8 @@
 #include <sys/types.h>
 #include <vector>
 
+#include "tests/support/text_lines.h"
+
 namespace tavrik::testing {
 
 // How a child program is started. It always starts with every signal at its default action
@@ -53,8 +55,5 @@ ChildResult RunChild(const std::vector<std::string>& argv, const ChildOptions& o
 // The sanitizers' or the C++ runtime's report of a fault in the child, if its error stream
 // holds one; empty otherwise.
 std::string FaultReport(const ChildResult& result);
-
-// The lines of a text, without their line breaks.
-std::vector<std::string> TextLines(const std::string& text);
 
 } // namespace tavrik::testing

@@ -26,7 +26,7 @@ protected:
         const auto before = ListTree(dir.Path());
         const ChildResult result = Cli(arguments, options);
         EXPECT_EQ(result.exitCode, 1) << result.err;
-        EXPECT_EQ(TextLines(result.err), (std::vector{CliLine(about, message), NotConvertedLine(input)}));
+        EXPECT_EQ(Lines(result.err), (std::vector{CliLine(about, message), NotConvertedLine(input)}));
         EXPECT_EQ(result.out, "");
         EXPECT_LT(result.seconds, kPromptly);
         EXPECT_EQ(ListTree(dir.Path()), before);

@@ -88,7 +88,7 @@ TEST_F(LinkAttackTest, LinkPlantedInAStickyFolderByAnotherUserIsNotFollowed)
 
     const ChildResult refused = Cli({"convert", "-o", planted, input});
     EXPECT_EQ(refused.exitCode, 1);
-    EXPECT_EQ(TextLines(refused.err), (std::vector{CliLine(planted, kAccessDeniedText), NotConvertedLine(input)}));
+    EXPECT_EQ(Lines(refused.err), (std::vector{CliLine(planted, kAccessDeniedText), NotConvertedLine(input)}));
     EXPECT_EQ(ReadFileBytes(secret), secretBytes);
     EXPECT_EQ(ModeOf(secret) & 07777, 0600u);
     EXPECT_TRUE(S_ISLNK(ModeOf(planted)));
@@ -120,7 +120,7 @@ TEST_F(LinkAttackTest, OutputThatIsAnotherInputOfTheCommandIsRefusedAndThatInput
 
         const ChildResult result = Cli({"convert", a, b});
         EXPECT_EQ(result.exitCode, 1);
-        EXPECT_EQ(TextLines(result.err), (std::vector{CliLine(folder.File("a.PNT"), SameFileText(folder.File("a.PNT"))), NotConvertedLine(a)}));
+        EXPECT_EQ(Lines(result.err), (std::vector{CliLine(folder.File("a.PNT"), SameFileText(folder.File("a.PNT"))), NotConvertedLine(a)}));
         EXPECT_EQ(ReadFileBytes(b), bBytes);
         EXPECT_TRUE(SameConversion(ReadFileBytes(folder.File("b.PNT")), Reference(MakeNumberedPoints(5))));
     }
@@ -148,10 +148,10 @@ TEST_F(LinkAttackTest, LinkFlippingBetweenAnotherFileAndTheInputNeverReplacesThe
         const ChildResult result = Cli({"convert", "-o", output, input});
         if (result.exitCode == 0) {
             ++written;
-        } else if (TextLines(result.err).front() == CliLine(output, SameFileText(output))) {
+        } else if (Lines(result.err).front() == CliLine(output, SameFileText(output))) {
             ++refused;
         } else {
-            EXPECT_EQ(TextLines(result.err).front(), CliLine(output, kSharingText)) << "round " << round;
+            EXPECT_EQ(Lines(result.err).front(), CliLine(output, kSharingText)) << "round " << round;
             ++busy;
         }
         if (ReadFileBytes(input) != inputBytes) {
@@ -191,7 +191,7 @@ TEST_F(LinkAttackTest, MagicLinksAreRefusedBeforeAnythingIsMadeAndTextGoesIntoAP
         const ChildResult result = Cli({"convert", "-o", output, input});
         EXPECT_EQ(result.exitCode, 1);
         EXPECT_EQ(result.out, "");
-        EXPECT_EQ(TextLines(result.err), (std::vector{CliLine(output, kAccessDeniedText), NotConvertedLine(input)}));
+        EXPECT_EQ(Lines(result.err), (std::vector{CliLine(output, kAccessDeniedText), NotConvertedLine(input)}));
     }
     struct stat info {};
     ASSERT_EQ(::fstat(gone, &info), 0);

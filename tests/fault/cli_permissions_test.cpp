@@ -154,7 +154,7 @@ TEST_F(PermissionsTest, ReplacedFileKeepsItsGroupWhereTheUserMayGiveIt)
         const std::vector<std::string> expectedErr =
             c.noted ? std::vector<std::string>{"tavrik-cli: " + output + ": 置き換えましたが、元のファイルのグループを引き継げませんでした"}
                     : std::vector<std::string>{};
-        EXPECT_EQ(TextLines(result.err), expectedErr);
+        EXPECT_EQ(Lines(result.err), expectedErr);
         EXPECT_EQ(LeftoverTemporaries(folder), std::vector<std::string>{});
     }
 }
@@ -182,7 +182,7 @@ TEST_F(PermissionsTest, WritableOutputInAFolderThatTakesNoNewFileIsRewrittenInPl
     // A new file there is still refused: there is nothing to write in place.
     const ChildResult refused = Cli({"convert", "-o", folder + "/new.PNT", input}, asNobody);
     EXPECT_EQ(refused.exitCode, 1);
-    EXPECT_EQ(TextLines(refused.err), (std::vector{CliLine(folder + "/new.PNT", kAccessDeniedText), NotConvertedLine(input)}));
+    EXPECT_EQ(Lines(refused.err), (std::vector{CliLine(folder + "/new.PNT", kAccessDeniedText), NotConvertedLine(input)}));
 }
 
 } // namespace

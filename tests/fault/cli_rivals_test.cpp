@@ -60,7 +60,7 @@ TEST_F(RivalsTest, EightConvertersOnOneOutputLeaveExactlyOneCompleteResult)
                 continue;
             }
             EXPECT_EQ(result.exitCode, 1);
-            EXPECT_EQ(TextLines(result.err), (std::vector{CliLine(output, kSharingText), NotConvertedLine(inputs[r])}));
+            EXPECT_EQ(Lines(result.err), (std::vector{CliLine(output, kSharingText), NotConvertedLine(inputs[r])}));
             ++refusedForSharing;
         }
         succeeded += winners;

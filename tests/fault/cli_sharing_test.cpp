@@ -113,7 +113,7 @@ TEST_F(SharingTest, LocksOfAnotherProgramAreSeenOfEitherKind)
             EXPECT_TRUE(SameConversion(ReadFileBytes(output), Reference(MakeNumberedPoints(3))));
         } else {
             EXPECT_EQ(result.exitCode, 1);
-            EXPECT_EQ(TextLines(result.err),
+            EXPECT_EQ(Lines(result.err),
                       (std::vector{CliLine(c.onInput ? input : output, kSharingText), NotConvertedLine(input)}));
             EXPECT_EQ(ReadFileBytes(output), old);
         }
@@ -201,7 +201,7 @@ TEST_F(SharingTest, InputRewrittenWhileReadIsRefusedOrReadAsOneWholeImage)
                 continue;
             }
             if (result.exitCode != 0) {
-                ASSERT_EQ(TextLines(result.err), (std::vector{CliLine(input, ChangingText(input)), NotConvertedLine(input)}));
+                ASSERT_EQ(Lines(result.err), (std::vector{CliLine(input, ChangingText(input)), NotConvertedLine(input)}));
                 ++refused;
                 continue;
             }
@@ -241,7 +241,7 @@ TEST_F(SharingTest, PointDataFileRewrittenWhileInspectedIsRefusedOrReportedAsOne
                 continue;
             }
             if (result.exitCode != 0) {
-                ASSERT_EQ(TextLines(result.err), std::vector{CliLine(checked, ChangingText(checked))});
+                ASSERT_EQ(Lines(result.err), std::vector{CliLine(checked, ChangingText(checked))});
                 ++refused;
                 continue;
             }

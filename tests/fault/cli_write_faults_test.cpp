@@ -35,7 +35,7 @@ protected:
     {
         const ChildResult result = Cli({"convert", "-o", output, input}, options);
         EXPECT_EQ(result.exitCode, 1) << result.out << result.err;
-        EXPECT_EQ(TextLines(result.err), (std::vector{CliLine(output, NoRoomText(output)), NotConvertedLine(input)}));
+        EXPECT_EQ(Lines(result.err), (std::vector{CliLine(output, NoRoomText(output)), NotConvertedLine(input)}));
         EXPECT_EQ(result.out, "");
         EXPECT_EQ(ReadFileBytes(output), previous);
         const std::string folder = std::filesystem::path(output).parent_path().string();

@@ -27,7 +27,7 @@ TEST_F(DesktopFaultTest, WriteCutShortByTheFileSizeLimitIsReportedAndTheWindowSt
     EXPECT_EQ(FaultReport(result), "");
     EXPECT_EQ(result.termSignal, 0) << "the program died of a signal";
     EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
-    EXPECT_EQ(TextLines(result.out),
+    EXPECT_EQ(Lines(result.out),
               (std::vector<std::string>{"message: " + NoRoomText(output), "window still open"}));
     EXPECT_EQ(ReadFileBytes(output), previous);
     EXPECT_EQ(LeftoverTemporaries(dir.Path()), std::vector<std::string>{});

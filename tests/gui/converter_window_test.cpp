@@ -61,13 +61,6 @@ struct SeenBox {
 
 class ConverterWindowTest : public ::testing::Test {
 protected:
-    ConverterWindowTest()
-    {
-        previousFolder = std::filesystem::current_path();
-        std::filesystem::current_path(dir.Path());
-    }
-    ~ConverterWindowTest() override { std::filesystem::current_path(previousFolder); }
-
     int Run(const std::vector<std::string>& arguments)
     {
         std::vector<std::string> argv{"/usr/bin/tavrik"};
@@ -107,15 +100,12 @@ protected:
         }
     }
 
-    CTempDir dir;
+    CCurrentTempDir dir;
     CQtWindowBackend backend;
     CFixedClock clock;
     CConverterApp app{backend, clock};
     CUserScript user;
     std::vector<SeenBox> seen;
-
-private:
-    std::filesystem::path previousFolder;
 };
 
 TEST_F(ConverterWindowTest, TypedPathsAndEnterConvertAndEndTheProgram)

@@ -1,8 +1,6 @@
 // The files a desktop reads of an installed Tavrik, checked with the desktop's own tools:
 // the AppStream metadata by appstreamcli, the theme icons by ImageMagick and librsvg.
-#include <fstream>
 #include <regex>
-#include <sstream>
 #include <string>
 
 #include <gmock/gmock.h>
@@ -17,14 +15,6 @@ namespace {
 
 const std::string kMetainfo = kSourceDir + "/dist/metainfo/org.tavrik.tavrik.metainfo.xml";
 
-std::string ReadText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 TEST(AppStreamMetadata, IsValidWithoutWarnings)
 {
     ASSERT_TRUE(HasProgram("appstreamcli")) << "appstreamcli is missing; run scripts/install-deps.sh";
@@ -34,7 +24,7 @@ TEST(AppStreamMetadata, IsValidWithoutWarnings)
 
 TEST(AppStreamMetadata, NamesThisReleaseTheDesktopEntryAndBothPrograms)
 {
-    const std::string text = ReadText(kMetainfo);
+    const std::string text = ReadFileText(kMetainfo);
     std::smatch release;
     ASSERT_TRUE(std::regex_search(text, release, std::regex(R"re(<release version="([^"]*)")re")));
     EXPECT_EQ(release[1], kVersion) << "the newest release in the metadata is not the project's version";
@@ -106,8 +96,8 @@ TEST(ThemeIcons, AreWhatTheIconScriptDraws)
                                                        std::to_string(size) + "/apps/tavrik.png");
         EXPECT_TRUE(Pixels(made) == Pixels(ThemeIcon(size))) << size << " px";
     }
-    EXPECT_EQ(ReadText(out.File("icons/hicolor/scalable/apps/tavrik.svg")), ReadText(kScalableIcon));
-    EXPECT_EQ(ReadText(out.File("tavrik.ico")), ReadText(kSourceDir + "/res/tavrik.ico"));
+    EXPECT_EQ(ReadFileText(out.File("icons/hicolor/scalable/apps/tavrik.svg")), ReadFileText(kScalableIcon));
+    EXPECT_EQ(ReadFileText(out.File("tavrik.ico")), ReadFileText(kSourceDir + "/res/tavrik.ico"));
 }
 
 } // namespace

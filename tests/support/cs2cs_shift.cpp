@@ -1,10 +1,18 @@
 #include "tests/support/cs2cs_shift.h"
 
+#include <algorithm>
+#include <cmath>
 #include <sstream>
 
 #include "tests/support/command_output.h"
 
 namespace tavrik::testing {
+
+double LongitudeDifference(double a, double b)
+{
+    const double d = std::fabs(a - b);
+    return std::min(d, 360.0 - d);
+}
 
 namespace {
 

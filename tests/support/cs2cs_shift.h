@@ -11,6 +11,10 @@ struct GeoPosition {
     double lon = 0.0;
 };
 
+// How far apart two longitudes are, in degrees (0 to 180): -180 and +180 are the same meridian,
+// which either side may give.
+double LongitudeDifference(double a, double b);
+
 struct Cs2csRun {
     std::vector<GeoPosition> results; // one per position given, in order
     std::string failure;              // empty when cs2cs ran and gave one result per position

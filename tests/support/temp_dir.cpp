@@ -55,6 +55,14 @@ CTempDir::~CTempDir()
     fs::remove_all(path, ignored);
 }
 
+CCurrentTempDir::CCurrentTempDir() : previous(fs::current_path()) { fs::current_path(Utf8Path(Path())); }
+
+CCurrentTempDir::~CCurrentTempDir()
+{
+    std::error_code ignored;
+    fs::current_path(previous, ignored);
+}
+
 std::string CTempDir::File(const std::string& name) const { return path + "/" + name; }
 
 std::vector<std::string> CTempDir::List() const
@@ -77,6 +85,12 @@ std::vector<std::uint8_t> ReadFileBytes(const std::string& path)
     std::ifstream in(Utf8Path(path), std::ios::binary);
     if (!in) throw std::runtime_error("cannot read " + path);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string ReadFileText(const std::string& path)
+{
+    const std::vector<std::uint8_t> bytes = ReadFileBytes(path);
+    return std::string(bytes.begin(), bytes.end());
 }
 
 } // namespace tavrik::testing

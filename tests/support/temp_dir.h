@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,19 @@ private:
     std::string path;
 };
 
+// A CTempDir that is the current folder while it lives; the previous current folder comes back.
+class CCurrentTempDir : public CTempDir {
+public:
+    CCurrentTempDir();
+    ~CCurrentTempDir();
+
+private:
+    std::filesystem::path previous;
+};
+
 void WriteFileBytes(const std::string& path, const std::vector<std::uint8_t>& bytes);
 std::vector<std::uint8_t> ReadFileBytes(const std::string& path);
+// The file's bytes as a string (a program's output, a text file).
+std::string ReadFileText(const std::string& path);
 
 } // namespace tavrik::testing

@@ -5,7 +5,6 @@
 #include <shlobj.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -13,6 +12,7 @@
 #include "core/voice_table.h"
 #include "platform/win32/wide_text.h"
 #include "tests/support/mem_fixture.h"
+#include "tests/support/temp_dir.h"
 #include "tests/win32_window/window_program.h"
 
 namespace tavrik::testing {
@@ -38,40 +38,24 @@ constexpr int kIconField = 1010;
 constexpr LONG kMainStyle = static_cast<LONG>(0x90CA00C0);
 constexpr LONG kMainExtendedStyle = 0x00060210;
 
-// A fresh folder of the test's own, removed with what is in it.
+// The test's own temporary folder, its paths written as Windows writes them.
 class CTestFolder {
 public:
-    CTestFolder()
-    {
-        static int counter = 0;
-        path = fs::temp_directory_path() / (L"tavrik-window-" + std::to_wstring(::GetCurrentProcessId()) + L"-"
-                                            + std::to_wstring(++counter));
-        fs::create_directories(path);
-    }
-    ~CTestFolder()
-    {
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-    }
-    // A path in the folder, written as Windows writes it.
-    std::wstring File(const std::wstring& name) const { return (path / name).make_preferred().wstring(); }
-    std::wstring Path() const { return fs::path(path).make_preferred().wstring(); }
+    std::wstring File(const std::wstring& name) const { return (Root() / name).make_preferred().wstring(); }
+    std::wstring Path() const { return Root().make_preferred().wstring(); }
 
 private:
-    fs::path path;
+    fs::path Root() const { return fs::path(win32::Utf8ToWide(dir.Path())); }
+
+    CTempDir dir;
 };
 
 void WriteBytes(const std::wstring& path, const std::vector<std::uint8_t>& bytes)
 {
-    std::ofstream out(fs::path(path), std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    WriteFileBytes(win32::WideToUtf8(path), bytes);
 }
 
-std::vector<std::uint8_t> ReadBytes(const std::wstring& path)
-{
-    std::ifstream in(fs::path(path), std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+std::vector<std::uint8_t> ReadBytes(const std::wstring& path) { return ReadFileBytes(win32::WideToUtf8(path)); }
 
 // Where the screenshots are kept: a folder beside the test programs' folder.
 std::wstring ScreenshotPath(const std::wstring& name)

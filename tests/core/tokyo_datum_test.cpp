@@ -15,6 +15,7 @@ namespace tavrik {
 namespace {
 
 using testing::GeoPosition;
+using testing::LongitudeDifference;
 
 // Both sides are exact to far less than this; a bound much tighter than the 1e-6 degree a map
 // needs also catches an inverse that stopped iterating too early.
@@ -44,12 +45,6 @@ const std::vector<Place> kPlaces = {
     {"East of the date line", 10.0, -179.9999}, {"West of the date line", -10.0, 179.9999},
     {"North pole", 90.0, 0.0},             {"Near the south pole", -89.9999, -45.0},
 };
-
-double LongitudeDifference(double a, double b)
-{
-    double d = std::fabs(a - b);
-    return std::min(d, 360.0 - d); // the same meridian may come back as +180 or -180
-}
 
 TEST(TokyoToWgs84, AgreesWithProjAcrossJapanAndBeyond)
 {

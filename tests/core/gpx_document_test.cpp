@@ -7,6 +7,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "tests/support/gpx_waypoint.h"
+
 namespace tavrik {
 namespace {
 
@@ -14,24 +16,16 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::Not;
-
-GpxWaypoint Point(double lat, double lon, std::string name)
-{
-    GpxWaypoint w;
-    w.lat = lat;
-    w.lon = lon;
-    w.name = std::move(name);
-    return w;
-}
+using testing::Waypoint;
 
 TEST(BuildGpxDocument, WritesTheWholeDocumentInGpxOrder)
 {
-    GpxWaypoint full = Point(35.6585805, 139.7454329, "東京タワー");
+    GpxWaypoint full = Waypoint(35.6585805, 139.7454329, "東京タワー");
     full.time = GpxTime{2006, 2, 10, 12, 34, 56};
     full.timeOffset = 9 * 60;
     full.desc = "ファンファーレ";
     full.sym = "5";
-    const std::vector<GpxWaypoint> points = {full, Point(43.0642, 141.3469, "")};
+    const std::vector<GpxWaypoint> points = {full, Waypoint(43.0642, 141.3469, "")};
 
     const GpxDocument doc = BuildGpxDocument(points);
 
@@ -60,7 +54,7 @@ TEST(BuildGpxDocument, EmptyListGivesAnEmptyGpxElement)
 
 TEST(BuildGpxDocument, EscapesXmlSpecialCharactersInEveryText)
 {
-    GpxWaypoint w = Point(35.0, 139.0, "A&B <\"x\">");
+    GpxWaypoint w = Waypoint(35.0, 139.0, "A&B <\"x\">");
     w.desc = "it's & <ok>";
     w.sym = "<&>";
     const GpxDocument doc = BuildGpxDocument(std::vector<GpxWaypoint>{w});
@@ -92,7 +86,7 @@ TEST(BuildGpxDocument, ReplacesWhatXmlCannotCarry)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.name));
-        const GpxDocument doc = BuildGpxDocument(std::vector<GpxWaypoint>{Point(1, 2, c.name)});
+        const GpxDocument doc = BuildGpxDocument(std::vector<GpxWaypoint>{Waypoint(1, 2, c.name)});
         EXPECT_THAT(doc.text, HasSubstr("<name>" + c.written + "</name>"));
     }
 }
@@ -102,16 +96,16 @@ TEST(BuildGpxDocument, LeavesOutAndReportsPointsOffTheGlobe)
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
     const std::vector<GpxWaypoint> points = {
-        Point(35.0, 139.0, "kept 0"),
-        Point(90.000001, 139.0, "lat above"),
-        Point(-90.5, 139.0, "lat below"),
-        Point(90.0, 180.0, "kept 3"),
-        Point(35.0, 180.0001, "lon above"),
-        Point(35.0, -180.0001, "lon below"),
-        Point(-90.0, -180.0, "kept 6"),
-        Point(nan, 139.0, "lat nan"),
-        Point(35.0, inf, "lon inf"),
-        Point(139.0, 35.0, "axes swapped"),
+        Waypoint(35.0, 139.0, "kept 0"),
+        Waypoint(90.000001, 139.0, "lat above"),
+        Waypoint(-90.5, 139.0, "lat below"),
+        Waypoint(90.0, 180.0, "kept 3"),
+        Waypoint(35.0, 180.0001, "lon above"),
+        Waypoint(35.0, -180.0001, "lon below"),
+        Waypoint(-90.0, -180.0, "kept 6"),
+        Waypoint(nan, 139.0, "lat nan"),
+        Waypoint(35.0, inf, "lon inf"),
+        Waypoint(139.0, 35.0, "axes swapped"),
     };
 
     const GpxDocument doc = BuildGpxDocument(points);
@@ -143,7 +137,7 @@ TEST(BuildGpxDocument, FormatsCoordinatesWithNineDecimals)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.attributes);
-        const GpxDocument doc = BuildGpxDocument(std::vector<GpxWaypoint>{Point(c.lat, c.lon, "p")});
+        const GpxDocument doc = BuildGpxDocument(std::vector<GpxWaypoint>{Waypoint(c.lat, c.lon, "p")});
         EXPECT_THAT(doc.text, HasSubstr(std::string("<wpt ") + c.attributes + ">"));
     }
 }
@@ -172,7 +166,7 @@ TEST(BuildGpxDocument, WritesOnlyRealDatesAndTimes)
         const GpxTime& t = c.time;
         SCOPED_TRACE(::testing::Message() << t.year << '-' << t.month << '-' << t.day << ' '
                                           << t.hour << ':' << t.minute << ':' << t.second);
-        GpxWaypoint w = Point(35.0, 139.0, "p");
+        GpxWaypoint w = Waypoint(35.0, 139.0, "p");
         w.time = t;
         w.timeOffset = c.offset;
         const GpxDocument doc = BuildGpxDocument(std::vector<GpxWaypoint>{w});

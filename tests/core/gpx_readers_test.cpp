@@ -13,6 +13,7 @@
 
 #include "tests/support/command_output.h"
 #include "tests/support/csv_table.h"
+#include "tests/support/gpx_waypoint.h"
 
 namespace tavrik {
 namespace {
@@ -22,17 +23,9 @@ using testing::CScratchFile;
 using testing::HasProgram;
 using testing::RunCommand;
 using testing::ShellQuote;
+using testing::Waypoint;
 
 constexpr double kToleranceDegrees = 1e-6;
-
-GpxWaypoint Point(double lat, double lon, std::string name)
-{
-    GpxWaypoint w;
-    w.lat = lat;
-    w.lon = lon;
-    w.name = std::move(name);
-    return w;
-}
 
 // Points with every optional field, names that need escaping, non-ASCII names, both
 // hemispheres, the edges of the coordinate ranges, and two points off the globe (indexes 3
@@ -40,25 +33,25 @@ GpxWaypoint Point(double lat, double lon, std::string name)
 std::vector<GpxWaypoint> SamplePoints()
 {
     std::vector<GpxWaypoint> points;
-    GpxWaypoint tower = Point(35.6585805, 139.7454329, "東京タワー");
+    GpxWaypoint tower = Waypoint(35.6585805, 139.7454329, "東京タワー");
     tower.time = GpxTime{2006, 2, 10, 12, 34, 56};
     tower.desc = "まもなく登録地点です";
     tower.sym = "5";
     points.push_back(tower);
-    GpxWaypoint special = Point(43.0642, 141.3469, "A&B <\"x\">");
+    GpxWaypoint special = Waypoint(43.0642, 141.3469, "A&B <\"x\">");
     special.desc = "it's <fine> & \"quoted\"";
     special.sym = "180";
     points.push_back(special);
-    GpxWaypoint timed = Point(26.2124, 127.6809, "那覇, 首里");
+    GpxWaypoint timed = Waypoint(26.2124, 127.6809, "那覇, 首里");
     timed.time = GpxTime{2024, 2, 29, 0, 0, 1};
     points.push_back(timed);
-    points.push_back(Point(139.7, 35.7, "swapped axes"));
-    points.push_back(Point(-33.8688, 151.2093, "Sydney"));
-    points.push_back(Point(90.0, -180.0, "corner"));
-    points.push_back(Point(-89.9999999, 179.9999999, "other corner"));
-    points.push_back(Point(35.0, 200.0, "far east"));
-    points.push_back(Point(0.0000001, -0.0000001, "origin"));
-    points.push_back(Point(24.2867, 153.9806, "南鳥島 'Marcus'"));
+    points.push_back(Waypoint(139.7, 35.7, "swapped axes"));
+    points.push_back(Waypoint(-33.8688, 151.2093, "Sydney"));
+    points.push_back(Waypoint(90.0, -180.0, "corner"));
+    points.push_back(Waypoint(-89.9999999, 179.9999999, "other corner"));
+    points.push_back(Waypoint(35.0, 200.0, "far east"));
+    points.push_back(Waypoint(0.0000001, -0.0000001, "origin"));
+    points.push_back(Waypoint(24.2867, 153.9806, "南鳥島 'Marcus'"));
     return points;
 }
 
