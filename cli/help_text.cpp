@@ -1,8 +1,8 @@
 #include "cli/help_text.h"
 
 #include "cli/choice_values.h"
-#include "core/point_data_file.h"
-#include "core/voice_table.h"
+#include "core/formats/pnt/point_data_file.h"
+#include "core/points/voice_table.h"
 #include "platform/zip/kmz_archive.h"
 
 namespace tavrik::cli {

@@ -5,10 +5,10 @@
 #include "cli/file_messages.h"
 #include "cli/listing_output.h"
 #include "cli/standard_input.h"
-#include "core/file_errors.h"
-#include "core/formats/pnt_reader.h"
-#include "core/point_data_check.h"
-#include "core/point_data_file.h"
+#include "core/files/file_errors.h"
+#include "core/formats/pnt/pnt_reader.h"
+#include "core/formats/pnt/point_data_check.h"
+#include "core/formats/pnt/point_data_file.h"
 #include "platform/file.h"
 
 namespace tavrik::cli {

@@ -6,8 +6,8 @@
 #include "cli/listing_output.h"
 #include "cli/reading_warnings.h"
 #include "cli/standard_input.h"
-#include "core/formats/mem_points.h"
-#include "core/mem_point_file.h"
+#include "core/formats/mem/mem_points.h"
+#include "core/formats/mem/mem_point_file.h"
 
 namespace tavrik::cli {
 

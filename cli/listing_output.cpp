@@ -5,7 +5,7 @@
 #include "cli/file_messages.h"
 #include "cli/help_text.h"
 #include "core/formats/listing_writers.h"
-#include "core/file_errors.h"
+#include "core/files/file_errors.h"
 #include "core/formats/map_writers.h"
 #include "core/text/text_escape.h"
 #include "platform/file.h"

@@ -5,7 +5,7 @@
 #include "core/geo/coordinate_degrees.h"
 #include "core/text/text_escape.h"
 #include "core/text/utf8.h"
-#include "core/voice_text.h"
+#include "core/points/voice_text.h"
 
 namespace tavrik {
 

@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "core/formats/gpx_document.h"
+#include "core/formats/gpx/gpx_document.h"
 #include "core/formats/xml_text.h"
 #include "core/geo/coordinate_degrees.h"
 #include "core/geo/datum_shift.h"
 #include "core/points/point_fields.h"
-#include "core/voice_text.h"
+#include "core/points/voice_text.h"
 
 namespace tavrik {
 

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "core/voice_table.h"
+#include "core/points/voice_table.h"
 
 namespace tavrik {
 

@@ -1,6 +1,6 @@
-#include "core/formats/mem_points.h"
+#include "core/formats/mem/mem_points.h"
 
-#include "core/dms_text.h"
+#include "core/geo/dms_text.h"
 #include "core/geo/coordinate_degrees.h"
 #include "core/text/code_page_932.h"
 

@@ -1,13 +1,13 @@
-#include "core/point_data_file.h"
+#include "core/formats/pnt/point_data_file.h"
 
 #include <algorithm>
 
-#include "core/big_endian.h"
-#include "core/dms_text.h"
-#include "core/file_errors.h"
-#include "core/leading_number.h"
-#include "core/name_transcoding.h"
-#include "core/sjis.h"
+#include "core/formats/big_endian.h"
+#include "core/geo/dms_text.h"
+#include "core/files/file_errors.h"
+#include "core/text/leading_number.h"
+#include "core/text/name_transcoding.h"
+#include "core/text/sjis.h"
 #include "platform/file.h"
 
 namespace tavrik {

@@ -1,10 +1,10 @@
-#include "core/formats/pnt_writer.h"
+#include "core/formats/pnt/pnt_writer.h"
 
 #include <cstdio>
 
 #include "core/geo/coordinate_degrees.h"
-#include "core/name_transcoding.h"
-#include "core/point_data_file.h"
+#include "core/text/name_transcoding.h"
+#include "core/formats/pnt/point_data_file.h"
 #include "core/text/code_page_932.h"
 #include "core/text/utf8.h"
 

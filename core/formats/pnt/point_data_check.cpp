@@ -1,15 +1,15 @@
-#include "core/point_data_check.h"
+#include "core/formats/pnt/point_data_check.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <optional>
 
 #include "core/points/point_fields.h"
-#include "core/name_unit_notes.h"
+#include "core/text/name_unit_notes.h"
 #include "core/text/jis_name_text.h"
-#include "core/big_endian.h"
-#include "core/name_transcoding.h"
-#include "core/point_data_file.h"
+#include "core/formats/big_endian.h"
+#include "core/text/name_transcoding.h"
+#include "core/formats/pnt/point_data_file.h"
 
 namespace tavrik {
 

@@ -1,4 +1,4 @@
-#include "core/formats/gpx_reader.h"
+#include "core/formats/gpx/gpx_reader.h"
 
 #include <vector>
 

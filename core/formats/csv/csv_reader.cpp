@@ -1,10 +1,10 @@
-#include "core/formats/csv_reader.h"
+#include "core/formats/csv/csv_reader.h"
 
 #include <array>
 
 #include "core/formats/map_point.h"
 #include "core/points/point_fields.h"
-#include "core/voice_table.h"
+#include "core/points/voice_table.h"
 
 namespace tavrik {
 

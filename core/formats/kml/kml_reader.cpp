@@ -1,4 +1,4 @@
-#include "core/formats/kml_reader.h"
+#include "core/formats/kml/kml_reader.h"
 
 #include <vector>
 

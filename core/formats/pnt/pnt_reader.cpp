@@ -1,6 +1,6 @@
-#include "core/formats/pnt_reader.h"
+#include "core/formats/pnt/pnt_reader.h"
 
-#include "core/point_data_check.h"
+#include "core/formats/pnt/point_data_check.h"
 
 namespace tavrik {
 

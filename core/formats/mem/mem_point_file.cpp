@@ -1,10 +1,10 @@
-#include "core/mem_point_file.h"
+#include "core/formats/mem/mem_point_file.h"
 
 #include <algorithm>
 
-#include "core/dms_text.h"
-#include "core/file_errors.h"
-#include "core/sjis.h"
+#include "core/geo/dms_text.h"
+#include "core/files/file_errors.h"
+#include "core/text/sjis.h"
 #include "platform/file.h"
 #include "platform/path_split.h"
 

@@ -1,4 +1,4 @@
-#include "core/file_errors.h"
+#include "core/files/file_errors.h"
 
 namespace tavrik {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "core/formats/point_writer.h"
-#include "core/point_data_file.h"
+#include "core/formats/pnt/point_data_file.h"
 #include "core/points/point_fields.h"
 #include "platform/clock.h"
 #include "platform/message_sink.h"
