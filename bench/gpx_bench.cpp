@@ -11,7 +11,7 @@
 
 #include "bench/ratio_reporter.h"
 #include "core/formats/gpx/gpx_reader.h"
-#include "core/formats/map_writers.h"
+#include "core/formats/gpx/gpx_writer.h"
 #include "core/formats/pnt/pnt_writer.h"
 #include "core/geo/coordinate_degrees.h"
 #include "core/geo/datum_shift.h"

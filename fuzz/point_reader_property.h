@@ -6,7 +6,9 @@
 #include <string_view>
 
 #include "core/formats/listing_writers.h"
-#include "core/formats/map_writers.h"
+#include "core/formats/csv/csv_writer.h"
+#include "core/formats/gpx/gpx_writer.h"
+#include "core/formats/kml/kml_writer.h"
 #include "core/formats/point_reader.h"
 #include "core/formats/pnt/pnt_writer.h"
 #include "core/geo/datum_shift.h"

@@ -27,4 +27,32 @@ std::optional<std::string> SetMapPosition(Point& point, std::string_view latitud
     return std::nullopt;
 }
 
+bool IsOnGlobe(const LatLon& p) { return std::fabs(p.lat) <= kLatitudeLimit && std::fabs(p.lon) <= kLongitudeLimit; }
+
+std::string LeftOutMessage(const Point& point, const LatLon& position)
+{
+    std::string reasons;
+    // The negated comparisons also catch NaN.
+    if (!(std::fabs(position.lat) <= kLatitudeLimit))
+        reasons += "緯度 (座標 2) " + DegreesText(position.lat) + " 度が ±90 度の範囲外";
+    if (!(std::fabs(position.lon) <= kLongitudeLimit))
+        reasons += (reasons.empty() ? "" : "、") + std::string("経度 (座標 1) ") + DegreesText(position.lon) +
+                   " 度が ±180 度の範囲外";
+    if (reasons.empty()) reasons = "座標が範囲外";
+    return point.origin + " を書き出しません: " + reasons + "です";
+}
+
+std::optional<std::string> MapTimeText(const Point& p, const ITimeZone& zone)
+{
+    if (!p.time || !IsRealTime(*p.time)) return std::nullopt;
+    return FormatZonedTime(*p.time, zone);
+}
+
+std::string MapLongitudeText(double lon)
+{
+    std::string text = MapDegreesText(lon);
+    if (text == "180.000000000") text.insert(0, 1, '-');
+    return text;
+}
+
 } // namespace tavrik
