@@ -4,6 +4,7 @@
 #include "app/path_helpers.h"
 #include "app/version_dlg.h"
 #include "core/conversion/conversion_run.h"
+#include "core/formats/format_table.h"
 #include "core/points/voice_table.h"
 #include "platform/file.h"
 #include "platform/window/file_dialog.h"
@@ -21,12 +22,23 @@ constexpr int kHighestIcon = 180;
 constexpr const char* kWindowTitle = "tavrik";
 
 constexpr const char* kInputDialogTitle = "入力 ファイル指定";
-constexpr const char* kInputFilter = "入力 ファイル (*.mem)|*.mem|すべてのファイル (*.*)|*.*||";
 constexpr const char* kOutputDialogTitle = "出力 ファイル指定";
-constexpr const char* kOutputFilter = "出力 ファイル (*.PNT)|*.PNT|すべてのファイル (*.*)|*.*||";
 
-constexpr const char* kWrongDropTypeText =
-    "入力ファイルのファイルタイプが違います。\n拡張子[.mem]のファイルを選択して下さい。";
+// "入力 ファイル (*.mem)|*.mem|すべてのファイル (*.*)|*.*||": the files of one format, or all.
+std::string FilterOf(std::string_view label, PointFormat format)
+{
+    const std::string pattern = "*" + std::string(MainExtension(format));
+    return std::string(label) + " (" + pattern + ")|" + pattern + "|すべてのファイル (*.*)|*.*||";
+}
+
+// The default extension of a file dialog: without its period.
+std::string DialogExtensionOf(PointFormat format) { return std::string(MainExtension(format).substr(1)); }
+
+std::string WrongDropTypeText()
+{
+    return "入力ファイルのファイルタイプが違います。\n拡張子[" + std::string(MainExtension(PointFormat::mem)) +
+           "]のファイルを選択して下さい。";
+}
 constexpr const char* kWrongDropTypeCaption = "Error";
 
 constexpr const char* kReadFailedCaption = "ERROR";
@@ -141,7 +153,8 @@ void CConverterDlg::FocusOutputPath()
 
 void CConverterDlg::OnBrowseInput()
 {
-    CFileDialog dialog(app, true, "mem", "", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kInputFilter, this);
+    CFileDialog dialog(app, true, DialogExtensionOf(PointFormat::mem), "", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                       FilterOf("入力 ファイル", PointFormat::mem), this);
     dialog.options.title = kInputDialogTitle;
     dialog.options.initialFolder = inputFolder;
     if (dialog.DoModal() == IDOK) {
@@ -158,8 +171,9 @@ void CConverterDlg::OnBrowseInput()
 
 void CConverterDlg::OnBrowseOutput()
 {
-    CFileDialog dialog(app, false, "PNT", "", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST,
-                       kOutputFilter, this);
+    CFileDialog dialog(app, false, DialogExtensionOf(PointFormat::pnt), "",
+                       OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST, FilterOf("出力 ファイル", PointFormat::pnt),
+                       this);
     dialog.options.title = kOutputDialogTitle;
     dialog.options.initialFolder = outputFolder;
     if (dialog.DoModal() == IDOK) {
@@ -177,12 +191,12 @@ void CConverterDlg::OnDropFiles(const std::vector<std::string>& paths)
     outputPath.clear();
     for (const std::string& path : paths) inputPath = InputPathOf(path); // the last file counts
 
-    if (HasExtension(inputPath, ".MEM")) {
+    if (HasExtension(inputPath, MainExtension(PointFormat::mem))) {
         DeriveFromInputPath();
         inputEdit.SetWindowText(inputPath);
         outputEdit.SetWindowText(outputPath);
     } else {
-        MessageBox(kWrongDropTypeText, kWrongDropTypeCaption, MessageIcon::Warning);
+        MessageBox(WrongDropTypeText(), kWrongDropTypeCaption, MessageIcon::Warning);
     }
 }
 
@@ -190,11 +204,11 @@ void CConverterDlg::OnOK()
 {
     UpdateData(true);
 
-    if (!HasExtension(inputPath, ".MEM")) {
+    if (!HasExtension(inputPath, MainExtension(PointFormat::mem))) {
         GotoDlgCtrl(IDC_INPUT_PATH);
         return;
     }
-    if (!HasExtension(outputPath, ".PNT")) {
+    if (!HasExtension(outputPath, MainExtension(PointFormat::pnt))) {
         DeriveFromInputPath();
         UpdateData(false);
         FocusOutputPath();

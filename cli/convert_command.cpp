@@ -11,6 +11,7 @@
 #include "cli/options.h"
 #include "cli/point_files.h"
 #include "core/files/file_errors.h"
+#include "core/formats/format_table.h"
 #include "core/formats/pnt/pnt_writer.h"
 #include "core/geo/datum_shift.h"
 #include "core/formats/pnt/point_data_file.h"
@@ -25,25 +26,23 @@ namespace tavrik::cli {
 
 namespace {
 
-constexpr std::string_view kOutputExtension = ".PNT";
-
-// The output beside the input: same folder and base name, extension ".PNT".
+// The output beside the input: same folder and base name, the point data file's extension.
 std::string DerivedOutputPath(const std::string& inputPath)
 {
     PathParts parts = SplitPath(inputPath, kPlatformCodePage);
-    parts.extension = kOutputExtension;
+    parts.extension = MainExtension(PointFormat::pnt);
     return MakePath(parts, kPlatformCodePage);
 }
 
 bool HasOutputExtension(const std::string& path)
 {
-    return AsciiUpper(SplitPath(path, kPlatformCodePage).extension) == kOutputExtension;
+    return HasExtensionOf(FormatRowOf(PointFormat::pnt), SplitPath(path, kPlatformCodePage).extension);
 }
 
-bool IsMapKind(PointFileKind kind)
+bool NeedsDatum(const std::string& input)
 {
-    return kind == PointFileKind::gpx || kind == PointFileKind::kml || kind == PointFileKind::kmz ||
-           kind == PointFileKind::csv;
+    const FormatMatch format = FormatOfPath(input);
+    return format.row && format.row->needsDatum;
 }
 
 struct ConvertRequest {
@@ -167,13 +166,14 @@ std::optional<std::string> ReadConvertRequest(const ParsedArguments& parsed, con
         if (it->second.empty()) return "-o には出力ファイルの名前を指定してください";
         // As in the window: a point data file is written only under its own extension, never
         // over a file of another kind.
-        if (!HasOutputExtension(it->second)) return "-o の出力ファイルの拡張子は \".PNT\" にしてください: " + it->second;
+        if (!HasOutputExtension(it->second))
+            return "-o の出力ファイルの拡張子は \"" + std::string(MainExtension(PointFormat::pnt)) + "\" にしてください: " + it->second;
         request.outputPath = it->second;
     }
     if (request.inputs.empty()) return "変換するファイルを指定してください";
     for (const std::string& input : request.inputs) {
-        if (IsMapKind(KindOfPath(input)) && request.datum == Datum::unknown)
-            return "GPX, KML, CSV の座標は WGS 84 です。機器の測地系を --datum tokyo (日本測地系) か --datum wgs84 (世界測地系) で指定してください";
+        if (NeedsDatum(input) && request.datum == Datum::unknown)
+            return DatumFormatNames() + " の座標は WGS 84 です。機器の測地系を --datum tokyo (日本測地系) か --datum wgs84 (世界測地系) で指定してください";
     }
     return std::nullopt;
 }

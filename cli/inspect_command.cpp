@@ -72,8 +72,7 @@ int RunInspectCommand(const std::vector<std::string>& arguments, CommandContext&
         list.problems.push_back({problem.record, problem.field, problem.offset, problem.message});
     }
 
-    const bool mapForm = output.form == OutputForm::gpx || output.form == OutputForm::kml || output.form == OutputForm::csv;
-    if (!mapForm) {
+    if (output.form != OutputForm::map) {
         const int status = WriteListing(list, path, output, context);
         return list.problems.empty() ? status : kExitFailure;
     }

@@ -163,7 +163,7 @@ std::string_view DatumName(Datum datum)
 WriteResult CTextListingWriter::Write(const PointList& list)
 {
     WriteResult result;
-    if (list.source == SourceFormat::mem) {
+    if (list.source == PointFormat::mem) {
         MemText(list, result.bytes);
     } else {
         PntText(list, source, result.bytes);
@@ -175,7 +175,7 @@ WriteResult CJsonListingWriter::Write(const PointList& list)
 {
     WriteResult result;
     JsonHead(list, source, result.bytes);
-    if (list.source == SourceFormat::mem) {
+    if (list.source == PointFormat::mem) {
         MemJson(list, result.bytes);
     } else {
         PntJson(list, result.bytes);

@@ -88,7 +88,7 @@ std::optional<std::string> SplitCsv(std::string_view text, std::vector<CsvRecord
 std::optional<std::string> CCsvReader::Read(std::string_view bytes, PointList& list)
 {
     list = PointList{};
-    list.source = SourceFormat::csv;
+    list.source = PointFormat::csv;
     list.datum = Datum::wgs84;
     std::vector<CsvRecord> records;
     if (auto problem = SplitCsv(bytes, records)) return problem;

@@ -20,7 +20,7 @@ double PackedSecondsToFine(std::uint32_t packedSeconds)
 PointList ReadMemPoints(const CMemPointFile& file)
 {
     PointList list;
-    list.source = SourceFormat::mem;
+    list.source = PointFormat::mem;
     list.fileSize = kMemFileSize;
     for (int i = 0; i < file.GetCount(); ++i) {
         const std::uint8_t* record = file.Image().data() + kMemHeadSize + i * kMemRecordSize;

@@ -7,7 +7,7 @@ namespace tavrik {
 PointList ReadPointDataPoints(std::span<const std::uint8_t> file)
 {
     PointList list;
-    list.source = SourceFormat::pnt;
+    list.source = PointFormat::pnt;
     list.fileSize = file.size();
     const PointDataReport report = CheckPointData(file);
     for (const PointRecordContent& r : report.records) {
