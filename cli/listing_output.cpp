@@ -50,9 +50,7 @@ std::string MapFormFlags(std::string_view separator)
 
 std::optional<Datum> ParseDatum(std::string_view text)
 {
-    std::string lower(text);
-    for (char& c : lower)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    const std::string lower = AsciiLower(text);
     if (lower == "tokyo") return Datum::tokyo;
     if (lower == "wgs84") return Datum::wgs84;
     return std::nullopt;

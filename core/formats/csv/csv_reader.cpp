@@ -5,6 +5,7 @@
 #include "core/formats/map_point.h"
 #include "core/points/point_fields.h"
 #include "core/points/voice_table.h"
+#include "platform/path_split.h"
 
 namespace tavrik {
 
@@ -19,10 +20,7 @@ std::string ColumnKey(std::string_view text)
 {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    std::string lower(text);
-    for (char& c : lower)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return lower;
+    return AsciiLower(text);
 }
 
 enum Column { kName, kLat, kLon, kIcon, kVoice, kTime, kColumnCount };
