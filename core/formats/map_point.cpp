@@ -7,35 +7,25 @@
 
 namespace tavrik {
 
-namespace {
-
-constexpr double kLatitudeLimit = 90.0;
-constexpr double kLongitudeLimit = 180.0;
-
-} // namespace
-
 std::optional<std::string> SetMapPosition(Point& point, std::string_view latitudeText, std::string_view longitudeText)
 {
     const std::optional<double> lat = ParseDegreesText(latitudeText);
     if (!lat) return "緯度が数値ではありません: " + std::string(latitudeText);
     const std::optional<double> lon = ParseDegreesText(longitudeText);
     if (!lon) return "経度が数値ではありません: " + std::string(longitudeText);
-    if (std::fabs(*lat) > kLatitudeLimit) return "緯度 " + std::string(latitudeText) + " が ±90 度の範囲外です";
-    if (std::fabs(*lon) > kLongitudeLimit) return "経度 " + std::string(longitudeText) + " が ±180 度の範囲外です";
+    if (!IsLatitudeOnGlobe(*lat)) return "緯度 " + std::string(latitudeText) + " が ±90 度の範囲外です";
+    if (!IsLongitudeOnGlobe(*lon)) return "経度 " + std::string(longitudeText) + " が ±180 度の範囲外です";
     point.latitude = *lat * kFineCountsPerDegree;
     point.longitude = *lon * kFineCountsPerDegree;
     return std::nullopt;
 }
 
-bool IsOnGlobe(const LatLon& p) { return std::fabs(p.lat) <= kLatitudeLimit && std::fabs(p.lon) <= kLongitudeLimit; }
-
 std::string LeftOutMessage(const Point& point, const LatLon& position)
 {
     std::string reasons;
-    // The negated comparisons also catch NaN.
-    if (!(std::fabs(position.lat) <= kLatitudeLimit))
+    if (!IsLatitudeOnGlobe(position.lat))
         reasons += "緯度 (座標 2) " + DegreesText(position.lat) + " 度が ±90 度の範囲外";
-    if (!(std::fabs(position.lon) <= kLongitudeLimit))
+    if (!IsLongitudeOnGlobe(position.lon))
         reasons += (reasons.empty() ? "" : "、") + std::string("経度 (座標 1) ") + DegreesText(position.lon) +
                    " 度が ±180 度の範囲外";
     if (reasons.empty()) reasons = "座標が範囲外";

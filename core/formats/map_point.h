@@ -20,9 +20,6 @@ namespace tavrik {
 // message when a text is not a number or lies off the globe.
 std::optional<std::string> SetMapPosition(Point& point, std::string_view latitudeText, std::string_view longitudeText);
 
-// True for a position within ±90 degrees of latitude and ±180 of longitude (not NaN).
-bool IsOnGlobe(const LatLon& position);
-
 // The error of a point left out: "レコード 3 を書き出しません: 緯度 (座標 2) 139.7000000 度が ±90 度の範囲外です".
 std::string LeftOutMessage(const Point& point, const LatLon& position);
 

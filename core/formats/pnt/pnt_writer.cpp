@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "core/geo/coordinate_degrees.h"
+#include "core/geo/lat_lon.h"
 #include "core/text/name_transcoding.h"
 #include "core/formats/pnt/point_data_file.h"
 #include "core/text/code_page_932.h"
@@ -14,8 +15,8 @@ namespace {
 
 constexpr int kFirstYear = 2000;
 constexpr int kLastYear = 2255; // the year byte counts from 2000
-constexpr double kLatitudeLimit = 90.0 * kFineCountsPerDegree;
-constexpr double kLongitudeLimit = 180.0 * kFineCountsPerDegree;
+constexpr double kLatitudeLimit = kMaxLatitude * kFineCountsPerDegree;
+constexpr double kLongitudeLimit = kMaxLongitude * kFineCountsPerDegree;
 
 std::string CodePointText(char32_t c)
 {
