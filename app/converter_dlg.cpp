@@ -5,6 +5,7 @@
 #include "app/version_dlg.h"
 #include "core/conversion/conversion_run.h"
 #include "core/formats/format_table.h"
+#include "core/points/point_fields.h"
 #include "core/points/voice_table.h"
 #include "platform/file.h"
 #include "platform/window/file_dialog.h"
@@ -15,9 +16,6 @@
 namespace tavrik {
 
 namespace {
-
-constexpr int kLowestIcon = 1;
-constexpr int kHighestIcon = 180;
 
 constexpr const char* kWindowTitle = "tavrik";
 
@@ -95,8 +93,8 @@ bool CConverterDlg::OnInitDialog()
     voiceBox.SetCurSel(kDefaultVoiceRow);
 
     iconSpin.SetBuddy(IDC_ICON_NUMBER);
-    iconSpin.SetRange(kLowestIcon, kHighestIcon);
-    iconSpin.SetPos(kLowestIcon);
+    iconSpin.SetRange(kMinIconNumber, kMaxIconNumber);
+    iconSpin.SetPos(kMinIconNumber);
 
     inputFolder = CurrentFolder();
     outputFolder = inputFolder;

@@ -20,8 +20,6 @@ std::string_view Trimmed(std::string_view text)
     return text;
 }
 
-static_assert(kLastVoiceRow == kVoiceRowCount - 1);
-
 } // namespace
 
 std::string RangeText(int first, int last) { return std::to_string(first) + "〜" + std::to_string(last); }
