@@ -13,8 +13,6 @@ namespace tavrik {
 
 namespace {
 
-constexpr int kFirstYear = 2000;
-constexpr int kLastYear = 2255; // the year byte counts from 2000
 constexpr double kLatitudeLimit = kMaxLatitude * kFineCountsPerDegree;
 constexpr double kLongitudeLimit = kMaxLongitude * kFineCountsPerDegree;
 
@@ -94,13 +92,13 @@ WriteResult CPntWriter::Write(const PointList& list)
         file.SetVoice(i, p.voiceCode.value_or(defaults.voiceCode));
         if (p.time) {
             const PointTime& t = *p.time;
-            if (t.year < kFirstYear || t.year > kLastYear || !IsRealTime(t)) {
+            if (t.year < kPntFirstYear || t.year > kPntLastYear || !IsRealTime(t)) {
                 result.errors.push_back(PointLabel(p) + ": 日時の年 " + std::to_string(t.year) + " は " +
-                                        std::to_string(kFirstYear) + "〜" + std::to_string(kLastYear) + " の範囲外です");
+                                        RangeText(kPntFirstYear, kPntLastYear) + " の範囲外です");
                 continue;
             }
-            file.SetDate(i, static_cast<std::uint32_t>((t.year - kFirstYear) * 65536 + t.month * 256 + t.day));
-            file.SetTime(i, static_cast<std::uint32_t>(t.hour * 65536 + t.minute * 256 + t.second));
+            file.SetDate(i, PackPntDate(t.year, t.month, t.day));
+            file.SetTime(i, PackPntTime(t.hour, t.minute, t.second));
         }
         file.SealRecord(i);
     }

@@ -17,7 +17,6 @@ namespace {
 
 constexpr std::uint32_t kFlagUnused = 0;
 constexpr std::uint32_t kFlagFilled = 1;
-constexpr int kYearBase = 2000;
 
 // The byte ranges of a filled record that hold nothing.
 struct ZeroRange {
@@ -161,7 +160,7 @@ private:
         content.hour = record[kPntTimeOffset];
         content.minute = record[kPntTimeOffset + 1];
         content.second = record[kPntTimeOffset + 2];
-        content.year = kYearBase + record[kPntDateOffset];
+        content.year = kPntFirstYear + record[kPntDateOffset];
         content.month = record[kPntDateOffset + 1];
         content.day = record[kPntDateOffset + 2];
         content.checksum = LoadBigEndian32(record + kPntChecksumOffset);
