@@ -84,9 +84,8 @@ bool ConvertInputs(const std::vector<std::string>& inputs, const std::string& ou
     const std::size_t count = merged.points.size();
     if (count > static_cast<std::size_t>(kPntRecordCount)) {
         if (!request.first) {
-            ReportAboutFile(context, output, "地点が合わせて " + std::to_string(count) + " 個あります。ポイントデータファイルには " +
-                                                 std::to_string(kPntRecordCount) + " 個までしか入りません (先頭だけを入れるには --first " +
-                                                 std::to_string(kPntRecordCount) + ")");
+            ReportAboutFile(context, output, "地点が合わせて " + std::to_string(count) + " 個あります。" + RecordLimitText() +
+                                                 " (先頭だけを入れるには --first " + std::to_string(kPntRecordCount) + ")");
             return false;
         }
     }

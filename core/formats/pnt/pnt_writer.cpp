@@ -42,12 +42,13 @@ std::optional<std::uint32_t> FieldValue(double fine, double limit)
 
 } // namespace
 
+std::string RecordLimitText() { return "ポイントデータファイルには " + std::to_string(kPntRecordCount) + " 個までしか入りません"; }
+
 WriteResult CPntWriter::Write(const PointList& list)
 {
     WriteResult result;
     if (list.points.size() > static_cast<std::size_t>(kPntRecordCount)) {
-        result.errors.push_back("地点が " + std::to_string(list.points.size()) + " 個あります。ポイントデータファイルには " +
-                                std::to_string(kPntRecordCount) + " 個までしか入りません");
+        result.errors.push_back("地点が " + std::to_string(list.points.size()) + " 個あります。" + RecordLimitText());
         return result;
     }
     CPointDataFile file(sink, clock);
