@@ -5,6 +5,7 @@
 
 #include "cli/choice_values.h"
 #include "cli/commands.h"
+#include "cli/datum_option.h"
 #include "cli/file_messages.h"
 #include "cli/help_text.h"
 #include "cli/listing_output.h"
@@ -146,11 +147,7 @@ std::optional<std::string> ReadConvertRequest(const ParsedArguments& parsed, con
                    context.applicationName + " voices」): " + it->second;
         request.voiceRow = *row;
     }
-    if (const auto it = parsed.values.find("--datum"); it != parsed.values.end()) {
-        const auto datum = ParseDatum(it->second);
-        if (!datum) return "--datum には tokyo (日本測地系) か wgs84 (世界測地系) を指定してください: " + it->second;
-        request.datum = *datum;
-    }
+    if (auto problem = ReadDatumOption(parsed, request.datum)) return problem;
     if (const auto it = parsed.values.find("--first"); it != parsed.values.end()) {
         const std::optional<int> first = ParseDecimal(it->second);
         if (!first || *first < 1 || *first > kPntRecordCount)
@@ -172,7 +169,7 @@ std::optional<std::string> ReadConvertRequest(const ParsedArguments& parsed, con
     if (request.inputs.empty()) return "変換するファイルを指定してください";
     for (const std::string& input : request.inputs) {
         if (NeedsDatum(input) && request.datum == Datum::unknown)
-            return DatumFormatNames() + " の座標は WGS 84 です。機器の測地系を --datum tokyo (日本測地系) か --datum wgs84 (世界測地系) で指定してください";
+            return DatumFormatNames() + " の座標は WGS 84 です。機器の測地系を " + DatumRequest();
     }
     return std::nullopt;
 }

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "cli/datum_option.h"
 #include "cli/file_messages.h"
 #include "cli/help_text.h"
 #include "core/formats/listing_writers.h"
@@ -14,8 +15,6 @@
 namespace tavrik::cli {
 
 namespace {
-
-constexpr std::string_view kDatumChoices = "tokyo (日本測地系) か wgs84 (世界測地系)";
 
 // The flag that asks for a map format: "--gpx" for GPX.
 std::string FlagOf(const FormatRow& row) { return "--" + AsciiLower(row.name); }
@@ -48,14 +47,6 @@ std::string MapFormFlags(std::string_view separator)
     return flags;
 }
 
-std::optional<Datum> ParseDatum(std::string_view text)
-{
-    const std::string lower = AsciiLower(text);
-    if (lower == "tokyo") return Datum::tokyo;
-    if (lower == "wgs84") return Datum::wgs84;
-    return std::nullopt;
-}
-
 std::optional<std::string> ReadListingOutput(const ParsedArguments& parsed, ListingOutput& output)
 {
     int forms = 0;
@@ -70,11 +61,7 @@ std::optional<std::string> ReadListingOutput(const ParsedArguments& parsed, List
         output.mapFormat = &row;
     }
     if (forms > 1) return "--json, " + MapFormFlags(", ") + " はどれか 1 つだけ指定できます";
-    if (const auto datum = parsed.values.find("--datum"); datum != parsed.values.end()) {
-        const auto parsedDatum = ParseDatum(datum->second);
-        if (!parsedDatum) return "--datum には " + std::string(kDatumChoices) + " を指定してください: " + datum->second;
-        output.datum = *parsedDatum;
-    }
+    if (auto problem = ReadDatumOption(parsed, output.datum)) return problem;
     const auto zone = parsed.values.find("--time-zone");
     if (auto problem = ReadTimeZoneOption(zone == parsed.values.end() ? std::nullopt : std::optional(zone->second),
                                           output.zone))
@@ -88,7 +75,7 @@ std::optional<std::string> ReadListingOutput(const ParsedArguments& parsed, List
         return std::nullopt;
     }
     if (output.datum == Datum::unknown)
-        return MapFormFlags(", ") + " には座標の測地系を --datum tokyo (日本測地系) か --datum wgs84 (世界測地系) で指定してください";
+        return MapFormFlags(", ") + " には座標の測地系を " + DatumRequest();
     if (path != parsed.values.end() && !toStandardOutput) {
         if (path->second.empty()) return "-o には出力ファイルの名前を指定してください";
         output.outputPath = path->second;

@@ -30,9 +30,6 @@ std::vector<OptionSpec> ListingOptionSpecs();
 // The flags of the map forms, "--gpx", "--kml", ..., joined by `separator`.
 std::string MapFormFlags(std::string_view separator);
 
-// The datum --datum names, in any letter case; nothing for another text.
-std::optional<Datum> ParseDatum(std::string_view text);
-
 // Reads the output options; the usage message when they do not go together: more than one
 // form, a map form (--gpx, ...) without --datum, -o without a map form other than
 // "-o -" (standard output, which every form takes), an empty -o.
