@@ -4,6 +4,7 @@
 #include "app/path_helpers.h"
 #include "app/version_dlg.h"
 #include "core/conversion/conversion_run.h"
+#include "core/files/file_errors.h"
 #include "core/formats/format_table.h"
 #include "core/points/point_fields.h"
 #include "core/points/voice_table.h"
@@ -43,7 +44,7 @@ constexpr const char* kReadFailedCaption = "ERROR";
 constexpr const char* kDoneText = "変換が終了しました。\nOKボタンを押して下さい。";
 constexpr const char* kDoneCaption = "終了";
 
-std::string ReadFailedText(const std::string& path) { return "ファイル " + path + " の読み込みに失敗しました"; }
+std::string ReadFailedMessage(const std::string& path) { return "ファイル " + path + " の" + ReadFailedText(); }
 
 // The input path a command line or a dropped path gives. The platform hands both over as whole
 // paths, which may hold a comma or a quote mark: a text that names an existing file is that
@@ -214,7 +215,7 @@ void CConverterDlg::OnOK()
     }
 
     if (reader.Load(inputPath) != 0) {
-        MessageBox(ReadFailedText(inputPath), kReadFailedCaption, MessageIcon::None);
+        MessageBox(ReadFailedMessage(inputPath), kReadFailedCaption, MessageIcon::None);
         return;
     }
     writer.InitImage();

@@ -23,7 +23,7 @@ bool ReadPointDataFile(const std::string& path, IMessageSink& sink, const Comman
 {
     if (path == kStandardStreamPath) {
         if (ReadStandardInput(kPntFileSize, bytes, length)) return true;
-        ReportAboutFile(context, kStandardInputName, "読み込みに失敗しました");
+        ReportAboutFile(context, kStandardInputName, ReadFailedText());
         return false;
     }
     CFile file;
@@ -33,7 +33,7 @@ bool ReadPointDataFile(const std::string& path, IMessageSink& sink, const Comman
     }
     if (!file.IsRegular()) {
         file.Close();
-        ShowAppMessage(sink, path + "\n    は認識できないファイルです");
+        ShowUnrecognisedFileError(sink, path);
         return false;
     }
     length = file.GetLength();

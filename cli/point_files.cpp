@@ -31,7 +31,7 @@ std::optional<std::string> ReadWholeFile(const std::string& path, CommandContext
         return std::nullopt;
     }
     if (!file.IsRegular()) {
-        ReportAboutFile(context, path, "認識できないファイルです");
+        ReportAboutFile(context, path, UnrecognisedFileText());
         return std::nullopt;
     }
     const std::uint64_t length = file.GetLength();

@@ -22,6 +22,15 @@ void ShowFileError(IMessageSink& sink, FileCause cause)
     if (cause != FileCause::none) ShowAppMessage(sink, FileErrorMessage(cause));
 }
 
+std::string UnrecognisedFileText() { return "認識できないファイルです"; }
+
+std::string ReadFailedText() { return "読み込みに失敗しました"; }
+
+void ShowUnrecognisedFileError(IMessageSink& sink, const std::string& inputPath)
+{
+    ShowAppMessage(sink, inputPath + "\n    は" + UnrecognisedFileText());
+}
+
 void ShowOutputIsInputError(IMessageSink& sink, const std::string& outputPath)
 {
     ShowAppMessage(sink, outputPath + "\n    は入力ファイルと同じファイルです。上書きできません");

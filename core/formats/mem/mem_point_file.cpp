@@ -99,7 +99,7 @@ void CMemPointFile::ShowFileError(FileCause cause) { tavrik::ShowFileError(sink,
 
 void CMemPointFile::ShowUnrecognised(const std::string& path)
 {
-    ShowAppMessage(sink, path + "\n    は認識できないファイルです");
+    ShowUnrecognisedFileError(sink, path);
 }
 
 } // namespace tavrik
