@@ -3,8 +3,11 @@
 #include "app/current_folder.h"
 #include "app/path_helpers.h"
 #include "app/version_dlg.h"
-#include "core/conversion_run.h"
-#include "core/voice_table.h"
+#include "core/conversion/conversion_run.h"
+#include "core/files/file_errors.h"
+#include "core/formats/format_table.h"
+#include "core/points/point_fields.h"
+#include "core/points/voice_table.h"
 #include "platform/file.h"
 #include "platform/window/file_dialog.h"
 #include "platform/window/win_app.h"
@@ -15,25 +18,33 @@ namespace tavrik {
 
 namespace {
 
-constexpr int kLowestIcon = 1;
-constexpr int kHighestIcon = 180;
-
 constexpr const char* kWindowTitle = "tavrik";
 
 constexpr const char* kInputDialogTitle = "入力 ファイル指定";
-constexpr const char* kInputFilter = "入力 ファイル (*.mem)|*.mem|すべてのファイル (*.*)|*.*||";
 constexpr const char* kOutputDialogTitle = "出力 ファイル指定";
-constexpr const char* kOutputFilter = "出力 ファイル (*.PNT)|*.PNT|すべてのファイル (*.*)|*.*||";
 
-constexpr const char* kWrongDropTypeText =
-    "入力ファイルのファイルタイプが違います。\n拡張子[.mem]のファイルを選択して下さい。";
+// "入力 ファイル (*.mem)|*.mem|すべてのファイル (*.*)|*.*||": the files of one format, or all.
+std::string FilterOf(std::string_view label, PointFormat format)
+{
+    const std::string pattern = "*" + std::string(MainExtension(format));
+    return std::string(label) + " (" + pattern + ")|" + pattern + "|すべてのファイル (*.*)|*.*||";
+}
+
+// The default extension of a file dialog: without its period.
+std::string DialogExtensionOf(PointFormat format) { return std::string(MainExtension(format).substr(1)); }
+
+std::string WrongDropTypeText()
+{
+    return "入力ファイルのファイルタイプが違います。\n拡張子[" + std::string(MainExtension(PointFormat::mem)) +
+           "]のファイルを選択して下さい。";
+}
 constexpr const char* kWrongDropTypeCaption = "Error";
 
 constexpr const char* kReadFailedCaption = "ERROR";
 constexpr const char* kDoneText = "変換が終了しました。\nOKボタンを押して下さい。";
 constexpr const char* kDoneCaption = "終了";
 
-std::string ReadFailedText(const std::string& path) { return "ファイル " + path + " の読み込みに失敗しました"; }
+std::string ReadFailedMessage(const std::string& path) { return "ファイル " + path + " の" + ReadFailedText(); }
 
 // The input path a command line or a dropped path gives. The platform hands both over as whole
 // paths, which may hold a comma or a quote mark: a text that names an existing file is that
@@ -83,8 +94,8 @@ bool CConverterDlg::OnInitDialog()
     voiceBox.SetCurSel(kDefaultVoiceRow);
 
     iconSpin.SetBuddy(IDC_ICON_NUMBER);
-    iconSpin.SetRange(kLowestIcon, kHighestIcon);
-    iconSpin.SetPos(kLowestIcon);
+    iconSpin.SetRange(kMinIconNumber, kMaxIconNumber);
+    iconSpin.SetPos(kMinIconNumber);
 
     inputFolder = CurrentFolder();
     outputFolder = inputFolder;
@@ -141,7 +152,8 @@ void CConverterDlg::FocusOutputPath()
 
 void CConverterDlg::OnBrowseInput()
 {
-    CFileDialog dialog(app, true, "mem", "", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kInputFilter, this);
+    CFileDialog dialog(app, true, DialogExtensionOf(PointFormat::mem), "", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                       FilterOf("入力 ファイル", PointFormat::mem), this);
     dialog.options.title = kInputDialogTitle;
     dialog.options.initialFolder = inputFolder;
     if (dialog.DoModal() == IDOK) {
@@ -158,8 +170,9 @@ void CConverterDlg::OnBrowseInput()
 
 void CConverterDlg::OnBrowseOutput()
 {
-    CFileDialog dialog(app, false, "PNT", "", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST,
-                       kOutputFilter, this);
+    CFileDialog dialog(app, false, DialogExtensionOf(PointFormat::pnt), "",
+                       OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST, FilterOf("出力 ファイル", PointFormat::pnt),
+                       this);
     dialog.options.title = kOutputDialogTitle;
     dialog.options.initialFolder = outputFolder;
     if (dialog.DoModal() == IDOK) {
@@ -177,12 +190,12 @@ void CConverterDlg::OnDropFiles(const std::vector<std::string>& paths)
     outputPath.clear();
     for (const std::string& path : paths) inputPath = InputPathOf(path); // the last file counts
 
-    if (HasExtension(inputPath, ".MEM")) {
+    if (HasExtension(inputPath, MainExtension(PointFormat::mem))) {
         DeriveFromInputPath();
         inputEdit.SetWindowText(inputPath);
         outputEdit.SetWindowText(outputPath);
     } else {
-        MessageBox(kWrongDropTypeText, kWrongDropTypeCaption, MessageIcon::Warning);
+        MessageBox(WrongDropTypeText(), kWrongDropTypeCaption, MessageIcon::Warning);
     }
 }
 
@@ -190,11 +203,11 @@ void CConverterDlg::OnOK()
 {
     UpdateData(true);
 
-    if (!HasExtension(inputPath, ".MEM")) {
+    if (!HasExtension(inputPath, MainExtension(PointFormat::mem))) {
         GotoDlgCtrl(IDC_INPUT_PATH);
         return;
     }
-    if (!HasExtension(outputPath, ".PNT")) {
+    if (!HasExtension(outputPath, MainExtension(PointFormat::pnt))) {
         DeriveFromInputPath();
         UpdateData(false);
         FocusOutputPath();
@@ -202,7 +215,7 @@ void CConverterDlg::OnOK()
     }
 
     if (reader.Load(inputPath) != 0) {
-        MessageBox(ReadFailedText(inputPath), kReadFailedCaption, MessageIcon::None);
+        MessageBox(ReadFailedMessage(inputPath), kReadFailedCaption, MessageIcon::None);
         return;
     }
     writer.InitImage();

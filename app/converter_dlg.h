@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "core/mem_point_file.h"
-#include "core/point_data_file.h"
+#include "core/formats/mem/mem_point_file.h"
+#include "core/formats/pnt/point_data_file.h"
 #include "platform/clock.h"
 #include "platform/window/controls.h"
 #include "platform/window/dialog.h"

@@ -1,13 +1,13 @@
 #include "app/path_helpers.h"
 
+#include "core/formats/format_table.h"
+
 namespace tavrik {
 
 namespace {
 
 // All below 0x40, so never the second byte of a code-page-932 character.
 constexpr std::string_view kTokenDelimiters = "\",\t\n";
-
-constexpr std::string_view kOutputExtension = ".PNT";
 
 } // namespace
 
@@ -27,7 +27,7 @@ bool HasExtension(std::string_view path, std::string_view extension, CodePage co
 DerivedPaths DeriveOutputPath(std::string_view inputPath, CodePage codePage)
 {
     const PathParts parts = SplitPath(inputPath, codePage);
-    return {MakePath({parts.drive, parts.directory, parts.baseName, std::string(kOutputExtension)}, codePage),
+    return {MakePath({parts.drive, parts.directory, parts.baseName, std::string(MainExtension(PointFormat::pnt))}, codePage),
             MakePath({parts.drive, parts.directory, {}, {}}, codePage)};
 }
 

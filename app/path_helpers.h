@@ -17,7 +17,7 @@ std::string FirstToken(std::string_view text);
 bool HasExtension(std::string_view path, std::string_view extension, CodePage codePage = kPlatformCodePage);
 
 struct DerivedPaths {
-    std::string outputPath; // drive, directory and base name of the input, then ".PNT"
+    std::string outputPath; // drive, directory and base name of the input, then the point data file's extension
     std::string folder;     // drive and directory of the input, ending in a separator or empty
 };
 

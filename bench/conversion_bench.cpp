@@ -11,10 +11,10 @@
 #include <string>
 
 #include "bench/ratio_reporter.h"
-#include "core/conversion_run.h"
-#include "core/mem_point_file.h"
-#include "core/point_data_file.h"
-#include "core/voice_table.h"
+#include "core/conversion/conversion_run.h"
+#include "core/formats/mem/mem_point_file.h"
+#include "core/formats/pnt/point_data_file.h"
+#include "core/points/voice_table.h"
 #include "platform/clock.h"
 #include "tests/support/mem_fixture.h"
 

@@ -10,12 +10,12 @@
 #include <string>
 
 #include "bench/ratio_reporter.h"
-#include "core/formats/gpx_reader.h"
-#include "core/formats/map_writers.h"
-#include "core/formats/pnt_writer.h"
+#include "core/formats/gpx/gpx_reader.h"
+#include "core/formats/gpx/gpx_writer.h"
+#include "core/formats/pnt/pnt_writer.h"
 #include "core/geo/coordinate_degrees.h"
 #include "core/geo/datum_shift.h"
-#include "core/point_data_file.h"
+#include "core/formats/pnt/point_data_file.h"
 #include "platform/xml/xml_parser.h"
 
 namespace {

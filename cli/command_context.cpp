@@ -2,7 +2,7 @@
 
 #include "cli/file_messages.h"
 #include "core/text/text_escape.h"
-#include "core/file_errors.h"
+#include "core/files/file_errors.h"
 
 namespace tavrik::cli {
 

@@ -5,17 +5,19 @@
 
 #include "cli/choice_values.h"
 #include "cli/commands.h"
+#include "cli/datum_option.h"
 #include "cli/file_messages.h"
 #include "cli/help_text.h"
 #include "cli/listing_output.h"
 #include "cli/options.h"
 #include "cli/point_files.h"
-#include "core/file_errors.h"
-#include "core/formats/pnt_writer.h"
+#include "core/files/file_errors.h"
+#include "core/formats/format_table.h"
+#include "core/formats/pnt/pnt_writer.h"
 #include "core/geo/datum_shift.h"
-#include "core/point_data_file.h"
+#include "core/formats/pnt/point_data_file.h"
 #include "core/text/text_escape.h"
-#include "core/voice_table.h"
+#include "core/points/voice_table.h"
 #include "platform/clock.h"
 #include "platform/file.h"
 #include "platform/path_split.h"
@@ -25,25 +27,23 @@ namespace tavrik::cli {
 
 namespace {
 
-constexpr std::string_view kOutputExtension = ".PNT";
-
-// The output beside the input: same folder and base name, extension ".PNT".
+// The output beside the input: same folder and base name, the point data file's extension.
 std::string DerivedOutputPath(const std::string& inputPath)
 {
     PathParts parts = SplitPath(inputPath, kPlatformCodePage);
-    parts.extension = kOutputExtension;
+    parts.extension = MainExtension(PointFormat::pnt);
     return MakePath(parts, kPlatformCodePage);
 }
 
 bool HasOutputExtension(const std::string& path)
 {
-    return AsciiUpper(SplitPath(path, kPlatformCodePage).extension) == kOutputExtension;
+    return HasExtensionOf(FormatRowOf(PointFormat::pnt), SplitPath(path, kPlatformCodePage).extension);
 }
 
-bool IsMapKind(PointFileKind kind)
+bool NeedsDatum(const std::string& input)
 {
-    return kind == PointFileKind::gpx || kind == PointFileKind::kml || kind == PointFileKind::kmz ||
-           kind == PointFileKind::csv;
+    const FormatMatch format = FormatOfPath(input);
+    return format.row && format.row->needsDatum;
 }
 
 struct ConvertRequest {
@@ -85,9 +85,8 @@ bool ConvertInputs(const std::vector<std::string>& inputs, const std::string& ou
     const std::size_t count = merged.points.size();
     if (count > static_cast<std::size_t>(kPntRecordCount)) {
         if (!request.first) {
-            ReportAboutFile(context, output, "地点が合わせて " + std::to_string(count) + " 個あります。ポイントデータファイルには " +
-                                                 std::to_string(kPntRecordCount) + " 個までしか入りません (先頭だけを入れるには --first " +
-                                                 std::to_string(kPntRecordCount) + ")");
+            ReportAboutFile(context, output, "地点が合わせて " + std::to_string(count) + " 個あります。" + RecordLimitText() +
+                                                 " (先頭だけを入れるには --first " + std::to_string(kPntRecordCount) + ")");
             return false;
         }
     }
@@ -148,11 +147,7 @@ std::optional<std::string> ReadConvertRequest(const ParsedArguments& parsed, con
                    context.applicationName + " voices」): " + it->second;
         request.voiceRow = *row;
     }
-    if (const auto it = parsed.values.find("--datum"); it != parsed.values.end()) {
-        const auto datum = ParseDatum(it->second);
-        if (!datum) return "--datum には tokyo (日本測地系) か wgs84 (世界測地系) を指定してください: " + it->second;
-        request.datum = *datum;
-    }
+    if (auto problem = ReadDatumOption(parsed, request.datum)) return problem;
     if (const auto it = parsed.values.find("--first"); it != parsed.values.end()) {
         const std::optional<int> first = ParseDecimal(it->second);
         if (!first || *first < 1 || *first > kPntRecordCount)
@@ -167,13 +162,14 @@ std::optional<std::string> ReadConvertRequest(const ParsedArguments& parsed, con
         if (it->second.empty()) return "-o には出力ファイルの名前を指定してください";
         // As in the window: a point data file is written only under its own extension, never
         // over a file of another kind.
-        if (!HasOutputExtension(it->second)) return "-o の出力ファイルの拡張子は \".PNT\" にしてください: " + it->second;
+        if (!HasOutputExtension(it->second))
+            return "-o の出力ファイルの拡張子は \"" + std::string(MainExtension(PointFormat::pnt)) + "\" にしてください: " + it->second;
         request.outputPath = it->second;
     }
     if (request.inputs.empty()) return "変換するファイルを指定してください";
     for (const std::string& input : request.inputs) {
-        if (IsMapKind(KindOfPath(input)) && request.datum == Datum::unknown)
-            return "GPX, KML, CSV の座標は WGS 84 です。機器の測地系を --datum tokyo (日本測地系) か --datum wgs84 (世界測地系) で指定してください";
+        if (NeedsDatum(input) && request.datum == Datum::unknown)
+            return DatumFormatNames() + " の座標は WGS 84 です。機器の測地系を " + DatumRequest();
     }
     return std::nullopt;
 }

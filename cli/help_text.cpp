@@ -1,11 +1,35 @@
 #include "cli/help_text.h"
 
 #include "cli/choice_values.h"
-#include "core/point_data_file.h"
-#include "core/voice_table.h"
+#include "cli/listing_output.h"
+#include "core/formats/format_table.h"
+#include "core/formats/pnt/point_data_file.h"
+#include "core/points/voice_table.h"
 #include "platform/zip/kmz_archive.h"
 
 namespace tavrik::cli {
+
+namespace {
+
+// "KML (.kml, .kmz)": a format's name and the extensions it is read under here.
+std::string FormatText(PointFormat format)
+{
+    const FormatRow& row = FormatRowOf(format);
+    std::string text = std::string(row.name) + " (";
+    bool first = true;
+    const auto add = [&](std::span<const std::string_view> extensions) {
+        for (const std::string_view extension : extensions) {
+            if (!first) text += ", ";
+            text += extension;
+            first = false;
+        }
+    };
+    add(row.extensions);
+    if (ReadsKmz()) add(row.zippedExtensions);
+    return text + ")";
+}
+
+} // namespace
 
 int PrintHelp(const CommandContext& context)
 {
@@ -14,20 +38,26 @@ int PrintHelp(const CommandContext& context)
     const std::string voices = RangeText(kFirstVoiceRow, kLastVoiceRow);
     const std::string defaultVoice = std::to_string(kDefaultVoiceRow) + "「" +
                                      std::string(VoiceTable()[kDefaultVoiceRow].text) + "」";
+    const std::string mapFlags = MapFormFlags(", ");
+    const std::string mapChoices = "[--json | " + MapFormFlags(" | ") + "]";
+    const std::string datumFormats = DatumFormatNames();
+    const std::string pnt(MainExtension(PointFormat::pnt));
     context.out
         << "使い方:\n"
-        << "  " << n << " convert [-o 出力.PNT] [--icon 番号] [--voice 音声] [--datum 測地系] [--time-zone ±時:分]\n"
+        << "  " << n << " convert [-o 出力" << pnt << "] [--icon 番号] [--voice 音声] [--datum 測地系] [--time-zone ±時:分]\n"
         << "          [--first 個数] [--strict] [--all-points] 入力...\n"
-        << "      メモリーポイントファイル (.mem)、ポイントデータファイル (.PNT)、GPX (.gpx)、\n"
-        << "      KML (.kml" << (ReadsKmz() ? ", .kmz" : "") << ")、CSV (.csv) の地点をポイントデータファイルに書き込みます。\n"
-        << "      出力先は入力と同じフォルダーの同じ名前で、拡張子を \".PNT\" にしたファイルです。\n"
-        << "      -o 出力.PNT     すべての入力を指定の順にこの 1 つのファイルにまとめます (拡張子は \".PNT\")。\n"
+        << "      " << FormatText(PointFormat::mem) << "、" << FormatText(PointFormat::pnt) << "、"
+        << FormatText(PointFormat::gpx) << "、\n"
+        << "      " << FormatText(PointFormat::kml) << "、" << FormatText(PointFormat::csv)
+        << " の地点をポイントデータファイルに書き込みます。\n"
+        << "      出力先は入力と同じフォルダーの同じ名前で、拡張子を \"" << pnt << "\" にしたファイルです。\n"
+        << "      -o 出力" << pnt << "     すべての入力を指定の順にこの 1 つのファイルにまとめます (拡張子は \"" << pnt << "\")。\n"
         << "                      地点が合わせて " << kPntRecordCount << " 個を超えると何も書きません。\n"
         << "      --first 個数    先頭からこの個数の地点だけを書き込みます (1〜" << kPntRecordCount << ")\n"
         << "      --icon 番号     地点が指定しないときのアイコン番号、" << icons << " (既定値 " << kDefaultIconNumber << ")\n"
         << "      --voice 音声    地点が指定しないときの音声案内: 番号 " << voices << " か一覧の名前\n"
         << "                      (既定値 " << defaultVoice << ")\n"
-        << "      --datum 測地系  GPX, KML, CSV には必ず指定します: 機器の測地系、tokyo (日本測地系に\n"
+        << "      --datum 測地系  " << datumFormats << " には必ず指定します: 機器の測地系、tokyo (日本測地系に\n"
         << "                      変換します) か wgs84 (そのまま書き込みます)。\n"
         << "      --time-zone     日時を読むタイムゾーン (+09:00 など。既定値は実行環境のタイムゾーン)\n"
         << "      --strict        警告があれば何も書き込みません (終了コード 1)\n"
@@ -37,21 +67,22 @@ int PrintHelp(const CommandContext& context)
         << "      <when>、time 列から読みます。CSV の 1 行目は列の名前 (name, lat, lon は必須) です。\n"
         << "      機器が表示できない文字は 〓 にし、長すぎる名前は切り詰めて、標準エラーに警告を\n"
         << "      表示します。最初の未使用のレコードより後のレコードにも警告を表示します。\n"
-        << "  " << n << " list [--json | --gpx | --kml | --csv] [--datum 測地系] [--time-zone ±時:分] [-o 出力] 入力.mem\n"
+        << "  " << n << " list " << mapChoices << " [--datum 測地系] [--time-zone ±時:分] [-o 出力] 入力"
+        << MainExtension(PointFormat::mem) << "\n"
         << "      メモリーポイントファイルの地点を 1 行に 1 つずつ表示します:\n"
         << "      番号、座標 1 と座標 2 (度.分.秒.ミリ秒 と 10 進の度)、名前。\n"
-        << "  " << n << " inspect [--json | --gpx | --kml | --csv] [--datum 測地系] [--time-zone ±時:分] [-o 出力] ファイル.PNT\n"
+        << "  " << n << " inspect " << mapChoices << " [--datum 測地系] [--time-zone ±時:分] [-o 出力] ファイル" << pnt << "\n"
         << "      ポイントデータファイルを検査し、各地点の内容を表示します。\n"
         << "      問題があれば、レコード番号と項目ごとに表示します。\n"
         << "  list と inspect の出力の形式:\n"
         << "      --json          表示の代わりに JSON で書き出します。\n"
-        << "      --gpx, --kml, --csv\n"
+        << "      " << mapFlags << "\n"
         << "                      地点を GPX 1.1、KML 2.2、CSV で書き出します (地図ソフトで見るため)。\n"
         << "                      座標 1 を経度、座標 2 を緯度とし、名前を、inspect ではさらに記録された\n"
         << "                      日時 (タイムゾーンの時差つき)、アイコン (\"icon 12\")、音声案内の名前を\n"
         << "                      書きます。緯度が ±90 度、経度が ±180 度を超える地点は、標準エラーに\n"
         << "                      表示して省きます。\n"
-        << "      --datum 測地系  座標の測地系。--gpx, --kml, --csv には必ず指定します: tokyo (日本測地系。\n"
+        << "      --datum 測地系  座標の測地系。" << mapFlags << " には必ず指定します: tokyo (日本測地系。\n"
         << "                      WGS 84 に変換して書き出します。古いカーナビの多くはこちら) か wgs84\n"
         << "                      (座標をそのまま書き出します)。大文字と小文字は区別しません。--json では\n"
         << "                      \"datum\" に書きます (指定しなければ \"unknown\")。\n"

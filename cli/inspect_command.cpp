@@ -5,10 +5,10 @@
 #include "cli/file_messages.h"
 #include "cli/listing_output.h"
 #include "cli/standard_input.h"
-#include "core/file_errors.h"
-#include "core/formats/pnt_reader.h"
-#include "core/point_data_check.h"
-#include "core/point_data_file.h"
+#include "core/files/file_errors.h"
+#include "core/formats/pnt/pnt_reader.h"
+#include "core/formats/pnt/point_data_check.h"
+#include "core/formats/pnt/point_data_file.h"
 #include "platform/file.h"
 
 namespace tavrik::cli {
@@ -23,7 +23,7 @@ bool ReadPointDataFile(const std::string& path, IMessageSink& sink, const Comman
 {
     if (path == kStandardStreamPath) {
         if (ReadStandardInput(kPntFileSize, bytes, length)) return true;
-        ReportAboutFile(context, kStandardInputName, "読み込みに失敗しました");
+        ReportAboutFile(context, kStandardInputName, ReadFailedText());
         return false;
     }
     CFile file;
@@ -33,7 +33,7 @@ bool ReadPointDataFile(const std::string& path, IMessageSink& sink, const Comman
     }
     if (!file.IsRegular()) {
         file.Close();
-        ShowAppMessage(sink, path + "\n    は認識できないファイルです");
+        ShowUnrecognisedFileError(sink, path);
         return false;
     }
     length = file.GetLength();
@@ -72,8 +72,7 @@ int RunInspectCommand(const std::vector<std::string>& arguments, CommandContext&
         list.problems.push_back({problem.record, problem.field, problem.offset, problem.message});
     }
 
-    const bool mapForm = output.form == OutputForm::gpx || output.form == OutputForm::kml || output.form == OutputForm::csv;
-    if (!mapForm) {
+    if (output.form != OutputForm::map) {
         const int status = WriteListing(list, path, output, context);
         return list.problems.empty() ? status : kExitFailure;
     }

@@ -6,8 +6,9 @@
 #include "cli/listing_output.h"
 #include "cli/reading_warnings.h"
 #include "cli/standard_input.h"
-#include "core/formats/mem_points.h"
-#include "core/mem_point_file.h"
+#include "core/files/file_errors.h"
+#include "core/formats/mem/mem_points.h"
+#include "core/formats/mem/mem_point_file.h"
 
 namespace tavrik::cli {
 
@@ -22,7 +23,7 @@ bool LoadListed(const std::string& path, CMemPointFile& reader, CommandContext& 
     std::uint64_t total = 0;
     // One byte more than a memory point file holds tells a longer input from a whole one.
     if (!ReadStandardInput(kMemFileSize + 1, bytes, total)) {
-        ReportAboutFile(context, kStandardInputName, "読み込みに失敗しました");
+        ReportAboutFile(context, kStandardInputName, ReadFailedText());
         return false;
     }
     return reader.LoadBytes(bytes, InputName(path)) == 0;

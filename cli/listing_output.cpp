@@ -2,70 +2,80 @@
 
 #include <memory>
 
+#include "cli/datum_option.h"
 #include "cli/file_messages.h"
 #include "cli/help_text.h"
 #include "core/formats/listing_writers.h"
-#include "core/file_errors.h"
-#include "core/formats/map_writers.h"
+#include "core/files/file_errors.h"
 #include "core/text/text_escape.h"
 #include "platform/file.h"
+#include "platform/path_split.h"
 #include "platform/time_zone.h"
 
 namespace tavrik::cli {
 
 namespace {
 
-constexpr std::string_view kDatumChoices = "tokyo (日本測地系) か wgs84 (世界測地系)";
-
-bool IsMapForm(OutputForm form) { return form == OutputForm::gpx || form == OutputForm::kml || form == OutputForm::csv; }
+// The flag that asks for a map format: "--gpx" for GPX.
+std::string FlagOf(const FormatRow& row) { return "--" + AsciiLower(row.name); }
 
 } // namespace
 
 std::vector<OptionSpec> ListingOptionSpecs()
 {
-    return {{"--json", false}, {"--gpx", false},      {"--kml", false}, {"--csv", false},
-            {"--datum", true}, {"--time-zone", true}, {"-o", true}};
+    // The flags' texts live as long as the program: the table's names do.
+    static const std::vector<std::string> mapFlags = [] {
+        std::vector<std::string> flags;
+        for (const FormatRow& row : FormatTable())
+            if (row.writer) flags.push_back(FlagOf(row));
+        return flags;
+    }();
+    std::vector<OptionSpec> specs = {{"--json", false}};
+    for (const std::string& flag : mapFlags) specs.push_back({flag, false});
+    specs.insert(specs.end(), {{"--datum", true}, {"--time-zone", true}, {"-o", true}});
+    return specs;
 }
 
-std::optional<Datum> ParseDatum(std::string_view text)
+std::string MapFormFlags(std::string_view separator)
 {
-    std::string lower(text);
-    for (char& c : lower)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (lower == "tokyo") return Datum::tokyo;
-    if (lower == "wgs84") return Datum::wgs84;
-    return std::nullopt;
+    std::string flags;
+    for (const FormatRow& row : FormatTable()) {
+        if (!row.writer) continue;
+        if (!flags.empty()) flags += separator;
+        flags += FlagOf(row);
+    }
+    return flags;
 }
 
 std::optional<std::string> ReadListingOutput(const ParsedArguments& parsed, ListingOutput& output)
 {
     int forms = 0;
-    const std::pair<const char*, OutputForm> kForms[] = {
-        {"--json", OutputForm::json}, {"--gpx", OutputForm::gpx}, {"--kml", OutputForm::kml}, {"--csv", OutputForm::csv}};
-    for (const auto& [flag, form] : kForms) {
-        if (!parsed.flags.contains(flag)) continue;
+    if (parsed.flags.contains("--json")) {
         ++forms;
-        output.form = form;
+        output.form = OutputForm::json;
     }
-    if (forms > 1) return "--json, --gpx, --kml, --csv はどれか 1 つだけ指定できます";
-    if (const auto datum = parsed.values.find("--datum"); datum != parsed.values.end()) {
-        const auto parsedDatum = ParseDatum(datum->second);
-        if (!parsedDatum) return "--datum には " + std::string(kDatumChoices) + " を指定してください: " + datum->second;
-        output.datum = *parsedDatum;
+    for (const FormatRow& row : FormatTable()) {
+        if (!row.writer || !parsed.flags.contains(FlagOf(row))) continue;
+        ++forms;
+        output.form = OutputForm::map;
+        output.mapFormat = &row;
     }
+    if (forms > 1) return "--json, " + MapFormFlags(", ") + " はどれか 1 つだけ指定できます";
+    if (auto problem = ReadDatumOption(parsed, output.datum)) return problem;
     const auto zone = parsed.values.find("--time-zone");
     if (auto problem = ReadTimeZoneOption(zone == parsed.values.end() ? std::nullopt : std::optional(zone->second),
                                           output.zone))
         return problem;
     const auto path = parsed.values.find("-o");
     const bool toStandardOutput = path != parsed.values.end() && path->second == kStandardStreamPath;
-    if (!IsMapForm(output.form)) {
+    if (output.form != OutputForm::map) {
         // "-o -" is standard output, which every form takes.
-        if (path != parsed.values.end() && !toStandardOutput) return "-o は --gpx, --kml, --csv のどれかと一緒に指定してください";
+        if (path != parsed.values.end() && !toStandardOutput)
+            return "-o は " + MapFormFlags(", ") + " のどれかと一緒に指定してください";
         return std::nullopt;
     }
     if (output.datum == Datum::unknown)
-        return "--gpx, --kml, --csv には座標の測地系を --datum tokyo (日本測地系) か --datum wgs84 (世界測地系) で指定してください";
+        return MapFormFlags(", ") + " には座標の測地系を " + DatumRequest();
     if (path != parsed.values.end() && !toStandardOutput) {
         if (path->second.empty()) return "-o には出力ファイルの名前を指定してください";
         output.outputPath = path->second;
@@ -99,9 +109,7 @@ int WriteListing(const PointList& input, const std::string& path, const ListingO
     switch (output.form) {
     case OutputForm::text: writer = std::make_unique<CTextListingWriter>(ListingSource{InputName(path), output.datum}); break;
     case OutputForm::json: writer = std::make_unique<CJsonListingWriter>(ListingSource{path, output.datum}); break;
-    case OutputForm::gpx: writer = std::make_unique<CGpxWriter>(zone); break;
-    case OutputForm::kml: writer = std::make_unique<CKmlWriter>(zone); break;
-    case OutputForm::csv: writer = std::make_unique<CCsvWriter>(zone); break;
+    case OutputForm::map: writer = output.mapFormat->writer({&zone, nullptr, false}); break;
     }
     const std::string inputName = InputName(path);
     const WriteResult result = writer->Write(list);

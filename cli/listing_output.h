@@ -7,29 +7,31 @@
 #include "cli/command_context.h"
 #include "cli/options.h"
 #include "cli/point_files.h"
+#include "core/formats/format_table.h"
 #include "core/points/point.h"
 
 namespace tavrik::cli {
 
-// How list and inspect show what they read.
-enum class OutputForm { text, json, gpx, kml, csv };
+// How list and inspect show what they read: as text, as JSON, or in a map format.
+enum class OutputForm { text, json, map };
 
 struct ListingOutput {
     OutputForm form = OutputForm::text;
+    const FormatRow* mapFormat = nullptr; // of OutputForm::map: a row with a writer
     Datum datum = Datum::unknown; // what the file's coordinates are in, as --datum says
     std::string outputPath;       // for the map forms; empty: standard output
     ZoneChoice zone;              // the zone of the file's times, for the map forms
 };
 
-// The options list and inspect accept beside -h and --help: --json, --gpx, --kml, --csv,
-// --datum, --time-zone and -o.
+// The options list and inspect accept beside -h and --help: --json, one flag per map format
+// with a writer (--gpx, ...), --datum, --time-zone and -o.
 std::vector<OptionSpec> ListingOptionSpecs();
 
-// The datum --datum names, in any letter case; nothing for another text.
-std::optional<Datum> ParseDatum(std::string_view text);
+// The flags of the map forms, "--gpx", "--kml", ..., joined by `separator`.
+std::string MapFormFlags(std::string_view separator);
 
 // Reads the output options; the usage message when they do not go together: more than one
-// form, a map form (--gpx, --kml, --csv) without --datum, -o without a map form other than
+// form, a map form (--gpx, ...) without --datum, -o without a map form other than
 // "-o -" (standard output, which every form takes), an empty -o.
 std::optional<std::string> ReadListingOutput(const ParsedArguments& parsed, ListingOutput& output);
 

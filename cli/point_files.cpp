@@ -4,13 +4,10 @@
 
 #include "cli/file_messages.h"
 #include "cli/reading_warnings.h"
-#include "core/file_errors.h"
-#include "core/formats/csv_reader.h"
-#include "core/formats/gpx_reader.h"
-#include "core/formats/kml_reader.h"
-#include "core/formats/mem_points.h"
-#include "core/formats/pnt_reader.h"
-#include "core/mem_point_file.h"
+#include "core/files/file_errors.h"
+#include "core/formats/format_table.h"
+#include "core/formats/mem/mem_points.h"
+#include "core/formats/mem/mem_point_file.h"
 #include "core/text/text_escape.h"
 #include "platform/file.h"
 #include "platform/xml/xml_parser.h"
@@ -24,30 +21,7 @@ namespace {
 // low enough that a wrong file given by mistake does not exhaust memory.
 constexpr std::uint64_t kMaxInputSize = 64ull * 1024 * 1024;
 
-std::string LowerExtension(std::string_view path)
-{
-    const std::size_t slash = path.find_last_of('/');
-    const std::size_t dot = path.find_last_of('.');
-    if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) return {};
-    std::string extension(path.substr(dot));
-    for (char& c : extension)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return extension;
-}
-
 } // namespace
-
-PointFileKind KindOfPath(std::string_view path)
-{
-    const std::string extension = LowerExtension(path);
-    if (extension == ".mem") return PointFileKind::mem;
-    if (extension == ".pnt") return PointFileKind::pnt;
-    if (extension == ".gpx") return PointFileKind::gpx;
-    if (extension == ".kml") return PointFileKind::kml;
-    if (extension == ".kmz") return PointFileKind::kmz;
-    if (extension == ".csv") return PointFileKind::csv;
-    return PointFileKind::other;
-}
 
 std::optional<std::string> ReadWholeFile(const std::string& path, CommandContext& context)
 {
@@ -57,7 +31,7 @@ std::optional<std::string> ReadWholeFile(const std::string& path, CommandContext
         return std::nullopt;
     }
     if (!file.IsRegular()) {
-        ReportAboutFile(context, path, "認識できないファイルです");
+        ReportAboutFile(context, path, UnrecognisedFileText());
         return std::nullopt;
     }
     const std::uint64_t length = file.GetLength();
@@ -79,9 +53,9 @@ std::optional<std::string> ReadWholeFile(const std::string& path, CommandContext
 
 std::optional<PointList> ReadPointsFile(const std::string& path, ReadSettings& settings, CommandContext& context)
 {
-    PointFileKind kind = KindOfPath(path);
+    const FormatMatch format = FormatOfPath(path);
     // Any other name goes to the memory point file's reader, which accepts what it always has.
-    if (kind == PointFileKind::mem || kind == PointFileKind::other) {
+    if (!format.row || format.row->format == PointFormat::mem) {
         CFileNamingSink sink(context.sink);
         sink.SetFile(path);
         CMemPointFile reader(sink);
@@ -91,7 +65,7 @@ std::optional<PointList> ReadPointsFile(const std::string& path, ReadSettings& s
     }
     std::optional<std::string> bytes = ReadWholeFile(path, context);
     if (!bytes) return std::nullopt;
-    if (kind == PointFileKind::kmz) {
+    if (format.zipped) {
         // A KMZ is its KML document zipped: read the document inside as a KML file.
         KmzContent content = ExtractKmlFromKmz(*bytes, kMaxInputSize);
         if (!content.kml) {
@@ -99,17 +73,10 @@ std::optional<PointList> ReadPointsFile(const std::string& path, ReadSettings& s
             return std::nullopt;
         }
         bytes = std::move(content.kml);
-        kind = PointFileKind::kml;
     }
 
     CXmlParser parser;
-    std::unique_ptr<IPointReader> reader;
-    switch (kind) {
-    case PointFileKind::pnt: reader = std::make_unique<CPntReader>(); break;
-    case PointFileKind::gpx: reader = std::make_unique<CGpxReader>(parser, *settings.zone, settings.allPoints); break;
-    case PointFileKind::kml: reader = std::make_unique<CKmlReader>(parser, *settings.zone); break;
-    default: reader = std::make_unique<CCsvReader>(*settings.zone); break;
-    }
+    const std::unique_ptr<IPointReader> reader = format.row->reader({settings.zone, &parser, settings.allPoints});
     PointList list;
     if (const auto problem = reader->Read(*bytes, list)) {
         ReportAboutFile(context, path, *problem);

@@ -11,11 +11,6 @@
 
 namespace tavrik::cli {
 
-// The kinds of file tavrik-cli reads and writes points in, known by their extension in any
-// letter case.
-enum class PointFileKind { mem, pnt, gpx, kml, kmz, csv, other };
-PointFileKind KindOfPath(std::string_view path);
-
 // How a map format's points are read.
 struct ReadSettings {
     const ITimeZone* zone = nullptr;
@@ -23,7 +18,8 @@ struct ReadSettings {
     int warnings = 0;       // counts the warnings given while reading (a memory point file's)
 };
 
-// Reads the points of one input of any kind. Nothing when it could not be read or its content
+// Reads the points of one input of any format in the format table, known by its extension;
+// a file of any other name is read as a memory point file. Nothing when it could not be read or its content
 // is wrong; the message, naming the file and the line or element, has been shown.
 std::optional<PointList> ReadPointsFile(const std::string& path, ReadSettings& settings, CommandContext& context);
 

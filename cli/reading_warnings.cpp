@@ -6,7 +6,7 @@
 #include "cli/choice_values.h"
 #include "core/text/code_page_932.h"
 #include "core/text/text_escape.h"
-#include "core/name_transcoding.h"
+#include "core/text/name_transcoding.h"
 
 namespace tavrik::cli {
 

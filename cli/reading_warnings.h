@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "cli/command_context.h"
-#include "core/mem_point_file.h"
-#include "core/name_unit_notes.h"
+#include "core/formats/mem/mem_point_file.h"
+#include "core/text/name_unit_notes.h"
 
 namespace tavrik::cli {
 

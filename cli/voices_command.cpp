@@ -3,7 +3,7 @@
 #include "cli/commands.h"
 #include "cli/help_text.h"
 #include "cli/options.h"
-#include "core/voice_table.h"
+#include "core/points/voice_table.h"
 
 namespace tavrik::cli {
 

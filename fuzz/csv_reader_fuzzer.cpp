@@ -1,5 +1,5 @@
 // The CSV reader on any bytes.
-#include "core/formats/csv_reader.h"
+#include "core/formats/csv/csv_reader.h"
 #include "fuzz/point_reader_property.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)

@@ -1,5 +1,5 @@
 // The GPX reader on any bytes, waypoints alone and with route and track points.
-#include "core/formats/gpx_reader.h"
+#include "core/formats/gpx/gpx_reader.h"
 #include "fuzz/point_reader_property.h"
 #include "platform/xml/xml_parser.h"
 

@@ -1,5 +1,5 @@
 // The KML reader on any bytes.
-#include "core/formats/kml_reader.h"
+#include "core/formats/kml/kml_reader.h"
 #include "fuzz/point_reader_property.h"
 #include "platform/xml/xml_parser.h"
 

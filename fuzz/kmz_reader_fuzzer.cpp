@@ -1,5 +1,5 @@
 // A KMZ archive on any bytes: the document unpacked from it, read by the KML reader.
-#include "core/formats/kml_reader.h"
+#include "core/formats/kml/kml_reader.h"
 #include "fuzz/point_reader_property.h"
 #include "platform/xml/xml_parser.h"
 #include "platform/zip/kmz_archive.h"

@@ -8,13 +8,13 @@
 #include <cstring>
 #include <string>
 
-#include "core/big_endian.h"
-#include "core/conversion_run.h"
-#include "core/dms_text.h"
-#include "core/mem_point_file.h"
-#include "core/name_transcoding.h"
-#include "core/point_data_file.h"
-#include "core/voice_table.h"
+#include "core/formats/big_endian.h"
+#include "core/conversion/conversion_run.h"
+#include "core/geo/dms_text.h"
+#include "core/formats/mem/mem_point_file.h"
+#include "core/text/name_transcoding.h"
+#include "core/formats/pnt/point_data_file.h"
+#include "core/points/voice_table.h"
 #include "fuzz/counting_sink.h"
 #include "fuzz/dms_expectation.h"
 #include "fuzz/fuzz_check.h"

@@ -9,10 +9,10 @@
 #include <string>
 
 #include "cli/commands.h"
-#include "core/point_data_check.h"
-#include "core/big_endian.h"
-#include "core/dms_text.h"
-#include "core/point_data_file.h"
+#include "core/formats/pnt/point_data_check.h"
+#include "core/formats/big_endian.h"
+#include "core/geo/dms_text.h"
+#include "core/formats/pnt/point_data_file.h"
 #include "fuzz/counting_sink.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/scratch_file.h"

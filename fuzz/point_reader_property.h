@@ -6,12 +6,14 @@
 #include <string_view>
 
 #include "core/formats/listing_writers.h"
-#include "core/formats/map_writers.h"
+#include "core/formats/csv/csv_writer.h"
+#include "core/formats/gpx/gpx_writer.h"
+#include "core/formats/kml/kml_writer.h"
 #include "core/formats/point_reader.h"
-#include "core/formats/pnt_writer.h"
+#include "core/formats/pnt/pnt_writer.h"
 #include "core/geo/datum_shift.h"
-#include "core/point_data_check.h"
-#include "core/point_data_file.h"
+#include "core/formats/pnt/point_data_check.h"
+#include "core/formats/pnt/point_data_file.h"
 #include "fuzz/counting_sink.h"
 #include "fuzz/fuzz_check.h"
 #include "platform/clock.h"

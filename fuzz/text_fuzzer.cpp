@@ -8,11 +8,11 @@
 #include <string>
 #include <string_view>
 
-#include "core/big_endian.h"
-#include "core/dms_text.h"
-#include "core/name_transcoding.h"
-#include "core/point_data_file.h"
-#include "core/sjis.h"
+#include "core/formats/big_endian.h"
+#include "core/geo/dms_text.h"
+#include "core/text/name_transcoding.h"
+#include "core/formats/pnt/point_data_file.h"
+#include "core/text/sjis.h"
 #include "fuzz/counting_sink.h"
 #include "fuzz/dms_expectation.h"
 #include "fuzz/fuzz_check.h"

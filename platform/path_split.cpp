@@ -95,4 +95,13 @@ std::string AsciiUpper(std::string_view text)
     return upper;
 }
 
+std::string AsciiLower(std::string_view text)
+{
+    std::string lower(text);
+    for (char& c : lower) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return lower;
+}
+
 } // namespace tavrik

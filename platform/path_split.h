@@ -37,4 +37,7 @@ std::string MakePath(const PathParts& parts, CodePage codePage);
 // Upper-cases the ASCII letters a-z, byte by byte, leaving every other byte as it is.
 std::string AsciiUpper(std::string_view text);
 
+// Lower-cases the ASCII letters A-Z the same way.
+std::string AsciiLower(std::string_view text);
+
 } // namespace tavrik

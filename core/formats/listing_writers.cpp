@@ -5,7 +5,7 @@
 #include "core/geo/coordinate_degrees.h"
 #include "core/text/text_escape.h"
 #include "core/text/utf8.h"
-#include "core/voice_text.h"
+#include "core/points/voice_text.h"
 
 namespace tavrik {
 
@@ -163,7 +163,7 @@ std::string_view DatumName(Datum datum)
 WriteResult CTextListingWriter::Write(const PointList& list)
 {
     WriteResult result;
-    if (list.source == SourceFormat::mem) {
+    if (list.source == PointFormat::mem) {
         MemText(list, result.bytes);
     } else {
         PntText(list, source, result.bytes);
@@ -175,7 +175,7 @@ WriteResult CJsonListingWriter::Write(const PointList& list)
 {
     WriteResult result;
     JsonHead(list, source, result.bytes);
-    if (list.source == SourceFormat::mem) {
+    if (list.source == PointFormat::mem) {
         MemJson(list, result.bytes);
     } else {
         PntJson(list, result.bytes);

@@ -7,24 +7,42 @@
 
 namespace tavrik {
 
-namespace {
-
-constexpr double kLatitudeLimit = 90.0;
-constexpr double kLongitudeLimit = 180.0;
-
-} // namespace
-
 std::optional<std::string> SetMapPosition(Point& point, std::string_view latitudeText, std::string_view longitudeText)
 {
     const std::optional<double> lat = ParseDegreesText(latitudeText);
     if (!lat) return "緯度が数値ではありません: " + std::string(latitudeText);
     const std::optional<double> lon = ParseDegreesText(longitudeText);
     if (!lon) return "経度が数値ではありません: " + std::string(longitudeText);
-    if (std::fabs(*lat) > kLatitudeLimit) return "緯度 " + std::string(latitudeText) + " が ±90 度の範囲外です";
-    if (std::fabs(*lon) > kLongitudeLimit) return "経度 " + std::string(longitudeText) + " が ±180 度の範囲外です";
+    if (!IsLatitudeOnGlobe(*lat)) return "緯度 " + std::string(latitudeText) + " が ±90 度の範囲外です";
+    if (!IsLongitudeOnGlobe(*lon)) return "経度 " + std::string(longitudeText) + " が ±180 度の範囲外です";
     point.latitude = *lat * kFineCountsPerDegree;
     point.longitude = *lon * kFineCountsPerDegree;
     return std::nullopt;
+}
+
+std::string LeftOutMessage(const Point& point, const LatLon& position)
+{
+    std::string reasons;
+    if (!IsLatitudeOnGlobe(position.lat))
+        reasons += "緯度 (座標 2) " + DegreesText(position.lat) + " 度が ±90 度の範囲外";
+    if (!IsLongitudeOnGlobe(position.lon))
+        reasons += (reasons.empty() ? "" : "、") + std::string("経度 (座標 1) ") + DegreesText(position.lon) +
+                   " 度が ±180 度の範囲外";
+    if (reasons.empty()) reasons = "座標が範囲外";
+    return point.origin + " を書き出しません: " + reasons + "です";
+}
+
+std::optional<std::string> MapTimeText(const Point& p, const ITimeZone& zone)
+{
+    if (!p.time || !IsRealTime(*p.time)) return std::nullopt;
+    return FormatZonedTime(*p.time, zone);
+}
+
+std::string MapLongitudeText(double lon)
+{
+    std::string text = MapDegreesText(lon);
+    if (text == "180.000000000") text.insert(0, 1, '-');
+    return text;
 }
 
 } // namespace tavrik

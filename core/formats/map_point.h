@@ -4,12 +4,30 @@
 #include <string>
 #include <string_view>
 
+#include "core/geo/tokyo_datum.h"
 #include "core/points/point.h"
+#include "core/points/point_time.h"
 
 namespace tavrik {
+
+// What the readers and writers of the map formats (GPX, KML, CSV) share. The writers write
+// positions in WGS 84 (a list in the Tokyo datum is shifted; one of unknown datum is written
+// as stored), times as ISO 8601 with the offset of their zone at that time, the icon as
+// "icon N" and the voice as its list text, so that the readers of ours take every field back.
+// A point off the globe is left out with an error naming it; the document is still written.
 
 // Sets a point's position from decimal degrees of WGS 84 as the map formats write them; the
 // message when a text is not a number or lies off the globe.
 std::optional<std::string> SetMapPosition(Point& point, std::string_view latitudeText, std::string_view longitudeText);
+
+// The error of a point left out: "レコード 3 を書き出しません: 緯度 (座標 2) 139.7000000 度が ±90 度の範囲外です".
+std::string LeftOutMessage(const Point& point, const LatLon& position);
+
+// The point's time with the zone's offset; nothing when it has none or it is no real time.
+std::optional<std::string> MapTimeText(const Point& point, const ITimeZone& zone);
+
+// A longitude with 9 decimals; one that rounds to +180 is written as -180, the same meridian,
+// since GPX longitudes stop short of +180.
+std::string MapLongitudeText(double lon);
 
 } // namespace tavrik

@@ -21,11 +21,6 @@ double PackedSecondsToDegrees(std::uint32_t packedSeconds)
     return static_cast<double>(steps) / kFractionStepsPerDegree;
 }
 
-double FineCountToDegrees(std::uint32_t fineCount)
-{
-    return static_cast<double>(fineCount) / kFineCountsPerDegree;
-}
-
 namespace {
 
 std::string FixedDegreesText(double degrees, int decimals)

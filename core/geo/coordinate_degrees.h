@@ -18,10 +18,6 @@ namespace tavrik {
 // the globe.
 double PackedSecondsToDegrees(std::uint32_t packedSeconds);
 
-// A point data file coordinate, an unsigned count of 1/2048 arc-second, in decimal degrees:
-// count / (2048 * 3600), one correctly rounded division.
-double FineCountToDegrees(std::uint32_t fineCount);
-
 // Degrees with 7 decimals ("139.0084722"), independent of the C locale, as the text and JSON
 // outputs show them. A value that rounds to zero is "0.0000000", never "-0.0000000".
 std::string DegreesText(double degrees);

@@ -80,8 +80,7 @@ LatLon ToGeodetic(const Ellipsoid& e, const Geocentric& g)
 
 LatLon TokyoToWgs84(LatLon tokyo)
 {
-    // The negated comparisons also catch NaN.
-    if (!(std::fabs(tokyo.lat) <= 90.0) || !(std::fabs(tokyo.lon) <= 180.0)) {
+    if (!IsOnGlobe(tokyo)) {
         return tokyo;
     }
     Geocentric g = ToGeocentric(kBessel1841, tokyo.lat * kRadiansPerDegree,
@@ -94,7 +93,7 @@ LatLon TokyoToWgs84(LatLon tokyo)
 
 LatLon Wgs84ToTokyo(LatLon wgs84)
 {
-    if (!(std::fabs(wgs84.lat) <= 90.0) || !(std::fabs(wgs84.lon) <= 180.0)) {
+    if (!IsOnGlobe(wgs84)) {
         return wgs84;
     }
     Geocentric g = ToGeocentric(kWgs84, wgs84.lat * kRadiansPerDegree, wgs84.lon * kRadiansPerDegree);

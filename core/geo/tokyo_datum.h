@@ -1,12 +1,8 @@
 #pragma once
 
-namespace tavrik {
+#include "core/geo/lat_lon.h"
 
-// A geodetic position in decimal degrees: north and east positive.
-struct LatLon {
-    double lat = 0.0;
-    double lon = 0.0;
-};
+namespace tavrik {
 
 // Tokyo datum (Bessel 1841 ellipsoid) to WGS 84 by the three-parameter shift: the position,
 // at height 0, to geocentric X Y Z on Bessel 1841, moved by (-146.414, +507.337, +680.507) m,

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/formats/point_format.h"
 #include "core/points/point_time.h"
 
 namespace tavrik {
@@ -45,10 +46,8 @@ struct PointFileProblem {
     std::string message; // in words
 };
 
-enum class SourceFormat { mem, pnt, gpx, kml, csv };
-
 struct PointList {
-    SourceFormat source = SourceFormat::pnt;
+    PointFormat source = PointFormat::pnt;
     Datum datum = Datum::unknown;
     std::vector<Point> points;
     std::vector<int> ignoredRecords;           // in use after the first unused record, left out

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "core/voice_table.h"
+#include "core/points/voice_table.h"
 
 namespace tavrik {
 
@@ -19,8 +19,6 @@ std::string_view Trimmed(std::string_view text)
     while (!text.empty() && blank(text.back())) text.remove_suffix(1);
     return text;
 }
-
-static_assert(kLastVoiceRow == kVoiceRowCount - 1);
 
 } // namespace
 

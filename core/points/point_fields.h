@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/points/voice_table.h"
+
 namespace tavrik {
 
 // The values of a point's fields as texts read them: the command line, the map formats.
@@ -13,7 +15,7 @@ inline constexpr int kMinIconNumber = 1;
 inline constexpr int kMaxIconNumber = 180;
 inline constexpr int kDefaultIconNumber = 1;
 inline constexpr int kFirstVoiceRow = 0;
-inline constexpr int kLastVoiceRow = 16; // kVoiceRowCount - 1
+inline constexpr int kLastVoiceRow = kVoiceRowCount - 1;
 
 // A range as the help and the messages write it: "1〜180".
 std::string RangeText(int first, int last);

@@ -4,7 +4,7 @@
 #include <array>
 #include <span>
 
-#include "core/name_transcoding.h"
+#include "core/text/name_transcoding.h"
 #include "core/text/jis_name_text.h"
 #include "core/text/utf8.h"
 

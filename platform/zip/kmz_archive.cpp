@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/formats/format_table.h"
+#include "platform/path_split.h"
+
 namespace tavrik {
 
 namespace {
@@ -49,13 +52,14 @@ int ZCALLBACK CloseStream(voidpf, voidpf) { return 0; }
 
 int ZCALLBACK StreamError(voidpf, voidpf) { return 0; }
 
+const FormatRow& Kml() { return FormatRowOf(PointFormat::kml); }
+
 bool IsKmlName(std::string_view name)
 {
-    if (name.size() < 4) return false;
-    std::string extension(name.substr(name.size() - 4));
-    for (char& c : extension)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return extension == ".kml";
+    for (const std::string_view extension : Kml().extensions)
+        if (name.size() >= extension.size() && AsciiLower(name.substr(name.size() - extension.size())) == AsciiLower(extension))
+            return true;
+    return false;
 }
 
 } // namespace
@@ -88,7 +92,7 @@ KmzContent ExtractKmlFromKmz(std::string_view archive, std::size_t maxSize)
         unz_file_info64 info{};
         if (unzGetCurrentFileInfo64(zip, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK) break;
         const std::string_view entry(name);
-        if (entry == "doc.kml") {
+        if (entry == "doc" + std::string(MainExtension(PointFormat::kml))) {
             chosen = std::string(entry);
             break;
         }
@@ -96,7 +100,7 @@ KmzContent ExtractKmlFromKmz(std::string_view archive, std::size_t maxSize)
     }
     if (!chosen) {
         unzClose(zip);
-        content.problem = "KMZ の中に KML (.kml) がありません";
+        content.problem = "KMZ の中に " + std::string(Kml().name) + " (" + std::string(MainExtension(PointFormat::kml)) + ") がありません";
         return content;
     }
     if (unzLocateFile(zip, chosen->c_str(), 1) != UNZ_OK || unzOpenCurrentFile(zip) != UNZ_OK) {

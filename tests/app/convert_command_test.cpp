@@ -10,9 +10,9 @@
 
 #include <gtest/gtest.h>
 
-#include "core/big_endian.h"
-#include "core/point_data_file.h"
-#include "core/voice_table.h"
+#include "core/formats/big_endian.h"
+#include "core/formats/pnt/point_data_file.h"
+#include "core/points/voice_table.h"
 #include "res/resource_ids.h"
 #include "tests/app/shell_fixture.h"
 #include "tests/support/lock_holder.h"

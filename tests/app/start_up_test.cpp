@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/voice_table.h"
+#include "core/points/voice_table.h"
 #include "res/resource_ids.h"
 #include "tests/app/shell_fixture.h"
 

@@ -12,8 +12,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/big_endian.h"
-#include "core/point_data_file.h"
+#include "core/formats/big_endian.h"
+#include "core/formats/pnt/point_data_file.h"
 #include "tests/cli/cli_runner.h"
 #include "tests/cli/pnt_expectations.h"
 #include "tests/support/command_output.h"

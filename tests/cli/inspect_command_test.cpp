@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "core/point_data_file.h"
+#include "core/formats/pnt/point_data_file.h"
 #include "tests/cli/cli_runner.h"
 #include "tests/cli/pnt_expectations.h"
 #include "tests/support/lock_holder.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/big_endian.h"
-#include "core/point_data_file.h"
+#include "core/formats/big_endian.h"
+#include "core/formats/pnt/point_data_file.h"
 #include "tests/support/fixed_clock.h"
 #include "tests/support/recording_sink.h"
 

@@ -7,11 +7,11 @@
 #include <filesystem>
 #include <random>
 
-#include "core/big_endian.h"
-#include "core/formats/pnt_reader.h"
-#include "core/point_data_file.h"
+#include "core/formats/big_endian.h"
+#include "core/formats/pnt/pnt_reader.h"
+#include "core/formats/pnt/point_data_file.h"
 #include "core/text/code_page_932.h"
-#include "core/voice_table.h"
+#include "core/points/voice_table.h"
 #include "tests/cli/cli_runner.h"
 #include "tests/cli/pnt_expectations.h"
 #ifndef _WIN32

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include "core/point_data_file.h"
+#include "core/formats/pnt/point_data_file.h"
 #include "platform/win32/wide_text.h"
 #include "tests/cli/cli_runner.h"
 #include "tests/cli/pnt_expectations.h"

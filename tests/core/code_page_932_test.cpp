@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "core/name_transcoding.h"
+#include "core/text/name_transcoding.h"
 #include "core/text/code_page_932.h"
 #include "core/text/jis_name_text.h"
 #include "core/text/utf8.h"

@@ -1,15 +1,15 @@
-#include "core/conversion_run.h"
+#include "core/conversion/conversion_run.h"
 
 #include <gtest/gtest.h>
 #ifndef _WIN32
 #include <unistd.h>
 #endif
 
-#include "core/big_endian.h"
-#include "core/mem_point_file.h"
-#include "core/name_transcoding.h"
-#include "core/point_data_file.h"
-#include "core/voice_table.h"
+#include "core/formats/big_endian.h"
+#include "core/formats/mem/mem_point_file.h"
+#include "core/text/name_transcoding.h"
+#include "core/formats/pnt/point_data_file.h"
+#include "core/points/voice_table.h"
 #include "tests/support/fixed_clock.h"
 #include "tests/support/mem_fixture.h"
 #include "tests/support/recording_sink.h"

@@ -19,26 +19,6 @@ constexpr std::uint32_t Seconds(std::uint32_t degrees, std::uint32_t minutes, st
     return (degrees * 60 + minutes) * 60 + seconds;
 }
 
-TEST(FineCountToDegrees, DividesByCountsPerDegree)
-{
-    struct Case {
-        std::uint32_t count;
-        double degrees;
-    };
-    const Case cases[] = {
-        {0, 0.0},
-        {7372800, 1.0},                          // 2048 * 3600
-        {0x3D167000, 139.0 + 30.0 / 3600.0},     // 139 deg 00' 30"
-        {0x3D167400, 139.0 + 30.5 / 3600.0},     // plus 1024/2048 s
-        {1, 1.0 / 7372800.0},                    // the smallest step
-        {0xFFFFFFFF, 4294967295.0 / 7372800.0},  // no sign: the top bit is a value bit
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.count);
-        EXPECT_DOUBLE_EQ(FineCountToDegrees(c.count), c.degrees);
-    }
-}
-
 TEST(PackedSecondsToDegrees, ReadsWholeSecondsAndTheirFraction)
 {
     struct Case {

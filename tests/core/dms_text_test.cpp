@@ -1,4 +1,4 @@
-#include "core/dms_text.h"
+#include "core/geo/dms_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/formats/gpx_document.h"
+#include "core/formats/gpx/gpx_document.h"
 
 #include <limits>
 #include <string>

@@ -1,6 +1,6 @@
 // Documents from BuildGpxDocument read back by independent tools: xmllint for well-formed XML
 // and the GPX 1.1 structure, gpsbabel as a GPX reader.
-#include "core/formats/gpx_document.h"
+#include "core/formats/gpx/gpx_document.h"
 
 #include <algorithm>
 #include <cmath>

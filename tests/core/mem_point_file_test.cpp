@@ -1,4 +1,4 @@
-#include "core/mem_point_file.h"
+#include "core/formats/mem/mem_point_file.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "core/point_data_file.h"
+#include "core/formats/pnt/point_data_file.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

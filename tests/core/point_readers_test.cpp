@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "core/formats/csv_reader.h"
-#include "core/formats/gpx_reader.h"
-#include "core/formats/kml_reader.h"
+#include "core/formats/csv/csv_reader.h"
+#include "core/formats/gpx/gpx_reader.h"
+#include "core/formats/kml/kml_reader.h"
 #include "core/geo/coordinate_degrees.h"
-#include "core/voice_table.h"
+#include "core/points/voice_table.h"
 #include "platform/xml/xml_parser.h"
 
 namespace tavrik {

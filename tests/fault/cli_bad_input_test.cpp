@@ -5,7 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "core/point_data_file.h"
+#include "core/formats/pnt/point_data_file.h"
 #include "tests/fault/cli_fixture.h"
 
 namespace tavrik::testing {

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "core/point_data_file.h"
+#include "core/formats/pnt/point_data_file.h"
 #include "tests/fault/cli_fixture.h"
 
 namespace tavrik::testing {

@@ -10,8 +10,8 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
-#include "core/mem_point_file.h"
-#include "core/point_data_file.h"
+#include "core/formats/mem/mem_point_file.h"
+#include "core/formats/pnt/point_data_file.h"
 #include "tests/support/mem_fixture.h"
 #include "tests/support/temp_dir.h"
 

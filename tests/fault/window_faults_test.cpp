@@ -10,10 +10,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "core/conversion_run.h"
-#include "core/mem_point_file.h"
-#include "core/point_data_file.h"
-#include "core/voice_table.h"
+#include "core/conversion/conversion_run.h"
+#include "core/formats/mem/mem_point_file.h"
+#include "core/formats/pnt/point_data_file.h"
+#include "core/points/voice_table.h"
 #include "tests/app/shell_fixture.h"
 #include "tests/fault/fault_fixtures.h"
 #include "tests/support/lock_holder.h"

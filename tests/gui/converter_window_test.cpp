@@ -18,7 +18,7 @@
 #include <QToolButton>
 
 #include "app/converter_app.h"
-#include "core/point_data_file.h"
+#include "core/formats/pnt/point_data_file.h"
 #include "platform/qt/qt_window_backend.h"
 #include "platform/qt/up_down_arrows.h"
 #include "platform/window/window_ids.h"

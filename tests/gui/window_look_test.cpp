@@ -12,7 +12,7 @@
 #include <QScrollBar>
 #include <QTest>
 
-#include "core/voice_table.h"
+#include "core/points/voice_table.h"
 #include "platform/qt/dialog_group_box.h"
 #include "platform/qt/qt_dialog_window.h"
 #include "platform/qt/qt_window_backend.h"

@@ -6,10 +6,10 @@
 #include <io.h>
 #include <windows.h>
 
-#include "core/conversion_run.h"
-#include "core/mem_point_file.h"
-#include "core/point_data_file.h"
-#include "core/voice_table.h"
+#include "core/conversion/conversion_run.h"
+#include "core/formats/mem/mem_point_file.h"
+#include "core/formats/pnt/point_data_file.h"
+#include "core/points/voice_table.h"
 #include "platform/file.h"
 #include "platform/win32/wide_text.h"
 #include "tests/support/fixed_clock.h"

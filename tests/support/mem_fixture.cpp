@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "core/big_endian.h"
-#include "core/mem_point_file.h"
+#include "core/formats/big_endian.h"
+#include "core/formats/mem/mem_point_file.h"
 
 namespace tavrik::testing {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "core/point_data_file.h"
-#include "core/voice_table.h"
+#include "core/formats/pnt/point_data_file.h"
+#include "core/points/voice_table.h"
 #include "platform/win32/wide_text.h"
 #include "tests/support/mem_fixture.h"
 #include "tests/support/temp_dir.h"

@@ -1,8 +1,8 @@
-#include "core/name_unit_notes.h"
+#include "core/text/name_unit_notes.h"
 
 #include <cstdio>
 
-#include "core/name_transcoding.h"
+#include "core/text/name_transcoding.h"
 #include "core/points/point_fields.h"
 #include "core/text/text_escape.h"
 

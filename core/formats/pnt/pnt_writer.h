@@ -1,9 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "core/formats/point_writer.h"
-#include "core/point_data_file.h"
+#include "core/formats/pnt/point_data_file.h"
 #include "core/points/point_fields.h"
 #include "platform/clock.h"
 #include "platform/message_sink.h"
@@ -23,6 +24,10 @@ struct PointDefaults {
 // the record holds. A name from text is encoded through code page 932: a character the
 // device cannot show becomes 〓 and a name longer than the field is cut, each with a warning.
 // Names from the binary formats are written as their bytes. With errors the bytes are empty.
+// What a list of more points than a point data file's records is told:
+// "ポイントデータファイルには 250 個までしか入りません".
+std::string RecordLimitText();
+
 class CPntWriter final : public IPointWriter {
 public:
     CPntWriter(IMessageSink& sink, IClock& clock, PointDefaults defaults) : sink(sink), clock(clock), defaults(defaults) {}

@@ -1,8 +1,8 @@
-#include "core/voice_text.h"
+#include "core/points/voice_text.h"
 
 #include <cstdio>
 
-#include "core/voice_table.h"
+#include "core/points/voice_table.h"
 
 namespace tavrik {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/mem_point_file.h"
+#include "core/formats/mem/mem_point_file.h"
 #include "core/points/point.h"
 
 namespace tavrik {

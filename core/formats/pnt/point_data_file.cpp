@@ -1,13 +1,13 @@
-#include "core/point_data_file.h"
+#include "core/formats/pnt/point_data_file.h"
 
 #include <algorithm>
 
-#include "core/big_endian.h"
-#include "core/dms_text.h"
-#include "core/file_errors.h"
-#include "core/leading_number.h"
-#include "core/name_transcoding.h"
-#include "core/sjis.h"
+#include "core/formats/big_endian.h"
+#include "core/geo/dms_text.h"
+#include "core/files/file_errors.h"
+#include "core/text/leading_number.h"
+#include "core/text/name_transcoding.h"
+#include "core/text/sjis.h"
 #include "platform/file.h"
 
 namespace tavrik {
@@ -50,8 +50,8 @@ void CPointDataFile::InitRecord(int i)
     // Date and time from a single reading, so that a record prepared at midnight never pairs
     // one day's date with the next day's time.
     const LocalTime now = clock.Now();
-    SetDate(i, static_cast<std::uint32_t>((now.year - 2000) * 65536 + now.month * 256 + now.day));
-    SetTime(i, static_cast<std::uint32_t>(now.hour * 65536 + now.minute * 256 + now.second));
+    SetDate(i, PackPntDate(now.year, now.month, now.day));
+    SetTime(i, PackPntTime(now.hour, now.minute, now.second));
 }
 
 void CPointDataFile::SetRecordFlag(int i) { StoreBigEndian32(Record(i) + kPntFlagOffset, kRecordFlagWritten); }

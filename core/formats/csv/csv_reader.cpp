@@ -1,10 +1,11 @@
-#include "core/formats/csv_reader.h"
+#include "core/formats/csv/csv_reader.h"
 
 #include <array>
 
 #include "core/formats/map_point.h"
 #include "core/points/point_fields.h"
-#include "core/voice_table.h"
+#include "core/points/voice_table.h"
+#include "platform/path_split.h"
 
 namespace tavrik {
 
@@ -19,10 +20,7 @@ std::string ColumnKey(std::string_view text)
 {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    std::string lower(text);
-    for (char& c : lower)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return lower;
+    return AsciiLower(text);
 }
 
 enum Column { kName, kLat, kLon, kIcon, kVoice, kTime, kColumnCount };
@@ -88,7 +86,7 @@ std::optional<std::string> SplitCsv(std::string_view text, std::vector<CsvRecord
 std::optional<std::string> CCsvReader::Read(std::string_view bytes, PointList& list)
 {
     list = PointList{};
-    list.source = SourceFormat::csv;
+    list.source = PointFormat::csv;
     list.datum = Datum::wgs84;
     std::vector<CsvRecord> records;
     if (auto problem = SplitCsv(bytes, records)) return problem;

@@ -34,6 +34,20 @@ inline constexpr std::size_t kPntChecksumOffset = 160;
 inline constexpr std::size_t kPntChecksumFirstWord = 4;
 inline constexpr int kPntChecksumWordCount = 39;
 inline constexpr std::uint16_t kPntDefaultVoiceCode = 0x8400;
+// The year byte counts from this year: a record holds the years 2000..2255.
+inline constexpr int kPntFirstYear = 2000;
+inline constexpr int kPntLastYear = kPntFirstYear + 255;
+
+// A date and a time packed as SetDate and SetTime take them: one byte per part, the year's
+// counted from kPntFirstYear.
+constexpr std::uint32_t PackPntDate(int year, int month, int day)
+{
+    return static_cast<std::uint32_t>((year - kPntFirstYear) * 65536 + month * 256 + day);
+}
+constexpr std::uint32_t PackPntTime(int hour, int minute, int second)
+{
+    return static_cast<std::uint32_t>(hour * 65536 + minute * 256 + second);
+}
 
 // The output of a conversion: a point data file (".PNT") built as one image in memory.
 class CPointDataFile {
@@ -51,8 +65,8 @@ public:
     void SetIcon(int i, int n);
     void SetIconText(int i, std::string_view text);
     void SetVoice(int i, std::uint16_t code);
-    void SetTime(int i, std::uint32_t t); // hour * 65536 + minute * 256 + second
-    void SetDate(int i, std::uint32_t d); // (year - 2000) * 65536 + month * 256 + day
+    void SetTime(int i, std::uint32_t t); // PackPntTime
+    void SetDate(int i, std::uint32_t d); // PackPntDate
     void SetCoord1(int i, std::string_view dmsText);
     void SetCoord2(int i, std::string_view dmsText);
     // A coordinate as its count of 1/2048 arc-second.

@@ -1,4 +1,4 @@
-#include "core/file_errors.h"
+#include "core/files/file_errors.h"
 
 namespace tavrik {
 
@@ -20,6 +20,15 @@ namespace tavrik {
 void ShowFileError(IMessageSink& sink, FileCause cause)
 {
     if (cause != FileCause::none) ShowAppMessage(sink, FileErrorMessage(cause));
+}
+
+std::string UnrecognisedFileText() { return "認識できないファイルです"; }
+
+std::string ReadFailedText() { return "読み込みに失敗しました"; }
+
+void ShowUnrecognisedFileError(IMessageSink& sink, const std::string& inputPath)
+{
+    ShowAppMessage(sink, inputPath + "\n    は" + UnrecognisedFileText());
 }
 
 void ShowOutputIsInputError(IMessageSink& sink, const std::string& outputPath)

@@ -18,6 +18,15 @@ namespace tavrik {
 // Shows the cause's text as an application message; nothing for FileCause::none.
 void ShowFileError(IMessageSink& sink, FileCause cause);
 
+// "認識できないファイルです": a file that is not of the kind asked for, or no regular file.
+std::string UnrecognisedFileText();
+
+// "読み込みに失敗しました": an input that could not be read.
+std::string ReadFailedText();
+
+// Refuses an input that is not of the kind asked for: "PATH\n    は認識できないファイルです".
+void ShowUnrecognisedFileError(IMessageSink& sink, const std::string& inputPath);
+
 // Refuses an output path that names the input file itself, which writing would destroy.
 void ShowOutputIsInputError(IMessageSink& sink, const std::string& outputPath);
 

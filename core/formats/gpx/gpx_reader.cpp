@@ -1,4 +1,4 @@
-#include "core/formats/gpx_reader.h"
+#include "core/formats/gpx/gpx_reader.h"
 
 #include <vector>
 
@@ -162,7 +162,7 @@ private:
 std::optional<std::string> CGpxReader::Read(std::string_view bytes, PointList& list)
 {
     list = PointList{};
-    list.source = SourceFormat::gpx;
+    list.source = PointFormat::gpx;
     list.datum = Datum::wgs84;
     CGpxHandler handler(zone, routeAndTrackPoints, list);
     const XmlParseResult result = parser.Parse(bytes, handler);

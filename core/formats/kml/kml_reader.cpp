@@ -1,4 +1,4 @@
-#include "core/formats/kml_reader.h"
+#include "core/formats/kml/kml_reader.h"
 
 #include <vector>
 
@@ -143,7 +143,7 @@ private:
 std::optional<std::string> CKmlReader::Read(std::string_view bytes, PointList& list)
 {
     list = PointList{};
-    list.source = SourceFormat::kml;
+    list.source = PointFormat::kml;
     list.datum = Datum::wgs84;
     CKmlHandler handler(zone, list);
     const XmlParseResult result = parser.Parse(bytes, handler);

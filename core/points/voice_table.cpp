@@ -1,8 +1,8 @@
-#include "core/voice_table.h"
+#include "core/points/voice_table.h"
 
 #include <array>
 
-#include "core/point_data_file.h"
+#include "core/formats/pnt/point_data_file.h"
 
 namespace tavrik {
 

@@ -1,15 +1,15 @@
-#include "core/point_data_check.h"
+#include "core/formats/pnt/point_data_check.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <optional>
 
 #include "core/points/point_fields.h"
-#include "core/name_unit_notes.h"
+#include "core/text/name_unit_notes.h"
 #include "core/text/jis_name_text.h"
-#include "core/big_endian.h"
-#include "core/name_transcoding.h"
-#include "core/point_data_file.h"
+#include "core/formats/big_endian.h"
+#include "core/text/name_transcoding.h"
+#include "core/formats/pnt/point_data_file.h"
 
 namespace tavrik {
 
@@ -17,7 +17,6 @@ namespace {
 
 constexpr std::uint32_t kFlagUnused = 0;
 constexpr std::uint32_t kFlagFilled = 1;
-constexpr int kYearBase = 2000;
 
 // The byte ranges of a filled record that hold nothing.
 struct ZeroRange {
@@ -161,7 +160,7 @@ private:
         content.hour = record[kPntTimeOffset];
         content.minute = record[kPntTimeOffset + 1];
         content.second = record[kPntTimeOffset + 2];
-        content.year = kYearBase + record[kPntDateOffset];
+        content.year = kPntFirstYear + record[kPntDateOffset];
         content.month = record[kPntDateOffset + 1];
         content.day = record[kPntDateOffset + 2];
         content.checksum = LoadBigEndian32(record + kPntChecksumOffset);

@@ -1,4 +1,4 @@
-#include "core/sjis.h"
+#include "core/text/sjis.h"
 
 #include "platform/path_split.h"
 

@@ -1,6 +1,6 @@
-#include "core/formats/mem_points.h"
+#include "core/formats/mem/mem_points.h"
 
-#include "core/dms_text.h"
+#include "core/geo/dms_text.h"
 #include "core/geo/coordinate_degrees.h"
 #include "core/text/code_page_932.h"
 
@@ -20,7 +20,7 @@ double PackedSecondsToFine(std::uint32_t packedSeconds)
 PointList ReadMemPoints(const CMemPointFile& file)
 {
     PointList list;
-    list.source = SourceFormat::mem;
+    list.source = PointFormat::mem;
     list.fileSize = kMemFileSize;
     for (int i = 0; i < file.GetCount(); ++i) {
         const std::uint8_t* record = file.Image().data() + kMemHeadSize + i * kMemRecordSize;

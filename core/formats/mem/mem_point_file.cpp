@@ -1,18 +1,17 @@
-#include "core/mem_point_file.h"
+#include "core/formats/mem/mem_point_file.h"
 
 #include <algorithm>
 
-#include "core/dms_text.h"
-#include "core/file_errors.h"
-#include "core/sjis.h"
+#include "core/geo/dms_text.h"
+#include "core/files/file_errors.h"
+#include "core/formats/format_table.h"
+#include "core/text/sjis.h"
 #include "platform/file.h"
 #include "platform/path_split.h"
 
 namespace tavrik {
 
 namespace {
-
-constexpr std::string_view kMemExtension = ".MEM";
 
 int CountPointsInUse(const std::array<std::uint8_t, kMemFileSize>& image)
 {
@@ -31,7 +30,7 @@ void CMemPointFile::Reset() { count = 0; }
 int CMemPointFile::Load(const std::string& path)
 {
     // A file of another type is never opened.
-    if (AsciiUpper(SplitPath(path, kPlatformCodePage).extension) != kMemExtension) {
+    if (!HasExtensionOf(FormatRowOf(PointFormat::mem), SplitPath(path, kPlatformCodePage).extension)) {
         ShowUnrecognised(path);
         return -1;
     }
@@ -100,7 +99,7 @@ void CMemPointFile::ShowFileError(FileCause cause) { tavrik::ShowFileError(sink,
 
 void CMemPointFile::ShowUnrecognised(const std::string& path)
 {
-    ShowAppMessage(sink, path + "\n    は認識できないファイルです");
+    ShowUnrecognisedFileError(sink, path);
 }
 
 } // namespace tavrik

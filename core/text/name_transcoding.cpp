@@ -1,4 +1,4 @@
-#include "core/name_transcoding.h"
+#include "core/text/name_transcoding.h"
 
 #include <array>
 

@@ -1,10 +1,10 @@
-#include "core/conversion_run.h"
+#include "core/conversion/conversion_run.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "core/mem_point_file.h"
-#include "core/point_data_file.h"
+#include "core/formats/mem/mem_point_file.h"
+#include "core/formats/pnt/point_data_file.h"
 
 namespace tavrik {
 

@@ -1,10 +1,11 @@
-#include "core/formats/pnt_writer.h"
+#include "core/formats/pnt/pnt_writer.h"
 
 #include <cstdio>
 
 #include "core/geo/coordinate_degrees.h"
-#include "core/name_transcoding.h"
-#include "core/point_data_file.h"
+#include "core/geo/lat_lon.h"
+#include "core/text/name_transcoding.h"
+#include "core/formats/pnt/point_data_file.h"
 #include "core/text/code_page_932.h"
 #include "core/text/utf8.h"
 
@@ -12,10 +13,8 @@ namespace tavrik {
 
 namespace {
 
-constexpr int kFirstYear = 2000;
-constexpr int kLastYear = 2255; // the year byte counts from 2000
-constexpr double kLatitudeLimit = 90.0 * kFineCountsPerDegree;
-constexpr double kLongitudeLimit = 180.0 * kFineCountsPerDegree;
+constexpr double kLatitudeLimit = kMaxLatitude * kFineCountsPerDegree;
+constexpr double kLongitudeLimit = kMaxLongitude * kFineCountsPerDegree;
 
 std::string CodePointText(char32_t c)
 {
@@ -43,12 +42,13 @@ std::optional<std::uint32_t> FieldValue(double fine, double limit)
 
 } // namespace
 
+std::string RecordLimitText() { return "ポイントデータファイルには " + std::to_string(kPntRecordCount) + " 個までしか入りません"; }
+
 WriteResult CPntWriter::Write(const PointList& list)
 {
     WriteResult result;
     if (list.points.size() > static_cast<std::size_t>(kPntRecordCount)) {
-        result.errors.push_back("地点が " + std::to_string(list.points.size()) + " 個あります。ポイントデータファイルには " +
-                                std::to_string(kPntRecordCount) + " 個までしか入りません");
+        result.errors.push_back("地点が " + std::to_string(list.points.size()) + " 個あります。" + RecordLimitText());
         return result;
     }
     CPointDataFile file(sink, clock);
@@ -93,13 +93,13 @@ WriteResult CPntWriter::Write(const PointList& list)
         file.SetVoice(i, p.voiceCode.value_or(defaults.voiceCode));
         if (p.time) {
             const PointTime& t = *p.time;
-            if (t.year < kFirstYear || t.year > kLastYear || !IsRealTime(t)) {
+            if (t.year < kPntFirstYear || t.year > kPntLastYear || !IsRealTime(t)) {
                 result.errors.push_back(PointLabel(p) + ": 日時の年 " + std::to_string(t.year) + " は " +
-                                        std::to_string(kFirstYear) + "〜" + std::to_string(kLastYear) + " の範囲外です");
+                                        RangeText(kPntFirstYear, kPntLastYear) + " の範囲外です");
                 continue;
             }
-            file.SetDate(i, static_cast<std::uint32_t>((t.year - kFirstYear) * 65536 + t.month * 256 + t.day));
-            file.SetTime(i, static_cast<std::uint32_t>(t.hour * 65536 + t.minute * 256 + t.second));
+            file.SetDate(i, PackPntDate(t.year, t.month, t.day));
+            file.SetTime(i, PackPntTime(t.hour, t.minute, t.second));
         }
         file.SealRecord(i);
     }

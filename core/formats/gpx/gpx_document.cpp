@@ -1,9 +1,10 @@
-#include "core/formats/gpx_document.h"
+#include "core/formats/gpx/gpx_document.h"
 
 #include <cmath>
 #include <cstdint>
 #include <string_view>
 
+#include "core/formats/map_point.h"
 #include "core/formats/xml_text.h"
 #include "core/geo/coordinate_degrees.h"
 
@@ -15,21 +16,6 @@ constexpr std::string_view kGpxHead =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
     "<gpx version=\"1.1\" creator=\"Tavrik\" xmlns=\"http://www.topografix.com/GPX/1/1\">\n";
 constexpr std::string_view kGpxTail = "</gpx>\n";
-
-bool IsWritablePosition(double lat, double lon)
-{
-    // The negated comparisons also catch NaN.
-    return std::fabs(lat) <= 90.0 && std::fabs(lon) <= 180.0;
-}
-
-std::string FormatLongitude(double lon)
-{
-    std::string text = MapDegreesText(lon);
-    if (text == "180.000000000") {
-        text.insert(0, 1, '-');
-    }
-    return text;
-}
 
 std::string FormatTime(const GpxTime& t, int offset)
 {
@@ -53,7 +39,7 @@ void AppendWaypoint(std::string& out, const GpxWaypoint& w)
     out += "  <wpt lat=\"";
     out += MapDegreesText(w.lat);
     out += "\" lon=\"";
-    out += FormatLongitude(w.lon);
+    out += MapLongitudeText(w.lon);
     out += "\">\n";
     if (w.time && IsRealTime(*w.time)) {
         AppendElement(out, "time", FormatTime(*w.time, w.timeOffset));
@@ -77,7 +63,7 @@ GpxDocument BuildGpxDocument(std::span<const GpxWaypoint> points)
     GpxDocument doc;
     doc.text += kGpxHead;
     for (std::size_t i = 0; i < points.size(); ++i) {
-        if (IsWritablePosition(points[i].lat, points[i].lon)) {
+        if (IsOnGlobe({points[i].lat, points[i].lon})) {
             AppendWaypoint(doc.text, points[i]);
         } else {
             doc.skipped.push_back(i);

@@ -1,9 +1,9 @@
-#include "core/dms_text.h"
+#include "core/geo/dms_text.h"
 
 #include <array>
 
-#include "core/big_endian.h"
-#include "core/leading_number.h"
+#include "core/formats/big_endian.h"
+#include "core/text/leading_number.h"
 
 namespace tavrik {
 

@@ -1,13 +1,13 @@
-#include "core/formats/pnt_reader.h"
+#include "core/formats/pnt/pnt_reader.h"
 
-#include "core/point_data_check.h"
+#include "core/formats/pnt/point_data_check.h"
 
 namespace tavrik {
 
 PointList ReadPointDataPoints(std::span<const std::uint8_t> file)
 {
     PointList list;
-    list.source = SourceFormat::pnt;
+    list.source = PointFormat::pnt;
     list.fileSize = file.size();
     const PointDataReport report = CheckPointData(file);
     for (const PointRecordContent& r : report.records) {

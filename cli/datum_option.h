@@ -1,0 +1,21 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "cli/options.h"
+#include "core/points/point.h"
+
+namespace tavrik::cli {
+
+// The datum --datum names, in any letter case; nothing for another text.
+std::optional<Datum> ParseDatum(std::string_view text);
+
+// Reads --datum into `datum` when it is given; the usage message when its value is neither.
+std::optional<std::string> ReadDatumOption(const ParsedArguments& parsed, Datum& datum);
+
+// How a usage message asks for the datum: "--datum tokyo (日本測地系) か --datum wgs84 (世界測地系) で指定してください".
+std::string DatumRequest();
+
+} // namespace tavrik::cli

@@ -1,0 +1,96 @@
+#include "core/formats/format_table.h"
+
+#include <array>
+
+#include "core/formats/csv/csv_reader.h"
+#include "core/formats/csv/csv_writer.h"
+#include "core/formats/gpx/gpx_reader.h"
+#include "core/formats/gpx/gpx_writer.h"
+#include "core/formats/kml/kml_reader.h"
+#include "core/formats/kml/kml_writer.h"
+#include "core/formats/pnt/pnt_reader.h"
+#include "platform/path_split.h"
+
+namespace tavrik {
+
+namespace {
+
+constexpr std::array<std::string_view, 1> kMemExtensions = {".mem"};
+constexpr std::array<std::string_view, 1> kPntExtensions = {".PNT"};
+constexpr std::array<std::string_view, 1> kGpxExtensions = {".gpx"};
+constexpr std::array<std::string_view, 1> kKmlExtensions = {".kml"};
+constexpr std::array<std::string_view, 1> kKmzExtensions = {".kmz"};
+constexpr std::array<std::string_view, 1> kCsvExtensions = {".csv"};
+
+constexpr std::array<FormatRow, 5> kFormats = {{
+    {PointFormat::mem, "メモリーポイントファイル", kMemExtensions, {}, false, nullptr, nullptr, nullptr},
+    {PointFormat::pnt, "ポイントデータファイル", kPntExtensions, {}, false,
+     [](const FormatSettings&) -> std::unique_ptr<IPointReader> { return std::make_unique<CPntReader>(); }, nullptr,
+     nullptr},
+    {PointFormat::gpx, "GPX", kGpxExtensions, {}, true,
+     [](const FormatSettings& s) -> std::unique_ptr<IPointReader> {
+         return std::make_unique<CGpxReader>(*s.xml, *s.zone, s.allPoints);
+     },
+     [](const FormatSettings& s) -> std::unique_ptr<IPointWriter> { return std::make_unique<CGpxWriter>(*s.zone); },
+     nullptr},
+    {PointFormat::kml, "KML", kKmlExtensions, kKmzExtensions, true,
+     [](const FormatSettings& s) -> std::unique_ptr<IPointReader> { return std::make_unique<CKmlReader>(*s.xml, *s.zone); },
+     [](const FormatSettings& s) -> std::unique_ptr<IPointWriter> { return std::make_unique<CKmlWriter>(*s.zone); },
+     nullptr},
+    {PointFormat::csv, "CSV", kCsvExtensions, {}, true,
+     [](const FormatSettings& s) -> std::unique_ptr<IPointReader> { return std::make_unique<CCsvReader>(*s.zone); },
+     [](const FormatSettings& s) -> std::unique_ptr<IPointWriter> { return std::make_unique<CCsvWriter>(*s.zone); },
+     nullptr},
+}};
+
+bool IsAnyOf(std::span<const std::string_view> extensions, std::string_view extension)
+{
+    const std::string wanted = AsciiUpper(extension);
+    for (const std::string_view e : extensions)
+        if (AsciiUpper(e) == wanted) return true;
+    return false;
+}
+
+} // namespace
+
+std::span<const FormatRow> FormatTable() { return kFormats; }
+
+const FormatRow& FormatRowOf(PointFormat format)
+{
+    for (const FormatRow& row : kFormats)
+        if (row.format == format) return row;
+    return kFormats.front(); // every format has its row
+}
+
+std::string_view MainExtension(PointFormat format) { return FormatRowOf(format).extensions.front(); }
+
+bool HasExtensionOf(const FormatRow& row, std::string_view extension) { return IsAnyOf(row.extensions, extension); }
+
+FormatMatch FormatOfExtension(std::string_view extension, std::optional<std::string_view> content)
+{
+    if (extension.empty()) return {};
+    for (const FormatRow& row : kFormats) {
+        if (row.content && (!content || !row.content(*content))) continue;
+        if (IsAnyOf(row.extensions, extension)) return {&row, false};
+        if (IsAnyOf(row.zippedExtensions, extension)) return {&row, true};
+    }
+    return {};
+}
+
+FormatMatch FormatOfPath(std::string_view path, std::optional<std::string_view> content)
+{
+    return FormatOfExtension(SplitPath(path, kPlatformCodePage).extension, content);
+}
+
+std::string DatumFormatNames()
+{
+    std::string names;
+    for (const FormatRow& row : kFormats) {
+        if (!row.needsDatum) continue;
+        if (!names.empty()) names += ", ";
+        names += row.name;
+    }
+    return names;
+}
+
+} // namespace tavrik

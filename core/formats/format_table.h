@@ -1,0 +1,76 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "core/formats/point_format.h"
+#include "core/formats/point_reader.h"
+#include "core/formats/point_writer.h"
+#include "core/formats/xml_events.h"
+#include "core/points/point_time.h"
+
+namespace tavrik {
+
+// The table of the formats points are read from and written in, one row per PointFormat. A new
+// format is one module under core/formats/ and one row here.
+
+// What a format's reader or writer is made with.
+struct FormatSettings {
+    const ITimeZone* zone = nullptr; // the zone of the map formats' times
+    IXmlParser* xml = nullptr;       // the parser of the XML formats
+    bool allPoints = false;          // GPX: <rtept> and <trkpt> beside <wpt>
+};
+
+using PointReaderFactory = std::unique_ptr<IPointReader> (*)(const FormatSettings& settings);
+using PointWriterFactory = std::unique_ptr<IPointWriter> (*)(const FormatSettings& settings);
+// True when the bytes are a file of the row's format.
+using FormatContentTest = bool (*)(std::string_view bytes);
+
+struct FormatRow {
+    PointFormat format;
+    std::string_view name; // as the help and the messages name it: "GPX", "ポイントデータファイル"
+    // With the period, matched in any letter case; the first as it is shown and written.
+    std::span<const std::string_view> extensions;
+    // Of a zip archive holding one document of the format (KMZ), matched the same way.
+    std::span<const std::string_view> zippedExtensions;
+    // Positions in WGS 84: a conversion or a listing needs the device's datum (--datum).
+    bool needsDatum = false;
+    // Either may be absent: a memory point file is loaded by CMemPointFile, which gives its
+    // own messages; a point data file is written by CPntWriter with the conversion's defaults.
+    PointReaderFactory reader = nullptr;
+    PointWriterFactory writer = nullptr; // the map formats that list and inspect write
+    // When set, a file under one of the extensions is of this format only when its bytes pass
+    // (a ".json" that holds the format's object); without it the extension decides.
+    FormatContentTest content = nullptr;
+};
+
+// The rows in the order the help lists them.
+std::span<const FormatRow> FormatTable();
+
+const FormatRow& FormatRowOf(PointFormat format);
+
+// The first of the format's extensions, as file names are given it (".PNT").
+std::string_view MainExtension(PointFormat format);
+
+// True when `extension` (with its period) is one of the row's, in any letter case.
+bool HasExtensionOf(const FormatRow& row, std::string_view extension);
+
+struct FormatMatch {
+    const FormatRow* row = nullptr; // none: no format has the extension
+    bool zipped = false;            // the extension is of the format's zip archive
+};
+
+// The format of a file by its extension (with its period, as SplitPath gives it). A row with
+// a content test matches only when `content` is given and passes.
+FormatMatch FormatOfExtension(std::string_view extension, std::optional<std::string_view> content = std::nullopt);
+
+// FormatOfExtension for the extension of a path of this platform.
+FormatMatch FormatOfPath(std::string_view path, std::optional<std::string_view> content = std::nullopt);
+
+// The names of the formats that need --datum, as one list: "GPX, KML, CSV".
+std::string DatumFormatNames();
+
+} // namespace tavrik
