@@ -6,6 +6,7 @@
 #include "cli/commands.h"
 #include "cli/stderr_sink.h"
 #include "core/text/text_escape.h"
+#include "platform/win32/console_of_its_own.h"
 #include "platform/win32/program_environment.h"
 
 // The C runtime expands * and ? in the arguments, as a POSIX shell does before a program
@@ -26,5 +27,13 @@ int wmain(int argc, wchar_t** argv)
     tavrik::cli::CDescriptorOutput err(2, false);
     tavrik::cli::CStderrSink sink(applicationName, err);
     tavrik::cli::CommandContext context{sink, out, err, applicationName};
+    // Double-clicked in Explorer: the usage, kept on the screen until Enter closes the console.
+    if (arguments.empty() && tavrik::win32::RunsInAConsoleOfItsOwn()) {
+        const int status = tavrik::cli::RunCommandLine({"--help"}, context);
+        out << "\nEnter キーを押すと閉じます\n";
+        out.Flush();
+        tavrik::win32::WaitForEnterKey();
+        return status;
+    }
     return tavrik::cli::RunCommandLine(arguments, context);
 }

@@ -59,6 +59,9 @@ add_job() {
       packages+=(cmake ninja-build python3 util-linux g++-mingw-w64-x86-64-posix wine wine64 locales xvfb xauth)
       # The window tests: Wine's own fonts (the caption buttons' Marlett).
       packages+=(fonts-wine)
+      # The installer: wixl builds the .msi from dist/windows/tavrik.wxs, msibuild (msitools)
+      # completes its tables.
+      packages+=(wixl msitools)
       trap generate_japanese_locale EXIT
       ;;
     *)

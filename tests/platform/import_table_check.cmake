@@ -2,7 +2,7 @@ cmake_policy(SET CMP0057 NEW)
 # Fails when an executable in EXECUTABLE_DIR imports a DLL that a plain Windows 10 or 11 may lack:
 # the import table read with OBJDUMP -p. EXECUTABLES must be among those checked.
 set(system_dlls
-  advapi32.dll bcrypt.dll comctl32.dll comdlg32.dll gdi32.dll imm32.dll kernel32.dll msvcrt.dll
+  advapi32.dll bcrypt.dll comctl32.dll comdlg32.dll gdi32.dll imm32.dll kernel32.dll msi.dll msvcrt.dll
   ole32.dll oleaut32.dll shell32.dll shlwapi.dll user32.dll uxtheme.dll version.dll ws2_32.dll)
 
 file(GLOB executables ${EXECUTABLE_DIR}/*.exe)

@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "core/formats/gpx_document.h"
+#include "core/formats/gpx/gpx_document.h"
 
 namespace tavrik::testing {
 

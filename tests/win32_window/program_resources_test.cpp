@@ -78,7 +78,10 @@ TEST(ProgramResourcesTest, BothExecutablesCarryTheIconTheVersionAndTheManifest)
         for (int size : {16, 32, 48}) EXPECT_EQ(IconImageWidth(module, size), size) << size << " px";
 
         EXPECT_EQ(VersionString(path, L"ProductName"), "Tavrik");
+        EXPECT_EQ(VersionString(path, L"CompanyName"), "The Tavrik authors");
+        EXPECT_EQ(VersionString(path, L"LegalCopyright"), "Copyright (c) 2026 The Tavrik authors (MIT License)");
         EXPECT_EQ(VersionString(path, L"ProductVersion"), TAVRIK_PROJECT_VERSION);
+        EXPECT_EQ(VersionString(path, L"FileVersion"), TAVRIK_PROJECT_VERSION);
         EXPECT_EQ(VersionString(path, L"OriginalFilename"), win32::WideToUtf8(name));
 
         const std::string manifest = module.Bytes(MAKEINTRESOURCEW(24), MAKEINTRESOURCEW(1)); // RT_MANIFEST

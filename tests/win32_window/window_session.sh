@@ -18,7 +18,8 @@ build=$(cd "$(dirname "$program")" && pwd)
 while [ "$build" != / ] && [ ! -f "$build/CMakeCache.txt" ]; do build=$(dirname "$build"); done
 [ -f "$build/CMakeCache.txt" ] || { echo "window_session: no build folder above $program" >&2; exit 125; }
 
-export WINEPREFIX="$build/window-test-prefix"
+# The window tests share one prefix; the installer tests have their own.
+export WINEPREFIX="$build/${TAVRIK_SESSION_PREFIX:-window-test-prefix}"
 export WINEDEBUG=-all WINEARCH=win64
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
