@@ -8,6 +8,7 @@
 #include <QDropEvent>
 #include <QElapsedTimer>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -119,6 +120,13 @@ bool WaitUntil(const std::function<bool()>& done, int ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
     return true;
+}
+
+bool FramedByWindowManager(QWidget* window)
+{
+    if (QGuiApplication::platformName() != QStringLiteral("xcb")) return false;
+    // The frame's size arrives from the window manager a moment after the window is mapped.
+    return WaitUntil([window] { return window->frameGeometry() != window->geometry(); }, 1000);
 }
 
 std::string SaveScreenshot(QWidget* window, const std::string& name)

@@ -38,6 +38,10 @@ void ProcessEvents();
 // Runs events until `done` holds, for at most `ms` milliseconds; whether it came to hold.
 bool WaitUntil(const std::function<bool()>& done, int ms = 5000);
 
+// Whether a window manager frames `window` (on X; offscreen, or on a bare X server, nothing
+// does). Only then does a window become active again by itself once a dialog over it closes.
+bool FramedByWindowManager(QWidget* window);
+
 // Saves what the window shows as build/screenshots/<name>.png; the path written.
 std::string SaveScreenshot(QWidget* window, const std::string& name);
 // Saves the window with a popup of it (an opened list) drawn where it lies on the screen.
