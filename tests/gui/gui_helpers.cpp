@@ -15,6 +15,8 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
+#include <QTest>
 #include <QUrl>
 
 namespace tavrik::testing {
@@ -153,6 +155,21 @@ std::string SaveScreenshotWithPopup(QWidget* window, QWidget* popup, const std::
     painter.drawPixmap(popup->geometry().topLeft() - area.topLeft(), popup->grab());
     painter.end();
     canvas.save(QString::fromStdString(path));
+    return path;
+}
+
+std::string SaveScreenWithFrame(QWidget* window, const std::string& name, QWidget* popup)
+{
+    if (!FramedByWindowManager(window)) return {};
+    // The window manager draws its frame on its own time.
+    QTest::qWait(300);
+    QRect area = window->frameGeometry();
+    if (popup != nullptr) area = area.united(popup->geometry());
+    area = area.adjusted(-8, -8, 8, 8);
+    const std::filesystem::path folder = TAVRIK_SCREENSHOT_DIR;
+    std::filesystem::create_directories(folder);
+    const std::string path = (folder / (name + ".png")).string();
+    window->screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).save(QString::fromStdString(path));
     return path;
 }
 

@@ -46,6 +46,10 @@ bool FramedByWindowManager(QWidget* window);
 std::string SaveScreenshot(QWidget* window, const std::string& name);
 // Saves the window with a popup of it (an opened list) drawn where it lies on the screen.
 std::string SaveScreenshotWithPopup(QWidget* window, QWidget* popup, const std::string& name);
+// Under a window manager, saves the screen where the window lies, with the window manager's
+// frame around it (and a popup of it, if given), as build/screenshots/<name>.png; the path
+// written, empty when no window manager frames the window.
+std::string SaveScreenWithFrame(QWidget* window, const std::string& name, QWidget* popup = nullptr);
 // The screenshot names' suffix for the screen's scale: "1x", "2x".
 std::string ScaleSuffix(QWidget* window);
 
