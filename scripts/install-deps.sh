@@ -42,6 +42,8 @@ add_job() {
       packages+=(desktop-file-utils shared-mime-info man-db groff-base appstream dpkg-dev librsvg2-bin)
       # Screenshots and the start-up benchmark of the window on a virtual X display.
       packages+=(xvfb xauth imagemagick)
+      # The window tests under a real window manager.
+      packages+=(openbox wmctrl)
       # The fault tests of the file layer: a FAT image mounted through FUSE, as on the device's card.
       packages+=(dosfstools fusefat)
       ;;

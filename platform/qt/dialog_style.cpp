@@ -14,6 +14,11 @@ int CDialogStyle::styleHint(StyleHint hint, const QStyleOption* option, const QW
     case SH_DialogButtonBox_ButtonsHaveIcons: return 0;
     case SH_ComboBox_Popup: return 0;
     case SH_MenuBar_AltKeyNavigation: return 1;
+    case SH_BlinkCursorWhenTextSelected:
+        // Asked whenever a field's selection changes, with or without the focus: a field
+        // the focus has left (the dialog edit puts its selection back then) shows no caret.
+        if (widget != nullptr && !widget->hasFocus()) return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
     default: return QProxyStyle::styleHint(hint, option, widget, returnData);
     }
 }

@@ -7,7 +7,8 @@ namespace tavrik {
 // The application's style: the platform's own, with what makes its windows behave as dialog
 // windows do. Dialog buttons carry no icons; a drop-down list opens below its box as a list of
 // the rows it is given (with a scroll bar for the rest), not as a menu over it; Alt gives the
-// menu bar the keyboard, and the item it highlights then shows as highlighted.
+// menu bar the keyboard, and the item it highlights then shows as highlighted; only the focused
+// field shows a caret.
 class CDialogStyle : public QProxyStyle {
 public:
     // On the style of this key (the application's default style when unknown).

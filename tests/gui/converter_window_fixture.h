@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDialog>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QTest>
 
 #include <memory>
 
@@ -24,6 +27,15 @@ protected:
     }
 
     QLineEdit* Edit(int id) const { return qobject_cast<QLineEdit*>(window->ControlWidget(id)); }
+
+    // Window keys reach only the active window. Once a popup has closed, a window manager
+    // gives the window the activation back; offscreen the test does.
+    void WaitUntilActive() const
+    {
+        QDialog* dialog = window->Dialog();
+        if (QGuiApplication::focusWindow() != dialog->windowHandle()) dialog->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
+    }
 
     CQtWindowBackend backend;
     RecordingEvents events;

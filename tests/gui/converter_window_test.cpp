@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDialog>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -295,6 +296,44 @@ TEST_F(ConverterWindowTest, TheAboutBoxOpensFromTheHelpMenuAndFromTheSystemMenu)
     ASSERT_GE(systemMenu.size(), 2);
     EXPECT_EQ(systemMenu.mid(systemMenu.size() - 2),
               (QStringList{QStringLiteral("-"), QStringLiteral("Tavrik のﾊﾞｰｼﾞｮﾝ情報(&A)...")}));
+}
+
+// Once a file dialog has closed, the focus is in the field that the answer concerns, its text
+// selected: the chosen file's output path, or the input path again after Cancel; under a
+// window manager the window is active again too.
+TEST_F(ConverterWindowTest, AClosedFileDialogGivesTheFocusBackToTheFieldItsAnswerConcerns)
+{
+    const std::string input = WriteMem("route.mem", 1);
+    const auto browse = [](QDialog* window) {
+        QTest::mouseClick(ControlOf(window, IDC_BROWSE_INPUT), Qt::LeftButton);
+    };
+    const auto back = [](int id, const QString& text) {
+        return [id, text](QDialog* window) {
+            if (FramedByWindowManager(window)) {
+                EXPECT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == window; })) << "active again";
+            }
+            EXPECT_EQ(FocusedId(window), id);
+            EXPECT_EQ(Field(window, id)->selectedText(), text);
+        };
+    };
+    user.InWindow(IDD_CONVERTER_DIALOG, browse)
+        .InFileDialog([](QFileDialog* dialog) { dialog->reject(); })
+        .InWindow(IDD_CONVERTER_DIALOG,
+                  [&](QDialog* window) {
+                      back(IDC_INPUT_PATH, QString())(window);
+                      browse(window);
+                  })
+        .InFileDialog([&](QFileDialog* dialog) {
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(name, nullptr);
+            name->setText(Q(input));
+            QTest::keyClick(name, Qt::Key_Return);
+        })
+        .InWindow(IDD_CONVERTER_DIALOG, [&](QDialog* window) {
+            back(IDC_OUTPUT_PATH, Q(dir.File("route.PNT")))(window);
+            PressEscape(window);
+        });
+    EXPECT_EQ(Run({}), 0);
 }
 
 TEST_F(ConverterWindowTest, StartsWithThePathOfTheCommandLineInBothFields)

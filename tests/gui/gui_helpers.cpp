@@ -8,12 +8,15 @@
 #include <QDropEvent>
 #include <QElapsedTimer>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
+#include <QTest>
 #include <QUrl>
 
 namespace tavrik::testing {
@@ -121,6 +124,13 @@ bool WaitUntil(const std::function<bool()>& done, int ms)
     return true;
 }
 
+bool FramedByWindowManager(QWidget* window)
+{
+    if (QGuiApplication::platformName() != QStringLiteral("xcb")) return false;
+    // The frame's size arrives from the window manager a moment after the window is mapped.
+    return WaitUntil([window] { return window->frameGeometry() != window->geometry(); }, 1000);
+}
+
 std::string SaveScreenshot(QWidget* window, const std::string& name)
 {
     const std::filesystem::path folder = TAVRIK_SCREENSHOT_DIR;
@@ -145,6 +155,21 @@ std::string SaveScreenshotWithPopup(QWidget* window, QWidget* popup, const std::
     painter.drawPixmap(popup->geometry().topLeft() - area.topLeft(), popup->grab());
     painter.end();
     canvas.save(QString::fromStdString(path));
+    return path;
+}
+
+std::string SaveScreenWithFrame(QWidget* window, const std::string& name, QWidget* popup)
+{
+    if (!FramedByWindowManager(window)) return {};
+    // The window manager draws its frame on its own time.
+    QTest::qWait(300);
+    QRect area = window->frameGeometry();
+    if (popup != nullptr) area = area.united(popup->geometry());
+    area = area.adjusted(-8, -8, 8, 8);
+    const std::filesystem::path folder = TAVRIK_SCREENSHOT_DIR;
+    std::filesystem::create_directories(folder);
+    const std::string path = (folder / (name + ".png")).string();
+    window->screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).save(QString::fromStdString(path));
     return path;
 }
 

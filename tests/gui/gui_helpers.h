@@ -38,10 +38,18 @@ void ProcessEvents();
 // Runs events until `done` holds, for at most `ms` milliseconds; whether it came to hold.
 bool WaitUntil(const std::function<bool()>& done, int ms = 5000);
 
+// Whether a window manager frames `window` (on X; offscreen, or on a bare X server, nothing
+// does). Only then does a window become active again by itself once a dialog over it closes.
+bool FramedByWindowManager(QWidget* window);
+
 // Saves what the window shows as build/screenshots/<name>.png; the path written.
 std::string SaveScreenshot(QWidget* window, const std::string& name);
 // Saves the window with a popup of it (an opened list) drawn where it lies on the screen.
 std::string SaveScreenshotWithPopup(QWidget* window, QWidget* popup, const std::string& name);
+// Under a window manager, saves the screen where the window lies, with the window manager's
+// frame around it (and a popup of it, if given), as build/screenshots/<name>.png; the path
+// written, empty when no window manager frames the window.
+std::string SaveScreenWithFrame(QWidget* window, const std::string& name, QWidget* popup = nullptr);
 // The screenshot names' suffix for the screen's scale: "1x", "2x".
 std::string ScaleSuffix(QWidget* window);
 

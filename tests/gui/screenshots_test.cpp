@@ -1,6 +1,9 @@
 // Pictures of the converter's window for a look by eye, at the screen's scale: the main window
-// as the program starts with a path, and with the voice list opened.
+// as the program starts with a path, with the voice list opened, and a message box over it;
+// under a window manager also the screen there, with the window manager's frame.
 #include <filesystem>
+#include <iostream>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -9,11 +12,15 @@
 #include <QDialog>
 #include <QGuiApplication>
 #include <QImage>
+#include <QMessageBox>
 #include <QTest>
 
 #include "app/converter_app.h"
+#include "platform/qt/qt_dialog_window.h"
 #include "platform/qt/qt_window_backend.h"
 #include "res/resource_ids.h"
+#include "res/resources.h"
+#include "tests/gui/recording_events.h"
 #include "tests/gui/gui_helpers.h"
 #include "tests/gui/user_script.h"
 #include "tests/support/fixed_clock.h"
@@ -51,6 +58,8 @@ TEST(Screenshots, TheMainWindowAndItsOpenedVoiceList)
         const std::string suffix = ScaleSuffix(window) + "-" + QGuiApplication::platformName().toStdString();
         const qreal scale = window->devicePixelRatioF();
         ExpectScaledPicture(SaveScreenshot(window, "main-window-" + suffix), window->size(), scale);
+        const std::string framed = SaveScreenWithFrame(window, "framed-main-window");
+        if (!framed.empty()) std::cout << "screenshot: " << framed << '\n';
 
         auto* voice = qobject_cast<QComboBox*>(ControlOf(window, IDC_VOICE));
         ASSERT_NE(voice, nullptr);
@@ -62,12 +71,34 @@ TEST(Screenshots, TheMainWindowAndItsOpenedVoiceList)
         QWidget* popup = voice->view()->window();
         EXPECT_TRUE(popup->isVisible());
         ExpectScaledPicture(SaveScreenshotWithPopup(window, popup, "voice-list-" + suffix), window->size(), scale);
+        const std::string framedList = SaveScreenWithFrame(window, "framed-voice-list", popup);
+        if (!framedList.empty()) std::cout << "screenshot: " << framedList << '\n';
         voice->hidePopup();
         PressEscape(window);
     });
     EXPECT_EQ(app.Run({"/usr/bin/tavrik", input}), 0);
     EXPECT_EQ(user.Remaining(), 0u);
     for (const std::string& failure : user.Failures()) ADD_FAILURE() << failure;
+}
+
+TEST(Screenshots, AMessageBoxOverTheMainWindow)
+{
+    CQtWindowBackend backend;
+    RecordingEvents events;
+    const std::unique_ptr<IWindow> owned = backend.CreateDialogWindow(ConverterDialogTemplate(), events, nullptr);
+    QDialog* window = static_cast<CQtDialogWindow*>(owned.get())->Dialog();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    CUserScript user;
+    std::string framed = "no message box";
+    user.InMessageBox([&](QMessageBox* box) {
+        framed = SaveScreenWithFrame(box, "framed-message-box");
+        PressOk(box);
+    });
+    backend.ShowMessageBox(owned.get(), "ファイルが見つかりませんでした。", "tavrik", MessageIcon::Warning);
+    EXPECT_EQ(user.Remaining(), 0u);
+    for (const std::string& failure : user.Failures()) ADD_FAILURE() << failure;
+    if (!framed.empty()) std::cout << "screenshot: " << framed << '\n';
 }
 
 } // namespace

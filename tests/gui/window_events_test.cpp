@@ -49,15 +49,6 @@ protected:
     // A point of the client area where no control lies.
     QPoint Background() const { return {window->ClientArea()->width() - 3, window->ClientArea()->height() / 2}; }
 
-    // Window keys reach only the active window. Once a popup has closed, a window manager
-    // gives the window the activation back; offscreen the test does.
-    void WaitUntilActive() const
-    {
-        QDialog* dialog = window->Dialog();
-        if (QGuiApplication::focusWindow() != dialog->windowHandle()) dialog->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
-    }
-
     void AppendAboutItem()
     {
         window->AppendSystemMenuSeparator();

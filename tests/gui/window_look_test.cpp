@@ -7,15 +7,22 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QGroupBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenuBar>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTest>
+#include <QTimer>
+
+#include <functional>
 
 #include "core/points/voice_table.h"
 #include "platform/qt/dialog_group_box.h"
 #include "platform/qt/qt_dialog_window.h"
 #include "platform/qt/qt_window_backend.h"
+#include "platform/window/window_ids.h"
 #include "res/resource_ids.h"
 #include "res/resources.h"
 #include "tests/gui/converter_window_fixture.h"
@@ -44,6 +51,31 @@ protected:
         return CountPixels(edit, edit->rect(), QApplication::palette().color(QPalette::Active, QPalette::Highlight));
     }
 
+    // What a field shows (within `area`, all of it by default), pixel for pixel.
+    QImage Shown(int id, const QRect& area = QRect()) const
+    {
+        QLineEdit* edit = Edit(id);
+        return edit->grab(area.isNull() ? edit->rect() : area).toImage();
+    }
+
+    // What field `id` shows within `area` while the popup that `open` opens is up (then
+    // closed by Esc).
+    QImage ShownDuringPopup(int id, const QRect& area, const std::function<void()>& open) const
+    {
+        QImage shown;
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            QWidget* popup = QApplication::activePopupWidget();
+            if (popup == nullptr || !popup->isVisible() || !shown.isNull()) return;
+            shown = Shown(id, area);
+            QTest::keyClick(popup, Qt::Key_Escape);
+        });
+        poll.start();
+        open();
+        WaitUntil([&] { return !shown.isNull() && QApplication::activePopupWidget() == nullptr; });
+        return shown;
+    }
 };
 
 TEST_F(WindowLookTest, ASelectionShowsOnlyInTheFocusedFieldAndIsKeptInTheOthers)
@@ -64,6 +96,68 @@ TEST_F(WindowLookTest, ASelectionShowsOnlyInTheFocusedFieldAndIsKeptInTheOthers)
     EXPECT_GT(HighlightedPixels(IDC_INPUT_PATH), 100);
     EXPECT_EQ(HighlightedPixels(IDC_OUTPUT_PATH), 0);
     EXPECT_EQ(Edit(IDC_OUTPUT_PATH)->selectedText(), QStringLiteral("/data/route.PNT"));
+}
+
+// The caret too shows only in the focused field: one the focus has left, for good or only for
+// a moment, looks as it did before it ever had the focus.
+TEST_F(WindowLookTest, AFieldTheFocusHasLeftShowsNeitherCaretNorSelection)
+{
+    window->SetControlText(IDC_INPUT_PATH, "/data/route.mem");
+    window->SetControlText(IDC_OUTPUT_PATH, "/data/route.PNT");
+    window->SetFocus(IDC_INPUT_PATH);
+    QLineEdit* field = Edit(IDC_OUTPUT_PATH);
+    // While its own menu is up the field keeps its focus ring, which the style draws over the
+    // frame and the pixel or two inside it: there only what lies within counts.
+    const int frame = field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, field) + 2;
+    const QRect inside = field->rect().adjusted(frame, frame, -frame, -frame);
+    const QImage before = Shown(IDC_OUTPUT_PATH);
+    const QImage insideBefore = Shown(IDC_OUTPUT_PATH, inside);
+
+    struct Case {
+        const char* name;
+        // Takes the focus away from the field; what the field then shows.
+        std::function<QImage()> leave;
+        const QImage& expected;
+        bool selectionKept;
+    };
+    const auto shownAfter = [&](const std::function<void()>& act) {
+        return [this, act] {
+            act();
+            EXPECT_FALSE(Edit(IDC_OUTPUT_PATH)->hasFocus());
+            return Shown(IDC_OUTPUT_PATH);
+        };
+    };
+    const Case cases[] = {
+        {"Tab on", shownAfter([&] { QTest::keyClick(field, Qt::Key_Tab); }), before, true},
+        {"Shift+Tab back", shownAfter([&] { QTest::keyClick(field, Qt::Key_Backtab, Qt::ShiftModifier); }), before,
+         true},
+        {"F10 to the menu bar", shownAfter([&] { QTest::keyClick(field, Qt::Key_F10); }), before, true},
+        {"a click on a button",
+         shownAfter([&] { QTest::mouseClick(window->ControlWidget(IDCANCEL), Qt::LeftButton); }), before, true},
+        {"the dialog focusing the list", shownAfter([&] { window->SetFocus(IDC_VOICE); }), before, true},
+        // With nothing selected, as a kept selection shows while the menu is up.
+        {"its own menu up",
+         [&] {
+             QTest::keyClick(field, Qt::Key_End);
+             return ShownDuringPopup(IDC_OUTPUT_PATH, inside,
+                                     [&] { QTest::keyClick(field, Qt::Key_F10, Qt::ShiftModifier); });
+         },
+         insideBefore, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WaitUntilActive();
+        window->SetFocus(IDC_INPUT_PATH);
+        QTest::keyClick(Edit(IDC_INPUT_PATH), Qt::Key_Tab); // which selects the field's text
+        ASSERT_EQ(window->GetFocus(), IDC_OUTPUT_PATH);
+        ASSERT_FALSE(Shown(IDC_OUTPUT_PATH) == before) << "the focused field shows its selection";
+
+        EXPECT_TRUE(c.leave() == c.expected) << "the field looks as before it had the focus";
+        if (c.selectionKept) {
+            EXPECT_EQ(field->selectedText(), QStringLiteral("/data/route.PNT"));
+        }
+        if (window->MenuBar()->hasFocus()) QTest::keyClick(window->MenuBar(), Qt::Key_Escape);
+    }
 }
 
 TEST_F(WindowLookTest, TheVoiceListDropsDownBelowItsBoxAsHighAsTheTemplateSaysWithAScrollBar)
