@@ -2,6 +2,7 @@
 
 #include "cli/choice_values.h"
 #include "core/point_data_file.h"
+#include "core/text/copyright_notice.h"
 #include "core/voice_table.h"
 #include "platform/zip/kmz_archive.h"
 
@@ -76,7 +77,7 @@ int PrintHelp(const CommandContext& context)
 
 int PrintVersion(const CommandContext& context)
 {
-    context.out << context.applicationName << ' ' << TAVRIK_VERSION << '\n';
+    context.out << context.applicationName << ' ' << TAVRIK_VERSION << '\n' << kCopyrightNotice;
     return kExitSuccess;
 }
 
