@@ -22,4 +22,5 @@ tar -c --exclude='./build' --exclude='./build-*' --exclude='./.git' --exclude='.
    dpkg-buildpackage -b -us -uc)
 rm -f "$out"/tavrik_*.deb
 mv "$out"/source/tavrik_*.deb "$out"/
+rm -rf "$out/source"
 ls "$out"/tavrik_*.deb
