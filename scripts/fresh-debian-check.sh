@@ -43,9 +43,9 @@ roots=()
 cleanup() {
   local status=$? root
   for root in "${roots[@]}"; do
-    # Deepest first: dev/pts and dev/shm before dev.
-    for m in dev/shm dev/pts dev sys proc; do
-      if mountpoint -q "$root/$m"; then umount -l "$root/$m" || status=1; fi
+    # Deepest first: dev/pts and dev/shm before dev, the root itself last.
+    for m in dev/shm dev/pts dev sys proc ""; do
+      if mountpoint -q "$root${m:+/$m}"; then umount -l "$root${m:+/$m}" || status=1; fi
     done
   done
   if grep -q " $work/" /proc/mounts; then
@@ -65,15 +65,21 @@ debootstrap --variant=minbase bookworm "$work/base" "$archive" >"$work/debootstr
   tail -n 20 "$work/debootstrap.log" >&2
   exit 1
 }
+# dpkg in the roots made from it does not flush every file it unpacks: a throw-away root needs
+# no crash safety, and the flushes are much of the time of apt on a busy disk.
+echo force-unsafe-io >"$work/base/etc/dpkg/dpkg.cfg.d/unsafe-io"
 tar -C "$work/base" -cf "$work/base.tar" .
 rm -rf "$work/base"
 
 # A fresh root from the tarball, with /proc, /sys and /dev mounted and name resolution for apt.
+# The root is a mount point of its own, as / is on a machine: the fault tests make their own
+# mount namespace and mark / private in it.
 new_root() {
   local root="$work/$1"
   mkdir "$root"
   tar -C "$root" -xf "$work/base.tar"
   roots+=("$root")
+  mount --bind "$root" "$root"
   mount -t proc proc "$root/proc"
   mount -t sysfs sysfs "$root/sys"
   mount --bind /dev "$root/dev"
@@ -92,12 +98,17 @@ in_root() {
 
 step "first root: the clone, ./test.sh, ./run.sh, scripts/package-deb.sh"
 new_root build
-mkdir "$work/build/root/tavrik"
-git -C "$tree" ls-files -z | tar -C "$tree" --null -T - -c | tar -C "$work/build/root/tavrik" -x
-in_root "$work/build" 'cd /root/tavrik && ./test.sh >/root/test.log 2>&1 || { tail -n 40 /root/test.log; exit 1; }
+# In /srv, which every user may pass through: the fault tests run the programs as nobody.
+mkdir "$work/build/srv/tavrik"
+git -C "$tree" ls-files -z | tar -C "$tree" --null -T - -c | tar -C "$work/build/srv/tavrik" -x
+in_root "$work/build" 'cd /srv/tavrik && ./test.sh >/root/test.log 2>&1 || {
+    tail -n 30 /root/test.log
+    QT_QPA_PLATFORM=offscreen ctest --test-dir build --rerun-failed --output-on-failure 2>&1 | tail -n 80
+    exit 1
+  }
   tail -n 3 /root/test.log'
 step "./run.sh offscreen"
-in_root "$work/build" 'cd /root/tavrik && export QT_QPA_PLATFORM=offscreen
+in_root "$work/build" 'cd /srv/tavrik && export QT_QPA_PLATFORM=offscreen
   scripts/build.sh default run >/dev/null   # built by ./test.sh already: nothing to do
   ./run.sh >/root/run.log 2>&1 &
   pid=$!
@@ -106,12 +117,12 @@ in_root "$work/build" 'cd /root/tavrik && export QT_QPA_PLATFORM=offscreen
   echo "running: $(readlink "/proc/$pid/exe")"
   kill "$pid"; wait "$pid" || true'
 step "scripts/package-deb.sh"
-in_root "$work/build" 'cd /root/tavrik && scripts/package-deb.sh >/root/package.log 2>&1 || { tail -n 40 /root/package.log; exit 1; }
-  cd /root && python3 tavrik/examples/make-sample.py >/dev/null'
+in_root "$work/build" 'cd /srv/tavrik && scripts/package-deb.sh >/root/package.log 2>&1 || { tail -n 40 /root/package.log; exit 1; }
+  cd /root && python3 /srv/tavrik/examples/make-sample.py >/dev/null'
 
 step "second root: apt install ./tavrik_*.deb"
 new_root install
-cp "$work"/build/root/tavrik/build-release/tavrik_*.deb "$work/build/root/sample.mem" "$work/install/root/"
+cp "$work"/build/srv/tavrik/build-release/tavrik_*.deb "$work/build/root/sample.mem" "$work/install/root/"
 in_root "$work/install" 'cd /root && export DEBIAN_FRONTEND=noninteractive
   apt-get update -qq
   apt install -y -qq ./tavrik_*.deb >/root/apt.log 2>&1 || { tail -n 20 /root/apt.log; exit 1; }
