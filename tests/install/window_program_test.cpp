@@ -37,6 +37,7 @@ TEST(WindowProgram, PrintsItsUsageAndVersionWithoutADisplay)
 }
 
 struct NoDisplayCase {
+    const char* name;
     const char* environment;
     const char* arguments;
 };
@@ -53,11 +54,11 @@ TEST_P(WindowProgramWithoutDisplay, SaysSoInOneLineAndExitsWithOne)
 
 INSTANTIATE_TEST_SUITE_P(
     Environments, WindowProgramWithoutDisplay,
-    ::testing::Values(NoDisplayCase{"", ""},                                 // nothing set at all
-                      NoDisplayCase{"", "sample.mem"},                       // a path to open
-                      NoDisplayCase{"", "--help extra"},                     // the window's own command line
-                      NoDisplayCase{"DISPLAY=:97", ""},                      // a display nobody serves
-                      NoDisplayCase{"QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=none", ""}));
+    ::testing::Values(NoDisplayCase{"NothingSet", "", ""}, NoDisplayCase{"WithAPathToOpen", "", "sample.mem"},
+                      NoDisplayCase{"WithTheWindowsOwnCommandLine", "", "--help extra"},
+                      NoDisplayCase{"DisplayNobodyServes", "DISPLAY=:97", ""},
+                      NoDisplayCase{"WaylandNobodyServes", "QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=none", ""}),
+    [](const ::testing::TestParamInfo<NoDisplayCase>& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace tavrik::testing
