@@ -5,6 +5,7 @@
 #include "core/formats/format_table.h"
 #include "core/formats/pnt/point_data_file.h"
 #include "core/points/voice_table.h"
+#include "core/text/copyright_notice.h"
 #include "platform/zip/kmz_archive.h"
 
 namespace tavrik::cli {
@@ -107,7 +108,7 @@ int PrintHelp(const CommandContext& context)
 
 int PrintVersion(const CommandContext& context)
 {
-    context.out << context.applicationName << ' ' << TAVRIK_VERSION << '\n';
+    context.out << context.applicationName << ' ' << TAVRIK_VERSION << '\n' << kCopyrightNotice;
     return kExitSuccess;
 }
 

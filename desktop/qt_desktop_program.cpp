@@ -1,8 +1,12 @@
 #include "desktop/qt_desktop_program.h"
 
 #include <csignal>
+#include <iostream>
+#include <optional>
 
 #include "app/converter_app.h"
+#include "desktop/desktop_command_line.h"
+#include "desktop/qt_start_guard.h"
 #include "platform/clock.h"
 #include "platform/qt/qt_application.h"
 #include "platform/qt/qt_window_backend.h"
@@ -17,7 +21,18 @@ int RunDesktopProgram(int argc, char** argv, const std::function<void()>& onQtRe
     std::signal(SIGXFSZ, SIG_IGN);
     // Taken before Qt starts; Qt sees none of them (see CQtApplication).
     const std::vector<std::string> arguments = ArgumentList(argc, argv);
-    CQtApplication qt(argc > 0 && argv[0] != nullptr ? argv[0] : "tavrik");
+    if (!arguments.empty()) {
+        const std::vector<std::string> afterPath(arguments.begin() + 1, arguments.end());
+        if (const std::optional<int> status = AnswerInformationRequest(afterPath, std::cout)) {
+            std::cout.flush();
+            return std::cout ? *status : 1;
+        }
+    }
+    std::optional<CQtApplication> qt;
+    {
+        CQtStartGuard guard;
+        qt.emplace(argc > 0 && argv[0] != nullptr ? argv[0] : "tavrik");
+    }
     if (onQtReady) onQtReady();
     CQtWindowBackend backend;
     CSystemClock clock;

@@ -59,6 +59,10 @@ def write_whole(path, data):
     folder = os.path.dirname(os.path.abspath(path))
     fd, temporary = tempfile.mkstemp(dir=folder, prefix=".sample.", suffix=".tmp")
     try:
+        # mkstemp makes the file 0600; the sample gets the mode of any new file, by the umask.
+        umask = os.umask(0)
+        os.umask(umask)
+        os.fchmod(fd, 0o666 & ~umask)
         with os.fdopen(fd, "wb") as f:
             f.write(data)
         os.replace(temporary, path)

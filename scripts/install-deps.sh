@@ -6,6 +6,8 @@
 #   asan     the sanitizer build of the whole suite (gcc brings the sanitizers)
 #   fuzz     the libFuzzer targets (clang) and the script that writes their seeds
 #   windows  the cross build for Windows and its tests
+#   package  the Debian package (scripts/package-deb.sh)
+#   fresh    the check of the README's commands in a fresh Debian root (scripts/fresh-debian-check.sh)
 # Idempotent and silent when everything is already there.
 set -euo pipefail
 
@@ -27,7 +29,8 @@ add_job() {
     run)
       packages+=(build-essential cmake ninja-build pkg-config)
       # The XML parser of tavrik-cli's GPX and KML readers, and the zip reader of its KMZ.
-      packages+=(libexpat1-dev libminizip-dev)
+      # Debian's libminizip-dev does not pull in zlib's headers, which minizip's include.
+      packages+=(libexpat1-dev libminizip-dev zlib1g-dev)
       # The desktop window: Qt 6 Widgets with its platform plugins, Qt's own texts in Japanese,
       # the dialogs' Japanese Gothic.
       packages+=(qt6-base-dev qt6-qpa-plugins qt6-translations-l10n fonts-ipafont-gothic)
@@ -40,6 +43,8 @@ add_job() {
       # Checks of the installed files: desktop entry, MIME type, manual pages, AppStream
       # metadata, icons, the Debian package.
       packages+=(desktop-file-utils shared-mime-info man-db groff-base appstream dpkg-dev librsvg2-bin)
+      # The Debian package of the build, made from debian/ and checked by lintian.
+      packages+=(debhelper lintian)
       # Screenshots and the start-up benchmark of the window on a virtual X display.
       packages+=(xvfb xauth imagemagick)
       # The window tests under a real window manager.
@@ -51,7 +56,15 @@ add_job() {
       add_job test
       ;;
     fuzz)
-      packages+=(build-essential cmake ninja-build clang libclang-rt-dev python3 libexpat1-dev libminizip-dev)
+      packages+=(build-essential cmake ninja-build clang libclang-rt-dev python3 libexpat1-dev libminizip-dev zlib1g-dev)
+      ;;
+    package)
+      add_job run
+      packages+=(debhelper dpkg-dev)
+      ;;
+    fresh)
+      # A Debian root made from the machine's own archive, and the commands run inside it.
+      packages+=(debootstrap util-linux)
       ;;
     windows)
       # The Windows build's packages: cross compiler, Wine and what its tests need (the scripts'
@@ -67,7 +80,7 @@ add_job() {
       trap generate_japanese_locale EXIT
       ;;
     *)
-      echo "install-deps: unknown job '$1' (run, test, asan, fuzz, windows)" >&2
+      echo "install-deps: unknown job '$1' (run, test, asan, fuzz, windows, package, fresh)" >&2
       exit 2
       ;;
   esac

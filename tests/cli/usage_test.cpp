@@ -159,7 +159,8 @@ TEST(HelpAndVersionTest, PrintTheUsageAndTheProjectVersion)
     }
     const testing::CliResult version = RunCli({"--version"}, dir.Path());
     EXPECT_EQ(version.exitCode, 0);
-    EXPECT_EQ(version.out, std::string("tavrik-cli ") + TAVRIK_VERSION + "\n");
+    EXPECT_EQ(version.out, std::string("tavrik-cli ") + TAVRIK_VERSION +
+                               "\nCopyright (c) 2026 The Tavrik authors\nMIT License\n");
     EXPECT_EQ(dir.List(), std::vector<std::string>{});
 }
 

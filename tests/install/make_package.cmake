@@ -1,9 +1,15 @@
-# Makes the Debian package of the build into a fresh folder, for the package tests.
-# cmake -DBUILD_DIR=... -DPACKAGE_DIR=... -DCPACK=... -P make_package.cmake
+# Makes the Debian package of the build under test into a fresh folder, for the package tests:
+# debian/rules from the source tree, run on a copy of debian/ with the build as it is
+# (TAVRIK_PREBUILT_DIR), so that the tests see what dpkg-buildpackage makes of a release build
+# without a second build.
+# cmake -DSOURCE_DIR=... -DBUILD_DIR=... -DPACKAGE_DIR=... -P make_package.cmake
 file(REMOVE_RECURSE "${PACKAGE_DIR}")
-execute_process(COMMAND "${CPACK}" --config "${BUILD_DIR}/CPackConfig.cmake" -G DEB -B "${PACKAGE_DIR}"
+file(MAKE_DIRECTORY "${PACKAGE_DIR}/source")
+file(COPY "${SOURCE_DIR}/debian" DESTINATION "${PACKAGE_DIR}/source")
+execute_process(COMMAND env "TAVRIK_PREBUILT_DIR=${BUILD_DIR}" debian/rules binary
+                WORKING_DIRECTORY "${PACKAGE_DIR}/source"
                 RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE out)
 if(NOT result EQUAL 0)
-  message(FATAL_ERROR "cpack failed (${result}):\n${out}")
+  message(FATAL_ERROR "debian/rules binary failed (${result}):\n${out}")
 endif()
-file(REMOVE_RECURSE "${PACKAGE_DIR}/_CPack_Packages")
+file(REMOVE_RECURSE "${PACKAGE_DIR}/source")

@@ -1,8 +1,12 @@
-// The Debian package that cpack makes of the build under test (the fixture
-// InstallPackageIsBuilt makes it): its metadata, its files unpacked into a temporary root, and
-// whether apt can install it.
+// The Debian package that debian/rules makes of the build under test (the fixture
+// InstallPackageIsBuilt makes it): its metadata, lintian's verdict, its files unpacked into a
+// temporary root, and whether apt can install it.
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -66,6 +70,39 @@ TEST(DebianPackage, DependsOnTheQtWidgetsRuntimeItsPluginsAndTheFont)
         << depends;
 }
 
+TEST(DebianPackage, PassesLintianSaveForThePlaceholderAddress)
+{
+    ASSERT_TRUE(HasProgram("lintian")) << "lintian is missing; run scripts/install-deps.sh";
+    const CommandResult r = RunCommand("lintian --fail-on none --no-tag-display-limit " + ShellQuote(PackagePath()) +
+                                       " 2>&1");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    // The project has no mail address yet: the maintainer is tavrik@invalid, which lintian
+    // flags in the control file and in the changelog. Every other error or warning counts.
+    const std::set<std::string> placeholder = {"bogus-mail-host", "bogus-mail-host-in-debian-changelog"};
+    static const std::regex tagLine(R"(^([EW]): tavrik[^:]*: ([a-z0-9.+-]+))");
+    std::istringstream lines(r.output);
+    std::set<std::string> placeholderSeen;
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch m;
+        if (!std::regex_search(line, m, tagLine)) continue;
+        if (placeholder.count(m[2]) != 0) placeholderSeen.insert(m[2]);
+        else ADD_FAILURE() << line;
+    }
+    EXPECT_EQ(placeholderSeen, placeholder) << "lintian did not look at the package as expected:\n" << r.output;
+}
+
+// What the package holds under /usr: what `cmake --install` installs, with Debian's own files
+// of the documentation folder (the README compressed, as dh_compress does with long files).
+std::vector<std::string> PackagedFiles()
+{
+    std::vector<std::string> files;
+    for (const std::string& file : InstalledFiles())
+        files.push_back(file == "share/doc/tavrik/README.md" ? file + ".gz" : file);
+    files.emplace_back("share/doc/tavrik/copyright");
+    files.emplace_back("share/doc/tavrik/changelog.gz");
+    return files;
+}
+
 class UnpackedPackage : public ::testing::Test {
 protected:
     void SetUp() override
@@ -82,7 +119,7 @@ protected:
 
 TEST_F(UnpackedPackage, HoldsEveryInstalledFileUnderUsrAndNothingElse)
 {
-    for (const std::string& file : InstalledFiles())
+    for (const std::string& file : PackagedFiles())
         EXPECT_TRUE(fs::is_regular_file(InUsr(file))) << "/usr/" << file << " is not in the package";
     std::size_t files = 0;
     for (const auto& entry : fs::recursive_directory_iterator(root.Path())) {
@@ -90,14 +127,38 @@ TEST_F(UnpackedPackage, HoldsEveryInstalledFileUnderUsrAndNothingElse)
         ++files;
         EXPECT_EQ(fs::relative(entry.path(), root.Path()).begin()->string(), "usr") << entry.path();
     }
-    EXPECT_EQ(files, InstalledFiles().size()) << "the package holds files that are not listed";
+    EXPECT_EQ(files, PackagedFiles().size()) << "the package holds files that are not listed";
+}
+
+// The licence paragraphs of debian/copyright, unindented, are LICENSE's below its copyright line.
+TEST_F(UnpackedPackage, CarriesTheLicenceOfTheSourceTreeInItsCopyrightFile)
+{
+    std::ifstream license(kSourceDir + "/LICENSE");
+    std::string expected;
+    bool pastCopyright = false;
+    for (std::string line; std::getline(license, line);) {
+        if (pastCopyright) expected += line + "\n";
+        if (line == "Copyright (c) 2026 The Tavrik authors") pastCopyright = true;
+    }
+    ASSERT_TRUE(pastCopyright) << "LICENSE lacks the copyright line";
+
+    std::ifstream copyright(InUsr("share/doc/tavrik/copyright"));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(copyright, line);) lines.push_back(line);
+    // The stand-alone licence paragraph: the last "License: Expat", then its indented lines.
+    std::string text;
+    const auto last = std::find(lines.rbegin(), lines.rend(), "License: Expat");
+    ASSERT_NE(last, lines.rend()) << "no Expat licence paragraph";
+    for (auto it = last.base(); it != lines.end() && it->starts_with(" "); ++it)
+        text += (*it == " ." ? "" : it->substr(1)) + "\n";
+    EXPECT_EQ("\n" + text, expected);
 }
 
 TEST_F(UnpackedPackage, HoldsStrippedProgramsThatRun)
 {
     for (const std::string& program : kInstalledPrograms) EXPECT_TRUE(IsStripped(InUsr(program))) << program;
     const CommandResult version = RunCommand(ShellQuote(InUsr("bin/tavrik-cli")) + " --version");
-    EXPECT_EQ(version.output, "tavrik-cli " + kVersion + "\n");
+    EXPECT_EQ(version.output, "tavrik-cli " + kVersion + "\nCopyright (c) 2026 The Tavrik authors\nMIT License\n");
 }
 
 TEST_F(UnpackedPackage, HoldsAValidDesktopEntryAndMetadata)
