@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/formats/gpx_document.h"
+#include "core/formats/map_point.h"
 #include "core/formats/xml_text.h"
 #include "core/geo/coordinate_degrees.h"
 #include "core/geo/datum_shift.h"
@@ -12,31 +13,6 @@
 namespace tavrik {
 
 namespace {
-
-constexpr double kLatitudeLimit = 90.0;
-constexpr double kLongitudeLimit = 180.0;
-
-// "レコード 3 を書き出しません: 緯度 (座標 2) 139.7000000 度が ±90 度の範囲外です"
-std::string LeftOutMessage(const Point& point, const LatLon& position)
-{
-    std::string reasons;
-    // The negated comparisons also catch NaN.
-    if (!(std::fabs(position.lat) <= kLatitudeLimit))
-        reasons += "緯度 (座標 2) " + DegreesText(position.lat) + " 度が ±90 度の範囲外";
-    if (!(std::fabs(position.lon) <= kLongitudeLimit))
-        reasons += (reasons.empty() ? "" : "、") + std::string("経度 (座標 1) ") + DegreesText(position.lon) +
-                   " 度が ±180 度の範囲外";
-    if (reasons.empty()) reasons = "座標が範囲外";
-    return point.origin + " を書き出しません: " + reasons + "です";
-}
-
-bool IsOnGlobe(const LatLon& p) { return std::fabs(p.lat) <= kLatitudeLimit && std::fabs(p.lon) <= kLongitudeLimit; }
-
-std::optional<std::string> TimeText(const Point& p, const ITimeZone& zone)
-{
-    if (!p.time || !IsRealTime(*p.time)) return std::nullopt;
-    return FormatZonedTime(*p.time, zone);
-}
 
 // A longitude that rounds to +180 is written as -180, the same meridian, as GPX requires.
 std::string LongitudeText(double lon)
@@ -103,7 +79,7 @@ WriteResult CKmlWriter::Write(const PointList& list)
         out += "    <Placemark>\n      <name>";
         AppendXmlEscaped(out, p.name);
         out += "</name>\n";
-        if (const auto time = TimeText(p, zone)) out += "      <TimeStamp><when>" + *time + "</when></TimeStamp>\n";
+        if (const auto time = MapTimeText(p, zone)) out += "      <TimeStamp><when>" + *time + "</when></TimeStamp>\n";
         if (p.icon || p.voiceCode) {
             out += "      <ExtendedData>\n";
             if (p.icon) out += "        <Data name=\"icon\"><value>" + std::to_string(*p.icon) + "</value></Data>\n";
@@ -137,7 +113,7 @@ WriteResult CCsvWriter::Write(const PointList& list)
         out += ",";
         if (p.voiceCode) out += CsvField(VoiceText(*p.voiceCode));
         out += ",";
-        if (const auto time = TimeText(p, zone)) out += *time;
+        if (const auto time = MapTimeText(p, zone)) out += *time;
         out += "\r\n";
     }
     return result;
