@@ -45,7 +45,7 @@ struct PointFileProblem {
     std::string message; // in words
 };
 
-enum class SourceFormat { mem, pnt, gpx, kml, csv };
+enum class SourceFormat { mem, pnt, gpx, kml, csv, geojson };
 
 struct PointList {
     SourceFormat source = SourceFormat::pnt;
@@ -55,6 +55,10 @@ struct PointList {
     std::vector<PointFileProblem> problems;    // a point data file's check; empty when valid
     std::vector<PointFileProblem> warnings;    // what a valid file may hold but a device may not show
     std::uint64_t fileSize = 0;
+    // Shapes of a map file that are no points, passed over by its reader, so that a file
+    // without points can say what it holds: lines and areas (polygons), each part counted.
+    int skippedLines = 0;
+    int skippedAreas = 0;
 };
 
 } // namespace tavrik
