@@ -26,8 +26,9 @@ add_job() {
   case "$1" in
     run)
       packages+=(build-essential cmake ninja-build pkg-config)
-      # The XML parser of tavrik-cli's GPX and KML readers, and the zip reader of its KMZ.
-      packages+=(libexpat1-dev libminizip-dev)
+      # The XML parser of tavrik-cli's GPX and KML readers, the zip reader of its KMZ, the
+      # JSON parser of its GeoJSON (header-only).
+      packages+=(libexpat1-dev libminizip-dev nlohmann-json3-dev)
       # The desktop window: Qt 6 Widgets with its platform plugins, Qt's own texts in Japanese,
       # the dialogs' Japanese Gothic.
       packages+=(qt6-base-dev qt6-qpa-plugins qt6-translations-l10n fonts-ipafont-gothic)
@@ -49,7 +50,7 @@ add_job() {
       add_job test
       ;;
     fuzz)
-      packages+=(build-essential cmake ninja-build clang libclang-rt-dev python3 libexpat1-dev libminizip-dev)
+      packages+=(build-essential cmake ninja-build clang libclang-rt-dev python3 libexpat1-dev libminizip-dev nlohmann-json3-dev)
       ;;
     windows)
       # The Windows build's packages: cross compiler, Wine and what its tests need (the scripts'
@@ -57,6 +58,8 @@ add_job() {
       # code page 932 as their ANSI code page from the ja_JP.UTF-8 locale, generated once the
       # packages are in.
       packages+=(cmake ninja-build python3 util-linux g++-mingw-w64-x86-64-posix wine wine64 locales xvfb xauth)
+      # The JSON library's headers, the same for the cross compiler (cmake/nlohmann-json.cmake).
+      packages+=(nlohmann-json3-dev)
       # The window tests: Wine's own fonts (the caption buttons' Marlett).
       packages+=(fonts-wine)
       trap generate_japanese_locale EXIT
