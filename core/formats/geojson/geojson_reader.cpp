@@ -143,6 +143,10 @@ std::string Shown(const Json& value)
     return text.substr(0, cut) + "…";
 }
 
+// A coordinate as SetMapPosition takes it: a number as JSON writes it, so that it reads back
+// as the same double; anything else as a message shows it.
+std::string NumberText(const Json& value) { return value.is_number() ? value.dump() : Shown(value); }
+
 const Json* Member(const Json& object, std::string_view key)
 {
     if (!object.is_object()) return nullptr;
@@ -272,7 +276,8 @@ private:
             return origin + ": 座標は [経度, 緯度] で書いてください: " + Shown(position);
         Point point;
         point.origin = origin;
-        if (auto problem = SetMapPosition(point, position[1].dump(), position[0].dump())) return origin + ": " + *problem;
+        if (auto problem = SetMapPosition(point, NumberText(position[1]), NumberText(position[0])))
+            return origin + ": " + *problem;
         // Google Takeout gives the saved places it cannot locate as [0,0] with a comment.
         if (!ofMany && point.latitude == 0.0 && point.longitude == 0.0 && Property(properties, "comment")) {
             unlocated.push_back(origin);
