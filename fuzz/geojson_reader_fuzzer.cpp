@@ -4,6 +4,7 @@
 
 #include "core/formats/geojson/geojson_reader.h"
 #include "core/formats/geojson/geojson_writer.h"
+#include "core/geo/coordinate_degrees.h"
 #include "fuzz/point_reader_property.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
