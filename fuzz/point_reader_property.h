@@ -5,6 +5,7 @@
 #include <span>
 #include <string_view>
 
+#include "core/formats/geojson/geojson_writer.h"
 #include "core/formats/listing_writers.h"
 #include "core/formats/csv/csv_writer.h"
 #include "core/formats/gpx/gpx_writer.h"
@@ -53,6 +54,7 @@ inline void CheckAcceptedPoints(IPointReader& reader, const std::uint8_t* data, 
     CGpxWriter(zone).Write(list);
     CKmlWriter(zone).Write(list);
     CCsvWriter(zone).Write(list);
+    CGeoJsonWriter(zone).Write(list);
     CJsonListingWriter({"fuzz", Datum::unknown}).Write(list);
 }
 

@@ -170,11 +170,35 @@ def csv_seeds():
     yield "no-header.csv", b"Tokyo,35,139\n"
 
 
+def geojson_seeds():
+    import json
+    point = lambda lon, lat: {"type": "Point", "coordinates": [lon, lat]}
+    yield "collection.geojson", json.dumps({"type": "FeatureCollection", "features": [
+        {"type": "Feature", "properties": {"name": "東京 \"駅\"", "icon": 12, "voice": "チャイム",
+                                           "time": "2006-02-10T12:34:56+09:00"}, "geometry": point(139.7671248, 35.6812362)},
+        {"type": "Feature", "properties": {"title": "t", "icon": "5", "voice": 2, "time": "2024-02-29T23:30:00"},
+         "geometry": {"type": "MultiPoint", "coordinates": [[1, 2], [3, 4, 5]]}},
+        {"type": "Feature", "properties": {"名称": "避難所"}, "geometry": {"type": "GeometryCollection", "geometries": [
+            point(135, 34), {"type": "LineString", "coordinates": [[1, 2], [3, 4]]}]}},
+        {"type": "Feature", "properties": {}, "geometry": {"type": "MultiPolygon", "coordinates": [[[[0, 0], [1, 0], [0, 0]]]]}},
+        {"type": "Feature", "properties": None, "geometry": None},
+    ]}, ensure_ascii=False, indent=1).encode()
+    yield "takeout.json", json.dumps({"type": "FeatureCollection", "features": [
+        {"geometry": point(139.7454316, 35.6585805), "properties": {"date": "2023-05-01T10:00:00Z",
+         "location": {"address": "東京都港区", "country_code": "JP", "name": "東京タワー"}}, "type": "Feature"},
+        {"geometry": point(0, 0), "properties": {"Comment": "No location information is available for this saved place"},
+         "type": "Feature"}]}, indent=2).encode()
+    yield "feature.geojson", b'{"type":"Feature","properties":{"name":-1e-3},"geometry":{"type":"Point","coordinates":[-180,90]}}'
+    yield "bare.geojson", b'\xef\xbb\xbf{"type":"MultiPoint","coordinates":[[1.5,-2.25]]}'
+    yield "deep.json", b"[" * 130 + b"]" * 130
+
+
 def main():
     out = Path(sys.argv[1] if len(sys.argv) > 1 else "build-fuzz/corpus")
     sets = {"fuzz_mem_point_file": mem_seeds(), "fuzz_text": text_seeds(), "fuzz_path": path_seeds(),
             "fuzz_point_data_check": pnt_seeds(), "fuzz_gpx_reader": gpx_seeds(), "fuzz_kml_reader": kml_seeds(),
-            "fuzz_csv_reader": csv_seeds(), "fuzz_kmz_reader": kmz_seeds()}
+            "fuzz_csv_reader": csv_seeds(), "fuzz_kmz_reader": kmz_seeds(),
+            "fuzz_geojson_reader": geojson_seeds()}
     for target, seeds in sets.items():
         folder = out / target / "seed"
         folder.mkdir(parents=True, exist_ok=True)

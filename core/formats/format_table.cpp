@@ -23,24 +23,24 @@ constexpr std::array<std::string_view, 1> kKmzExtensions = {".kmz"};
 constexpr std::array<std::string_view, 1> kCsvExtensions = {".csv"};
 
 constexpr std::array<FormatRow, 5> kFormats = {{
-    {PointFormat::mem, "メモリーポイントファイル", kMemExtensions, {}, false, nullptr, nullptr, nullptr},
+    {PointFormat::mem, "メモリーポイントファイル", kMemExtensions, {}, false, nullptr, nullptr, nullptr, {}},
     {PointFormat::pnt, "ポイントデータファイル", kPntExtensions, {}, false,
      [](const FormatSettings&) -> std::unique_ptr<IPointReader> { return std::make_unique<CPntReader>(); }, nullptr,
-     nullptr},
+     nullptr, {}},
     {PointFormat::gpx, "GPX", kGpxExtensions, {}, true,
      [](const FormatSettings& s) -> std::unique_ptr<IPointReader> {
          return std::make_unique<CGpxReader>(*s.xml, *s.zone, s.allPoints);
      },
      [](const FormatSettings& s) -> std::unique_ptr<IPointWriter> { return std::make_unique<CGpxWriter>(*s.zone); },
-     nullptr},
+     nullptr, {}},
     {PointFormat::kml, "KML", kKmlExtensions, kKmzExtensions, true,
      [](const FormatSettings& s) -> std::unique_ptr<IPointReader> { return std::make_unique<CKmlReader>(*s.xml, *s.zone); },
      [](const FormatSettings& s) -> std::unique_ptr<IPointWriter> { return std::make_unique<CKmlWriter>(*s.zone); },
-     nullptr},
+     nullptr, {}},
     {PointFormat::csv, "CSV", kCsvExtensions, {}, true,
      [](const FormatSettings& s) -> std::unique_ptr<IPointReader> { return std::make_unique<CCsvReader>(*s.zone); },
      [](const FormatSettings& s) -> std::unique_ptr<IPointWriter> { return std::make_unique<CCsvWriter>(*s.zone); },
-     nullptr},
+     nullptr, {}},
 }};
 
 bool IsAnyOf(std::span<const std::string_view> extensions, std::string_view extension)
@@ -70,9 +70,10 @@ FormatMatch FormatOfExtension(std::string_view extension, std::optional<std::str
 {
     if (extension.empty()) return {};
     for (const FormatRow& row : kFormats) {
-        if (row.content && (!content || !row.content(*content))) continue;
         if (IsAnyOf(row.extensions, extension)) return {&row, false};
         if (IsAnyOf(row.zippedExtensions, extension)) return {&row, true};
+        if (row.content && content && IsAnyOf(row.sharedExtensions, extension) && row.content(*content))
+            return {&row, false};
     }
     return {};
 }

@@ -42,9 +42,10 @@ struct FormatRow {
     // own messages; a point data file is written by CPntWriter with the conversion's defaults.
     PointReaderFactory reader = nullptr;
     PointWriterFactory writer = nullptr; // the map formats that list and inspect write
-    // When set, a file under one of the extensions is of this format only when its bytes pass
-    // (a ".json" that holds the format's object); without it the extension decides.
+    // Extensions other kinds of file have too (".json"): a file under one of them is of this
+    // format only when its bytes pass `content`.
     FormatContentTest content = nullptr;
+    std::span<const std::string_view> sharedExtensions;
 };
 
 // The rows in the order the help lists them.
@@ -63,8 +64,8 @@ struct FormatMatch {
     bool zipped = false;            // the extension is of the format's zip archive
 };
 
-// The format of a file by its extension (with its period, as SplitPath gives it). A row with
-// a content test matches only when `content` is given and passes.
+// The format of a file by its extension (with its period, as SplitPath gives it). A shared
+// extension matches only when `content` is given and passes the row's test.
 FormatMatch FormatOfExtension(std::string_view extension, std::optional<std::string_view> content = std::nullopt);
 
 // FormatOfExtension for the extension of a path of this platform.

@@ -4,6 +4,7 @@
 
 #include "core/geo/coordinate_degrees.h"
 #include "core/points/point_fields.h"
+#include "core/points/voice_table.h"
 
 namespace tavrik {
 
@@ -17,6 +18,32 @@ std::optional<std::string> SetMapPosition(Point& point, std::string_view latitud
     if (!IsLongitudeOnGlobe(*lon)) return "経度 " + std::string(longitudeText) + " が ±180 度の範囲外です";
     point.latitude = *lat * kFineCountsPerDegree;
     point.longitude = *lon * kFineCountsPerDegree;
+    return std::nullopt;
+}
+
+std::optional<std::string> SetMapIcon(Point& point, std::string_view text)
+{
+    point.icon = ParseIconNumber(text);
+    if (!point.icon)
+        return "icon は " + std::to_string(kMinIconNumber) + " から " + std::to_string(kMaxIconNumber) +
+               " までの整数で書いてください: " + std::string(text);
+    return std::nullopt;
+}
+
+std::optional<std::string> SetMapVoice(Point& point, std::string_view text)
+{
+    const auto row = ParseVoiceRow(text);
+    if (!row)
+        return "voice は 0 から " + std::to_string(kVoiceRowCount - 1) + " までの番号か一覧の名前で書いてください: " +
+               std::string(text);
+    point.voiceCode = VoiceCodeAt(*row);
+    return std::nullopt;
+}
+
+std::optional<std::string> SetMapTime(Point& point, std::string_view text, const ITimeZone& zone)
+{
+    point.time = ParseIsoTime(text, zone, UnzonedTime::local);
+    if (!point.time) return "time が日時ではありません: " + std::string(text);
     return std::nullopt;
 }
 

@@ -10,7 +10,7 @@
 
 namespace tavrik {
 
-// What the readers and writers of the map formats (GPX, KML, CSV) share. The writers write
+// What the readers and writers of the map formats (GPX, KML, CSV, GeoJSON) share. The writers write
 // positions in WGS 84 (a list in the Tokyo datum is shifted; one of unknown datum is written
 // as stored), times as ISO 8601 with the offset of their zone at that time, the icon as
 // "icon N" and the voice as its list text, so that the readers of ours take every field back.
@@ -19,6 +19,14 @@ namespace tavrik {
 // Sets a point's position from decimal degrees of WGS 84 as the map formats write them; the
 // message when a text is not a number or lies off the globe.
 std::optional<std::string> SetMapPosition(Point& point, std::string_view latitudeText, std::string_view longitudeText);
+
+// The icon (1..180), the voice (a row 0..16 or its list text) and the time (ISO 8601; with a
+// zone it becomes the local time of `zone`, without one it is taken as that local time) from
+// the texts of a table's columns or a document's properties, each named in its message when
+// the text is no such value. An empty text is the caller's to pass over.
+std::optional<std::string> SetMapIcon(Point& point, std::string_view text);
+std::optional<std::string> SetMapVoice(Point& point, std::string_view text);
+std::optional<std::string> SetMapTime(Point& point, std::string_view text, const ITimeZone& zone);
 
 // The error of a point left out: "レコード 3 を書き出しません: 緯度 (座標 2) 139.7000000 度が ±90 度の範囲外です".
 std::string LeftOutMessage(const Point& point, const LatLon& position);

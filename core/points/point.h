@@ -54,6 +54,10 @@ struct PointList {
     std::vector<PointFileProblem> problems;    // a point data file's check; empty when valid
     std::vector<PointFileProblem> warnings;    // what a valid file may hold but a device may not show
     std::uint64_t fileSize = 0;
+    // Shapes of a map file that are no points, passed over by its reader, so that a file
+    // without points can say what it holds: lines and areas (polygons), each part counted.
+    int skippedLines = 0;
+    int skippedAreas = 0;
 };
 
 } // namespace tavrik

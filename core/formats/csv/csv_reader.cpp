@@ -116,22 +116,11 @@ std::optional<std::string> CCsvReader::Read(std::string_view bytes, PointList& l
         point.origin = std::to_string(row.line) + " 行目";
         point.name = cell(kName);
         if (const auto p = SetMapPosition(point, cell(kLat), cell(kLon))) return LineText(row.line) + *p;
-        if (columns[kIcon] && !cell(kIcon).empty()) {
-            point.icon = ParseIconNumber(cell(kIcon));
-            if (!point.icon) return LineText(row.line) + "icon は " + std::to_string(kMinIconNumber) + " から " +
-                                           std::to_string(kMaxIconNumber) + " までの整数で書いてください: " + cell(kIcon);
-        }
-        if (columns[kVoice] && !cell(kVoice).empty()) {
-            const auto voiceRow = ParseVoiceRow(cell(kVoice));
-            if (!voiceRow)
-                return LineText(row.line) + "voice は 0 から " + std::to_string(kVoiceRowCount - 1) +
-                       " までの番号か一覧の名前で書いてください: " + cell(kVoice);
-            point.voiceCode = VoiceCodeAt(*voiceRow);
-        }
-        if (columns[kTime] && !cell(kTime).empty()) {
-            point.time = ParseIsoTime(cell(kTime), zone, UnzonedTime::local);
-            if (!point.time) return LineText(row.line) + "time が日時ではありません: " + cell(kTime);
-        }
+        std::optional<std::string> problem;
+        if (columns[kIcon] && !cell(kIcon).empty()) problem = SetMapIcon(point, cell(kIcon));
+        if (!problem && columns[kVoice] && !cell(kVoice).empty()) problem = SetMapVoice(point, cell(kVoice));
+        if (!problem && columns[kTime] && !cell(kTime).empty()) problem = SetMapTime(point, cell(kTime), zone);
+        if (problem) return LineText(row.line) + *problem;
         list.points.push_back(std::move(point));
     }
     return std::nullopt;
