@@ -236,7 +236,7 @@ FileCause CSafeFileWriter::Impl::MakeTemporary()
 int CSafeFileWriter::Impl::MakeNamedTemporary()
 {
     for (int attempt = 0; attempt < kTempNameAttempts; ++attempt) {
-        std::string candidate = TemporaryName(name);
+        std::string candidate = TemporaryName(name, attempt); // the slots first, then random names
         // No signal may end the program between making the name and registering it for removal.
         const CEndingSignalsHeld held;
         // Private while it is being written: the target's bits come only with the whole content.
@@ -244,7 +244,14 @@ int CSafeFileWriter::Impl::MakeNamedTemporary()
                                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, kPrivateMode);
         if (created >= 0) {
             temp.Reset(created);
-            TryLockExclusively(created);
+            // Another writer's sweep may have taken the name between the making and the lock:
+            // held by it, or gone, the name is left to it and another one made.
+            if (!TryLockExclusively(created) && errno == EWOULDBLOCK) continue;
+            struct stat made {};
+            struct stat named {};
+            if (::fstat(created, &made) != 0 ||
+                ::fstatat(folder.Get(), candidate.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 || !SameFile(made, named))
+                continue;
             tempName = std::move(candidate);
             signalSlot = RegisterTemporary(folder.Get(), tempName);
             return 0;
@@ -274,7 +281,7 @@ int CSafeFileWriter::Impl::LinkAndRename()
         const std::string self = "/proc/self/fd/" + std::to_string(temp.Get());
         int error = EEXIST;
         for (int attempt = 0; attempt < kTempNameAttempts && error == EEXIST; ++attempt) {
-            std::string candidate = TemporaryName(name);
+            std::string candidate = TemporaryName(name, attempt); // the slots first, then random names
             if (::linkat(AT_FDCWD, self.c_str(), folder.Get(), candidate.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
                 ::linkat(temp.Get(), "", folder.Get(), candidate.c_str(), AT_EMPTY_PATH) == 0) {
                 tempName = std::move(candidate);
