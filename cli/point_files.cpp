@@ -4,6 +4,7 @@
 
 #include "cli/file_messages.h"
 #include "cli/reading_warnings.h"
+#include "cli/standard_input.h"
 #include "core/file_errors.h"
 #include "core/formats/csv_reader.h"
 #include "core/formats/gpx_reader.h"
@@ -62,7 +63,7 @@ std::optional<std::string> ReadWholeFile(const std::string& path, CommandContext
     }
     const std::uint64_t length = file.GetLength();
     if (length > kMaxInputSize) {
-        ReportAboutFile(context, path, "ファイルが大きすぎます (" + std::to_string(length) + " バイト)");
+        ReportAboutFile(context, path, TooLargeMessage(std::to_string(length) + " バイト"));
         return std::nullopt;
     }
     std::string bytes(static_cast<std::size_t>(length), '\0');

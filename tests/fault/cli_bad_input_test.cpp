@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/mem_point_file.h"
 #include "core/point_data_file.h"
 #include "tests/fault/cli_fixture.h"
 
@@ -127,6 +128,29 @@ TEST_F(BadInputTest, RefusesAnOutputThatIsTheInputItselfAndLeavesTheInputUntouch
 }
 
 // A name in another encoding is no fault: the bytes are the file's name, kept as they are.
+TEST_F(BadInputTest, StandardInputThatNeverEndsIsRefusedAsTooLargeOnceItPassesTheFormatsSize)
+{
+    // The shell only feeds the input; tavrik-cli's status is the pipeline's. Without a bound
+    // these read for ever: `timeout` ends them, and the status tells.
+    const struct {
+        const char* what;
+        const char* script;
+        std::size_t limit;
+    } cases[] = {
+        {"inspect - < /dev/zero", "exec timeout 60 \"$0\" inspect - < /dev/zero", kPntFileSize},
+        {"yes | list --json -", "yes | timeout 60 \"$0\" list --json -", kMemFileSize},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ChildResult result = RunChild({"/bin/sh", "-c", c.script, CliPath()});
+        EXPECT_EQ(result.exitCode, 1) << result.err;
+        EXPECT_EQ(TextLines(result.err),
+                  std::vector{CliLine("標準入力", "ファイルが大きすぎます (" + std::to_string(c.limit) + " バイトを超えています)")});
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(FaultReport(result), "");
+    }
+}
+
 TEST_F(BadInputTest, ConvertsAnInputWhoseNameIsNotUtf8IntoTheSameBytesWithPNT)
 {
     const std::string input = WriteMem("\x92\x6E\x93\x5F.mem", MakeNumberedPoints(3));
