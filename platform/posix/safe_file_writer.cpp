@@ -152,8 +152,9 @@ FileCause CSafeFileWriter::Impl::OpenThroughMagicLink(const std::string& path, T
 {
     // A magic link names an open file, not a folder entry that could be replaced: only a pipe
     // behind it is written, when pipes are. A chain of links without an end fails here too.
+    // A file not there yet would be made through the magic link: refused as any such path.
     const CDescriptor plain(::open(path.c_str(), O_PATH | O_CLOEXEC));
-    if (!plain.Valid()) return CauseFromOpenErrno(errno, path);
+    if (!plain.Valid()) return errno == ENOENT ? FileCause::accessDenied : CauseFromOpenErrno(errno, path);
     struct stat info {};
     if (accepted != Target::regularFileOrPipe || ::fstat(plain.Get(), &info) != 0 || !S_ISFIFO(info.st_mode))
         return FileCause::accessDenied;

@@ -184,6 +184,8 @@ TEST_F(LinkAttackTest, MagicLinksAreRefusedBeforeAnythingIsMadeAndTextGoesIntoAP
         ASSERT_EQ(::symlink(target.c_str(), outputs.back().c_str()), 0);
     }
     const std::vector<std::string> before = dir.List();
+    ChildOptions inFolder;
+    inFolder.workingDirectory = dir.Path();
 
     // Standard output is a pipe here: no point data goes into it, nor into anything under /proc.
     for (const std::string& output : outputs) {
@@ -197,6 +199,13 @@ TEST_F(LinkAttackTest, MagicLinksAreRefusedBeforeAnythingIsMadeAndTextGoesIntoAP
     ASSERT_EQ(::fstat(gone, &info), 0);
     EXPECT_EQ(info.st_size, 0);
     ::close(gone);
+    EXPECT_EQ(dir.List(), before);
+
+    // A new file through a magic link to a folder is refused as a magic link, not as missing.
+    const ChildResult throughCwd = Cli({"convert", "-o", "/proc/self/cwd/new.PNT", input}, inFolder);
+    EXPECT_EQ(throughCwd.exitCode, 1);
+    EXPECT_EQ(TextLines(throughCwd.err),
+              (std::vector{CliLine("/proc/self/cwd/new.PNT", kAccessDeniedText), NotConvertedLine(input)}));
     EXPECT_EQ(dir.List(), before);
 
     // A text output goes into the pipe as it would without -o.
