@@ -11,6 +11,7 @@
 #include "platform/posix/file_errno.h"
 #include "platform/posix/file_locks.h"
 #include "platform/posix/signal_cleanup.h"
+#include "platform/posix/sticky_folders.h"
 #include "platform/posix/target_location.h"
 #include "platform/posix/temp_names.h"
 
@@ -118,6 +119,7 @@ std::optional<FileCause> CSafeFileWriter::Impl::OpenTarget(const std::string& pa
         const int error = errno;
         if (error == ELOOP) return OpenThroughMagicLink(path, accepted);
         if (error != ENOENT) return CauseFromOpenErrno(error, path);
+        if (!MayFollowLinksOf(path)) return FileCause::accessDenied;
         struct stat link {};
         if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return OpenNewTarget(path);
         // A dangling link names the file to create: the kernel makes it where the link points.
@@ -125,10 +127,17 @@ std::optional<FileCause> CSafeFileWriter::Impl::OpenTarget(const std::string& pa
         if (!made.Valid()) return CauseFromOpenErrno(errno, path);
         struct stat info {};
         if (::fstat(made.Get(), &info) != 0 || !S_ISREG(info.st_mode)) return FileCause::accessDenied;
+        if (const LinkCheck links = CheckLinksTo(path, info); links != LinkCheck::trusted)
+            return links == LinkCheck::forbidden ? std::optional(FileCause::accessDenied) : std::nullopt;
         return TakeTarget(std::move(made), info, path, info.st_size == 0);
     }
     struct stat info {};
     if (::fstat(probe.Get(), &info) != 0) return CauseFromOpenErrno(errno, path);
+    // In a sticky world-writable folder: no link of a stranger followed, no file of another user written.
+    long long stickyOwner = -1;
+    if (const LinkCheck links = CheckLinksTo(path, info, &stickyOwner); links != LinkCheck::trusted)
+        return links == LinkCheck::forbidden ? std::optional(FileCause::accessDenied) : std::nullopt;
+    if (S_ISREG(info.st_mode) && !MayWriteExisting(info, stickyOwner)) return FileCause::accessDenied;
     if (S_ISFIFO(info.st_mode) && accepted == Target::regularFileOrPipe) {
         CDescriptor pipe(::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
         struct stat opened {};
