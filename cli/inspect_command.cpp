@@ -22,9 +22,10 @@ bool ReadPointDataFile(const std::string& path, IMessageSink& sink, const Comman
                        std::vector<std::uint8_t>& bytes, std::uint64_t& length)
 {
     if (path == kStandardStreamPath) {
-        if (ReadStandardInput(kPntFileSize, bytes, length)) return true;
-        ReportAboutFile(context, kStandardInputName, ReadFailedText());
-        return false;
+        // A point data file has one size: anything longer is refused, whether it ever ends or not.
+        const StandardInputRead read = ReadStandardInput(kPntFileSize, bytes);
+        length = bytes.size();
+        return ReportStandardInputRead(read, kPntFileSize, context);
     }
     CFile file;
     if (const FileCause cause = file.OpenForReading(path); cause != FileCause::none) {

@@ -20,12 +20,7 @@ bool LoadListed(const std::string& path, CMemPointFile& reader, CommandContext& 
 {
     if (path != kStandardStreamPath) return reader.Load(path) == 0;
     std::vector<std::uint8_t> bytes;
-    std::uint64_t total = 0;
-    // One byte more than a memory point file holds tells a longer input from a whole one.
-    if (!ReadStandardInput(kMemFileSize + 1, bytes, total)) {
-        ReportAboutFile(context, kStandardInputName, ReadFailedText());
-        return false;
-    }
+    if (!ReportStandardInputRead(ReadStandardInput(kMemFileSize, bytes), kMemFileSize, context)) return false;
     return reader.LoadBytes(bytes, InputName(path)) == 0;
 }
 

@@ -4,6 +4,7 @@
 
 #include "cli/file_messages.h"
 #include "cli/reading_warnings.h"
+#include "cli/standard_input.h"
 #include "core/files/file_errors.h"
 #include "core/formats/format_table.h"
 #include "core/formats/mem/mem_points.h"
@@ -36,7 +37,7 @@ std::optional<std::string> ReadWholeFile(const std::string& path, CommandContext
     }
     const std::uint64_t length = file.GetLength();
     if (length > kMaxInputSize) {
-        ReportAboutFile(context, path, "ファイルが大きすぎます (" + std::to_string(length) + " バイト)");
+        ReportAboutFile(context, path, TooLargeMessage(std::to_string(length) + " バイト"));
         return std::nullopt;
     }
     std::string bytes(static_cast<std::size_t>(length), '\0');

@@ -8,26 +8,42 @@
 #include <io.h>
 #endif
 
+#include "cli/command_context.h"
+
 namespace tavrik::cli {
 
-bool ReadStandardInput(std::size_t keep, std::vector<std::uint8_t>& bytes, std::uint64_t& total)
+StandardInputRead ReadStandardInput(std::size_t limit, std::vector<std::uint8_t>& bytes)
 {
     bytes.clear();
-    total = 0;
 #ifdef _WIN32
     ::_setmode(STDIN_FILENO, _O_BINARY); // the file's bytes, not text with its line ends turned
 #endif
     std::uint8_t buffer[65536];
     for (;;) {
-        const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        // Never past the one byte that tells a longer input from a whole one.
+        const std::size_t room = std::min(sizeof buffer, limit + 1 - bytes.size());
+        const ssize_t got = ::read(STDIN_FILENO, buffer, static_cast<unsigned>(room));
         if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return false;
-        if (got == 0) return true;
-        const auto count = static_cast<std::size_t>(got);
-        const std::size_t kept = std::min(count, keep - std::min(keep, bytes.size()));
-        bytes.insert(bytes.end(), buffer, buffer + kept);
-        total += count;
+        if (got < 0) return StandardInputRead::failed;
+        if (got == 0) return StandardInputRead::whole;
+        bytes.insert(bytes.end(), buffer, buffer + got);
+        if (bytes.size() > limit) return StandardInputRead::tooLarge;
     }
+}
+
+std::string TooLargeMessage(const std::string& size) { return "ファイルが大きすぎます (" + size + ")"; }
+
+bool ReportStandardInputRead(StandardInputRead read, std::size_t limit, const CommandContext& context)
+{
+    switch (read) {
+    case StandardInputRead::whole: return true;
+    case StandardInputRead::tooLarge:
+        ReportAboutFile(context, kStandardInputName, TooLargeMessage(std::to_string(limit) + " バイトを超えています"));
+        return false;
+    case StandardInputRead::failed: break;
+    }
+    ReportAboutFile(context, kStandardInputName, "読み込みに失敗しました");
+    return false;
 }
 
 } // namespace tavrik::cli

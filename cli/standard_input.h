@@ -2,12 +2,23 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace tavrik::cli {
 
-// Reads standard input to its end: the first `keep` bytes into `bytes`, their whole number
-// into `total`. False when a read failed.
-bool ReadStandardInput(std::size_t keep, std::vector<std::uint8_t>& bytes, std::uint64_t& total);
+struct CommandContext;
+
+enum class StandardInputRead { whole, tooLarge, failed };
+
+// Reads standard input to its end into `bytes`, but never more than `limit` bytes and one more:
+// an input that never ends (a device, `yes`) is given up as too large once that byte arrives.
+StandardInputRead ReadStandardInput(std::size_t limit, std::vector<std::uint8_t>& bytes);
+
+// The message for an input larger than a reader takes, its size told by `size` ("70000 バイト").
+std::string TooLargeMessage(const std::string& size);
+
+// Reports the outcome of ReadStandardInput when it is not a whole input; true when it is.
+bool ReportStandardInputRead(StandardInputRead read, std::size_t limit, const CommandContext& context);
 
 } // namespace tavrik::cli

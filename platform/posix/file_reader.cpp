@@ -11,6 +11,7 @@
 #include "platform/posix/descriptor.h"
 #include "platform/posix/file_errno.h"
 #include "platform/posix/file_locks.h"
+#include "platform/posix/sticky_folders.h"
 
 namespace tavrik {
 
@@ -18,6 +19,8 @@ using namespace posix;
 
 namespace {
 
+// Opens tried of a path that leads elsewhere each time the file is open.
+constexpr int kOpenAttempts = 3;
 // Reads taken before a file that keeps changing is given up.
 constexpr int kSteadyReadAttempts = 5;
 // A file modified less than this long ago may be in the middle of being rewritten: a program
@@ -84,21 +87,30 @@ CFile::~CFile() = default;
 FileCause CFile::OpenForReading(const std::string& filePath)
 {
     Close();
-    // Non-blocking, so that a FIFO without a writer or a device opens at once.
-    CDescriptor opened(::open(filePath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (!opened.Valid()) return CauseFromOpenErrno(errno, filePath);
+    for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
+        // Non-blocking, so that a FIFO without a writer or a device opens at once.
+        CDescriptor opened(::open(filePath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+        if (!opened.Valid()) return CauseFromOpenErrno(errno, filePath);
 
-    struct stat info {};
-    if (::fstat(opened.Get(), &info) != 0) return CauseFromOpenErrno(errno, filePath);
-    const bool isRegular = S_ISREG(info.st_mode);
-    if (isRegular) {
-        if (const FileCause lock = LockWholeFile(opened.Get(), LockKind::shared); lock != FileCause::none) return lock;
+        struct stat info {};
+        if (::fstat(opened.Get(), &info) != 0) return CauseFromOpenErrno(errno, filePath);
+        // No link a stranger planted in a sticky world-writable folder is followed; a path that
+        // led elsewhere once the file was open is opened again.
+        const LinkCheck links = CheckLinksTo(filePath, info);
+        if (links == LinkCheck::forbidden) return FileCause::accessDenied;
+        if (links == LinkCheck::changed) continue;
+        const bool isRegular = S_ISREG(info.st_mode);
+        if (isRegular) {
+            if (const FileCause lock = LockWholeFile(opened.Get(), LockKind::shared); lock != FileCause::none) return lock;
+        }
+        impl->fd = std::move(opened);
+        impl->regular = isRegular;
+        impl->identity = IdentityOf(info);
+        impl->path = filePath;
+        return FileCause::none;
     }
-    impl->fd = std::move(opened);
-    impl->regular = isRegular;
-    impl->identity = IdentityOf(info);
-    impl->path = filePath;
-    return FileCause::none;
+    // Replaced at every attempt: another program is at work on it.
+    return FileCause::sharingViolation;
 }
 
 bool CFile::IsOpen() const { return impl->fd.Valid(); }

@@ -11,6 +11,7 @@
 #include "platform/posix/file_errno.h"
 #include "platform/posix/file_locks.h"
 #include "platform/posix/signal_cleanup.h"
+#include "platform/posix/sticky_folders.h"
 #include "platform/posix/target_location.h"
 #include "platform/posix/temp_names.h"
 
@@ -118,6 +119,7 @@ std::optional<FileCause> CSafeFileWriter::Impl::OpenTarget(const std::string& pa
         const int error = errno;
         if (error == ELOOP) return OpenThroughMagicLink(path, accepted);
         if (error != ENOENT) return CauseFromOpenErrno(error, path);
+        if (!MayFollowLinksOf(path)) return FileCause::accessDenied;
         struct stat link {};
         if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return OpenNewTarget(path);
         // A dangling link names the file to create: the kernel makes it where the link points.
@@ -125,10 +127,17 @@ std::optional<FileCause> CSafeFileWriter::Impl::OpenTarget(const std::string& pa
         if (!made.Valid()) return CauseFromOpenErrno(errno, path);
         struct stat info {};
         if (::fstat(made.Get(), &info) != 0 || !S_ISREG(info.st_mode)) return FileCause::accessDenied;
+        if (const LinkCheck links = CheckLinksTo(path, info); links != LinkCheck::trusted)
+            return links == LinkCheck::forbidden ? std::optional(FileCause::accessDenied) : std::nullopt;
         return TakeTarget(std::move(made), info, path, info.st_size == 0);
     }
     struct stat info {};
     if (::fstat(probe.Get(), &info) != 0) return CauseFromOpenErrno(errno, path);
+    // In a sticky world-writable folder: no link of a stranger followed, no file of another user written.
+    long long stickyOwner = -1;
+    if (const LinkCheck links = CheckLinksTo(path, info, &stickyOwner); links != LinkCheck::trusted)
+        return links == LinkCheck::forbidden ? std::optional(FileCause::accessDenied) : std::nullopt;
+    if (S_ISREG(info.st_mode) && !MayWriteExisting(info, stickyOwner)) return FileCause::accessDenied;
     if (S_ISFIFO(info.st_mode) && accepted == Target::regularFileOrPipe) {
         CDescriptor pipe(::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
         struct stat opened {};
@@ -152,8 +161,9 @@ FileCause CSafeFileWriter::Impl::OpenThroughMagicLink(const std::string& path, T
 {
     // A magic link names an open file, not a folder entry that could be replaced: only a pipe
     // behind it is written, when pipes are. A chain of links without an end fails here too.
+    // A file not there yet would be made through the magic link: refused as any such path.
     const CDescriptor plain(::open(path.c_str(), O_PATH | O_CLOEXEC));
-    if (!plain.Valid()) return CauseFromOpenErrno(errno, path);
+    if (!plain.Valid()) return errno == ENOENT ? FileCause::accessDenied : CauseFromOpenErrno(errno, path);
     struct stat info {};
     if (accepted != Target::regularFileOrPipe || ::fstat(plain.Get(), &info) != 0 || !S_ISFIFO(info.st_mode))
         return FileCause::accessDenied;
@@ -236,7 +246,7 @@ FileCause CSafeFileWriter::Impl::MakeTemporary()
 int CSafeFileWriter::Impl::MakeNamedTemporary()
 {
     for (int attempt = 0; attempt < kTempNameAttempts; ++attempt) {
-        std::string candidate = TemporaryName(name);
+        std::string candidate = TemporaryName(name, attempt); // the slots first, then random names
         // No signal may end the program between making the name and registering it for removal.
         const CEndingSignalsHeld held;
         // Private while it is being written: the target's bits come only with the whole content.
@@ -244,7 +254,14 @@ int CSafeFileWriter::Impl::MakeNamedTemporary()
                                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, kPrivateMode);
         if (created >= 0) {
             temp.Reset(created);
-            TryLockExclusively(created);
+            // Another writer's sweep may have taken the name between the making and the lock:
+            // held by it, or gone, the name is left to it and another one made.
+            if (!TryLockExclusively(created) && errno == EWOULDBLOCK) continue;
+            struct stat made {};
+            struct stat named {};
+            if (::fstat(created, &made) != 0 ||
+                ::fstatat(folder.Get(), candidate.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 || !SameFile(made, named))
+                continue;
             tempName = std::move(candidate);
             signalSlot = RegisterTemporary(folder.Get(), tempName);
             return 0;
@@ -274,7 +291,7 @@ int CSafeFileWriter::Impl::LinkAndRename()
         const std::string self = "/proc/self/fd/" + std::to_string(temp.Get());
         int error = EEXIST;
         for (int attempt = 0; attempt < kTempNameAttempts && error == EEXIST; ++attempt) {
-            std::string candidate = TemporaryName(name);
+            std::string candidate = TemporaryName(name, attempt); // the slots first, then random names
             if (::linkat(AT_FDCWD, self.c_str(), folder.Get(), candidate.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
                 ::linkat(temp.Get(), "", folder.Get(), candidate.c_str(), AT_EMPTY_PATH) == 0) {
                 tempName = std::move(candidate);

@@ -1,8 +1,10 @@
 #include "platform/posix/temp_names.h"
 
+#include <cerrno>
 #include <chrono>
-#include <dirent.h>
 #include <fcntl.h>
+#include <string_view>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,6 +16,14 @@
 namespace tavrik::posix {
 
 namespace {
+
+
+std::string TagFromBytes(const unsigned char (&noise)[kTempTagLength])
+{
+    std::string tag;
+    for (unsigned char byte : noise) tag += kTempTagAlphabet[byte % kTempTagAlphabet.size()];
+    return tag;
+}
 
 std::string RandomTag()
 {
@@ -29,9 +39,24 @@ std::string RandomTag()
             seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
         }
     }
-    std::string tag;
-    for (unsigned char byte : noise) tag += kTempTagAlphabet[byte % kTempTagAlphabet.size()];
-    return tag;
+    return TagFromBytes(noise);
+}
+
+// Twelve letters and digits from the stem and the slot (FNV-1a, then a splitmix64 stream).
+std::string SlotTag(const std::string& stem, int slot)
+{
+    std::uint64_t hash = 0xCBF29CE484222325ULL;
+    for (unsigned char c : stem) hash = (hash ^ c) * 0x100000001B3ULL;
+    hash = (hash ^ static_cast<std::uint64_t>(slot + 1)) * 0x100000001B3ULL;
+    unsigned char noise[kTempTagLength];
+    for (unsigned char& byte : noise) {
+        hash += 0x9E3779B97F4A7C15ULL;
+        std::uint64_t z = hash;
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+        byte = static_cast<unsigned char>((z ^ (z >> 31)) >> 56);
+    }
+    return TagFromBytes(noise);
 }
 
 std::string TempStem(const std::string& name)
@@ -42,18 +67,71 @@ std::string TempStem(const std::string& name)
     return name.substr(0, cut);
 }
 
+std::string Prefix(const std::string& targetName) { return "." + TempStem(targetName) + "." + std::string(kTempMarker); }
+
 bool IsTagCharacter(char c) { return c != '\0' && kTempTagAlphabet.find(c) != std::string_view::npos; }
+
+// What makes a file one a writer of ours left, as far as its state shows: a regular file of
+// ours with no other name, of a size we could have written.
+bool LooksLeftByUs(const struct stat& info)
+{
+    return S_ISREG(info.st_mode) && info.st_nlink == 1 && info.st_uid == ::geteuid() && info.st_size >= 0 &&
+           static_cast<std::uint64_t>(info.st_size) <= kMaxTemporaryBytes;
+}
+
+// True only when the kernel says that no process holds a record lock of either kind (open file
+// description or POSIX `fcntl`/`lockf`) on any part of the file. A probe that fails proves nothing.
+bool NoRecordLock(int fd)
+{
+    for (const int command : {F_OFD_GETLK, F_GETLK}) {
+        struct flock probe {};
+        probe.l_type = F_WRLCK;
+        probe.l_whence = SEEK_SET; // l_start 0, l_len 0: the whole file
+        int result = 0;
+        while ((result = ::fcntl(fd, command, &probe)) != 0 && errno == EINTR) {}
+        if (result != 0 || probe.l_type != F_UNLCK) return false;
+    }
+    return true;
+}
+
+// Takes an exclusive `flock` lock without waiting; false when another holds one or the file
+// system has none.
+bool TakeFlock(int fd)
+{
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EINTR) return false;
+    }
+    return true;
+}
+
+void RemoveIfLeftByUs(int folderFd, const std::string& name)
+{
+    // Only regular files are opened: a device opened could take it as a request.
+    struct stat found {};
+    if (::fstatat(folderFd, name.c_str(), &found, AT_SYMLINK_NOFOLLOW) != 0 || !LooksLeftByUs(found)) return;
+    const CDescriptor left(::openat(folderFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    struct stat opened {};
+    if (!left.Valid() || ::fstat(left.Get(), &opened) != 0 || !SameFile(opened, found)) return;
+    if (!NoRecordLock(left.Get()) || !TakeFlock(left.Get())) return;
+    // Held from here on: no writer of ours can take it up again. Seen once more, as it is now.
+    struct stat named {};
+    if (::fstat(left.Get(), &opened) != 0 || !LooksLeftByUs(opened) ||
+        ::fstatat(folderFd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 || !SameFile(named, opened))
+        return;
+    ::unlinkat(folderFd, name.c_str(), 0);
+}
 
 } // namespace
 
-std::string TemporaryName(const std::string& targetName)
+std::string TemporaryName(const std::string& targetName, int slot)
 {
-    return "." + TempStem(targetName) + "." + RandomTag() + std::string(kTempSuffix);
+    const std::string tag = slot >= 0 && slot < kTemporarySlots ? SlotTag(TempStem(targetName), slot) : RandomTag();
+    return Prefix(targetName) + tag + std::string(kTempSuffix);
 }
 
 bool IsTemporaryOf(const std::string& entry, const std::string& targetName)
 {
-    const std::string prefix = "." + TempStem(targetName) + ".";
+    const std::string prefix = Prefix(targetName);
     if (entry.size() != prefix.size() + kTempTagLength + kTempSuffix.size()) return false;
     if (entry.compare(0, prefix.size(), prefix) != 0) return false;
     if (entry.compare(entry.size() - kTempSuffix.size(), kTempSuffix.size(), kTempSuffix) != 0) return false;
@@ -64,31 +142,20 @@ bool IsTemporaryOf(const std::string& entry, const std::string& targetName)
 
 void RemoveLeftTemporaries(int folderFd, const std::string& targetName)
 {
-    // Listing needs a readable descriptor of the folder; a folder that cannot be listed keeps
-    // what it holds.
-    const int listFd = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (listFd < 0) return;
-    DIR* folder = ::fdopendir(listFd);
-    if (folder == nullptr) {
-        ::close(listFd);
-        return;
-    }
-    while (const dirent* entry = ::readdir(folder)) {
-        const std::string name = entry->d_name;
-        if (!IsTemporaryOf(name, targetName)) continue;
-        // Only regular files are opened: a device opened could take it as a request.
-        struct stat found {};
-        if (::fstatat(folderFd, name.c_str(), &found, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(found.st_mode)) continue;
-        CDescriptor left(::openat(folderFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-        struct stat opened {};
-        if (!left.Valid() || ::fstat(left.Get(), &opened) != 0 || !S_ISREG(opened.st_mode)) continue;
-        // A live writer holds its temporary locked from the moment it has a name.
-        if (!TryLockExclusively(left.Get())) continue;
-        struct stat named {};
-        if (::fstatat(folderFd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(named, opened))
-            ::unlinkat(folderFd, name.c_str(), 0);
-    }
-    ::closedir(folder);
+    // A file is removed only when all of this holds, which together prove it a temporary of
+    // ours whose writer is gone:
+    // - its name is one of this target's slot names: our marker and a hash nobody would type;
+    // - it is a regular file with one link, owned by the effective user, no larger than
+    //   anything we write: another user's file, or a name that still matters elsewhere, stays;
+    // - nobody holds a lock of any kind on it (flock, OFD, POSIX), and this sweep can take the
+    //   flock itself. That alone proves its writer gone, so no age is asked for: a writer of
+    //   ours locks an unnamed temporary before it gets a name, and a named one right after
+    //   making it, then checks that the name is still its file and takes another name if not;
+    //   once it holds the lock nobody else can take it until the writer ends. A file system
+    //   without locks never lets the sweep lock, so nothing is removed there.
+    // Only the slot names are looked up, never the whole folder. A temporary that had to take
+    // a random name (every slot in use) is not found; its writer removes it unless killed.
+    for (int slot = 0; slot < kTemporarySlots; ++slot) RemoveIfLeftByUs(folderFd, TemporaryName(targetName, slot));
 }
 
 } // namespace tavrik::posix

@@ -12,6 +12,9 @@ namespace tavrik {
 
 namespace {
 
+// Bit 0 of an entry's general purpose flags: its content is encrypted.
+constexpr uLong kEncryptedFlag = 0x0001;
+
 // minizip reads the archive through these callbacks from the bytes in memory.
 struct MemoryStream {
     std::string_view bytes;
@@ -85,25 +88,37 @@ KmzContent ExtractKmlFromKmz(std::string_view archive, std::size_t maxSize)
         return content;
     }
 
-    // The entry to read: doc.kml, else the first KML.
+    // The entry to read: doc.kml, else the first KML. Its place in the archive is kept, so
+    // that a name of any length is found again.
     std::optional<std::string> chosen;
+    unz64_file_pos place{};
+    bool encrypted = false;
     for (int status = unzGoToFirstFile(zip); status == UNZ_OK; status = unzGoToNextFile(zip)) {
-        char name[512];
         unz_file_info64 info{};
-        if (unzGetCurrentFileInfo64(zip, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK) break;
-        const std::string_view entry(name);
-        if (entry == "doc" + std::string(MainExtension(PointFormat::kml))) {
-            chosen = std::string(entry);
+        if (unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) break;
+        std::string name(info.size_filename, '\0');
+        if (unzGetCurrentFileInfo64(zip, &info, name.data(), static_cast<uLong>(name.size()), nullptr, 0, nullptr, 0) !=
+            UNZ_OK)
             break;
+        name.resize(std::min(name.size(), name.find('\0')));
+        const bool isDoc = name == "doc" + std::string(MainExtension(PointFormat::kml));
+        if ((isDoc || !chosen) && IsKmlName(name) && unzGetFilePos64(zip, &place) == UNZ_OK) {
+            chosen = std::move(name);
+            encrypted = (info.flag & kEncryptedFlag) != 0;
         }
-        if (!chosen && IsKmlName(entry)) chosen = std::string(entry);
+        if (isDoc) break;
     }
     if (!chosen) {
         unzClose(zip);
         content.problem = "KMZ の中に " + std::string(Kml().name) + " (" + std::string(MainExtension(PointFormat::kml)) + ") がありません";
         return content;
     }
-    if (unzLocateFile(zip, chosen->c_str(), 1) != UNZ_OK || unzOpenCurrentFile(zip) != UNZ_OK) {
+    if (encrypted) {
+        unzClose(zip);
+        content.problem = "KMZ の中の " + *chosen + " は暗号化されています";
+        return content;
+    }
+    if (unzGoToFilePos64(zip, &place) != UNZ_OK || unzOpenCurrentFile(zip) != UNZ_OK) {
         unzClose(zip);
         content.problem = "KMZ の中の " + *chosen + " を開けません";
         return content;

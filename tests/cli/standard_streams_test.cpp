@@ -63,12 +63,18 @@ TEST_F(StandardStreamsTest, ChecksWhatStandardInputHoldsAsAFile)
     testing::WriteFileBytes(dir.File("long"), std::vector<std::uint8_t>(mem.size() + 1, 1));
     testing::WriteFileBytes(dir.File("short"), std::vector<std::uint8_t>(mem.begin(), mem.end() - 1));
 
-    for (const char* input : {"long", "short"}) {
-        SCOPED_TRACE(input);
-        const testing::CliResult listed = RunCli({"list", "-"}, dir.Path(), testing::InputFrom(dir.File(input)));
+    // Longer than the format allows is too large, read no further; shorter is no such file.
+    const struct {
+        const char* input;
+        std::string message;
+    } cases[] = {{"long", "ファイルが大きすぎます (" + std::to_string(mem.size()) + " バイトを超えています)"},
+                 {"short", "は認識できないファイルです"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input);
+        const testing::CliResult listed = RunCli({"list", "-"}, dir.Path(), testing::InputFrom(dir.File(c.input)));
         EXPECT_EQ(listed.exitCode, 1);
         EXPECT_EQ(listed.out, "");
-        EXPECT_EQ(listed.err, "tavrik-cli: 標準入力: は認識できないファイルです\n");
+        EXPECT_EQ(listed.err, "tavrik-cli: 標準入力: " + c.message + "\n");
     }
     const testing::CliResult inspected = RunCli({"inspect", "-"}, dir.Path(), testing::InputFrom(dir.File("long")));
     EXPECT_EQ(inspected.exitCode, 1);

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/formats/mem/mem_point_file.h"
 #include "core/formats/pnt/point_data_file.h"
 #include "tests/fault/cli_fixture.h"
 
@@ -127,6 +128,65 @@ TEST_F(BadInputTest, RefusesAnOutputThatIsTheInputItselfAndLeavesTheInputUntouch
 }
 
 // A name in another encoding is no fault: the bytes are the file's name, kept as they are.
+TEST_F(BadInputTest, StandardInputThatNeverEndsIsRefusedAsTooLargeOnceItPassesTheFormatsSize)
+{
+    // The shell only feeds the input; tavrik-cli's status is the pipeline's. Without a bound
+    // these read for ever: `timeout` ends them, and the status tells.
+    const struct {
+        const char* what;
+        const char* script;
+        std::size_t limit;
+    } cases[] = {
+        {"inspect - < /dev/zero", "exec timeout 60 \"$0\" inspect - < /dev/zero", kPntFileSize},
+        {"yes | list --json -", "yes | timeout 60 \"$0\" list --json -", kMemFileSize},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ChildResult result = RunChild({"/bin/sh", "-c", c.script, CliPath()});
+        EXPECT_EQ(result.exitCode, 1) << result.err;
+        EXPECT_EQ(Lines(result.err),
+                  std::vector{CliLine("標準入力", "ファイルが大きすぎます (" + std::to_string(c.limit) + " バイトを超えています)")});
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(FaultReport(result), "");
+    }
+}
+
+TEST_F(BadInputTest, KmzWithAnEncryptedKmlIsSaidToBeEncryptedAndOneWithALongKmlPathIsRead)
+{
+    const std::string mem = WriteMem("a.mem", MakeNumberedPoints(3));
+    const std::string kml = dir.File("a.kml");
+    ASSERT_EQ(Cli({"list", "--kml", "--datum", "wgs84", "-o", kml, mem}).exitCode, 0);
+    const std::string longPath = std::string(596, 'p') + ".kml"; // past any 512-byte name buffer
+    // Python's zipfile writes the archives; the encrypted one is marked so in both of its
+    // headers (general purpose bit 0), as an encrypting zip program leaves it.
+    const std::string script = "import sys, zipfile\n"
+                               "data = open(sys.argv[1], 'rb').read()\n"
+                               "with zipfile.ZipFile(sys.argv[2], 'w', zipfile.ZIP_DEFLATED) as z:\n"
+                               "    z.writestr(sys.argv[4], data)\n"
+                               "with zipfile.ZipFile(sys.argv[3], 'w', zipfile.ZIP_DEFLATED) as z:\n"
+                               "    z.writestr('doc.kml', data)\n"
+                               "b = bytearray(open(sys.argv[3], 'rb').read())\n"
+                               "b[6] |= 1\n"
+                               "c = b.rfind(b'PK\\x01\\x02')\n"
+                               "b[c + 8] |= 1\n"
+                               "open(sys.argv[3], 'wb').write(b)\n";
+    const std::string longKmz = dir.File("long.kmz");
+    const std::string encrypted = dir.File("locked.kmz");
+    const ChildResult made = RunChild({"/usr/bin/env", "python3", "-c", script, kml, longKmz, encrypted, longPath});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+
+    const ChildResult locked = Cli({"convert", "--datum", "wgs84", "-o", dir.File("locked.PNT"), encrypted});
+    EXPECT_EQ(locked.exitCode, 1);
+    EXPECT_EQ(Lines(locked.err), (std::vector{CliLine(encrypted, "KMZ の中の doc.kml は暗号化されています"),
+                                                  NotConvertedLine(encrypted)}));
+    EXPECT_FALSE(fs::exists(dir.File("locked.PNT")));
+
+    const ChildResult read = Cli({"convert", "--datum", "wgs84", "-o", dir.File("long.PNT"), longKmz});
+    EXPECT_EQ(read.exitCode, 0) << read.err;
+    ASSERT_EQ(Cli({"convert", "--datum", "wgs84", "-o", dir.File("direct.PNT"), kml}).exitCode, 0);
+    EXPECT_TRUE(SameConversion(ReadFileBytes(dir.File("long.PNT")), ReadFileBytes(dir.File("direct.PNT"))));
+}
+
 TEST_F(BadInputTest, ConvertsAnInputWhoseNameIsNotUtf8IntoTheSameBytesWithPNT)
 {
     const std::string input = WriteMem("\x92\x6E\x93\x5F.mem", MakeNumberedPoints(3));

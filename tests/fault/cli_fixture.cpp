@@ -1,10 +1,46 @@
 #include "tests/fault/cli_fixture.h"
 
+#include <filesystem>
+#include <memory>
+#include <sys/stat.h>
+
 namespace tavrik::testing {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The program as another user can run it. The build may lie where only its owner gets in (a
+// clone under /root): a copy of the program then goes into a folder of the system's temporary
+// folder open to all, for this test process's life. The program is linked with no library of
+// the build's own, so the copy runs as the original does.
+const std::string& CliPathForOtherUsers()
+{
+    static std::unique_ptr<CTempDir> shared;
+    static std::string path;
+    if (!path.empty()) return path;
+    path = TAVRIK_CLI_PATH;
+    std::error_code error;
+    for (fs::path folder = fs::path(path).parent_path(); !folder.empty() && folder != folder.root_path();
+         folder = folder.parent_path()) {
+        struct stat info {};
+        if (::stat(folder.c_str(), &info) != 0 || (info.st_mode & S_IXOTH) == 0) {
+            shared = std::make_unique<CTempDir>();
+            const std::string copy = shared->File(fs::path(path).filename());
+            if (::chmod(shared->Path().c_str(), 0755) == 0 && fs::copy_file(path, copy, error) &&
+                ::chmod(copy.c_str(), 0755) == 0)
+                path = copy;
+            break;
+        }
+    }
+    return path;
+}
+
+} // namespace
 
 ChildResult CliFaultTest::Cli(const std::vector<std::string>& arguments, const ChildOptions& options)
 {
-    std::vector<std::string> argv{CliPath()};
+    std::vector<std::string> argv{options.user ? CliPathForOtherUsers() : CliPath()};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     ChildResult result = RunChild(argv, options);
     EXPECT_EQ(FaultReport(result), "");

@@ -30,7 +30,7 @@ TEST_F(KillTest, KilledConversionsLeaveTheOldOutputOrACompleteNewOne)
     const KillBatch batch = RunKillBatch(folder, SIGKILL, kKills);
 
     // A kill between linking the finished temporary and renaming it may leave it behind,
-    // named ".route.PNT.XXXXXX.tmp"; the output itself is never touched.
+    // named ".route.PNT.tavrik-XXXXXXXXXXXX.tmp"; the output itself is never touched.
     const std::vector<std::string> leftovers = LeftoverTemporaries(folder);
     EXPECT_EQ(Entries(folder).size(), leftovers.size() + 1); // nothing else but the output
     for (const std::string& name : leftovers) EXPECT_TRUE(name.starts_with(".route.PNT.")) << name;

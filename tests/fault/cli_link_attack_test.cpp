@@ -67,38 +67,64 @@ mode_t ModeOf(const std::string& path)
 
 class LinkAttackTest : public CliFaultTest {};
 
-TEST_F(LinkAttackTest, LinkPlantedInAStickyFolderByAnotherUserIsNotFollowed)
+TEST_F(LinkAttackTest, InAStickyFolderNoLinkOfAnotherUserIsFollowedNorTheirFileWrittenWhateverTheKernelSays)
 {
-    const CKernelSetting protectedLinks("/proc/sys/fs/protected_symlinks", "1");
-    if (::geteuid() != 0 || !protectedLinks.Set()) GTEST_SKIP() << "needs root and a writable fs.protected_symlinks";
-
-    // A file of root's elsewhere, and a world-writable sticky folder where nobody planted a link to it.
-    const std::string secret = dir.File("secret");
-    const Bytes secretBytes = {'r', 'o', 'o', 't', 0};
-    WriteFileBytes(secret, secretBytes);
-    ASSERT_EQ(::chmod(secret.c_str(), 0600), 0);
-    const std::string sticky = dir.File("sticky");
-    ASSERT_EQ(::mkdir(sticky.c_str(), 0755), 0);
-    ASSERT_EQ(::chmod(sticky.c_str(), 01777), 0);
-    ASSERT_EQ(::chmod(dir.Path().c_str(), 0755), 0);
-    const std::string planted = sticky + "/out.PNT";
-    ASSERT_EQ(::symlink(secret.c_str(), planted.c_str()), 0);
-    ASSERT_EQ(::lchown(planted.c_str(), kNobodyUid, kNobodyUid), 0);
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to plant files as another user";
     const std::string input = WriteMem("a.mem", MakeNumberedPoints(3));
+    ASSERT_EQ(::chmod(dir.Path().c_str(), 0755), 0);
+    for (const std::string setting : {"0", "1"}) {
+        SCOPED_TRACE("fs.protected_symlinks and fs.protected_regular = " + setting);
+        const CKernelSetting protectedLinks("/proc/sys/fs/protected_symlinks", setting);
+        const CKernelSetting protectedFiles("/proc/sys/fs/protected_regular", setting);
+        if (!protectedLinks.Set() || !protectedFiles.Set())
+            GTEST_SKIP() << "fs.protected_symlinks or fs.protected_regular cannot be set here";
 
-    const ChildResult refused = Cli({"convert", "-o", planted, input});
-    EXPECT_EQ(refused.exitCode, 1);
-    EXPECT_EQ(Lines(refused.err), (std::vector{CliLine(planted, kAccessDeniedText), NotConvertedLine(input)}));
-    EXPECT_EQ(ReadFileBytes(secret), secretBytes);
-    EXPECT_EQ(ModeOf(secret) & 07777, 0600u);
-    EXPECT_TRUE(S_ISLNK(ModeOf(planted)));
-    EXPECT_EQ(LeftoverTemporaries(sticky), std::vector<std::string>{});
+        // A file of root's elsewhere, and a world-writable sticky folder where nobody planted
+        // a link to it, a link to root's input, and a file of its own.
+        const std::string secret = dir.File("secret" + setting);
+        const Bytes secretBytes = {'r', 'o', 'o', 't', 0};
+        WriteFileBytes(secret, secretBytes);
+        ASSERT_EQ(::chmod(secret.c_str(), 0600), 0);
+        const std::string sticky = dir.File("sticky" + setting);
+        ASSERT_EQ(::mkdir(sticky.c_str(), 0755), 0);
+        ASSERT_EQ(::chmod(sticky.c_str(), 01777), 0);
+        const std::string planted = sticky + "/out.PNT";
+        const std::string plantedInput = sticky + "/in.mem";
+        const std::string theirs = sticky + "/theirs.PNT";
+        ASSERT_EQ(::symlink(secret.c_str(), planted.c_str()), 0);
+        ASSERT_EQ(::symlink(input.c_str(), plantedInput.c_str()), 0);
+        const Bytes theirBytes = {'n', 'o', 'b', 'o', 'd', 'y'};
+        WriteFileBytes(theirs, theirBytes);
+        ASSERT_EQ(::chmod(theirs.c_str(), 0666), 0);
+        for (const std::string& path : {planted, plantedInput, theirs})
+            ASSERT_EQ(::lchown(path.c_str(), kNobodyUid, kNobodyUid), 0);
 
-    // The same link of root's own is followed, as the kernel allows.
-    ASSERT_EQ(::lchown(planted.c_str(), 0, 0), 0);
-    const ChildResult followed = Cli({"convert", "-o", planted, input});
-    EXPECT_EQ(followed.exitCode, 0) << followed.err;
-    EXPECT_TRUE(SameConversion(ReadFileBytes(secret), Reference(MakeNumberedPoints(3))));
+        for (const std::string& output : {planted, theirs}) {
+            SCOPED_TRACE(output);
+            const ChildResult refused = Cli({"convert", "-o", output, input});
+            EXPECT_EQ(refused.exitCode, 1);
+            EXPECT_EQ(Lines(refused.err), (std::vector{CliLine(output, kAccessDeniedText), NotConvertedLine(input)}));
+        }
+        EXPECT_EQ(ReadFileBytes(secret), secretBytes);
+        EXPECT_EQ(ModeOf(secret) & 07777, 0600u);
+        EXPECT_TRUE(S_ISLNK(ModeOf(planted)));
+        EXPECT_EQ(ReadFileBytes(theirs), theirBytes);
+        EXPECT_EQ(LeftoverTemporaries(sticky), std::vector<std::string>{});
+
+        // Nor is their link followed to read.
+        const std::string unread = dir.File("unread" + setting + ".PNT");
+        const ChildResult notRead = Cli({"convert", "-o", unread, plantedInput});
+        EXPECT_EQ(notRead.exitCode, 1);
+        EXPECT_EQ(Lines(notRead.err), (std::vector{CliLine(plantedInput, kAccessDeniedText), NotConvertedLine(plantedInput)}));
+        EXPECT_NE(::access(unread.c_str(), F_OK), 0);
+
+        // The same links of root's own are followed, as the kernel allows.
+        ASSERT_EQ(::lchown(planted.c_str(), 0, 0), 0);
+        ASSERT_EQ(::lchown(plantedInput.c_str(), 0, 0), 0);
+        const ChildResult followed = Cli({"convert", "-o", planted, plantedInput});
+        EXPECT_EQ(followed.exitCode, 0) << followed.err;
+        EXPECT_TRUE(SameConversion(ReadFileBytes(secret), Reference(MakeNumberedPoints(3))));
+    }
 }
 
 TEST_F(LinkAttackTest, OutputThatIsAnotherInputOfTheCommandIsRefusedAndThatInputKept)
@@ -184,6 +210,8 @@ TEST_F(LinkAttackTest, MagicLinksAreRefusedBeforeAnythingIsMadeAndTextGoesIntoAP
         ASSERT_EQ(::symlink(target.c_str(), outputs.back().c_str()), 0);
     }
     const std::vector<std::string> before = dir.List();
+    ChildOptions inFolder;
+    inFolder.workingDirectory = dir.Path();
 
     // Standard output is a pipe here: no point data goes into it, nor into anything under /proc.
     for (const std::string& output : outputs) {
@@ -197,6 +225,13 @@ TEST_F(LinkAttackTest, MagicLinksAreRefusedBeforeAnythingIsMadeAndTextGoesIntoAP
     ASSERT_EQ(::fstat(gone, &info), 0);
     EXPECT_EQ(info.st_size, 0);
     ::close(gone);
+    EXPECT_EQ(dir.List(), before);
+
+    // A new file through a magic link to a folder is refused as a magic link, not as missing.
+    const ChildResult throughCwd = Cli({"convert", "-o", "/proc/self/cwd/new.PNT", input}, inFolder);
+    EXPECT_EQ(throughCwd.exitCode, 1);
+    EXPECT_EQ(Lines(throughCwd.err),
+              (std::vector{CliLine("/proc/self/cwd/new.PNT", kAccessDeniedText), NotConvertedLine(input)}));
     EXPECT_EQ(dir.List(), before);
 
     // A text output goes into the pipe as it would without -o.

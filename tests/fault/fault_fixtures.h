@@ -28,7 +28,7 @@ private:
 };
 
 // The temporary files a safe replacement leaves in `folder` when it cannot clean up: names
-// of the form ".<name>.XXXXXX.tmp".
+// of the form ".<name>.tavrik-XXXXXXXXXXXX.tmp".
 std::vector<std::string> LeftoverTemporaries(const std::string& folder);
 
 // Every path under `folder` with its size (-1 for a folder, -2 for anything else), to see

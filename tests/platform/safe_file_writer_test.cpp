@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <string>
@@ -140,21 +141,28 @@ TEST(TemporaryNameTest, CarriesTheTargetsNameCutAtACharacterBoundaryWithinTheNam
     longName += ".PNT";
     for (const std::string& target : {std::string("route.PNT"), longName}) {
         SCOPED_TRACE(target);
-        const std::string temp = posix::TemporaryName(target);
-        EXPECT_LE(temp.size(), 255u);
-        EXPECT_TRUE(posix::IsTemporaryOf(temp, target));
-        EXPECT_NE(temp, posix::TemporaryName(target));
+        for (const int slot : {0, posix::kTemporarySlots - 1, posix::kTemporarySlots}) {
+            const std::string temp = posix::TemporaryName(target, slot);
+            EXPECT_LE(temp.size(), 255u);
+            EXPECT_TRUE(posix::IsTemporaryOf(temp, target)) << temp;
+        }
+        // A slot's name is the same at every call, and no two slots share one; past the slots, random.
+        EXPECT_EQ(posix::TemporaryName(target, 0), posix::TemporaryName(target, 0));
+        EXPECT_NE(posix::TemporaryName(target, 0), posix::TemporaryName(target, 1));
+        EXPECT_NE(posix::TemporaryName(target, posix::kTemporarySlots), posix::TemporaryName(target, posix::kTemporarySlots));
         // The stem ends on a whole character: after the leading '.', a multiple of 3 bytes of あ.
         if (target == longName) {
+            const std::string temp = posix::TemporaryName(target, 0);
             EXPECT_EQ(temp.find('.', 1) % 3, 1u) << temp;
         }
     }
-    EXPECT_EQ(posix::TemporaryName("route.PNT").rfind(".route.PNT.", 0), 0u);
-    // Only our own form: the name, a tag of six letters or digits, ".tmp".
-    for (const char* other : {"route.PNT", ".route.PNT.tmp", ".route.PNT.ABC.tmp", ".route.PNT.ABCDEF.tmp~",
-                              ".route.PNT.AB-DEF.tmp", ".other.PNT.ABCDEF.tmp"})
+    EXPECT_EQ(posix::TemporaryName("route.PNT", 0).rfind(".route.PNT.tavrik-", 0), 0u);
+    // Only our own form: the name, our marker, a tag of twelve letters or digits, ".tmp".
+    for (const char* other : {"route.PNT", ".route.PNT.tmp", ".route.PNT.aB3dE9.tmp", ".route.PNT.tavrik-aB3dE9.tmp",
+                              ".route.PNT.tavrik-aB3dE9aB3dE9.tmp~", ".route.PNT.tavrik-aB3dE9-B3dE9.tmp",
+                              ".other.PNT.tavrik-aB3dE9aB3dE9.tmp"})
         EXPECT_FALSE(posix::IsTemporaryOf(other, "route.PNT")) << other;
-    EXPECT_TRUE(posix::IsTemporaryOf(".route.PNT.aB3dE9.tmp", "route.PNT"));
+    EXPECT_TRUE(posix::IsTemporaryOf(".route.PNT.tavrik-aB3dE9aB3dE9.tmp", "route.PNT"));
 }
 
 TEST_F(SafeFileWriterTest, WriterDestroyedBeforeCommitLeavesTheOldFileAndNoTemporary)
@@ -252,20 +260,24 @@ TEST_F(SafeFileWriterTest, OpenAgainStartsAFreshReplacement)
 
 TEST_F(SafeFileWriterTest, RemovesTemporariesKilledWritersLeftButNotOneALiveWriterHolds)
 {
-    const std::vector<std::string> left = {".out.PNT.AAAAAA.tmp", ".out.PNT.BBBBBB.tmp", ".out.PNT.CCCCCC.tmp",
-                                           ".out.PNT.bak.tmp", ".other.PNT.DDDDDD.tmp"};
-    for (const std::string& name : left) WriteFileBytes(dir.File(name), kOldBytes);
+    const std::string slot0 = posix::TemporaryName("out.PNT", 0);
+    const std::string slot1 = posix::TemporaryName("out.PNT", 1);
+    const std::string slot2 = posix::TemporaryName("out.PNT", 2);
+    const std::string other = posix::TemporaryName("other.PNT", 0);
+    for (const std::string& name : {slot0, slot1, slot2, std::string(".out.PNT.bak.tmp"), other})
+        WriteFileBytes(dir.File(name), kOldBytes);
     {
-        const CLockHolder live(dir.File(".out.PNT.BBBBBB.tmp"));
+        const CLockHolder live(dir.File(slot1));
         CSafeFileWriter writer;
         ASSERT_EQ(writer.Open(target), FileCause::none);
         WriteAll(writer, kNewBytes);
         writer.Commit();
     }
-    // Gone: the two of this target's form that nobody held. Kept: the held one, one whose tag
-    // is no tag of ours, and another target's.
-    EXPECT_EQ(dir.List(), (std::vector<std::string>{".other.PNT.DDDDDD.tmp", ".out.PNT.BBBBBB.tmp", ".out.PNT.bak.tmp",
-                                                    "out.PNT"}));
+    // Gone: the two of this target's slots that nobody held. Kept: the held one, a name of
+    // someone's, and another target's.
+    std::vector<std::string> kept = {slot1, ".out.PNT.bak.tmp", other, "out.PNT"};
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(dir.List(), kept);
     EXPECT_EQ(ReadFileBytes(target), kNewBytes);
 }
 
