@@ -1,5 +1,6 @@
 // The CLI runner on Windows: tavrik-cli.exe started with CreateProcessW, its streams in files.
 #include <stdexcept>
+#include <string>
 #include <windows.h>
 
 #include "platform/win32/wide_text.h"
@@ -74,12 +75,20 @@ CliResult RunCliCommandLine(const std::string& arguments, const std::string& wor
     startup.hStdError = Inheritable(errPath, GENERIC_WRITE, CREATE_ALWAYS);
     PROCESS_INFORMATION process{};
     const std::wstring startIn = win32::Utf8ToWide(workingDirectory);
-    const BOOL started = ::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
-                                          nullptr, startIn.c_str(), &startup, &process);
+    // Under Wine a start now and then fails while many programs start at once (the server is
+    // busy with the prefix); a few more tries tell that from a program that cannot start.
+    BOOL started = FALSE;
+    DWORD error = 0;
+    for (int attempt = 0; attempt < 5 && !started; ++attempt) {
+        if (attempt > 0) ::Sleep(200);
+        started = ::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
+                                   startIn.c_str(), &startup, &process);
+        if (!started) error = ::GetLastError();
+    }
     ::CloseHandle(startup.hStdInput);
     ::CloseHandle(startup.hStdOutput);
     ::CloseHandle(startup.hStdError);
-    if (!started) throw std::runtime_error("CreateProcessW failed");
+    if (!started) throw std::runtime_error("CreateProcessW failed: error " + std::to_string(error));
     ::WaitForSingleObject(process.hProcess, INFINITE);
     DWORD status = 0;
     ::GetExitCodeProcess(process.hProcess, &status);
