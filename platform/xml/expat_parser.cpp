@@ -71,6 +71,8 @@ struct ParseState final : IXmlLocation {
     IXmlHandler& handler;
     bool stopped = false;        // no more events go to the handler
     bool refusedDoctype = false;
+    std::string beyondBounds; // the message when the document passed kMaxXmlDepth or kMaxXmlAttributes
+    int depth = 0;
     std::vector<XmlAttribute> attributes;
     std::string_view document;
     bool byteLines;                  // lines are counted here rather than by expat
@@ -88,6 +90,13 @@ void XMLCALL OnStart(void* data, const XML_Char* name, const XML_Char** attribut
 {
     auto& state = *static_cast<ParseState*>(data);
     if (state.stopped) return;
+    std::size_t count = 0;
+    while (attributes[2 * count] != nullptr) ++count;
+    if (++state.depth > kMaxXmlDepth || count > static_cast<std::size_t>(kMaxXmlAttributes)) {
+        state.beyondBounds = state.depth > kMaxXmlDepth ? XmlTooDeepText() : XmlTooManyAttributesText();
+        state.Stop();
+        return;
+    }
     state.attributes.clear();
     for (const XML_Char** a = attributes; *a != nullptr; a += 2) state.attributes.push_back({SplitName(a[0]), a[1]});
     if (!state.handler.StartElement(SplitName(name), state.attributes, state)) state.Stop();
@@ -97,6 +106,7 @@ void XMLCALL OnEnd(void* data, const XML_Char* name)
 {
     auto& state = *static_cast<ParseState*>(data);
     if (state.stopped) return; // expat may still report the end of an empty element
+    --state.depth;
     if (!state.handler.EndElement(SplitName(name), state)) state.Stop();
 }
 
@@ -151,6 +161,12 @@ XmlParseResult CXmlParser::Parse(std::string_view document, IXmlHandler& handler
         result.line = line();
         result.wellFormed = false;
         result.message = "文書型宣言 (DOCTYPE) は使えません";
+        return result;
+    }
+    if (!state.beyondBounds.empty()) {
+        result.line = line();
+        result.wellFormed = false;
+        result.message = state.beyondBounds;
         return result;
     }
     if (state.stopped) {

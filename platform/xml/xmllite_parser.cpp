@@ -77,6 +77,11 @@ NodeName CurrentName(IXmlReader* reader)
     return name;
 }
 
+bool IsNamespaceDeclaration(const NodeName& name)
+{
+    return name.space == "http://www.w3.org/2000/xmlns/" || name.local == "xmlns";
+}
+
 using CreateXmlReaderFunction = HRESULT(WINAPI*)(REFIID, void**, IMalloc*);
 
 // True when the document is UTF-8: no byte order mark of UTF-16 and an XML declaration, if
@@ -230,6 +235,9 @@ XmlParseResult CXmlParser::Parse(std::string_view document, IXmlHandler& handler
         return fail("XML パーサー (XmlLite) を用意できませんでした");
     // The point formats have no document type declaration; refusing one keeps entities out.
     reader->SetProperty(XmlReaderProperty_DtdProcessing, DtdProcessing_Prohibit);
+    // One more than the bound, so that the depth is refused here with the Linux build's words
+    // rather than by XmlLite with its own.
+    reader->SetProperty(XmlReaderProperty_MaxElementDepth, kMaxXmlDepth + 1);
     if (FAILED(reader->SetInput(stream.Get()))) return fail("XML として読めません");
 
     const CReaderLocation where(reader.Get());
@@ -248,13 +256,25 @@ XmlParseResult CXmlParser::Parse(std::string_view document, IXmlHandler& handler
         }
         if (type == XmlNodeType_Element) {
             sawElement = true;
+            UINT depth = 0;
+            reader->GetDepth(&depth); // 0 for the root
+            if (depth >= static_cast<UINT>(kMaxXmlDepth)) {
+                result.line = where.Line();
+                return fail(XmlTooDeepText());
+            }
             const NodeName name = CurrentName(reader.Get());
             const bool empty = reader->IsEmptyElement() != FALSE;
             attributeNames.clear();
             attributeValues.clear();
+            int counted = 0;
             for (HRESULT a = reader->MoveToFirstAttribute(); a == S_OK; a = reader->MoveToNextAttribute()) {
                 if (reader->IsDefault()) continue;
                 attributeNames.push_back(CurrentName(reader.Get()));
+                if (!IsNamespaceDeclaration(attributeNames.back()) && ++counted > kMaxXmlAttributes) {
+                    reader->MoveToElement();
+                    result.line = where.Line();
+                    return fail(XmlTooManyAttributesText());
+                }
                 const WCHAR* value = nullptr;
                 UINT length = 0;
                 attributeValues.push_back(SUCCEEDED(reader->GetValue(&value, &length)) ? Utf8(value, length) : std::string());
@@ -263,7 +283,7 @@ XmlParseResult CXmlParser::Parse(std::string_view document, IXmlHandler& handler
             attributes.clear();
             for (std::size_t k = 0; k < attributeNames.size(); ++k) {
                 // Namespace declarations are no attributes to the readers, as with expat.
-                if (attributeNames[k].space == "http://www.w3.org/2000/xmlns/" || attributeNames[k].local == "xmlns") continue;
+                if (IsNamespaceDeclaration(attributeNames[k])) continue;
                 attributes.push_back({{attributeNames[k].space, attributeNames[k].local}, attributeValues[k]});
             }
             const XmlName element{name.space, name.local};

@@ -4,13 +4,17 @@
 #include "core/geo/coordinate_degrees.h"
 #include "core/geo/datum_shift.h"
 #include "core/points/voice_text.h"
+#include "core/text/text_escape.h"
 
 namespace tavrik {
 
 namespace {
 
-std::string CsvField(std::string_view text)
+// A field as it may go to a terminal or a spreadsheet: the characters of IsHiddenCharacter
+// shown as "\xNN", as in the text listing, then quoted where CSV needs it.
+std::string CsvField(std::string_view raw)
 {
+    const std::string text = VisibleText(raw);
     const bool quoted = text.find_first_of(",\"\r\n") != std::string_view::npos ||
                         (!text.empty() && (text.front() == ' ' || text.back() == ' '));
     if (!quoted) return std::string(text);
