@@ -136,7 +136,8 @@ private:
         } else if (element == "coordinates" && Parent() == "Point" && !hasCoordinates) {
             // Some writers put a blank after each comma ("141.33, 42.77"): a tuple is what
             // lies between blanks once those are taken out.
-            const std::vector<std::string_view> tuples = SplitOnBlanks(WithoutBlanksAroundCommas(text));
+            const std::string joined = WithoutBlanksAroundCommas(text);
+            const std::vector<std::string_view> tuples = SplitOnBlanks(joined);
             if (tuples.empty()) {
                 emptyCoordinates = true; // a place not yet located: skipped, with a warning
                 return true;
