@@ -160,9 +160,9 @@ public:
     void Finish()
     {
         if (skippedCount == 0) return;
-        std::string message = firstSkipped;
-        if (skippedCount > 1) message += " ほか " + std::to_string(skippedCount - 1) + " 個";
-        list.warnings.push_back({-1, "coordinates", 0, message + " は <coordinates> が空のため読み飛ばします"});
+        std::string message = firstSkipped + " ";
+        if (skippedCount > 1) message += "ほか " + std::to_string(skippedCount - 1) + " 個";
+        list.warnings.push_back({-1, "coordinates", 0, message + "は <coordinates> が空のため読み飛ばします"});
     }
 
 private:
