@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string.h> // strchrnul
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace tavrik {
@@ -174,6 +175,8 @@ XmlParseResult CXmlParser::Parse(std::string_view document, IXmlHandler& handler
         return result;
     }
     if (status != XML_STATUS_OK) {
+        // Out of memory is no fault of the document: reported where every command reports it.
+        if (XML_GetErrorCode(parser.get()) == XML_ERROR_NO_MEMORY) throw std::bad_alloc();
         result.line = line();
         result.wellFormed = false;
         result.message = std::string("XML として読めません (") + XML_ErrorString(XML_GetErrorCode(parser.get())) + ")";
