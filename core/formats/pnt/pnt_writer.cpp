@@ -7,6 +7,7 @@
 #include "core/text/name_transcoding.h"
 #include "core/formats/pnt/point_data_file.h"
 #include "core/text/code_page_932.h"
+#include "core/text/text_escape.h"
 #include "core/text/utf8.h"
 
 namespace tavrik {
@@ -32,6 +33,16 @@ std::string CharacterAt(std::string_view utf8, std::size_t offset)
 }
 
 std::string PointLabel(const Point& p) { return p.origin + " 「" + p.name + "」"; }
+
+constexpr std::uint16_t kGetaJis = 0x222E;           // 〓 in JIS X 0208
+constexpr std::string_view kGetaCp932 = "\x81\xAC"; // 〓 in code page 932
+
+std::string HiddenCharacterWarning(const Point& p, char32_t c)
+{
+    std::string shown;
+    AppendUtf8(shown, c);
+    return PointLabel(p) + ": 文字「" + shown + "」(" + CodePointText(c) + ") は機器で表示できないため 〓 にします";
+}
 
 // A coordinate the field can hold: within the range, as a whole count; nothing otherwise.
 std::optional<std::uint32_t> FieldValue(double fine, double limit)
@@ -59,9 +70,27 @@ WriteResult CPntWriter::Write(const PointList& list)
         file.InitRecord(i);
 
         if (p.jisName) {
-            file.StoreNameUnits(i, *p.jisName);
+            std::string units = *p.jisName;
+            for (std::size_t k = 0; k + 1 < units.size(); k += 2)
+                if (static_cast<std::uint8_t>(units[k]) == 0xFF && IsHiddenCharacter(static_cast<std::uint8_t>(units[k + 1]))) {
+                    result.warnings.push_back(HiddenCharacterWarning(p, static_cast<std::uint8_t>(units[k + 1])));
+                    units[k] = static_cast<char>(kGetaJis >> 8);
+                    units[k + 1] = static_cast<char>(kGetaJis & 0xFF);
+                }
+            file.StoreNameUnits(i, units);
         } else if (p.cp932Name) {
-            file.StoreName(i, *p.cp932Name);
+            // A control byte is always a character of its own in code page 932: no trail byte
+            // is below 0x40 or 0x7F.
+            std::string name;
+            for (const char c : *p.cp932Name) {
+                if (IsHiddenCharacter(static_cast<std::uint8_t>(c))) {
+                    result.warnings.push_back(HiddenCharacterWarning(p, static_cast<std::uint8_t>(c)));
+                    name += kGetaCp932;
+                } else {
+                    name += c;
+                }
+            }
+            file.StoreName(i, name);
         } else {
             std::vector<UnrepresentableChar> replaced;
             const std::string cp932 = Utf8ToCp932Name(p.name, replaced);
