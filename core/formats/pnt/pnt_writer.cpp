@@ -7,7 +7,6 @@
 #include "core/text/name_transcoding.h"
 #include "core/formats/pnt/point_data_file.h"
 #include "core/text/code_page_932.h"
-#include "core/text/text_escape.h"
 #include "core/text/utf8.h"
 
 namespace tavrik {
@@ -36,6 +35,10 @@ std::string PointLabel(const Point& p) { return p.origin + " 「" + p.name + "�
 
 constexpr std::uint16_t kGetaJis = 0x222E;           // 〓 in JIS X 0208
 constexpr std::string_view kGetaCp932 = "\x81\xAC"; // 〓 in code page 932
+
+// A C0 control or DEL: the hidden characters a single byte of code page 932 (or a point
+// record's FF unit) can hold, its bytes from 0x80 on being lead bytes and katakana.
+bool IsControlByte(std::uint8_t byte) { return byte < 0x20 || byte == 0x7F; }
 
 std::string HiddenCharacterWarning(const Point& p, char32_t c)
 {
@@ -72,23 +75,26 @@ WriteResult CPntWriter::Write(const PointList& list)
         if (p.jisName) {
             std::string units = *p.jisName;
             for (std::size_t k = 0; k + 1 < units.size(); k += 2)
-                if (static_cast<std::uint8_t>(units[k]) == 0xFF && IsHiddenCharacter(static_cast<std::uint8_t>(units[k + 1]))) {
+                if (static_cast<std::uint8_t>(units[k]) == 0xFF && IsControlByte(static_cast<std::uint8_t>(units[k + 1]))) {
                     result.warnings.push_back(HiddenCharacterWarning(p, static_cast<std::uint8_t>(units[k + 1])));
                     units[k] = static_cast<char>(kGetaJis >> 8);
                     units[k + 1] = static_cast<char>(kGetaJis & 0xFF);
                 }
             file.StoreNameUnits(i, units);
         } else if (p.cp932Name) {
-            // A control byte is always a character of its own in code page 932: no trail byte
-            // is below 0x40 or 0x7F.
+            // A control byte that is a unit of its own, in the encoder's division of the name
+            // (after a lead byte it is that unit's second byte, written as it comes).
+            const std::string& bytes = *p.cp932Name;
             std::string name;
-            for (const char c : *p.cp932Name) {
-                if (IsHiddenCharacter(static_cast<std::uint8_t>(c))) {
-                    result.warnings.push_back(HiddenCharacterWarning(p, static_cast<std::uint8_t>(c)));
+            for (std::size_t k = 0; k < bytes.size(); ++k) {
+                const auto c = static_cast<std::uint8_t>(bytes[k]);
+                if (IsControlByte(c)) {
+                    result.warnings.push_back(HiddenCharacterWarning(p, c));
                     name += kGetaCp932;
-                } else {
-                    name += c;
+                    continue;
                 }
+                name += bytes[k];
+                if (c >= 0x80 && !(c >= 0xA1 && c <= 0xDF) && k + 1 < bytes.size()) name += bytes[++k];
             }
             file.StoreName(i, name);
         } else {
