@@ -245,6 +245,7 @@ XmlParseResult CXmlParser::Parse(std::string_view document, IXmlHandler& handler
     std::vector<std::string> attributeValues;
     std::vector<XmlAttribute> attributes;
     bool sawElement = false;
+    int depth = 0; // of the open elements
     XmlNodeType type = XmlNodeType_None;
     HRESULT status = S_OK;
     while ((status = reader->Read(&type)) == S_OK) {
@@ -256,9 +257,8 @@ XmlParseResult CXmlParser::Parse(std::string_view document, IXmlHandler& handler
         }
         if (type == XmlNodeType_Element) {
             sawElement = true;
-            UINT depth = 0;
-            reader->GetDepth(&depth); // 0 for the root
-            if (depth >= static_cast<UINT>(kMaxXmlDepth)) {
+            // Counted here: Wine's XmlLite gives no reliable depth of a document cut short.
+            if (++depth > kMaxXmlDepth) {
                 result.line = where.Line();
                 return fail(XmlTooDeepText());
             }
@@ -286,12 +286,14 @@ XmlParseResult CXmlParser::Parse(std::string_view document, IXmlHandler& handler
                 if (IsNamespaceDeclaration(attributeNames[k])) continue;
                 attributes.push_back({{attributeNames[k].space, attributeNames[k].local}, attributeValues[k]});
             }
+            if (empty) --depth;
             const XmlName element{name.space, name.local};
             if (!handler.StartElement(element, attributes, where) || (empty && !handler.EndElement(element, where))) {
                 result.stopped = true;
                 return result;
             }
         } else if (type == XmlNodeType_EndElement) {
+            --depth;
             const NodeName name = CurrentName(reader.Get());
             if (!handler.EndElement({name.space, name.local}, where)) {
                 result.stopped = true;
