@@ -235,9 +235,9 @@ XmlParseResult CXmlParser::Parse(std::string_view document, IXmlHandler& handler
         return fail("XML パーサー (XmlLite) を用意できませんでした");
     // The point formats have no document type declaration; refusing one keeps entities out.
     reader->SetProperty(XmlReaderProperty_DtdProcessing, DtdProcessing_Prohibit);
-    // One more than the bound, so that the depth is refused here with the Linux build's words
-    // rather than by XmlLite with its own.
-    reader->SetProperty(XmlReaderProperty_MaxElementDepth, kMaxXmlDepth + 1);
+    // The depth is bounded below, by a count of ours; XmlLite's own bound is set past it.
+    reader->SetProperty(XmlReaderProperty_MaxElementDepth, kMaxXmlDepth + 2);
+    const auto lines = 1 + std::count(document.begin(), document.end(), '\n');
     if (FAILED(reader->SetInput(stream.Get()))) return fail("XML として読めません");
 
     const CReaderLocation where(reader.Get());
@@ -257,10 +257,12 @@ XmlParseResult CXmlParser::Parse(std::string_view document, IXmlHandler& handler
         }
         if (type == XmlNodeType_Element) {
             sawElement = true;
-            // Counted here: Wine's XmlLite gives no reliable depth of a document cut short.
+            // Counted here: Wine's XmlLite gives no reliable depth of a document cut short, and
+            // reports one cut inside an element by the same element over and over on its last
+            // line, which is no document too deep.
             if (++depth > kMaxXmlDepth) {
                 result.line = where.Line();
-                return fail(XmlTooDeepText());
+                return fail(result.line < lines ? XmlTooDeepText() : "XML として読めません (no element found)");
             }
             const NodeName name = CurrentName(reader.Get());
             const bool empty = reader->IsEmptyElement() != FALSE;
@@ -311,7 +313,6 @@ XmlParseResult CXmlParser::Parse(std::string_view document, IXmlHandler& handler
     result.line = std::max(where.Line(), 1); // an empty document ends on its first line
     if (status == static_cast<HRESULT>(WC_E_DTDPROHIBITED)) return fail("文書型宣言 (DOCTYPE) は使えません");
     if (FAILED(status)) {
-        const auto lines = 1 + std::count(document.begin(), document.end(), '\n');
         return fail("XML として読めません (" + FaultText(status, result.line >= lines) + ")");
     }
     if (!sawElement) return fail("XML として読めません (要素がありません)");

@@ -338,7 +338,7 @@ TEST(XmlReaders, RefuseDocumentsBeyondTheDepthAndAttributeBounds)
     EXPECT_EQ(ReadWith(false, point(65), list), "3 行目: 1 つの要素の属性が 64 個を超えています");
     std::string kml = "<kml>";
     for (int k = 1; k < 300; ++k) kml += "<Folder>";
-    EXPECT_EQ(ReadWith(true, kml, list), "1 行目: 要素の入れ子が 256 段を超えています");
+    EXPECT_EQ(ReadWith(true, kml + "\n</kml>", list), "1 行目: 要素の入れ子が 256 段を超えています");
 }
 
 TEST(CsvReader, ReadsQuotedFieldsAByteOrderMarkAndTheOptionalColumns)
