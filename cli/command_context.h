@@ -30,6 +30,7 @@ struct CommandContext {
     CTextOutput& err;
     std::string applicationName;
     bool outputFailureReported = false;
+    std::string fileInHand = {}; // the input being read, named if memory runs out
 };
 
 // Reports a wrong command line on the error stream and returns kExitUsage. The message is

@@ -1,3 +1,4 @@
+#include <new>
 #include <string_view>
 
 #include "cli/commands.h"
@@ -35,6 +36,13 @@ int RunCommandLine(const std::vector<std::string>& arguments, CommandContext& co
         status = RunCommand(arguments, context);
     } catch (const CFileException& e) {
         ReportFileException(context, e);
+    } catch (const std::bad_alloc&) {
+        // Nothing has been written: an output is committed only once it is complete, and its
+        // temporary goes with the writer as the stack unwinds.
+        constexpr std::string_view kNoMemory = "メモリーが足りません";
+        if (context.fileInHand.empty()) context.err << context.applicationName << ": " << kNoMemory << '\n';
+        else ReportAboutFile(context, context.fileInHand, kNoMemory);
+        status = kExitFailure;
     }
     // Output that did not arrive is a failure whatever the command did, --help and --version
     // included: a script must not read a cut-short list or document as complete.

@@ -54,6 +54,7 @@ std::optional<std::string> ReadWholeFile(const std::string& path, CommandContext
 
 std::optional<PointList> ReadPointsFile(const std::string& path, ReadSettings& settings, CommandContext& context)
 {
+    context.fileInHand = path;
     const FormatMatch format = FormatOfPath(path);
     // Any other name goes to the memory point file's reader, which accepts what it always has.
     if (!format.row || format.row->format == PointFormat::mem) {
@@ -83,6 +84,10 @@ std::optional<PointList> ReadPointsFile(const std::string& path, ReadSettings& s
         ReportAboutFile(context, path, *problem);
         return std::nullopt;
     }
+    // What a map reader passed over, one line each, counted for --strict.
+    for (const PointFileProblem& warning : list.warnings) ReportAboutFile(context, path, warning.message);
+    settings.warnings += static_cast<int>(list.warnings.size());
+    list.warnings.clear();
     return list;
 }
 

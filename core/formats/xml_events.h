@@ -44,11 +44,27 @@ struct XmlParseResult {
     std::string message;
 };
 
+// Bounds far above any point document (GPX nests 4 deep, KML a dozen; a point has 2 attributes),
+// which both parsers enforce so that a document of millions of unclosed elements or of
+// attributes on one element is refused at once instead of filling memory.
+inline constexpr int kMaxXmlDepth = 256;
+inline constexpr int kMaxXmlAttributes = 64;
+
+inline std::string XmlTooDeepText()
+{
+    return "要素の入れ子が " + std::to_string(kMaxXmlDepth) + " 段を超えています";
+}
+
+inline std::string XmlTooManyAttributesText()
+{
+    return "1 つの要素の属性が " + std::to_string(kMaxXmlAttributes) + " 個を超えています";
+}
+
 class IXmlParser {
 public:
     virtual ~IXmlParser() = default;
     // Parses a whole document in memory, with namespaces resolved. No external entity or DTD
-    // is loaded.
+    // is loaded. A document beyond kMaxXmlDepth or kMaxXmlAttributes is not well-formed here.
     virtual XmlParseResult Parse(std::string_view document, IXmlHandler& handler) = 0;
 };
 

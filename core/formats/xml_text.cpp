@@ -1,5 +1,8 @@
 #include "core/formats/xml_text.h"
 
+#include <cstdio>
+
+#include "core/text/text_escape.h"
 #include "core/text/utf8.h"
 
 namespace tavrik {
@@ -34,7 +37,13 @@ void AppendXmlEscaped(std::string& out, std::string_view text)
         case '\'': out += "&apos;"; break;
         case '\r': out += "&#13;"; break;
         default:
-            if (IsXmlChar(cp)) {
+            if (IsXmlChar(cp) && cp >= 0x20 && IsHiddenCharacter(cp)) {
+                // Kept as a reference, which reads back as the same character but shows as
+                // what it is wherever the document is looked at.
+                char reference[16];
+                std::snprintf(reference, sizeof reference, "&#x%X;", static_cast<unsigned>(cp));
+                out += reference;
+            } else if (IsXmlChar(cp)) {
                 out += text.substr(k, length);
             } else {
                 out += kReplacementChar;

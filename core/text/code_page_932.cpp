@@ -75,6 +75,21 @@ std::optional<std::uint32_t> Find(std::span<const Cp932Pair> table, std::uint32_
 
 bool IsHalfWidthKana(std::uint8_t byte) { return byte >= kFirstHalfWidthKana && byte <= kLastHalfWidthKana; }
 
+// The code points JIS X 0208's own mapping (EUC-JP, ISO-2022-JP, the Mac's) gives six of its
+// characters, as code page 932's: the same characters, with the same codes on the device.
+char32_t JisCodePointAsCp932(char32_t c)
+{
+    switch (c) {
+    case 0x301C: return 0xFF5E; // 〜
+    case 0x2016: return 0x2225; // ‖
+    case 0x2212: return 0xFF0D; // −
+    case 0x00A2: return 0xFFE0; // ¢
+    case 0x00A3: return 0xFFE1; // £
+    case 0x00AC: return 0xFFE2; // ¬
+    default: return c;
+    }
+}
+
 void AppendCode(std::string& text, std::uint16_t code)
 {
     if (code >= 0x100) text += static_cast<char>(code >> 8);
@@ -138,7 +153,7 @@ std::string Utf8ToCp932Name(std::string_view utf8, std::vector<UnrepresentableCh
         char32_t c = 0;
         const std::size_t length = DecodeUtf8At(utf8, k, c);
         std::optional<std::uint16_t> code;
-        if (length != 0) code = UnicodeToCp932(c);
+        if (length != 0 && !IsHiddenCharacter(c)) code = UnicodeToCp932(JisCodePointAsCp932(c));
         if (code && *code >= 0x100) {
             // The code came from the table, so its cell holds a character: only its row counts.
             const auto [j1, j2] = SjisToJisPair(static_cast<std::uint8_t>(*code >> 8), static_cast<std::uint8_t>(*code));

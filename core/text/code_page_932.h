@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/text/text_escape.h"
+
 namespace tavrik {
 
 // Code page 932 (Shift_JIS with the NEC and IBM extensions and the user-defined area), from a
@@ -32,7 +34,9 @@ struct UnrepresentableChar {
 
 // UTF-8 to code page 932 for a point name. A character without a code in JIS X 0208 rows 1-8
 // and 16-84 (not in code page 932 at all, or only in its NEC and IBM extensions or
-// user-defined area) becomes 〓 and is listed in `replaced`; so is an invalid byte.
+// user-defined area) becomes 〓 and is listed in `replaced`; so is an invalid byte, and so is
+// every character of IsHiddenCharacter, which would steer the device's display or hide in it.
+// The JIS forms of 〜 ‖ − ¢ £ ¬ (U+301C ...) are written as their code page 932 codes.
 std::string Utf8ToCp932Name(std::string_view utf8, std::vector<UnrepresentableChar>& replaced);
 
 } // namespace tavrik

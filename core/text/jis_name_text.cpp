@@ -19,22 +19,21 @@ constexpr int kCellsPerRow = 94;
 
 bool IsJisByte(std::uint8_t byte) { return byte >= kJisFirst && byte <= kJisLast; }
 
-// The code page 932 code of a JIS X 0208 pair of rows 1-84.
-std::uint16_t JisToSjis(std::uint8_t j1, std::uint8_t j2)
+std::optional<char32_t> JisPairToUnicode(std::uint8_t j1, std::uint8_t j2)
+{
+    if (!IsJisByte(j1) || !IsJisByte(j2)) return std::nullopt;
+    if (j1 >= kFirstUserRow) return kUserAreaBase + (j1 - kFirstUserRow) * kCellsPerRow + (j2 - kJisFirst);
+    return Cp932DoubleByteToUnicode(JisToCp932Code(j1, j2));
+}
+
+} // namespace
+
+std::uint16_t JisToCp932Code(std::uint8_t j1, std::uint8_t j2)
 {
     const int lead = ((j1 + 1) >> 1) + (j1 <= 0x5E ? 0x70 : 0xB0);
     const int trail = (j1 & 1) ? j2 + (j2 >= 0x60 ? 0x20 : 0x1F) : j2 + 0x7E;
     return static_cast<std::uint16_t>(lead << 8 | trail);
 }
-
-std::optional<char32_t> JisPairToUnicode(std::uint8_t j1, std::uint8_t j2)
-{
-    if (!IsJisByte(j1) || !IsJisByte(j2)) return std::nullopt;
-    if (j1 >= kFirstUserRow) return kUserAreaBase + (j1 - kFirstUserRow) * kCellsPerRow + (j2 - kJisFirst);
-    return Cp932DoubleByteToUnicode(JisToSjis(j1, j2));
-}
-
-} // namespace
 
 bool IsJisX0208Pair(std::uint8_t first, std::uint8_t second)
 {

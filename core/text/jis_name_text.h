@@ -11,6 +11,9 @@ namespace tavrik {
 // outside.
 bool IsJisX0208Pair(std::uint8_t first, std::uint8_t second);
 
+// The code page 932 code of a JIS X 0208 pair of rows 1-84 (both bytes 0x21..0x7E).
+std::uint16_t JisToCp932Code(std::uint8_t first, std::uint8_t second);
+
 // The name field of a point record in UTF-8. The name ends at its first 0 byte or at the end
 // of the field; it is a string of two-byte units: FF c for the ASCII character c, otherwise a
 // JIS X 0208 pair, read as code page 932 reads the same character (row 13 as its NEC special

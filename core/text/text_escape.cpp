@@ -38,16 +38,21 @@ std::size_t Utf8SequenceLength(std::string_view text, std::size_t index)
 
 } // namespace
 
+bool IsHiddenCharacter(char32_t c)
+{
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || (c >= 0x200B && c <= 0x200F) || (c >= 0x2028 && c <= 0x202E) ||
+           (c >= 0x2066 && c <= 0x2069) || c == 0xFEFF;
+}
+
 std::string VisibleText(std::string_view text)
 {
     std::string shown;
     for (std::size_t i = 0; i < text.size();) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        const std::size_t length = Utf8SequenceLength(text, i);
-        // C1 controls (U+0080..U+009F, C2 80..C2 9F) steer some terminals just as C0 ones do.
-        const bool control = length == 1 ? byte < 0x20 || byte == 0x7F
-                                         : length == 2 && byte == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0;
-        if (length == 0 || control) {
+        // C1 controls (U+0080..U+009F) steer some terminals just as C0 ones do, and U+202E
+        // turns the rest of the line around.
+        char32_t c = 0;
+        const std::size_t length = DecodeUtf8At(text, i, c);
+        if (length == 0 || IsHiddenCharacter(c)) {
             for (std::size_t k = 0; k < std::max<std::size_t>(length, 1); ++k)
                 shown += HexByteText(static_cast<unsigned char>(text[i + k]));
             i += std::max<std::size_t>(length, 1);
@@ -70,7 +75,13 @@ std::string JsonString(std::string_view text)
             ++i;
             continue;
         }
-        if (length > 1) {
+        char32_t c = 0;
+        DecodeUtf8At(text, i, c);
+        if (length > 1 && IsHiddenCharacter(c)) {
+            char escape[7];
+            std::snprintf(escape, sizeof escape, "\\u%04X", static_cast<unsigned>(c));
+            json += escape;
+        } else if (length > 1) {
             json.append(text.substr(i, length));
         } else if (byte == '"') {
             json += "\\\"";
@@ -82,7 +93,7 @@ std::string JsonString(std::string_view text)
             json += "\\r";
         } else if (byte == '\t') {
             json += "\\t";
-        } else if (byte < 0x20) {
+        } else if (byte < 0x20 || byte == 0x7F) {
             char escape[7];
             std::snprintf(escape, sizeof escape, "\\u%04X", byte);
             json += escape;

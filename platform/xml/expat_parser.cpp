@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string.h> // strchrnul
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace tavrik {
@@ -71,6 +72,8 @@ struct ParseState final : IXmlLocation {
     IXmlHandler& handler;
     bool stopped = false;        // no more events go to the handler
     bool refusedDoctype = false;
+    std::string beyondBounds; // the message when the document passed kMaxXmlDepth or kMaxXmlAttributes
+    int depth = 0;
     std::vector<XmlAttribute> attributes;
     std::string_view document;
     bool byteLines;                  // lines are counted here rather than by expat
@@ -88,6 +91,13 @@ void XMLCALL OnStart(void* data, const XML_Char* name, const XML_Char** attribut
 {
     auto& state = *static_cast<ParseState*>(data);
     if (state.stopped) return;
+    std::size_t count = 0;
+    while (attributes[2 * count] != nullptr) ++count;
+    if (++state.depth > kMaxXmlDepth || count > static_cast<std::size_t>(kMaxXmlAttributes)) {
+        state.beyondBounds = state.depth > kMaxXmlDepth ? XmlTooDeepText() : XmlTooManyAttributesText();
+        state.Stop();
+        return;
+    }
     state.attributes.clear();
     for (const XML_Char** a = attributes; *a != nullptr; a += 2) state.attributes.push_back({SplitName(a[0]), a[1]});
     if (!state.handler.StartElement(SplitName(name), state.attributes, state)) state.Stop();
@@ -97,6 +107,7 @@ void XMLCALL OnEnd(void* data, const XML_Char* name)
 {
     auto& state = *static_cast<ParseState*>(data);
     if (state.stopped) return; // expat may still report the end of an empty element
+    --state.depth;
     if (!state.handler.EndElement(SplitName(name), state)) state.Stop();
 }
 
@@ -153,11 +164,19 @@ XmlParseResult CXmlParser::Parse(std::string_view document, IXmlHandler& handler
         result.message = "文書型宣言 (DOCTYPE) は使えません";
         return result;
     }
+    if (!state.beyondBounds.empty()) {
+        result.line = line();
+        result.wellFormed = false;
+        result.message = state.beyondBounds;
+        return result;
+    }
     if (state.stopped) {
         result.stopped = true;
         return result;
     }
     if (status != XML_STATUS_OK) {
+        // Out of memory is no fault of the document: reported where every command reports it.
+        if (XML_GetErrorCode(parser.get()) == XML_ERROR_NO_MEMORY) throw std::bad_alloc();
         result.line = line();
         result.wellFormed = false;
         result.message = std::string("XML として読めません (") + XML_ErrorString(XML_GetErrorCode(parser.get())) + ")";

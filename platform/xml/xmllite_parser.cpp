@@ -77,6 +77,11 @@ NodeName CurrentName(IXmlReader* reader)
     return name;
 }
 
+bool IsNamespaceDeclaration(const NodeName& name)
+{
+    return name.space == "http://www.w3.org/2000/xmlns/" || name.local == "xmlns";
+}
+
 using CreateXmlReaderFunction = HRESULT(WINAPI*)(REFIID, void**, IMalloc*);
 
 // True when the document is UTF-8: no byte order mark of UTF-16 and an XML declaration, if
@@ -230,6 +235,9 @@ XmlParseResult CXmlParser::Parse(std::string_view document, IXmlHandler& handler
         return fail("XML パーサー (XmlLite) を用意できませんでした");
     // The point formats have no document type declaration; refusing one keeps entities out.
     reader->SetProperty(XmlReaderProperty_DtdProcessing, DtdProcessing_Prohibit);
+    // The depth is bounded below, by a count of ours; XmlLite's own bound is set past it.
+    reader->SetProperty(XmlReaderProperty_MaxElementDepth, kMaxXmlDepth + 2);
+    const auto lines = 1 + std::count(document.begin(), document.end(), '\n');
     if (FAILED(reader->SetInput(stream.Get()))) return fail("XML として読めません");
 
     const CReaderLocation where(reader.Get());
@@ -237,6 +245,7 @@ XmlParseResult CXmlParser::Parse(std::string_view document, IXmlHandler& handler
     std::vector<std::string> attributeValues;
     std::vector<XmlAttribute> attributes;
     bool sawElement = false;
+    int depth = 0; // of the open elements
     XmlNodeType type = XmlNodeType_None;
     HRESULT status = S_OK;
     while ((status = reader->Read(&type)) == S_OK) {
@@ -248,13 +257,26 @@ XmlParseResult CXmlParser::Parse(std::string_view document, IXmlHandler& handler
         }
         if (type == XmlNodeType_Element) {
             sawElement = true;
+            // Counted here: Wine's XmlLite gives no reliable depth of a document cut short, and
+            // reports one cut inside an element by the same element over and over on its last
+            // line, which is no document too deep.
+            if (++depth > kMaxXmlDepth) {
+                result.line = where.Line();
+                return fail(result.line < lines ? XmlTooDeepText() : "XML として読めません (no element found)");
+            }
             const NodeName name = CurrentName(reader.Get());
             const bool empty = reader->IsEmptyElement() != FALSE;
             attributeNames.clear();
             attributeValues.clear();
+            int counted = 0;
             for (HRESULT a = reader->MoveToFirstAttribute(); a == S_OK; a = reader->MoveToNextAttribute()) {
                 if (reader->IsDefault()) continue;
                 attributeNames.push_back(CurrentName(reader.Get()));
+                if (!IsNamespaceDeclaration(attributeNames.back()) && ++counted > kMaxXmlAttributes) {
+                    reader->MoveToElement();
+                    result.line = where.Line();
+                    return fail(XmlTooManyAttributesText());
+                }
                 const WCHAR* value = nullptr;
                 UINT length = 0;
                 attributeValues.push_back(SUCCEEDED(reader->GetValue(&value, &length)) ? Utf8(value, length) : std::string());
@@ -263,15 +285,17 @@ XmlParseResult CXmlParser::Parse(std::string_view document, IXmlHandler& handler
             attributes.clear();
             for (std::size_t k = 0; k < attributeNames.size(); ++k) {
                 // Namespace declarations are no attributes to the readers, as with expat.
-                if (attributeNames[k].space == "http://www.w3.org/2000/xmlns/" || attributeNames[k].local == "xmlns") continue;
+                if (IsNamespaceDeclaration(attributeNames[k])) continue;
                 attributes.push_back({{attributeNames[k].space, attributeNames[k].local}, attributeValues[k]});
             }
+            if (empty) --depth;
             const XmlName element{name.space, name.local};
             if (!handler.StartElement(element, attributes, where) || (empty && !handler.EndElement(element, where))) {
                 result.stopped = true;
                 return result;
             }
         } else if (type == XmlNodeType_EndElement) {
+            --depth;
             const NodeName name = CurrentName(reader.Get());
             if (!handler.EndElement({name.space, name.local}, where)) {
                 result.stopped = true;
@@ -289,7 +313,6 @@ XmlParseResult CXmlParser::Parse(std::string_view document, IXmlHandler& handler
     result.line = std::max(where.Line(), 1); // an empty document ends on its first line
     if (status == static_cast<HRESULT>(WC_E_DTDPROHIBITED)) return fail("文書型宣言 (DOCTYPE) は使えません");
     if (FAILED(status)) {
-        const auto lines = 1 + std::count(document.begin(), document.end(), '\n');
         return fail("XML として読めません (" + FaultText(status, result.line >= lines) + ")");
     }
     if (!sawElement) return fail("XML として読めません (要素がありません)");

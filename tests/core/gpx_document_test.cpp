@@ -73,7 +73,8 @@ TEST(BuildGpxDocument, ReplacesWhatXmlCannotCarry)
     const std::vector<Case> cases = {
         {"a\x01" "b", "a" + fffd + "b"},               // control character
         {std::string("a\0b", 3), "a" + fffd + "b"},    // NUL
-        {"a\x1F" "b\x7F", "a" + fffd + "b\x7F"},       // DEL is allowed in XML 1.0
+        {"a\x1F" "b\x7F", "a" + fffd + "b&#x7F;"},      // DEL is allowed in XML 1.0: a reference shows it
+        {"\xC2\x85\xE2\x80\xAE\xE2\x80\x8B\xEF\xBB\xBF", "&#x85;&#x202E;&#x200B;&#xFEFF;"}, // C1, bidi, zero-width
         {"tab\there\nline", "tab\there\nline"},        // tab and line feed stay
         {"cr\r", "cr&#13;"},                           // a reference, so that readers keep it
         {"\x82\xA0", fffd + fffd},                     // Shift_JIS bytes, not UTF-8

@@ -2,7 +2,10 @@
 // the message of each content it refuses.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/formats/csv/csv_reader.h"
 #include "core/formats/gpx/gpx_reader.h"
@@ -191,6 +194,44 @@ TEST(KmlReader, TakesNamesInCdataReferencesAndAttributesWhole)
     EXPECT_EQ(list.points[1].voiceCode, 0x8040);
 }
 
+TEST(KmlReader, ReadsCoordinatesWithBlanksAfterTheCommasAndABarePlacemark)
+{
+    const struct {
+        const char* what;
+        std::string document;
+    } cases[] = {
+        {"blank after the comma", "<kml><Placemark><Point><coordinates>141.33, 42.77</coordinates></Point></Placemark></kml>"},
+        {"blanks around both commas", "<kml><Placemark><Point><coordinates>\n 141.33 ,\t42.77 , 10 \n</coordinates></Point></Placemark></kml>"},
+        {"a bare Placemark", "<Placemark xmlns=\"http://www.opengis.net/kml/2.2\"><name>p</name><Point><coordinates>141.33,42.77</coordinates></Point></Placemark>"},
+    };
+    CXmlParser parser;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PointList list;
+        ASSERT_EQ(CKmlReader(parser, kJapan).Read(c.document, list), std::nullopt);
+        ASSERT_EQ(list.points.size(), 1u);
+        EXPECT_DOUBLE_EQ(Degrees(list.points[0].longitude), 141.33);
+        EXPECT_DOUBLE_EQ(Degrees(list.points[0].latitude), 42.77);
+    }
+}
+
+TEST(KmlReader, SkipsPlacemarksWithEmptyCoordinatesWithOneWarning)
+{
+    const std::string kml = "<kml><Document>\n"
+                            "<Placemark><name>a</name><Point><coordinates></coordinates></Point></Placemark>\n"
+                            "<Placemark><name>b</name><Point><coordinates>135,34</coordinates></Point></Placemark>\n"
+                            "<Placemark><name>c</name><Point><coordinates> \n </coordinates></Point></Placemark>\n"
+                            "<Placemark><name>d</name><Point><coordinates/></Point></Placemark>\n"
+                            "</Document></kml>";
+    CXmlParser parser;
+    PointList list;
+    ASSERT_EQ(CKmlReader(parser, kJapan).Read(kml, list), std::nullopt);
+    ASSERT_EQ(list.points.size(), 1u);
+    EXPECT_EQ(list.points[0].name, "b");
+    ASSERT_EQ(list.warnings.size(), 1u);
+    EXPECT_EQ(list.warnings[0].message, "<Placemark> 1 (2 行目) ほか 2 個は <coordinates> が空のため読み飛ばします");
+}
+
 TEST(KmlReader, RefusesWhatIsNoKmlNamingTheLine)
 {
     const Refusal cases[] = {
@@ -207,6 +248,97 @@ TEST(KmlReader, RefusesWhatIsNoKmlNamingTheLine)
         PointList list;
         EXPECT_EQ(CKmlReader(parser, kJapan).Read(c.document, list), c.message);
     }
+}
+
+// The documents as older Japanese GPS software writes them: the bytes below are iconv -t CP932
+// (and -t EUC-JP) of the UTF-8 text in the comments, so that the build without iconv (Windows,
+// with XmlLite) reads the same bytes.
+struct EncodedDocument {
+    const char* what;
+    bool kml;
+    std::string bytes;
+    std::vector<std::string> names;
+};
+
+const EncodedDocument kEncodedDocuments[] = {
+    // <name>東京タワー</name> ... <name>通天閣～髙島屋ｶﾅ</name> (髙: an NEC-selected IBM extension)
+    {"Shift_JIS GPX", false,
+     "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\n<gpx><wpt lat=\"35.6585805\" lon=\"139.7454316\"><name>\x93\x8C\x8B\x9E\x83^\x83\x8F\x81[</name></wpt>\n<wpt lat=\"34.6525\" lon=\"135.5063\"><name>\x92\xCA\x93V\x8At\x81`\xFB\xFC\x93\x87\x89\xAE\xB6\xC5</name></wpt></gpx>\n",
+     {"東京タワー", "通天閣～髙島屋ｶﾅ"}},
+    // <name>札幌時計台</name>, the coordinates with a blank after the comma
+    {"Windows-31J KML", true,
+     "<?xml version=\"1.0\" encoding=\"Windows-31J\"?>\n<kml xmlns=\"http://www.opengis.net/kml/2.2\"><Document>\n<Placemark><name>\x8E" "D\x96y\x8E\x9E\x8Cv\x91\xE4</name><Point><coordinates>141.3536, 43.0626</coordinates></Point></Placemark>\n</Document></kml>\n",
+     {"札幌時計台"}},
+    // <name>東京〜駅ｶﾅ</name>: 〜 is U+301C in EUC-JP, ｶﾅ after SS2
+    {"EUC-JP GPX", false,
+     "<?xml version=\"1.0\" encoding=\"EUC-JP\"?>\n<gpx><wpt lat=\"35\" lon=\"139\"><name>\xC5\xEC\xB5\xFE\xA1\xC1\xB1\xD8\x8E\xB6\x8E\xC5</name></wpt></gpx>\n",
+     {"東京\u301C駅ｶﾅ"}},
+    {"lower-case cp932 name, single quotes", false,
+     "<?xml version='1.0' encoding='cp932'?><gpx><wpt lat='1' lon='2'><name>\x83^</name></wpt></gpx>", {"タ"}},
+};
+
+std::optional<std::string> ReadWith(bool kml, const std::string& bytes, PointList& list)
+{
+    CXmlParser parser;
+    if (kml) return CKmlReader(parser, kJapan).Read(bytes, list);
+    return CGpxReader(parser, kJapan).Read(bytes, list);
+}
+
+TEST(XmlReaders, ReadDocumentsDeclaredInTheJapaneseEncodings)
+{
+    for (const EncodedDocument& d : kEncodedDocuments) {
+        SCOPED_TRACE(d.what);
+        PointList list;
+        ASSERT_EQ(ReadWith(d.kml, d.bytes, list), std::nullopt);
+        ASSERT_EQ(list.points.size(), d.names.size());
+        for (std::size_t k = 0; k < d.names.size(); ++k) EXPECT_EQ(list.points[k].name, d.names[k]);
+    }
+}
+
+TEST(XmlReaders, RefuseUndecodableBytesAndUnknownEncodingsNamingThem)
+{
+    const Refusal cases[] = {
+        {"a byte Shift_JIS has not", "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\n<gpx>\n<wpt lat=\"1\" lon=\"2\"><name>\x83^\xA0</name></wpt></gpx>",
+         "3 行目: Shift_JIS として読めないバイトがあります (0xA0)"},
+        {"a lead byte at the end", "<?xml version=\"1.0\" encoding=\"SJIS\"?><gpx/>\x81", "1 行目: Shift_JIS として読めないバイトがあります (0x81)"},
+        {"JIS X 0212 in EUC-JP", "<?xml version=\"1.0\" encoding=\"EUC-JP\"?>\r\n<gpx>\r\n\x8F\xB0\xA1</gpx>",
+         "3 行目: EUC-JP として読めないバイトがあります (0x8F)"},
+        {"an encoding neither parser is given", "<?xml version=\"1.0\" encoding=\"KOI8-R\"?><gpx/>",
+         "1 行目: 文字コード「KOI8-R」の XML は読めません (読めるのは UTF-8、UTF-16、Shift_JIS、EUC-JP です)"},
+        {"an encoding XmlLite alone knows", "<?xml version=\"1.0\"\n encoding=\"windows-1252\"?><gpx/>",
+         "2 行目: 文字コード「windows-1252」の XML は読めません (読めるのは UTF-8、UTF-16、Shift_JIS、EUC-JP です)"},
+    };
+    for (const Refusal& c : cases) {
+        SCOPED_TRACE(c.what);
+        PointList list;
+        EXPECT_EQ(ReadWith(false, c.document, list), c.message);
+    }
+}
+
+// Far above any real file, refused at the first element beyond them, whichever parser reads.
+TEST(XmlReaders, RefuseDocumentsBeyondTheDepthAndAttributeBounds)
+{
+    const auto nested = [](int depth) {
+        std::string gpx = "<gpx>\n";
+        for (int k = 1; k < depth; ++k) gpx += "<e>";
+        for (int k = 1; k < depth; ++k) gpx += "</e>";
+        return gpx + "\n</gpx>";
+    };
+    // A point of lat, lon and more attributes, with an '=' in every value and in a comment,
+    // which count for nothing.
+    const auto point = [](int attributes) {
+        std::string gpx = "<gpx>\n<!-- a=1 b=2 -->\n<wpt lat=\"1\" lon=\"2\"";
+        for (int k = 2; k < attributes; ++k) gpx += " a" + std::to_string(k) + (k % 2 ? "='x=y'" : "=\"==\"");
+        return gpx + "><!-- = = --></wpt>\n</gpx>";
+    };
+    PointList list;
+    EXPECT_EQ(ReadWith(false, nested(256), list), std::nullopt);
+    EXPECT_EQ(ReadWith(false, nested(257), list), "2 行目: 要素の入れ子が 256 段を超えています");
+    EXPECT_EQ(ReadWith(false, point(64), list), std::nullopt);
+    EXPECT_EQ(ReadWith(false, point(65), list), "3 行目: 1 つの要素の属性が 64 個を超えています");
+    std::string kml = "<kml>";
+    for (int k = 1; k < 300; ++k) kml += "<Folder>";
+    EXPECT_EQ(ReadWith(true, kml + "\n</kml>", list), "1 行目: 要素の入れ子が 256 段を超えています");
 }
 
 TEST(CsvReader, ReadsQuotedFieldsAByteOrderMarkAndTheOptionalColumns)

@@ -37,6 +37,10 @@ double Now()
         const rlimit limit{static_cast<rlim_t>(*options.fileSizeLimit), static_cast<rlim_t>(*options.fileSizeLimit)};
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(kExecFailed);
     }
+    if (options.memoryLimit) {
+        const rlimit limit{static_cast<rlim_t>(*options.memoryLimit), static_cast<rlim_t>(*options.memoryLimit)};
+        if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(kExecFailed);
+    }
     if (options.user) {
         if (::setgroups(options.groups.size(), options.groups.data()) != 0 || ::setgid(*options.user) != 0 || ::setuid(*options.user) != 0)
             ::_exit(kExecFailed);
@@ -111,8 +115,10 @@ ChildResult CChildProcess::Wait()
     outFd = errFd = -1;
 
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    rusage usage{};
+    while (::wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
     }
+    result.peakKilobytes = usage.ru_maxrss;
     result.seconds = Now() - startedAt;
     waited = true;
     if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);

@@ -15,6 +15,7 @@ namespace tavrik::testing {
 struct ChildOptions {
     std::string workingDirectory;              // empty: the test's own
     std::optional<std::uint64_t> fileSizeLimit; // RLIMIT_FSIZE, soft and hard, in bytes
+    std::optional<std::uint64_t> memoryLimit;   // RLIMIT_AS (ulimit -v), soft and hard, in bytes
     std::optional<uid_t> user;                 // run as this user (and its group id the same)
     std::vector<gid_t> groups;                 // with `user`: its supplementary groups
     int startGate = -1; // when set, the child waits for a byte (or the end) on it before it starts
@@ -26,6 +27,7 @@ struct ChildResult {
     std::string out;
     std::string err;
     double seconds = 0; // from start to end, wall clock
+    long peakKilobytes = 0; // the most memory it held at once (resident, ru_maxrss)
 };
 
 // A program running as a child process with its output and error streams collected.

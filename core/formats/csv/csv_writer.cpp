@@ -4,13 +4,26 @@
 #include "core/geo/coordinate_degrees.h"
 #include "core/geo/datum_shift.h"
 #include "core/points/voice_text.h"
+#include "core/text/text_escape.h"
 
 namespace tavrik {
 
 namespace {
 
-std::string CsvField(std::string_view text)
+// A field as it may go to a terminal or a spreadsheet: the characters of IsHiddenCharacter
+// other than tab and line ends (which a quoted field carries, as the GPX form does) shown as
+// "\xNN", as in the text listing, then quoted where CSV needs it.
+std::string CsvField(std::string_view raw)
 {
+    std::string text;
+    for (std::size_t k = 0; k < raw.size();) {
+        char32_t c = 0;
+        const std::size_t length = DecodeUtf8At(raw, k, c);
+        const std::string_view piece = raw.substr(k, length == 0 ? 1 : length);
+        const bool kept = length != 0 && (!IsHiddenCharacter(c) || c == '\t' || c == '\n' || c == '\r');
+        text += kept ? std::string(piece) : VisibleText(piece);
+        k += piece.size();
+    }
     const bool quoted = text.find_first_of(",\"\r\n") != std::string_view::npos ||
                         (!text.empty() && (text.front() == ' ' || text.back() == ' '));
     if (!quoted) return std::string(text);

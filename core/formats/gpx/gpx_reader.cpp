@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/formats/map_point.h"
+#include "core/formats/xml_encoding.h"
 #include "core/points/point_fields.h"
 
 namespace tavrik {
@@ -165,7 +166,9 @@ std::optional<std::string> CGpxReader::Read(std::string_view bytes, PointList& l
     list.source = PointFormat::gpx;
     list.datum = Datum::wgs84;
     CGpxHandler handler(zone, routeAndTrackPoints, list);
-    const XmlParseResult result = parser.Parse(bytes, handler);
+    const XmlDocumentText text = PrepareXmlDocument(bytes);
+    if (text.problem) return std::to_string(text.line) + " 行目: " + *text.problem;
+    const XmlParseResult result = parser.Parse(text.decoded ? std::string_view(*text.decoded) : bytes, handler);
     if (handler.problem) return handler.problem;
     if (!result.wellFormed) return std::to_string(result.line) + " 行目: " + result.message;
     handler.Finish();

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/formats/map_point.h"
+#include "core/formats/xml_encoding.h"
 #include "core/points/point_fields.h"
 
 namespace tavrik {
@@ -27,6 +28,25 @@ std::vector<std::string_view> SplitOnBlanks(std::string_view text)
     return words;
 }
 
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// The text with the blanks before and after each comma taken out.
+std::string WithoutBlanksAroundCommas(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        if (text[k] == ',') {
+            while (!out.empty() && IsBlank(out.back())) out.pop_back();
+            out += ',';
+            while (k + 1 < text.size() && IsBlank(text[k + 1])) ++k;
+        } else {
+            out += text[k];
+        }
+    }
+    return out;
+}
+
 // The first blank-separated word of a text, or nothing.
 std::string_view FirstWord(std::string_view text)
 {
@@ -43,7 +63,8 @@ public:
     bool StartElement(const XmlName& name, std::span<const XmlAttribute> attributes, const IXmlLocation& where) override
     {
         const bool kml = IsKmlSpace(name.space);
-        if (path.empty() && (name.local != "kml" || !kml))
+        // A KMZ of one place may hold a bare <Placemark>, with no <kml> around it.
+        if (path.empty() && (!kml || (name.local != "kml" && name.local != "Placemark")))
             return Fail(where, "ルート要素が <kml> ではありません: <" + std::string(name.local) + ">");
         path.push_back(kml ? std::string(name.local) : std::string());
         text.clear();
@@ -53,6 +74,7 @@ public:
             current = Point{};
             hasPoint = false;
             hasCoordinates = false;
+            emptyCoordinates = false;
             current.origin = "<Placemark> " + std::to_string(++placemarkCount) + " (" + std::to_string(where.Line()) + " 行目)";
         }
         if (inPlacemark && path.back() == "Data") {
@@ -70,7 +92,9 @@ public:
         if (inPlacemark && !TakeField(element, where)) return false;
         if (inPlacemark && path.size() == placemarkDepth) {
             inPlacemark = false;
-            if (hasPoint) {
+            if (hasPoint && emptyCoordinates && !hasCoordinates) {
+                if (skippedCount++ == 0) firstSkipped = current.origin;
+            } else if (hasPoint) {
                 if (!hasCoordinates) return Fail(where, current.origin + " の <Point> に <coordinates> がありません");
                 list.points.push_back(std::move(current));
             }
@@ -110,8 +134,14 @@ private:
             if (dataName == "icon") current.icon = ParseIconNumber(FirstWord(text));
             if (dataName == "voice") current.voiceCode = VoiceCodeOfText(text);
         } else if (element == "coordinates" && Parent() == "Point" && !hasCoordinates) {
-            const std::vector<std::string_view> tuples = SplitOnBlanks(text);
-            if (tuples.empty()) return Fail(where, current.origin + " の <coordinates> が空です");
+            // Some writers put a blank after each comma ("141.33, 42.77"): a tuple is what
+            // lies between blanks once those are taken out.
+            const std::string joined = WithoutBlanksAroundCommas(text);
+            const std::vector<std::string_view> tuples = SplitOnBlanks(joined);
+            if (tuples.empty()) {
+                emptyCoordinates = true; // a place not yet located: skipped, with a warning
+                return true;
+            }
             const std::string_view tuple = tuples.front();
             const std::size_t comma = tuple.find(',');
             if (comma == std::string_view::npos)
@@ -125,6 +155,17 @@ private:
         return true;
     }
 
+public:
+    // The one warning about the placemarks skipped for their empty <coordinates>.
+    void Finish()
+    {
+        if (skippedCount == 0) return;
+        std::string message = firstSkipped + " ";
+        if (skippedCount > 1) message += "ほか " + std::to_string(skippedCount - 1) + " 個";
+        list.warnings.push_back({-1, "coordinates", 0, message + "は <coordinates> が空のため読み飛ばします"});
+    }
+
+private:
     const ITimeZone& zone;
     PointList& list;
     std::vector<std::string> path;
@@ -133,6 +174,9 @@ private:
     std::size_t placemarkDepth = 0;
     bool hasPoint = false;
     bool hasCoordinates = false;
+    bool emptyCoordinates = false;
+    int skippedCount = 0;
+    std::string firstSkipped;
     int placemarkCount = 0;
     std::string dataName;
     Point current;
@@ -146,9 +190,12 @@ std::optional<std::string> CKmlReader::Read(std::string_view bytes, PointList& l
     list.source = PointFormat::kml;
     list.datum = Datum::wgs84;
     CKmlHandler handler(zone, list);
-    const XmlParseResult result = parser.Parse(bytes, handler);
+    const XmlDocumentText text = PrepareXmlDocument(bytes);
+    if (text.problem) return std::to_string(text.line) + " 行目: " + *text.problem;
+    const XmlParseResult result = parser.Parse(text.decoded ? std::string_view(*text.decoded) : bytes, handler);
     if (handler.problem) return handler.problem;
     if (!result.wellFormed) return std::to_string(result.line) + " 行目: " + result.message;
+    handler.Finish();
     return std::nullopt;
 }
 

@@ -33,6 +33,20 @@ std::string CharacterAt(std::string_view utf8, std::size_t offset)
 
 std::string PointLabel(const Point& p) { return p.origin + " 「" + p.name + "」"; }
 
+constexpr std::uint16_t kGetaJis = 0x222E;           // 〓 in JIS X 0208
+constexpr std::string_view kGetaCp932 = "\x81\xAC"; // 〓 in code page 932
+
+// A C0 control or DEL: the hidden characters a single byte of code page 932 (or a point
+// record's FF unit) can hold, its bytes from 0x80 on being lead bytes and katakana.
+bool IsControlByte(std::uint8_t byte) { return byte < 0x20 || byte == 0x7F; }
+
+std::string HiddenCharacterWarning(const Point& p, char32_t c)
+{
+    std::string shown;
+    AppendUtf8(shown, c);
+    return PointLabel(p) + ": 文字「" + shown + "」(" + CodePointText(c) + ") は機器で表示できないため 〓 にします";
+}
+
 // A coordinate the field can hold: within the range, as a whole count; nothing otherwise.
 std::optional<std::uint32_t> FieldValue(double fine, double limit)
 {
@@ -59,9 +73,30 @@ WriteResult CPntWriter::Write(const PointList& list)
         file.InitRecord(i);
 
         if (p.jisName) {
-            file.StoreNameUnits(i, *p.jisName);
+            std::string units = *p.jisName;
+            for (std::size_t k = 0; k + 1 < units.size(); k += 2)
+                if (static_cast<std::uint8_t>(units[k]) == 0xFF && IsControlByte(static_cast<std::uint8_t>(units[k + 1]))) {
+                    result.warnings.push_back(HiddenCharacterWarning(p, static_cast<std::uint8_t>(units[k + 1])));
+                    units[k] = static_cast<char>(kGetaJis >> 8);
+                    units[k + 1] = static_cast<char>(kGetaJis & 0xFF);
+                }
+            file.StoreNameUnits(i, units);
         } else if (p.cp932Name) {
-            file.StoreName(i, *p.cp932Name);
+            // A control byte that is a unit of its own, in the encoder's division of the name
+            // (after a lead byte it is that unit's second byte, written as it comes).
+            const std::string& bytes = *p.cp932Name;
+            std::string name;
+            for (std::size_t k = 0; k < bytes.size(); ++k) {
+                const auto c = static_cast<std::uint8_t>(bytes[k]);
+                if (IsControlByte(c)) {
+                    result.warnings.push_back(HiddenCharacterWarning(p, c));
+                    name += kGetaCp932;
+                    continue;
+                }
+                name += bytes[k];
+                if (c >= 0x80 && !(c >= 0xA1 && c <= 0xDF) && k + 1 < bytes.size()) name += bytes[++k];
+            }
+            file.StoreName(i, name);
         } else {
             std::vector<UnrepresentableChar> replaced;
             const std::string cp932 = Utf8ToCp932Name(p.name, replaced);

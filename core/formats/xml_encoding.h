@@ -1,0 +1,29 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tavrik {
+
+// The encodings of an XML document that the readers take, whichever parser reads it: what
+// expat knows itself (UTF-8, UTF-16, ISO-8859-1, US-ASCII), and the Japanese encodings older
+// GPS software writes (Shift_JIS, Windows-31J, CP932, EUC-JP), which are decoded to UTF-8
+// here, before the parse, with the declaration rewritten to say so. Lines stay where they
+// were. Any other declared encoding is refused by its name.
+
+struct XmlDocumentText {
+    std::optional<std::string> decoded; // the UTF-8 document to parse instead, when decoded here
+    std::optional<std::string> problem; // the message, with `line`, when the document is refused
+    int line = 0;
+};
+
+XmlDocumentText DecodeDeclaredEncoding(std::string_view document);
+
+// The document as the readers give it to the parser: decoded as above, and refused when one
+// start tag holds more than kMaxXmlAttributes attributes. That bound is looked for here, in a
+// pass over the bytes, because a parser takes in a whole tag before it reports the element:
+// expat spends seconds and most of a gigabyte on a tag of millions of attributes.
+XmlDocumentText PrepareXmlDocument(std::string_view document);
+
+} // namespace tavrik

@@ -1,0 +1,115 @@
+// Inputs built to exhaust memory, under a cap on the address space (ulimit -v): each refused
+// with its message within the cap and in a few seconds, and running out of memory anyway is
+// reported as such, naming the file, with nothing written.
+
+#include <fstream>
+#include <string>
+
+#include "tests/fault/cli_fixture.h"
+#include "tests/support/command_output.h"
+
+namespace tavrik::testing {
+namespace {
+
+constexpr std::uint64_t kMiB = 1024 * 1024;
+constexpr std::uint64_t kInputCap = 64 * kMiB; // the readers' limit on an input
+// The bound on memory: twice the largest input plus 32 MiB.
+constexpr std::uint64_t kMemoryBound = 2 * kInputCap + 32 * kMiB;
+constexpr double kSecondsBound = 5.0;
+
+// The bytes `head`, then `unit` as often as fits below the input cap, then `tail`.
+std::string Filled(const std::string& head, const std::string& unit, const std::string& tail)
+{
+    std::string text = head;
+    const std::size_t room = kInputCap - head.size() - tail.size() - 16;
+    text.reserve(kInputCap);
+    for (std::size_t n = 0; text.size() + unit.size() <= room; ++n) text += unit;
+    return text + tail;
+}
+
+std::string ManyAttributes()
+{
+    std::string text = "<gpx><wpt lat=\"1\" lon=\"2\"";
+    text.reserve(kInputCap);
+    for (unsigned n = 0; text.size() < kInputCap - 64; ++n) text += " a" + std::to_string(n) + "=\"\"";
+    return text + "/></gpx>";
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true; // its shadow memory needs terabytes of address space
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+class MemoryBoundTest : public CliFaultTest {
+protected:
+    void SetUp() override
+    {
+        if (kAddressSanitizer) GTEST_SKIP() << "a program built with AddressSanitizer cannot run under ulimit -v";
+    }
+
+    void Write(const std::string& name, const std::string& bytes)
+    {
+        std::ofstream(dir.File(name), std::ios::binary) << bytes;
+    }
+
+    // The run under the cap: exit 1 with exactly these lines, nothing written, within the bounds.
+    void ExpectRefusedWithin(const std::string& input, const std::vector<std::string>& lines)
+    {
+        const auto before = ListTree(dir.Path());
+        ChildOptions options;
+        options.memoryLimit = kMemoryBound;
+        const ChildResult result = Cli({"convert", "--datum", "wgs84", dir.File(input)}, options);
+        EXPECT_EQ(result.exitCode, 1) << result.err;
+        EXPECT_EQ(Lines(result.err), lines);
+        EXPECT_LT(static_cast<std::uint64_t>(result.peakKilobytes) * 1024, kMemoryBound);
+        EXPECT_LT(result.seconds, kSecondsBound);
+        EXPECT_EQ(ListTree(dir.Path()), before);
+        std::printf("[ figures  ] %s: %.2f s, %ld KiB at most\n", input.c_str(), result.seconds, result.peakKilobytes);
+    }
+};
+
+TEST_F(MemoryBoundTest, RefusesDocumentsBuiltToFillMemoryWithinTheBounds)
+{
+    Write("deep.gpx", Filled("<gpx>", "<e>", ""));
+    Write("attributes.gpx", ManyAttributes());
+    Write("deep.kml", Filled("<kml xmlns=\"http://www.opengis.net/kml/2.2\">", "<Folder>", ""));
+    // 64 MiB of unclosed elements in a KMZ of some 65 KB.
+    const CommandResult zipped = RunCommand(
+        "python3 -c " + ShellQuote("import sys, zipfile\n"
+                                   "with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED, compresslevel=9) as z:\n"
+                                   "    z.writestr('doc.kml', b'<kml>' + b'<a>' * 22000000)\n") +
+        " " + ShellQuote(dir.File("deep.kmz")));
+    ASSERT_EQ(zipped.exitCode, 0) << zipped.output;
+
+    const struct {
+        const char* input;
+        const char* message;
+    } cases[] = {
+        {"deep.gpx", "1 行目: 要素の入れ子が 256 段を超えています"},
+        {"attributes.gpx", "1 行目: 1 つの要素の属性が 64 個を超えています"},
+        {"deep.kml", "1 行目: 要素の入れ子が 256 段を超えています"},
+        {"deep.kmz", "1 行目: 要素の入れ子が 256 段を超えています"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input);
+        ExpectRefusedWithin(c.input, {CliLine(dir.File(c.input), c.message), NotConvertedLine(dir.File(c.input))});
+    }
+}
+
+// Millions of points, each a few bytes of GPX but far more in memory: the reader runs out,
+// which is said as such.
+TEST_F(MemoryBoundTest, SaysThatMemoryRanOutNamingTheFile)
+{
+    Write("points.gpx", Filled("<gpx>", "<wpt lat=\"1\" lon=\"2\"/>", "</gpx>"));
+    ExpectRefusedWithin("points.gpx", {CliLine(dir.File("points.gpx"), "メモリーが足りません")});
+}
+
+} // namespace
+} // namespace tavrik::testing
