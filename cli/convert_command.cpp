@@ -43,6 +43,8 @@ bool HasOutputExtension(const std::string& path)
 bool NeedsDatum(const std::string& input)
 {
     const FormatMatch format = FormatOfPath(input);
+    if (const FormatRow* shared = RowSharingExtension(SplitPath(input, kPlatformCodePage).extension))
+        return shared->needsDatum;
     return format.row && format.row->needsDatum;
 }
 

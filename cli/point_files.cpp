@@ -10,6 +10,7 @@
 #include "core/formats/mem/mem_point_file.h"
 #include "core/text/text_escape.h"
 #include "platform/file.h"
+#include "platform/path_split.h"
 #include "platform/xml/xml_parser.h"
 #include "platform/zip/kmz_archive.h"
 
@@ -17,11 +18,13 @@ namespace tavrik::cli {
 
 namespace {
 
-// Far above any point file (a point data file is 64048 bytes, 250 points of GPX some 60 KB),
-// low enough that a wrong file given by mistake does not exhaust memory.
-constexpr std::uint64_t kMaxInputSize = 64ull * 1024 * 1024;
-
 } // namespace
+
+std::string InputTooLargeText(std::uint64_t length)
+{
+    return "ファイルが大きすぎます (" + std::to_string(length) + " バイト、上限 " + std::to_string(kMaxInputSize / (1024 * 1024)) +
+           " MiB)";
+}
 
 std::optional<std::string> ReadWholeFile(const std::string& path, CommandContext& context)
 {
@@ -36,7 +39,7 @@ std::optional<std::string> ReadWholeFile(const std::string& path, CommandContext
     }
     const std::uint64_t length = file.GetLength();
     if (length > kMaxInputSize) {
-        ReportAboutFile(context, path, "ファイルが大きすぎます (" + std::to_string(length) + " バイト)");
+        ReportAboutFile(context, path, InputTooLargeText(length));
         return std::nullopt;
     }
     std::string bytes(static_cast<std::size_t>(length), '\0');
@@ -53,7 +56,18 @@ std::optional<std::string> ReadWholeFile(const std::string& path, CommandContext
 
 std::optional<PointList> ReadPointsFile(const std::string& path, ReadSettings& settings, CommandContext& context)
 {
-    const FormatMatch format = FormatOfPath(path);
+    FormatMatch format = FormatOfPath(path);
+    std::optional<std::string> bytes;
+    // A name other kinds of file have too (".json") tells its format only with its content.
+    if (!format.row && RowSharingExtension(SplitPath(path, kPlatformCodePage).extension)) {
+        bytes = ReadWholeFile(path, context);
+        if (!bytes) return std::nullopt;
+        format = FormatOfPath(path, *bytes);
+        if (!format.row) {
+            ReportAboutFile(context, path, UnrecognisedFileText());
+            return std::nullopt;
+        }
+    }
     // Any other name goes to the memory point file's reader, which accepts what it always has.
     if (!format.row || format.row->format == PointFormat::mem) {
         CFileNamingSink sink(context.sink);
@@ -63,7 +77,7 @@ std::optional<PointList> ReadPointsFile(const std::string& path, ReadSettings& s
         settings.warnings += WarnAboutMemPoints(reader, path, "変換しません", context);
         return ReadMemPoints(reader);
     }
-    std::optional<std::string> bytes = ReadWholeFile(path, context);
+    if (!bytes) bytes = ReadWholeFile(path, context);
     if (!bytes) return std::nullopt;
     if (format.zipped) {
         // A KMZ is its KML document zipped: read the document inside as a KML file.
@@ -81,6 +95,11 @@ std::optional<PointList> ReadPointsFile(const std::string& path, ReadSettings& s
     if (const auto problem = reader->Read(*bytes, list)) {
         ReportAboutFile(context, path, *problem);
         return std::nullopt;
+    }
+    // What the map readers passed over (places without a location) is said once each.
+    if (format.row->needsDatum) {
+        for (const PointFileProblem& warning : list.warnings) ReportAboutFile(context, path, warning.message);
+        settings.warnings += static_cast<int>(list.warnings.size());
     }
     return list;
 }

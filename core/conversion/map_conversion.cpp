@@ -220,7 +220,7 @@ PointDataConversion ConvertToPointData(std::vector<ConversionInput>& inputs, con
         if (pathPoints && !options.spread) {
             std::size_t onPaths = 0;
             for (const std::size_t k : kept) onPaths += result.points[k].point.path >= 0 ? 1 : 0;
-            return refuse(ConversionRefusal::tooManyOnPaths, outputName,
+            return refuse(ConversionRefusal::tooManyOnPaths, MergeFile(inputs, outputName),
                           count + " (うちトラックとルートの点 " + std::to_string(onPaths) + " 個) あります。" +
                               (options.first ? "--first " + std::to_string(*options.first) + " の個数を超えています"
                                              : RecordLimitText()));

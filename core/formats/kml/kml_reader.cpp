@@ -36,7 +36,7 @@ std::string_view FirstWord(std::string_view text)
 
 class CKmlHandler final : public IXmlHandler {
 public:
-    CKmlHandler(const ITimeZone& zone, PointList& list) : zone(zone), list(list) {}
+    CKmlHandler(const ITimeZone& zone, bool linePoints, PointList& list) : zone(zone), linePoints(linePoints), list(list) {}
 
     std::optional<std::string> problem;
 
@@ -53,6 +53,7 @@ public:
             current = Point{};
             hasPoint = false;
             hasCoordinates = false;
+            firstPath = list.paths.size();
             current.origin = "<Placemark> " + std::to_string(++placemarkCount) + " (" + std::to_string(where.Line()) + " 行目)";
         }
         if (inPlacemark && path.back() == "Data") {
@@ -61,6 +62,7 @@ public:
                 if (a.name.space.empty() && a.name.local == "name") dataName = std::string(a.value);
         }
         if (inPlacemark && path.back() == "Point") hasPoint = true;
+        if (inPlacemark && path.back() == "Polygon") ++list.skippedAreas;
         return true;
     }
 
@@ -70,6 +72,7 @@ public:
         if (inPlacemark && !TakeField(element, where)) return false;
         if (inPlacemark && path.size() == placemarkDepth) {
             inPlacemark = false;
+            for (std::size_t k = firstPath; k < list.paths.size(); ++k) list.paths[k].name = current.name;
             if (hasPoint) {
                 if (!hasCoordinates) return Fail(where, current.origin + " の <Point> に <coordinates> がありません");
                 list.points.push_back(std::move(current));
@@ -109,6 +112,8 @@ private:
         } else if (element == "value" && Parent() == "Data") {
             if (dataName == "icon") current.icon = ParseIconNumber(FirstWord(text));
             if (dataName == "voice") current.voiceCode = VoiceCodeOfText(text);
+        } else if (element == "coordinates" && Parent() == "LineString") {
+            TakeLine();
         } else if (element == "coordinates" && Parent() == "Point" && !hasCoordinates) {
             const std::vector<std::string_view> tuples = SplitOnBlanks(text);
             if (tuples.empty()) return Fail(where, current.origin + " の <coordinates> が空です");
@@ -125,8 +130,40 @@ private:
         return true;
     }
 
+    // A line's tuples: counted, and read as points when asked ("<Placemark> 2 (5 行目) の点 3").
+    void TakeLine()
+    {
+        const std::vector<std::string_view> tuples = SplitOnBlanks(text);
+        list.paths.push_back({PathKind::line, {}, static_cast<int>(tuples.size())});
+        if (!linePoints) return;
+        int number = 0;
+        for (const std::string_view tuple : tuples) {
+            Point p;
+            p.path = static_cast<int>(list.paths.size()) - 1;
+            p.pathNumber = ++number;
+            p.origin = current.origin + " の点 " + std::to_string(number);
+            const std::size_t comma = tuple.find(',');
+            if (comma == std::string_view::npos) continue;
+            std::string_view lat = tuple.substr(comma + 1);
+            lat = lat.substr(0, lat.find(','));
+            if (SetMapPosition(p, lat, tuple.substr(0, comma))) continue;
+            linePointList.push_back(std::move(p));
+        }
+    }
+
+public:
+    // The line points after the placemarks' points, as GPX has its track points after its waypoints.
+    void Finish()
+    {
+        for (Point& p : linePointList) list.points.push_back(std::move(p));
+    }
+
+private:
     const ITimeZone& zone;
+    bool linePoints;
     PointList& list;
+    std::vector<Point> linePointList;
+    std::size_t firstPath = 0;
     std::vector<std::string> path;
     std::string text;
     bool inPlacemark = false;
@@ -145,10 +182,11 @@ std::optional<std::string> CKmlReader::Read(std::string_view bytes, PointList& l
     list = PointList{};
     list.source = PointFormat::kml;
     list.datum = Datum::wgs84;
-    CKmlHandler handler(zone, list);
+    CKmlHandler handler(zone, linePoints, list);
     const XmlParseResult result = parser.Parse(bytes, handler);
     if (handler.problem) return handler.problem;
     if (!result.wellFormed) return std::to_string(result.line) + " 行目: " + result.message;
+    handler.Finish();
     return std::nullopt;
 }
 
