@@ -213,6 +213,13 @@ int RunConvertCommand(const std::vector<std::string>& arguments, CommandContext&
     } else {
         for (const std::string& input : request.inputs) jobs.push_back({{input}, DerivedOutputPath(input)});
     }
+    // Two inputs of one derived output would overwrite each other: refused before anything is written.
+    for (std::size_t j = 0; j < jobs.size(); ++j)
+        for (std::size_t k = 0; k < j; ++k)
+            if (jobs[j].second == jobs[k].second)
+                return ReportUsageError(context, InputName(jobs[k].first.front()) + " と " + InputName(jobs[j].first.front()) +
+                                                     " の出力がどちらも " + jobs[j].second +
+                                                     " になります。-o で出力ファイルを 1 つ指定すると 1 つにまとめます");
     bool allConverted = true;
     for (const auto& [inputs, output] : jobs) {
         bool converted = false;
