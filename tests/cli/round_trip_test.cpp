@@ -132,7 +132,8 @@ TEST_P(PointDataRoundTripTest, ComesBackAsItWent)
 INSTANTIATE_TEST_SUITE_P(
     EveryMapFormatBothDatums, PointDataRoundTripTest,
     ::testing::Values(MapRun{"gpx", "wgs84", ""}, MapRun{"kml", "wgs84", "+09:00"}, MapRun{"csv", "wgs84", "-03:30"},
-                      MapRun{"gpx", "tokyo", "+09:00"}, MapRun{"kml", "tokyo", ""}, MapRun{"csv", "tokyo", ""}));
+                      MapRun{"gpx", "tokyo", "+09:00"}, MapRun{"kml", "tokyo", ""}, MapRun{"csv", "tokyo", ""},
+                      MapRun{"geojson", "wgs84", "+09:00"}, MapRun{"geojson", "tokyo", ""}));
 
 // A memory point file converted directly and through its GPX form: the same names and
 // coordinates. The DMS text of a fraction byte of 250 and more reads as another position than
