@@ -176,6 +176,7 @@ TEST(AllPointsTest, NamesTrackRouteAndLinePointsFromTheirPathOrTheFile)
     }
 }
 
+#ifndef _WIN32
 // The positions of a point data file's points in degrees, as "lat,lon" with 4 decimals.
 std::vector<std::string> PositionTexts(const PointList& list)
 {
@@ -187,6 +188,7 @@ std::vector<std::string> PositionTexts(const PointList& list)
     }
     return texts;
 }
+#endif
 
 TEST(SpreadTest, RefusesMoreThanFitWithoutSpreadAndSpreadsThemWithIt)
 {
@@ -337,7 +339,10 @@ TEST(ListingOutputTest, NeverReplacesStandardInputsFileNorAPointFile)
     const testing::CliResult fromInput =
         RunCli({"inspect", "--csv", "--datum", "wgs84", "-o", "p.PNT", "-"}, dir.Path(), testing::InputFrom(dir.File("p.PNT")));
     EXPECT_EQ(fromInput.exitCode, 1);
+#ifndef _WIN32
+    // The Windows runner gives the child a copy of the file as its input: only the name refuses it there.
     EXPECT_EQ(fromInput.err, "tavrik-cli: p.PNT: は入力ファイルと同じファイルです。上書きできません\n");
+#endif
 
     WriteText(dir, "q.PNT", "keep");
     const testing::CliResult ontoPoints = RunCli({"inspect", "--csv", "--datum", "wgs84", "-o", "q.PNT", "p.PNT"}, dir.Path());
