@@ -11,10 +11,10 @@
 #include "cli/listing_output.h"
 #include "cli/options.h"
 #include "cli/point_files.h"
+#include "core/conversion/map_conversion.h"
 #include "core/files/file_errors.h"
 #include "core/formats/format_table.h"
 #include "core/formats/pnt/pnt_writer.h"
-#include "core/geo/datum_shift.h"
 #include "core/formats/pnt/point_data_file.h"
 #include "core/text/text_escape.h"
 #include "core/points/voice_table.h"
@@ -43,6 +43,8 @@ bool HasOutputExtension(const std::string& path)
 bool NeedsDatum(const std::string& input)
 {
     const FormatMatch format = FormatOfPath(input);
+    if (const FormatRow* shared = RowSharingExtension(SplitPath(input, kPlatformCodePage).extension))
+        return shared->needsDatum;
     return format.row && format.row->needsDatum;
 }
 
@@ -56,54 +58,57 @@ struct ConvertRequest {
     std::optional<int> first;     // --first: keep this many points of a merge
     bool strict = false;
     bool allPoints = false;
+    bool skipOutside = false;
+    bool spread = false;
     ZoneChoice zone;
 };
+
+// What the command line adds to a refusal of the core's: the option that would let it through.
+std::string RefusalHint(ConversionRefusal refusal, const ConvertRequest& request)
+{
+    switch (refusal) {
+    case ConversionRefusal::noPoints:
+        return request.allPoints ? "" : " (トラックやルートの点を地点にするには --all-points)";
+    case ConversionRefusal::tooMany:
+        return request.first ? "" : " (先頭だけを入れるには --first " + std::to_string(kPntRecordCount) + ")";
+    case ConversionRefusal::tooManyOnPaths: return " (トラックとルートの点から均等に選ぶには --spread)";
+    case ConversionRefusal::outside: return " (機器に入る地点だけを書き込むには --skip-outside)";
+    default: return "";
+    }
+}
 
 // Reads the inputs and writes them as one point data file; false when nothing was written
 // (the reason has been shown, naming its file).
 bool ConvertInputs(const std::vector<std::string>& inputs, const std::string& output, const ConvertRequest& request,
                    const ITimeZone& zone, IClock& clock, CommandContext& context)
 {
-    PointList merged;
-    ReadSettings settings;
-    settings.zone = &zone;
-    settings.allPoints = request.allPoints;
+    std::vector<ConversionInput> read;
+    read.reserve(inputs.size());
     for (const std::string& input : inputs) {
+        ReadSettings settings;
+        settings.zone = &zone;
+        settings.allPoints = request.allPoints;
         std::optional<PointList> list = ReadPointsFile(input, settings, context);
         if (!list) return false;
-        ShiftToDatum(*list, request.datum);
-        if (inputs.size() == 1) {
-            merged.points = std::move(list->points); // the one input's points, not moved one by one
-            break;
-        }
-        merged.points.reserve(merged.points.size() + list->points.size());
-        for (Point& p : list->points) {
-            p.origin = VisibleText(input) + " の" + p.origin;
-            merged.points.push_back(std::move(p));
-        }
+        read.push_back({input, std::move(*list), settings.warnings});
     }
-    const std::size_t count = merged.points.size();
-    if (count > static_cast<std::size_t>(kPntRecordCount)) {
-        if (!request.first) {
-            ReportAboutFile(context, output, "地点が合わせて " + std::to_string(count) + " 個あります。" + RecordLimitText() +
-                                                 " (先頭だけを入れるには --first " + std::to_string(kPntRecordCount) + ")");
-            return false;
-        }
-    }
-    if (request.first && merged.points.size() > static_cast<std::size_t>(*request.first))
-        merged.points.resize(static_cast<std::size_t>(*request.first));
-
+    ConversionOptions options;
+    options.datum = request.datum;
+    options.defaults = {request.iconNumber, VoiceCodeAt(request.voiceRow)};
+    options.first = request.first;
+    options.skipOutside = request.skipOutside;
+    options.allPoints = request.allPoints;
+    options.spread = request.spread;
+    options.strict = request.strict;
     CFileNamingSink sink(context.sink);
     sink.SetFile(output);
-    CPntWriter writer(sink, clock, {request.iconNumber, VoiceCodeAt(request.voiceRow)});
-    const WriteResult result = writer.Write(merged);
-    for (const std::string& warning : result.warnings) ReportAboutFile(context, output, warning);
-    for (const std::string& error : result.errors) ReportAboutFile(context, output, error);
-    if (!result.errors.empty()) return false;
-    if (request.strict && (settings.warnings > 0 || !result.warnings.empty())) {
-        ReportAboutFile(context, output, "--strict のため、警告があるので書き込みません");
-        return false;
+    const PointDataConversion conversion = ConvertToPointData(read, output, options, sink, clock);
+    for (const ConversionMessage& warning : conversion.warnings) ReportAboutFile(context, warning.file, warning.text);
+    for (std::size_t k = 0; k < conversion.errors.size(); ++k) {
+        const ConversionMessage& error = conversion.errors[k];
+        ReportAboutFile(context, error.file, k == 0 ? error.text + RefusalHint(conversion.refusal, request) : error.text);
     }
+    if (conversion.refusal != ConversionRefusal::none) return false;
 
     CSafeFileWriter file;
     if (const FileCause cause = file.Open(output); cause != FileCause::none) {
@@ -117,11 +122,11 @@ bool ConvertInputs(const std::vector<std::string>& inputs, const std::string& ou
         ShowOutputIsInputError(sink, output);
         return false;
     }
-    file.Write(result.bytes.data(), result.bytes.size());
+    file.Write(conversion.bytes.data(), conversion.bytes.size());
     file.Commit();
     const ReplacementNotes& notes = file.Notes();
     if (notes.groupLost) ReportAboutFile(context, output, "置き換えましたが、元のファイルのグループを引き継げませんでした");
-    context.out << VisibleText(output) << " に " << merged.points.size() << " 地点を書き込みました";
+    context.out << VisibleText(output) << " に " << conversion.writtenCount << " 地点を書き込みました";
     if (notes.writtenInPlace) context.out << "（フォルダーに一時ファイルを作れないため、ファイルに直接書き込みました）";
     context.out << '\n';
     return true;
@@ -134,6 +139,9 @@ std::optional<std::string> ReadConvertRequest(const ParsedArguments& parsed, con
     request.inputs = parsed.operands;
     request.strict = parsed.flags.contains("--strict");
     request.allPoints = parsed.flags.contains("--all-points");
+    request.skipOutside = parsed.flags.contains("--skip-outside");
+    request.spread = parsed.flags.contains("--spread");
+    if (request.spread && !request.allPoints) return "--spread は --all-points と一緒に指定してください";
     if (const auto it = parsed.values.find("--icon"); it != parsed.values.end()) {
         const std::optional<int> icon = ParseIconNumber(it->second);
         if (!icon)
@@ -181,7 +189,8 @@ int RunConvertCommand(const std::vector<std::string>& arguments, CommandContext&
     ParsedArguments parsed;
     const std::vector<OptionSpec> specs = {{"-o", true},          {"--icon", true},        {"--voice", true},
                                            {"--datum", true},     {"--first", true},       {"--time-zone", true},
-                                           {"--strict", false},   {"--all-points", false}};
+                                           {"--strict", false},   {"--all-points", false}, {"--skip-outside", false},
+                                           {"--spread", false}};
     if (const auto problem = ParseArguments(arguments, specs, parsed)) return ReportUsageError(context, *problem);
     if (parsed.helpWanted) return PrintHelp(context);
     ConvertRequest request;
@@ -204,6 +213,13 @@ int RunConvertCommand(const std::vector<std::string>& arguments, CommandContext&
     } else {
         for (const std::string& input : request.inputs) jobs.push_back({{input}, DerivedOutputPath(input)});
     }
+    // Two inputs of one derived output would overwrite each other: refused before anything is written.
+    for (std::size_t j = 0; j < jobs.size(); ++j)
+        for (std::size_t k = 0; k < j; ++k)
+            if (jobs[j].second == jobs[k].second)
+                return ReportUsageError(context, InputName(jobs[k].first.front()) + " と " + InputName(jobs[j].first.front()) +
+                                                     " の出力がどちらも " + jobs[j].second +
+                                                     " になります。-o で出力ファイルを 1 つ指定すると 1 つにまとめます");
     bool allConverted = true;
     for (const auto& [inputs, output] : jobs) {
         bool converted = false;

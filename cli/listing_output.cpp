@@ -115,8 +115,20 @@ int WriteListing(const PointList& input, const std::string& path, const ListingO
     const WriteResult result = writer->Write(list);
     for (const std::string& error : result.errors) ReportAboutFile(context, inputName, error);
 
-    // An input read from standard input ("-") is no file to compare.
-    const std::optional<FileIdentity> inputFile = path == kStandardStreamPath ? std::nullopt : IdentityOfPath(path);
+    // Standard input redirected from a file is that file: the output must not replace it either.
+    const std::optional<FileIdentity> inputFile = path == kStandardStreamPath ? IdentityOfStandardInput() : IdentityOfPath(path);
+    // A listing never replaces a point file, whatever it was named by mistake (the input itself
+    // is refused as such below).
+    const std::string_view extension = SplitPath(output.outputPath, kPlatformCodePage).extension;
+    for (const PointFormat format : {PointFormat::mem, PointFormat::pnt}) {
+        if (output.outputPath.empty() || !HasExtensionOf(FormatRowOf(format), extension)) continue;
+        if (inputFile && IdentityOfPath(output.outputPath) == inputFile) break;
+        ReportAboutFile(context, output.outputPath,
+                        "拡張子が \"" + std::string(MainExtension(format)) + "\" のファイルには書き出しません (" +
+                            std::string(FormatRowOf(format).name) + "を " + std::string(output.mapFormat->name) +
+                            " で置き換えないため)");
+        return kExitFailure;
+    }
     if (!WriteOutput(output.outputPath, result.bytes, inputFile, context)) return kExitFailure;
     if (!output.outputPath.empty())
         context.out << VisibleText(output.outputPath) << " に " << list.points.size() - result.errors.size()

@@ -11,18 +11,16 @@
 #include "core/formats/mem/mem_point_file.h"
 #include "core/text/text_escape.h"
 #include "platform/file.h"
+#include "platform/path_split.h"
 #include "platform/xml/xml_parser.h"
 #include "platform/zip/kmz_archive.h"
 
 namespace tavrik::cli {
 
-namespace {
-
-// Far above any point file (a point data file is 64048 bytes, 250 points of GPX some 60 KB),
-// low enough that a wrong file given by mistake does not exhaust memory.
-constexpr std::uint64_t kMaxInputSize = 64ull * 1024 * 1024;
-
-} // namespace
+std::string InputTooLargeText(std::uint64_t length)
+{
+    return TooLargeMessage(std::to_string(length) + " バイト、上限 " + std::to_string(kMaxInputSize / (1024 * 1024)) + " MiB");
+}
 
 std::optional<std::string> ReadWholeFile(const std::string& path, CommandContext& context)
 {
@@ -37,7 +35,7 @@ std::optional<std::string> ReadWholeFile(const std::string& path, CommandContext
     }
     const std::uint64_t length = file.GetLength();
     if (length > kMaxInputSize) {
-        ReportAboutFile(context, path, TooLargeMessage(std::to_string(length) + " バイト"));
+        ReportAboutFile(context, path, InputTooLargeText(length));
         return std::nullopt;
     }
     std::string bytes(static_cast<std::size_t>(length), '\0');
@@ -55,7 +53,18 @@ std::optional<std::string> ReadWholeFile(const std::string& path, CommandContext
 std::optional<PointList> ReadPointsFile(const std::string& path, ReadSettings& settings, CommandContext& context)
 {
     context.fileInHand = path;
-    const FormatMatch format = FormatOfPath(path);
+    FormatMatch format = FormatOfPath(path);
+    std::optional<std::string> bytes;
+    // A name other kinds of file have too (".json") tells its format only with its content.
+    if (!format.row && RowSharingExtension(SplitPath(path, kPlatformCodePage).extension)) {
+        bytes = ReadWholeFile(path, context);
+        if (!bytes) return std::nullopt;
+        format = FormatOfPath(path, *bytes);
+        if (!format.row) {
+            ReportAboutFile(context, path, UnrecognisedFileText());
+            return std::nullopt;
+        }
+    }
     // Any other name goes to the memory point file's reader, which accepts what it always has.
     if (!format.row || format.row->format == PointFormat::mem) {
         CFileNamingSink sink(context.sink);
@@ -65,7 +74,7 @@ std::optional<PointList> ReadPointsFile(const std::string& path, ReadSettings& s
         settings.warnings += WarnAboutMemPoints(reader, path, "変換しません", context);
         return ReadMemPoints(reader);
     }
-    std::optional<std::string> bytes = ReadWholeFile(path, context);
+    if (!bytes) bytes = ReadWholeFile(path, context);
     if (!bytes) return std::nullopt;
     if (format.zipped) {
         // A KMZ is its KML document zipped: read the document inside as a KML file.
@@ -84,10 +93,13 @@ std::optional<PointList> ReadPointsFile(const std::string& path, ReadSettings& s
         ReportAboutFile(context, path, *problem);
         return std::nullopt;
     }
-    // What a map reader passed over, one line each, counted for --strict.
-    for (const PointFileProblem& warning : list.warnings) ReportAboutFile(context, path, warning.message);
-    settings.warnings += static_cast<int>(list.warnings.size());
-    list.warnings.clear();
+    // What a map reader passed over (places without a location, placemarks without
+    // coordinates), one line each, counted for --strict.
+    if (format.row->needsDatum) {
+        for (const PointFileProblem& warning : list.warnings) ReportAboutFile(context, path, warning.message);
+        settings.warnings += static_cast<int>(list.warnings.size());
+        list.warnings.clear();
+    }
     return list;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,6 +11,13 @@
 #include "platform/file.h"
 
 namespace tavrik::cli {
+
+// Far above any point file (a point data file is 64048 bytes, 250 points of GPX some 60 KB),
+// low enough that a wrong file given by mistake does not exhaust memory.
+inline constexpr std::uint64_t kMaxInputSize = 64ull * 1024 * 1024;
+
+// "ファイルが大きすぎます (N バイト、上限 64 MiB)": an input over kMaxInputSize.
+std::string InputTooLargeText(std::uint64_t length);
 
 // How a map format's points are read.
 struct ReadSettings {

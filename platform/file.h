@@ -20,6 +20,10 @@ struct FileIdentity {
 // The identity of the file `path` names, symbolic links followed; none when there is no such file.
 std::optional<FileIdentity> IdentityOfPath(const std::string& path);
 
+// The identity of the regular file standard input is redirected from; none for a pipe, a
+// terminal or a device.
+std::optional<FileIdentity> IdentityOfStandardInput();
+
 // True when `path` names an existing entry that is not a folder, symbolic links followed.
 bool NamesExistingFile(const std::string& path);
 

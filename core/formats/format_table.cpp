@@ -4,6 +4,8 @@
 
 #include "core/formats/csv/csv_reader.h"
 #include "core/formats/csv/csv_writer.h"
+#include "core/formats/geojson/geojson_reader.h"
+#include "core/formats/geojson/geojson_writer.h"
 #include "core/formats/gpx/gpx_reader.h"
 #include "core/formats/gpx/gpx_writer.h"
 #include "core/formats/kml/kml_reader.h"
@@ -21,8 +23,10 @@ constexpr std::array<std::string_view, 1> kGpxExtensions = {".gpx"};
 constexpr std::array<std::string_view, 1> kKmlExtensions = {".kml"};
 constexpr std::array<std::string_view, 1> kKmzExtensions = {".kmz"};
 constexpr std::array<std::string_view, 1> kCsvExtensions = {".csv"};
+constexpr std::array<std::string_view, 1> kGeoJsonExtensions = {".geojson"};
+constexpr std::array<std::string_view, 1> kGeoJsonSharedExtensions = {".json"};
 
-constexpr std::array<FormatRow, 5> kFormats = {{
+constexpr std::array<FormatRow, 6> kFormats = {{
     {PointFormat::mem, "メモリーポイントファイル", kMemExtensions, {}, false, nullptr, nullptr, nullptr, {}},
     {PointFormat::pnt, "ポイントデータファイル", kPntExtensions, {}, false,
      [](const FormatSettings&) -> std::unique_ptr<IPointReader> { return std::make_unique<CPntReader>(); }, nullptr,
@@ -34,13 +38,17 @@ constexpr std::array<FormatRow, 5> kFormats = {{
      [](const FormatSettings& s) -> std::unique_ptr<IPointWriter> { return std::make_unique<CGpxWriter>(*s.zone); },
      nullptr, {}},
     {PointFormat::kml, "KML", kKmlExtensions, kKmzExtensions, true,
-     [](const FormatSettings& s) -> std::unique_ptr<IPointReader> { return std::make_unique<CKmlReader>(*s.xml, *s.zone); },
+     [](const FormatSettings& s) -> std::unique_ptr<IPointReader> { return std::make_unique<CKmlReader>(*s.xml, *s.zone, s.allPoints); },
      [](const FormatSettings& s) -> std::unique_ptr<IPointWriter> { return std::make_unique<CKmlWriter>(*s.zone); },
      nullptr, {}},
     {PointFormat::csv, "CSV", kCsvExtensions, {}, true,
      [](const FormatSettings& s) -> std::unique_ptr<IPointReader> { return std::make_unique<CCsvReader>(*s.zone); },
      [](const FormatSettings& s) -> std::unique_ptr<IPointWriter> { return std::make_unique<CCsvWriter>(*s.zone); },
      nullptr, {}},
+    {PointFormat::geojson, "GeoJSON", kGeoJsonExtensions, {}, true,
+     [](const FormatSettings& s) -> std::unique_ptr<IPointReader> { return std::make_unique<CGeoJsonReader>(*s.zone); },
+     [](const FormatSettings& s) -> std::unique_ptr<IPointWriter> { return std::make_unique<CGeoJsonWriter>(*s.zone); },
+     LooksLikeGeoJson, kGeoJsonSharedExtensions},
 }};
 
 bool IsAnyOf(std::span<const std::string_view> extensions, std::string_view extension)
@@ -76,6 +84,14 @@ FormatMatch FormatOfExtension(std::string_view extension, std::optional<std::str
             return {&row, false};
     }
     return {};
+}
+
+const FormatRow* RowSharingExtension(std::string_view extension)
+{
+    if (extension.empty()) return nullptr;
+    for (const FormatRow& row : kFormats)
+        if (IsAnyOf(row.sharedExtensions, extension)) return &row;
+    return nullptr;
 }
 
 FormatMatch FormatOfPath(std::string_view path, std::optional<std::string_view> content)

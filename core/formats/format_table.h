@@ -21,7 +21,7 @@ namespace tavrik {
 struct FormatSettings {
     const ITimeZone* zone = nullptr; // the zone of the map formats' times
     IXmlParser* xml = nullptr;       // the parser of the XML formats
-    bool allPoints = false;          // GPX: <rtept> and <trkpt> beside <wpt>
+    bool allPoints = false;          // GPX: <rtept> and <trkpt> beside <wpt>; KML: the points of lines
 };
 
 using PointReaderFactory = std::unique_ptr<IPointReader> (*)(const FormatSettings& settings);
@@ -67,6 +67,10 @@ struct FormatMatch {
 // The format of a file by its extension (with its period, as SplitPath gives it). A shared
 // extension matches only when `content` is given and passes the row's test.
 FormatMatch FormatOfExtension(std::string_view extension, std::optional<std::string_view> content = std::nullopt);
+
+// The row that reads files under `extension` when their content is of its format (".json"),
+// or none: the content has to be read to know the format of such a file.
+const FormatRow* RowSharingExtension(std::string_view extension);
 
 // FormatOfExtension for the extension of a path of this platform.
 FormatMatch FormatOfPath(std::string_view path, std::optional<std::string_view> content = std::nullopt);

@@ -36,6 +36,19 @@ struct Point {
     std::optional<std::uint32_t> checksum; // a point record's, for the listings
     int record = -1;    // the record index in a binary source
     std::string origin; // where the point came from, for messages: "レコード 3", "5 行目", "<wpt> 2"
+    // A point of a track, route or line: its index in PointList::paths and its number there
+    // from 1; -1 and 0 for a waypoint.
+    int path = -1;
+    int pathNumber = 0;
+};
+
+enum class PathKind { track, route, line };
+
+// A track, route or line of a map file, counted whether or not its points are read.
+struct PointPath {
+    PathKind kind = PathKind::track;
+    std::string name; // its own (<trk><name>, the <Placemark>'s), or empty
+    int pointCount = 0;
 };
 
 // A problem a reader found in its file that does not stop it (a point data file's check).
@@ -58,6 +71,8 @@ struct PointList {
     // without points can say what it holds: lines and areas (polygons), each part counted.
     int skippedLines = 0;
     int skippedAreas = 0;
+    // The tracks, routes and lines of a map file with their point counts (GPX, KML).
+    std::vector<PointPath> paths;
 };
 
 } // namespace tavrik

@@ -1,4 +1,5 @@
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/file.h"
 #include "platform/posix/descriptor.h"
@@ -11,6 +12,13 @@ std::optional<FileIdentity> IdentityOfPath(const std::string& path)
 {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+    return IdentityOf(info);
+}
+
+std::optional<FileIdentity> IdentityOfStandardInput()
+{
+    struct stat info {};
+    if (::fstat(STDIN_FILENO, &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
     return IdentityOf(info);
 }
 

@@ -36,6 +36,16 @@ std::optional<FileIdentity> IdentityOfPath(const std::string& path)
     return IdentityOf(*info);
 }
 
+std::optional<FileIdentity> IdentityOfStandardInput()
+{
+    const HANDLE handle = ::GetStdHandle(STD_INPUT_HANDLE);
+    if (handle == INVALID_HANDLE_VALUE || handle == nullptr || ::GetFileType(handle) != FILE_TYPE_DISK) return std::nullopt;
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!::GetFileInformationByHandle(handle, &info) || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        return std::nullopt;
+    return IdentityOf(info);
+}
+
 bool NamesExistingFile(const std::string& path)
 {
     const std::optional<BY_HANDLE_FILE_INFORMATION> info = InformationOfPath(path);

@@ -132,7 +132,8 @@ TEST_P(PointDataRoundTripTest, ComesBackAsItWent)
 INSTANTIATE_TEST_SUITE_P(
     EveryMapFormatBothDatums, PointDataRoundTripTest,
     ::testing::Values(MapRun{"gpx", "wgs84", ""}, MapRun{"kml", "wgs84", "+09:00"}, MapRun{"csv", "wgs84", "-03:30"},
-                      MapRun{"gpx", "tokyo", "+09:00"}, MapRun{"kml", "tokyo", ""}, MapRun{"csv", "tokyo", ""}));
+                      MapRun{"gpx", "tokyo", "+09:00"}, MapRun{"kml", "tokyo", ""}, MapRun{"csv", "tokyo", ""},
+                      MapRun{"geojson", "wgs84", "+09:00"}, MapRun{"geojson", "tokyo", ""}));
 
 // A memory point file converted directly and through its GPX form: the same names and
 // coordinates. The DMS text of a fraction byte of 250 and more reads as another position than
@@ -237,9 +238,9 @@ TEST(NameTest, WarnsOfEachCharacterTheDeviceCannotShowAndStrictWritesNothing)
     const testing::CliResult result = RunCli({"convert", "--datum", "wgs84", "names.csv"}, dir.Path());
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(Lines(result.err),
-              (std::vector<std::string>{"tavrik-cli: names.PNT: 3 行目 「髙島屋 😀」: 文字「髙」(U+9AD9) は機器で表示できないため 〓 にします",
-                                        "tavrik-cli: names.PNT: 3 行目 「髙島屋 😀」: 文字「😀」(U+1F600) は機器で表示できないため 〓 にします",
-                                        "tavrik-cli: names.PNT: 4 行目 「一二三四五六七八九十一二三四五六七八九十一」: 名前が 40 バイトを超えるため切り詰めます"}));
+              (std::vector<std::string>{"tavrik-cli: names.csv: 3 行目 「髙島屋 😀」: 文字「髙」(U+9AD9) は機器で表示できないため 〓 にします",
+                                        "tavrik-cli: names.csv: 3 行目 「髙島屋 😀」: 文字「😀」(U+1F600) は機器で表示できないため 〓 にします",
+                                        "tavrik-cli: names.csv: 4 行目 「一二三四五六七八九十一二三四五六七八九十一」: 名前が 40 バイトを超えるため切り詰めます"}));
     std::vector<std::string> refused = Lines(result.err);
     refused.push_back("tavrik-cli: names.PNT: --strict のため、警告があるので書き込みません");
     refused.push_back("tavrik-cli: names.csv: 変換できませんでした");

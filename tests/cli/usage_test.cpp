@@ -47,11 +47,11 @@ const std::string kVoiceMessage =
 const std::string kExtensionMessage = "-o の出力ファイルの拡張子は \".PNT\" にしてください: ";
 
 const std::string kNoDatumMessage =
-    "--gpx, --kml, --csv には座標の測地系を --datum tokyo (日本測地系) か --datum wgs84 (世界測地系) で指定してください";
-const std::string kConvertNoDatumMessage = "GPX, KML, CSV の座標は WGS 84 です。機器の測地系を --datum tokyo (日本測地系) か"
+    "--gpx, --kml, --csv, --geojson には座標の測地系を --datum tokyo (日本測地系) か --datum wgs84 (世界測地系) で指定してください";
+const std::string kConvertNoDatumMessage = "GPX, KML, CSV, GeoJSON の座標は WGS 84 です。機器の測地系を --datum tokyo (日本測地系) か"
                                            " --datum wgs84 (世界測地系) で指定してください";
 const std::string kFirstMessage = "--first は 1 から 250 までの整数で指定してください: ";
-const std::string kOneFormMessage = "--json, --gpx, --kml, --csv はどれか 1 つだけ指定できます";
+const std::string kOneFormMessage = "--json, --gpx, --kml, --csv, --geojson はどれか 1 つだけ指定できます";
 const std::string kDatumMessage = "--datum には tokyo (日本測地系) か wgs84 (世界測地系) を指定してください: ";
 
 INSTANTIATE_TEST_SUITE_P(
@@ -104,8 +104,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "--time-zone は +09:00 や -05:00 のように ±時:分 で指定してください: 9"},
         UsageCase{{"inspect", "--gpx", "--datum=WGS-84", "a.PNT"}, kDatumMessage + "WGS-84"},
         UsageCase{{"list", "--gpx", "--datum", "", "a.mem"}, kDatumMessage},
-        UsageCase{{"list", "-o", "a.gpx", "a.mem"}, "-o は --gpx, --kml, --csv のどれかと一緒に指定してください"},
-        UsageCase{{"inspect", "--json", "-o", "a.gpx", "a.PNT"}, "-o は --gpx, --kml, --csv のどれかと一緒に指定してください"},
+        UsageCase{{"list", "-o", "a.gpx", "a.mem"}, "-o は --gpx, --kml, --csv, --geojson のどれかと一緒に指定してください"},
+        UsageCase{{"inspect", "--json", "-o", "a.gpx", "a.PNT"}, "-o は --gpx, --kml, --csv, --geojson のどれかと一緒に指定してください"},
         UsageCase{{"list", "--json", "--gpx", "--datum", "wgs84", "a.mem"}, kOneFormMessage},
         UsageCase{{"inspect", "--gpx", "--datum", "tokyo", "--kml", "a.PNT"}, kOneFormMessage},
         UsageCase{{"list", "--gpx", "--datum", "wgs84", "-o", "", "a.mem"}, "-o には出力ファイルの名前を指定してください"},
@@ -150,9 +150,9 @@ TEST(HelpAndVersionTest, PrintTheUsageAndTheProjectVersion)
         EXPECT_EQ(help.exitCode, 0);
         EXPECT_EQ(help.err, "");
         for (const char* expected : {"使い方:", "tavrik-cli convert [-o 出力.PNT] [--icon 番号] [--voice 音声] [--datum 測地系]",
-                                     "[--first 個数] [--strict] [--all-points] 入力...",
-                                     "tavrik-cli list [--json | --gpx | --kml | --csv] [--datum 測地系] [--time-zone ±時:分] [-o 出力] 入力.mem",
-                                     "tavrik-cli inspect [--json | --gpx | --kml | --csv] [--datum 測地系] [--time-zone ±時:分] [-o 出力] ファイル.PNT",
+                                     "[--first 個数] [--strict] [--all-points [--spread]] [--skip-outside] 入力...",
+                                     "tavrik-cli list [--json | --gpx | --kml | --csv | --geojson] [--datum 測地系] [--time-zone ±時:分] [-o 出力] 入力.mem",
+                                     "tavrik-cli inspect [--json | --gpx | --kml | --csv | --geojson] [--datum 測地系] [--time-zone ±時:分] [-o 出力] ファイル.PNT",
                                      "--datum 測地系", "tokyo", "wgs84",
                                      "tavrik-cli voices", "--version"})
             EXPECT_NE(help.out.find(expected), std::string::npos) << expected;

@@ -89,7 +89,7 @@ class CompletionOfFiles : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        for (const char* name : {"a.mem", "B.MEM", "c.PNT", "d.pnt", "e.Gpx", "notes.txt", "mem", "x.mem.bak"})
+        for (const char* name : {"a.mem", "B.MEM", "c.PNT", "d.pnt", "e.Gpx", "f.geojson", "notes.txt", "mem", "x.mem.bak"})
             WriteFileBytes(folder.File(name), {});
         ASSERT_EQ(RunCommand("mkdir " + ShellQuote(folder.File("sub dir"))).exitCode, 0);
     }
@@ -116,7 +116,7 @@ TEST_F(CompletionOfFiles, InspectOffersPointDataFilesInAnyCaseAndFolders)
 TEST_F(CompletionOfFiles, ConvertOffersEveryInputFormatAndItsOutputOnlyPointDataFiles)
 {
     EXPECT_THAT(CompleteIn({"convert", ""}),
-                UnorderedElementsAreArray({"a.mem", "B.MEM", "c.PNT", "d.pnt", "e.Gpx", "sub dir"}));
+                UnorderedElementsAreArray({"a.mem", "B.MEM", "c.PNT", "d.pnt", "e.Gpx", "f.geojson", "sub dir"}));
     EXPECT_THAT(CompleteIn({"convert", "-o", ""}), UnorderedElementsAreArray({"c.PNT", "d.pnt", "sub dir"}));
 }
 

@@ -33,12 +33,29 @@ public:
             return true;
         }
         if (!IsGpxSpace(name.space)) return true;
+        if (!inPoint && !inPath && (name.local == "trk" || name.local == "rte")) {
+            // Counted whether or not their points are read, so that a file of tracks only can say so.
+            inPath = true;
+            pathDepth = depth;
+            list.paths.push_back({name.local == "trk" ? PathKind::track : PathKind::route, {}, 0});
+            return true;
+        }
+        if (inPath && !inPoint && depth == pathDepth + 1 && name.local == "name") {
+            field.assign(name.local);
+            text.clear();
+            return true;
+        }
+        if (inPath && !inPoint && (name.local == "trkpt" || name.local == "rtept")) ++list.paths.back().pointCount;
         if (!inPoint && IsPointElement(name.local)) {
             inPoint = true;
             pointDepth = depth;
             current = Point{};
             const int number = ++CountOf(name.local);
             current.origin = OriginText(name.local, number, where.Line());
+            if (inPath && name.local != "wpt") {
+                current.path = static_cast<int>(list.paths.size()) - 1;
+                current.pathNumber = list.paths.back().pointCount;
+            }
             std::optional<std::string_view> lat;
             std::optional<std::string_view> lon;
             for (const XmlAttribute& a : attributes) {
@@ -59,6 +76,11 @@ public:
 
     bool EndElement(const XmlName& name, const IXmlLocation& where) override
     {
+        if (inPath && !inPoint && depth == pathDepth + 1 && !field.empty()) {
+            list.paths.back().name = text;
+            field.clear();
+        }
+        if (inPath && !inPoint && depth == pathDepth) inPath = false;
         if (inPoint && depth == pointDepth + 1 && !field.empty()) {
             if (!TakeField(where)) return false;
             field.clear();
@@ -73,7 +95,7 @@ public:
 
     bool Text(std::string_view piece) override
     {
-        if (inPoint && !field.empty()) text += piece;
+        if ((inPoint || inPath) && !field.empty()) text += piece;
         return true;
     }
 
@@ -148,6 +170,8 @@ private:
     int depth = 0;
     bool inPoint = false;
     int pointDepth = 0;
+    bool inPath = false; // in a <trk> or <rte>
+    int pathDepth = 0;
     Point current;
     std::string field;
     std::string text;

@@ -56,7 +56,7 @@ std::string_view FirstWord(std::string_view text)
 
 class CKmlHandler final : public IXmlHandler {
 public:
-    CKmlHandler(const ITimeZone& zone, PointList& list) : zone(zone), list(list) {}
+    CKmlHandler(const ITimeZone& zone, bool linePoints, PointList& list) : zone(zone), linePoints(linePoints), list(list) {}
 
     std::optional<std::string> problem;
 
@@ -75,6 +75,7 @@ public:
             hasPoint = false;
             hasCoordinates = false;
             emptyCoordinates = false;
+            firstPath = list.paths.size();
             current.origin = "<Placemark> " + std::to_string(++placemarkCount) + " (" + std::to_string(where.Line()) + " 行目)";
         }
         if (inPlacemark && path.back() == "Data") {
@@ -83,6 +84,7 @@ public:
                 if (a.name.space.empty() && a.name.local == "name") dataName = std::string(a.value);
         }
         if (inPlacemark && path.back() == "Point") hasPoint = true;
+        if (inPlacemark && path.back() == "Polygon") ++list.skippedAreas;
         return true;
     }
 
@@ -92,6 +94,7 @@ public:
         if (inPlacemark && !TakeField(element, where)) return false;
         if (inPlacemark && path.size() == placemarkDepth) {
             inPlacemark = false;
+            for (std::size_t k = firstPath; k < list.paths.size(); ++k) list.paths[k].name = current.name;
             if (hasPoint && emptyCoordinates && !hasCoordinates) {
                 if (skippedCount++ == 0) firstSkipped = current.origin;
             } else if (hasPoint) {
@@ -133,6 +136,8 @@ private:
         } else if (element == "value" && Parent() == "Data") {
             if (dataName == "icon") current.icon = ParseIconNumber(FirstWord(text));
             if (dataName == "voice") current.voiceCode = VoiceCodeOfText(text);
+        } else if (element == "coordinates" && Parent() == "LineString") {
+            TakeLine();
         } else if (element == "coordinates" && Parent() == "Point" && !hasCoordinates) {
             // Some writers put a blank after each comma ("141.33, 42.77"): a tuple is what
             // lies between blanks once those are taken out.
@@ -155,10 +160,33 @@ private:
         return true;
     }
 
+    // A line's tuples: counted, and read as points when asked ("<Placemark> 2 (5 行目) の点 3").
+    void TakeLine()
+    {
+        const std::string joined = WithoutBlanksAroundCommas(text);
+        const std::vector<std::string_view> tuples = SplitOnBlanks(joined);
+        list.paths.push_back({PathKind::line, {}, static_cast<int>(tuples.size())});
+        if (!linePoints) return;
+        int number = 0;
+        for (const std::string_view tuple : tuples) {
+            Point p;
+            p.path = static_cast<int>(list.paths.size()) - 1;
+            p.pathNumber = ++number;
+            p.origin = current.origin + " の点 " + std::to_string(number);
+            const std::size_t comma = tuple.find(',');
+            if (comma == std::string_view::npos) continue;
+            std::string_view lat = tuple.substr(comma + 1);
+            lat = lat.substr(0, lat.find(','));
+            if (SetMapPosition(p, lat, tuple.substr(0, comma))) continue;
+            linePointList.push_back(std::move(p));
+        }
+    }
+
 public:
-    // The one warning about the placemarks skipped for their empty <coordinates>.
+    // The line points after the placemarks' points, as GPX has its track points after its waypoints.
     void Finish()
     {
+        for (Point& p : linePointList) list.points.push_back(std::move(p));
         if (skippedCount == 0) return;
         std::string message = firstSkipped + " ";
         if (skippedCount > 1) message += "ほか " + std::to_string(skippedCount - 1) + " 個";
@@ -167,7 +195,10 @@ public:
 
 private:
     const ITimeZone& zone;
+    bool linePoints;
     PointList& list;
+    std::vector<Point> linePointList;
+    std::size_t firstPath = 0;
     std::vector<std::string> path;
     std::string text;
     bool inPlacemark = false;
@@ -189,7 +220,7 @@ std::optional<std::string> CKmlReader::Read(std::string_view bytes, PointList& l
     list = PointList{};
     list.source = PointFormat::kml;
     list.datum = Datum::wgs84;
-    CKmlHandler handler(zone, list);
+    CKmlHandler handler(zone, linePoints, list);
     const XmlDocumentText text = PrepareXmlDocument(bytes);
     if (text.problem) return std::to_string(text.line) + " 行目: " + *text.problem;
     const XmlParseResult result = parser.Parse(text.decoded ? std::string_view(*text.decoded) : bytes, handler);

@@ -5,6 +5,7 @@
 #include "core/geo/coordinate_degrees.h"
 #include "core/geo/lat_lon.h"
 #include "core/text/name_transcoding.h"
+#include "core/text/quoted_name.h"
 #include "core/formats/pnt/point_data_file.h"
 #include "core/text/code_page_932.h"
 #include "core/text/utf8.h"
@@ -31,7 +32,7 @@ std::string CharacterAt(std::string_view utf8, std::size_t offset)
     return std::string(utf8.substr(offset, length));
 }
 
-std::string PointLabel(const Point& p) { return p.origin + " 「" + p.name + "」"; }
+std::string PointLabel(const Point& p) { return p.origin + " " + QuotedName(p.name); }
 
 constexpr std::uint16_t kGetaJis = 0x222E;           // 〓 in JIS X 0208
 constexpr std::string_view kGetaCp932 = "\x81\xAC"; // 〓 in code page 932
@@ -56,6 +57,19 @@ std::optional<std::uint32_t> FieldValue(double fine, double limit)
 
 } // namespace
 
+bool FitsPointRecord(const Point& p)
+{
+    if (p.longitudeDms && p.latitudeDms) return true;
+    return FieldValue(p.longitude, kLongitudeLimit) && FieldValue(p.latitude, kLatitudeLimit);
+}
+
+std::string OutsideRecordText(const Point& p)
+{
+    return PointLabel(p) + ": 緯度 " + DegreesText(p.latitude / kFineCountsPerDegree) + "、経度 " +
+           DegreesText(p.longitude / kFineCountsPerDegree) +
+           " はポイントデータファイルの範囲 (緯度 0〜90 度、経度 0〜180 度) の外です";
+}
+
 std::string RecordLimitText() { return "ポイントデータファイルには " + std::to_string(kPntRecordCount) + " 個までしか入りません"; }
 
 WriteResult CPntWriter::Write(const PointList& list)
@@ -70,13 +84,21 @@ WriteResult CPntWriter::Write(const PointList& list)
     for (std::size_t k = 0; k < list.points.size(); ++k) {
         const Point& p = list.points[k];
         const int i = static_cast<int>(k);
+        const auto warn = [&](std::string text) {
+            result.warnings.push_back(text);
+            result.notes.push_back({k, std::move(text), false});
+        };
+        const auto fail = [&](std::string text) {
+            result.errors.push_back(text);
+            result.notes.push_back({k, std::move(text), true});
+        };
         file.InitRecord(i);
 
         if (p.jisName) {
             std::string units = *p.jisName;
             for (std::size_t k = 0; k + 1 < units.size(); k += 2)
                 if (static_cast<std::uint8_t>(units[k]) == 0xFF && IsControlByte(static_cast<std::uint8_t>(units[k + 1]))) {
-                    result.warnings.push_back(HiddenCharacterWarning(p, static_cast<std::uint8_t>(units[k + 1])));
+                    warn(HiddenCharacterWarning(p, static_cast<std::uint8_t>(units[k + 1])));
                     units[k] = static_cast<char>(kGetaJis >> 8);
                     units[k + 1] = static_cast<char>(kGetaJis & 0xFF);
                 }
@@ -89,7 +111,7 @@ WriteResult CPntWriter::Write(const PointList& list)
             for (std::size_t k = 0; k < bytes.size(); ++k) {
                 const auto c = static_cast<std::uint8_t>(bytes[k]);
                 if (IsControlByte(c)) {
-                    result.warnings.push_back(HiddenCharacterWarning(p, c));
+                    warn(HiddenCharacterWarning(p, c));
                     name += kGetaCp932;
                     continue;
                 }
@@ -101,11 +123,10 @@ WriteResult CPntWriter::Write(const PointList& list)
             std::vector<UnrepresentableChar> replaced;
             const std::string cp932 = Utf8ToCp932Name(p.name, replaced);
             for (const UnrepresentableChar& r : replaced)
-                result.warnings.push_back(PointLabel(p) + ": 文字「" + CharacterAt(p.name, r.offset) + "」(" +
-                                          CodePointText(r.codePoint) + ") は機器で表示できないため 〓 にします");
+                warn(PointLabel(p) + ": 文字「" + CharacterAt(p.name, r.offset) + "」(" + CodePointText(r.codePoint) +
+                     ") は機器で表示できないため 〓 にします");
             if (file.StoreName(i, cp932))
-                result.warnings.push_back(PointLabel(p) + ": 名前が " + std::to_string(kPntNameSize) +
-                                          " バイトを超えるため切り詰めます");
+                warn(PointLabel(p) + ": 名前が " + std::to_string(kPntNameSize) + " バイトを超えるため切り詰めます");
         }
 
         if (p.longitudeDms && p.latitudeDms) {
@@ -115,9 +136,7 @@ WriteResult CPntWriter::Write(const PointList& list)
             const auto lon = FieldValue(p.longitude, kLongitudeLimit);
             const auto lat = FieldValue(p.latitude, kLatitudeLimit);
             if (!lon || !lat) {
-                result.errors.push_back(PointLabel(p) + ": 緯度 " + DegreesText(p.latitude / kFineCountsPerDegree) +
-                                        "、経度 " + DegreesText(p.longitude / kFineCountsPerDegree) +
-                                        " はポイントデータファイルの範囲 (緯度 0〜90 度、経度 0〜180 度) の外です");
+                fail(OutsideRecordText(p));
                 continue;
             }
             file.SetCoord1Count(i, *lon);
@@ -129,8 +148,8 @@ WriteResult CPntWriter::Write(const PointList& list)
         if (p.time) {
             const PointTime& t = *p.time;
             if (t.year < kPntFirstYear || t.year > kPntLastYear || !IsRealTime(t)) {
-                result.errors.push_back(PointLabel(p) + ": 日時の年 " + std::to_string(t.year) + " は " +
-                                        RangeText(kPntFirstYear, kPntLastYear) + " の範囲外です");
+                fail(PointLabel(p) + ": 日時の年 " + std::to_string(t.year) + " は " +
+                     RangeText(kPntFirstYear, kPntLastYear) + " の範囲外です");
                 continue;
             }
             file.SetDate(i, PackPntDate(t.year, t.month, t.day));

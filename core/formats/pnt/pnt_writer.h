@@ -28,6 +28,14 @@ struct PointDefaults {
 // "ポイントデータファイルには 250 個までしか入りません".
 std::string RecordLimitText();
 
+// True when a point record's fields hold the point's position (latitude 0..90, longitude
+// 0..180 degrees, or the DMS texts of a memory point file).
+bool FitsPointRecord(const Point& point);
+
+// The error of a point outside that range: "<wpt> 1 「west」: 緯度 35.0000000、経度 -0.5000000 は
+// ポイントデータファイルの範囲 (緯度 0〜90 度、経度 0〜180 度) の外です".
+std::string OutsideRecordText(const Point& point);
+
 class CPntWriter final : public IPointWriter {
 public:
     CPntWriter(IMessageSink& sink, IClock& clock, PointDefaults defaults) : sink(sink), clock(clock), defaults(defaults) {}
