@@ -17,6 +17,10 @@ using namespace win32;
 namespace {
 
 constexpr int kTempNameAttempts = 100; // fresh names tried before giving up on an existing one
+// A virus scanner or an indexer holds a file it looks at for a moment; a rename it blocks is
+// tried again, this often and this long, before it is given up.
+constexpr DWORD kRenameRetryPause = 50;    // ms
+constexpr DWORD kRenameRetryPeriod = 1000; // ms
 
 // Writes everything at the handle's position; NO_ERROR or the error that stopped it.
 DWORD WriteAll(HANDLE handle, const unsigned char* bytes, std::size_t size)
@@ -44,6 +48,22 @@ bool NamesPipe(const std::wstring& path)
         if (std::towlower(c) != kPrefix[i]) return false;
     }
     return true;
+}
+
+// True when another program has the file open without letting it be removed or renamed: the
+// rename fails then with a sharing violation, or, when the file is the one replaced, with
+// access denied, which a probe that asks only for the right to remove tells from a refusal.
+bool HeldByAnotherProgram(DWORD renameError, const std::wstring& path)
+{
+    if (renameError == ERROR_SHARING_VIOLATION) return true;
+    if (renameError != ERROR_ACCESS_DENIED) return false;
+    const HANDLE probe = ::CreateFileW(path.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                       nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (probe != INVALID_HANDLE_VALUE) {
+        ::CloseHandle(probe);
+        return false;
+    }
+    return ::GetLastError() == ERROR_SHARING_VIOLATION;
 }
 
 } // namespace
@@ -83,10 +103,11 @@ FileCause CSafeFileWriter::Impl::OpenTarget(const std::wstring& target, Target a
         // Only a regular file is replaced, and never one marked read-only.
         if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) return FileCause::accessDenied;
     }
-    // Held open with no sharing until the rename: the open fails while another program has
-    // the file open, and keeps other openers out while the new content is written.
-    const HANDLE lock = ::CreateFileW(target.c_str(), GENERIC_WRITE | FILE_READ_ATTRIBUTES, 0, nullptr, OPEN_EXISTING,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    // Held open until the rename, shared with readers only: the open fails while another
+    // program has the file open for writing or lets nobody write it, and keeps every writer
+    // out while the new content is written; the old content may still be read meanwhile.
+    const HANDLE lock = ::CreateFileW(target.c_str(), GENERIC_WRITE | FILE_READ_ATTRIBUTES, FILE_SHARE_READ, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (lock == INVALID_HANDLE_VALUE) return LastCause();
     const DWORD type = ::GetFileType(lock);
     if (type == FILE_TYPE_PIPE && accepted == Target::regularFileOrPipe) {
@@ -144,12 +165,20 @@ void CSafeFileWriter::Impl::CommitTemporary()
     DWORD error = NO_ERROR;
     if (!::FlushFileBuffers(HandleOf(tempFd))) error = ::GetLastError();
     CloseDescriptor(tempFd);
-    // The target's own handle has to go before it can be replaced. Another program that opens
-    // the target in between makes the rename fail, and the old file stays as it was.
+    // The target's own handle has to go before it can be replaced. Another program that has
+    // the target open makes the rename fail, and the old file stays as it was; one that holds
+    // it only for a moment is waited for.
     CloseDescriptor(targetFd);
-    if (error == NO_ERROR
-        && !::MoveFileExW(tempPath.c_str(), targetPath.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    const DWORD start = ::GetTickCount();
+    while (error == NO_ERROR
+           && !::MoveFileExW(tempPath.c_str(), targetPath.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         error = ::GetLastError();
+        if (!HeldByAnotherProgram(error, targetPath)) break;
+        error = ERROR_SHARING_VIOLATION;
+        if (::GetTickCount() - start >= kRenameRetryPeriod) break;
+        ::Sleep(kRenameRetryPause);
+        error = NO_ERROR;
+    }
     if (error != NO_ERROR) Fail(error);
     tempPath.clear(); // it is the target now
     Discard();

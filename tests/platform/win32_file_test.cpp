@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <io.h>
+#include <thread>
 #include <windows.h>
 
 #include "core/conversion/conversion_run.h"
@@ -71,23 +72,83 @@ TEST(Win32FileTest, AFullDescriptorTableIsTooManyOpenFiles)
     EXPECT_EQ(again.OpenForReading(dir.File("in.mem")), FileCause::none);
 }
 
-TEST(Win32FileTest, AnOpenFileKeepsEveryOtherOpenerOutUntilClosed)
+// Readers share the file with each other, as the shared lock does on Linux, and keep writers out.
+TEST(Win32FileTest, AnOpenInputLetsOtherReadersInAndKeepsWritersOut)
 {
     testing::CTempDir dir;
     const std::string path = dir.File("in.mem");
     testing::WriteFileBytes(path, Bytes(10, 7));
     CFile file;
     ASSERT_EQ(file.OpenForReading(path), FileCause::none);
-    const HANDLE reader = ::CreateFileW(Utf8ToWide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+    CFile second;
+    EXPECT_EQ(second.OpenForReading(path), FileCause::none);
+    const HANDLE writer = ::CreateFileW(Utf8ToWide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    EXPECT_EQ(reader, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(writer, INVALID_HANDLE_VALUE);
     EXPECT_EQ(::GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
     Bytes content(10);
     file.Read(content.data(), content.size());
     EXPECT_EQ(content, Bytes(10, 7));
-    file.Close();
-    CFile again;
-    EXPECT_EQ(again.OpenForReading(path), FileCause::none);
+}
+
+// A reader that does not let the file be removed or renamed, as a virus scanner or an indexer
+// opens it; it lets the writer open the target, and blocks the rename while it holds on.
+HANDLE OpenAsAScannerWould(const std::string& path)
+{
+    return ::CreateFileW(Utf8ToWide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+TEST(Win32FileTest, TheRenameWaitsForAReaderThatLetsGoWithinHalfASecond)
+{
+    testing::CTempDir dir;
+    const std::string path = dir.File("out.PNT");
+    testing::WriteFileBytes(path, Bytes(100, 0xEE));
+    CSafeFileWriter writer;
+    ASSERT_EQ(writer.Open(path), FileCause::none);
+    const Bytes content(64048, 0x5A);
+    writer.Write(content.data(), content.size());
+    const HANDLE scanner = OpenAsAScannerWould(path);
+    ASSERT_NE(scanner, INVALID_HANDLE_VALUE);
+    std::thread release([scanner] {
+        ::Sleep(500);
+        ::CloseHandle(scanner);
+    });
+    const DWORD start = ::GetTickCount();
+    EXPECT_NO_THROW(writer.Commit());
+    const DWORD waited = ::GetTickCount() - start;
+    release.join();
+    EXPECT_GE(waited, 400u);
+    EXPECT_EQ(testing::ReadFileBytes(path), content);
+    EXPECT_EQ(dir.List(), std::vector<std::string>{"out.PNT"});
+}
+
+TEST(Win32FileTest, ARenameBlockedLongerThanASecondIsASharingViolationAndKeepsTheOldFile)
+{
+    testing::CTempDir dir;
+    const std::string path = dir.File("out.PNT");
+    const Bytes old(100, 0xEE);
+    testing::WriteFileBytes(path, old);
+    CSafeFileWriter writer;
+    ASSERT_EQ(writer.Open(path), FileCause::none);
+    const Bytes content(64048, 0x5A);
+    writer.Write(content.data(), content.size());
+    const HANDLE scanner = OpenAsAScannerWould(path);
+    ASSERT_NE(scanner, INVALID_HANDLE_VALUE);
+    const DWORD start = ::GetTickCount();
+    try {
+        writer.Commit();
+        ADD_FAILURE() << "replaced while another program held the file";
+    } catch (const CFileException& error) {
+        EXPECT_EQ(error.cause, FileCause::sharingViolation);
+        EXPECT_EQ(error.Describe(), "ファイル " + path + " の読み書きに失敗しました（ほかのプログラムが使用中です）");
+    }
+    const DWORD waited = ::GetTickCount() - start;
+    ::CloseHandle(scanner);
+    EXPECT_GE(waited, 900u);
+    EXPECT_LT(waited, 3000u);
+    EXPECT_EQ(testing::ReadFileBytes(path), old);
+    EXPECT_EQ(dir.List(), std::vector<std::string>{"out.PNT"});
 }
 
 TEST(Win32FileTest, AFolderOpensButIsNotARegularFile)
