@@ -75,6 +75,7 @@ struct CSafeFileWriter::Impl {
     std::string reportPath;   // the path as the caller gave it, for messages
     int targetFd = -1;        // the replaced file, held with no sharing until the rename; or the pipe
     std::optional<FileIdentity> targetIdentity;
+    DWORD keptAttributes = 0; // the replaced file's Hidden and System, given to the new one
     int tempFd = -1;
     std::wstring tempPath;
     std::wstring targetPath;
@@ -102,6 +103,7 @@ FileCause CSafeFileWriter::Impl::OpenTarget(const std::wstring& target, Target a
         }
         // Only a regular file is replaced, and never one marked read-only.
         if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) return FileCause::accessDenied;
+        keptAttributes = attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
     }
     // Held open until the rename, shared with readers only: the open fails while another
     // program has the file open for writing or lets nobody write it, and keeps every writer
@@ -163,7 +165,16 @@ FileCause CSafeFileWriter::Impl::MakeTemporary()
 void CSafeFileWriter::Impl::CommitTemporary()
 {
     DWORD error = NO_ERROR;
-    if (!::FlushFileBuffers(HandleOf(tempFd))) error = ::GetLastError();
+    if (targetIdentity) {
+        // The new file is what the old one was to the user: hidden stays hidden. Archive says
+        // the content changed since the last backup, as it has: the system sets it on the
+        // rename whatever the old file had. Times of 0 are left as they are.
+        FILE_BASIC_INFO basic{};
+        basic.FileAttributes = keptAttributes | FILE_ATTRIBUTE_ARCHIVE;
+        if (!::SetFileInformationByHandle(HandleOf(tempFd), FileBasicInfo, &basic, sizeof basic))
+            error = ::GetLastError();
+    }
+    if (error == NO_ERROR && !::FlushFileBuffers(HandleOf(tempFd))) error = ::GetLastError();
     CloseDescriptor(tempFd);
     // The target's own handle has to go before it can be replaced. Another program that has
     // the target open makes the rename fail, and the old file stays as it was; one that holds
@@ -204,6 +215,7 @@ void CSafeFileWriter::Impl::Discard()
     CloseDescriptor(targetFd);
     targetPath.clear();
     targetIdentity.reset();
+    keptAttributes = 0;
     pending.clear();
     mode = Mode::closed;
 }

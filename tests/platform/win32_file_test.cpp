@@ -234,6 +234,26 @@ TEST(Win32FileTest, ReplacesAFileWhileKeepingOthersOutAndLeavesNoTemporary)
     EXPECT_EQ(dir.List(), std::vector<std::string>{"out.PNT"});
 }
 
+// Hidden and System are the user's; Archive marks the changed content for the next backup.
+TEST(Win32FileTest, AReplacedFileKeepsItsHiddenAndSystemAttributesAndIsMarkedForArchiving)
+{
+    constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
+    for (const DWORD old : {DWORD{FILE_ATTRIBUTE_HIDDEN}, DWORD{FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE},
+                            DWORD{FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE}, kKept, DWORD{FILE_ATTRIBUTE_ARCHIVE}}) {
+        SCOPED_TRACE(old);
+        testing::CTempDir dir;
+        const std::string path = dir.File("out.PNT");
+        testing::WriteFileBytes(path, Bytes(100, 0xEE));
+        ASSERT_TRUE(::SetFileAttributesW(Utf8ToWide(path).c_str(), old));
+        CSafeFileWriter writer;
+        ASSERT_EQ(writer.Open(path), FileCause::none);
+        writer.Write("new", 3);
+        writer.Commit();
+        EXPECT_EQ(::GetFileAttributesW(Utf8ToWide(path).c_str()) & kKept, old | FILE_ATTRIBUTE_ARCHIVE);
+        EXPECT_EQ(testing::ReadFileBytes(path), (Bytes{'n', 'e', 'w'}));
+    }
+}
+
 TEST(Win32FileTest, TargetIdentityIsTheReplacedFilesAndNoneForANewOne)
 {
     testing::CTempDir dir;
