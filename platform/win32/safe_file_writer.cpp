@@ -66,6 +66,24 @@ bool HeldByAnotherProgram(DWORD renameError, const std::wstring& path)
     return ::GetLastError() == ERROR_SHARING_VIOLATION;
 }
 
+// Marks the file open as `handle` for removal when its last handle closes, or takes the mark
+// off again; false when the file system has no such mark.
+bool SetDeletedOnClose(HANDLE handle, bool deleted)
+{
+    FILE_DISPOSITION_INFO disposition{static_cast<BOOLEAN>(deleted)};
+    return ::SetFileInformationByHandle(handle, FileDispositionInfo, &disposition, sizeof disposition);
+}
+
+// True when a directory entry of that exact name exists, whatever state its file is in.
+bool NameExists(const std::wstring& path)
+{
+    WIN32_FIND_DATAW found{};
+    const HANDLE search = ::FindFirstFileExW(path.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
+    if (search == INVALID_HANDLE_VALUE) return false;
+    ::FindClose(search);
+    return true;
+}
+
 } // namespace
 
 struct CSafeFileWriter::Impl {
@@ -77,6 +95,7 @@ struct CSafeFileWriter::Impl {
     std::optional<FileIdentity> targetIdentity;
     DWORD keptAttributes = 0; // the replaced file's Hidden and System, given to the new one
     int tempFd = -1;
+    bool tempDeletesItself = false; // marked for removal when its last handle closes
     std::wstring tempPath;
     std::wstring targetPath;
     std::vector<unsigned char> pending; // what is written in place, at Commit
@@ -134,14 +153,20 @@ FileCause CSafeFileWriter::Impl::MakeTemporary()
 {
     const std::wstring folder = FolderOf(targetPath);
     const std::wstring name = NameOf(targetPath);
-    for (int attempt = 0; attempt < kTempNameAttempts; ++attempt) {
-        std::wstring candidate = folder + TemporaryName(name);
-        const HANDLE created = ::CreateFileW(candidate.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                             FILE_ATTRIBUTE_NORMAL, nullptr);
+    RemoveLeftTemporaries(folder, name);
+    for (int slot = 0; slot < kTemporarySlots + kTempNameAttempts; ++slot) {
+        std::wstring candidate = folder + TemporaryName(name, slot);
+        // Shared for removal only, so that the rename at the commit can take it while it is
+        // still held here, and nobody else opens it meanwhile.
+        const HANDLE created = ::CreateFileW(candidate.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_DELETE, nullptr,
+                                             CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (created != INVALID_HANDLE_VALUE) {
+            // Marked for removal at once: a writer killed before its commit takes its temporary
+            // with it, when the system closes its handles. The mark is taken off for the rename.
+            tempDeletesItself = SetDeletedOnClose(created, true);
             tempFd = AdoptHandle(created, _O_WRONLY);
             if (tempFd < 0) {
-                ::DeleteFileW(candidate.c_str());
+                if (!tempDeletesItself) ::DeleteFileW(candidate.c_str());
                 return FileCause::tooManyOpenFiles;
             }
             tempPath = std::move(candidate);
@@ -150,6 +175,9 @@ FileCause CSafeFileWriter::Impl::MakeTemporary()
         }
         const DWORD error = ::GetLastError();
         if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) continue;
+        // A name whose file is being removed (a temporary of another writer) refuses to be made
+        // again with access denied while it is still there.
+        if (error == ERROR_ACCESS_DENIED && NameExists(candidate)) continue;
         // A folder that takes no new file while the target itself is writable: the target,
         // already held, is rewritten in place.
         if (error == ERROR_ACCESS_DENIED && targetIdentity) {
@@ -175,15 +203,24 @@ void CSafeFileWriter::Impl::CommitTemporary()
             error = ::GetLastError();
     }
     if (error == NO_ERROR && !::FlushFileBuffers(HandleOf(tempFd))) error = ::GetLastError();
-    CloseDescriptor(tempFd);
     // The target's own handle has to go before it can be replaced. Another program that has
     // the target open makes the rename fail, and the old file stays as it was; one that holds
-    // it only for a moment is waited for.
+    // it only for a moment is waited for. The temporary stays held, and marked for removal
+    // but while a rename is tried, so that a writer killed meanwhile leaves nothing.
     CloseDescriptor(targetFd);
+    const HANDLE temp = HandleOf(tempFd);
     const DWORD start = ::GetTickCount();
-    while (error == NO_ERROR
-           && !::MoveFileExW(tempPath.c_str(), targetPath.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    while (error == NO_ERROR) {
+        if (tempDeletesItself && !SetDeletedOnClose(temp, false)) {
+            error = ::GetLastError();
+            break;
+        }
+        if (::MoveFileExW(tempPath.c_str(), targetPath.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+            tempPath.clear(); // it is the target now
+            break;
+        }
         error = ::GetLastError();
+        if (tempDeletesItself) SetDeletedOnClose(temp, true);
         if (!HeldByAnotherProgram(error, targetPath)) break;
         error = ERROR_SHARING_VIOLATION;
         if (::GetTickCount() - start >= kRenameRetryPeriod) break;
@@ -191,7 +228,6 @@ void CSafeFileWriter::Impl::CommitTemporary()
         error = NO_ERROR;
     }
     if (error != NO_ERROR) Fail(error);
-    tempPath.clear(); // it is the target now
     Discard();
 }
 
@@ -209,9 +245,12 @@ void CSafeFileWriter::Impl::CommitInPlace()
 
 void CSafeFileWriter::Impl::Discard()
 {
+    // A temporary marked for removal goes as its handle closes; its name is not touched again,
+    // as another writer may have made a file of that name by then.
     CloseDescriptor(tempFd);
-    if (!tempPath.empty()) ::DeleteFileW(tempPath.c_str());
+    if (!tempPath.empty() && !tempDeletesItself) ::DeleteFileW(tempPath.c_str());
     tempPath.clear();
+    tempDeletesItself = false;
     CloseDescriptor(targetFd);
     targetPath.clear();
     targetIdentity.reset();

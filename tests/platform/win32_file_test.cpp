@@ -1,5 +1,6 @@
 // The file layer on Windows through the mechanisms Windows has instead of flock, permission
 // bits and inodes: sharing modes, the read-only attribute, volume serial and file index.
+#include <algorithm>
 #include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include "core/formats/pnt/point_data_file.h"
 #include "core/points/voice_table.h"
 #include "platform/file.h"
+#include "platform/win32/temp_names.h"
 #include "platform/win32/wide_text.h"
 #include "tests/support/fixed_clock.h"
 #include "tests/support/lock_holder.h"
@@ -252,6 +254,46 @@ TEST(Win32FileTest, AReplacedFileKeepsItsHiddenAndSystemAttributesAndIsMarkedFor
         EXPECT_EQ(::GetFileAttributesW(Utf8ToWide(path).c_str()) & kKept, old | FILE_ATTRIBUTE_ARCHIVE);
         EXPECT_EQ(testing::ReadFileBytes(path), (Bytes{'n', 'e', 'w'}));
     }
+}
+
+// What a killed writer left is removed before the next replacement of its target; a file of
+// the same form that is not provably ours stays: another name, other links, open elsewhere, a
+// folder, too large.
+TEST(Win32FileTest, TheSweepRemovesOnlyWhatAKilledWriterOfOursLeft)
+{
+    testing::CTempDir dir;
+    const std::string target = dir.File("out.PNT");
+    testing::WriteFileBytes(target, Bytes(100, 0xEE));
+    const auto slot = [&](int k) { return win32::WideToUtf8(win32::TemporaryName(L"out.PNT", k)); };
+    testing::WriteFileBytes(dir.File(slot(0)), Bytes(64048, 1)); // left by a killed writer
+    std::vector<std::string> kept = {".out.PNT.Draft1.tmp", ".out.PNT.backup.tmp",
+                                     ".out.PNT.tavrik-ABCDEFabcdef.tmp", slot(1), slot(2), slot(4)};
+    for (const std::string& name : kept)
+        if (name != slot(4)) testing::WriteFileBytes(dir.File(name), Bytes(10, 2));
+    ASSERT_TRUE(::CreateHardLinkW(Utf8ToWide(dir.File("linked.PNT")).c_str(), Utf8ToWide(dir.File(slot(1))).c_str(),
+                                  nullptr));
+    kept.push_back("linked.PNT");
+    const HANDLE reader = OpenAsAScannerWould(dir.File(slot(2)));
+    ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+    ASSERT_TRUE(std::filesystem::create_directory(std::filesystem::path(Utf8ToWide(dir.File(slot(3))))));
+    kept.push_back(slot(3));
+    {
+        const HANDLE large = ::CreateFileW(Utf8ToWide(dir.File(slot(4))).c_str(), GENERIC_WRITE, 0, nullptr,
+                                           CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(large, INVALID_HANDLE_VALUE);
+        LARGE_INTEGER size{};
+        size.QuadPart = 64ll * 1024 * 1024 + 1;
+        EXPECT_TRUE(::SetFilePointerEx(large, size, nullptr, FILE_BEGIN) && ::SetEndOfFile(large));
+        ::CloseHandle(large);
+    }
+    CSafeFileWriter writer;
+    ASSERT_EQ(writer.Open(target), FileCause::none);
+    writer.Write("new", 3);
+    writer.Commit();
+    ::CloseHandle(reader);
+    kept.push_back("out.PNT");
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(dir.List(), kept);
 }
 
 TEST(Win32FileTest, TargetIdentityIsTheReplacedFilesAndNoneForANewOne)
