@@ -7,6 +7,7 @@
 #include "platform/file.h"
 #include "platform/win32/descriptor.h"
 #include "platform/win32/file_last_error.h"
+#include "platform/win32/reserved_names.h"
 #include "platform/win32/temp_names.h"
 #include "platform/win32/wide_text.h"
 
@@ -276,6 +277,7 @@ FileCause CSafeFileWriter::Open(const std::string& path, Target accepted)
     impl->reportPath = path;
     const std::wstring target = Utf8ToWide(path);
     if (NameOf(target).empty()) return FileCause::badPath; // no file name: "" or "folder\"
+    if (const FileCause reserved = ReservedNameCause(target, false); reserved != FileCause::none) return reserved;
     const FileCause cause = impl->OpenTarget(target, accepted);
     if (cause != FileCause::none) impl->Discard();
     return cause;

@@ -206,7 +206,7 @@ TEST(Win32FileTest, ReplacementIsRefusedAndTheOldFileKeptForEachCause)
         {dir.File("folder.PNT"), FileCause::accessDenied},
         {dir.File("missing\\out.PNT"), FileCause::badPath},
         {dir.File("folder.PNT\\"), FileCause::badPath},
-        {"NUL", FileCause::accessDenied},
+        {"NUL", FileCause::reservedDeviceName},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
