@@ -22,6 +22,10 @@ const char* CauseText(FileCause cause)
     case FileCause::lockViolation: return "ファイルをロックできません";
     case FileCause::diskFull: return "ディスクの空きが足りません";
     case FileCause::endOfFile: return "ファイルが途中で終わっています";
+    case FileCause::reservedDeviceName: return "Windows の装置名はファイル名に使えません";
+    case FileCause::colonInName: return "ファイル名に「:」は使えません";
+    case FileCause::reservedCharacter: return "ファイル名に使えない文字があります";
+    case FileCause::trailingDotOrSpace: return "ファイル名の末尾に「.」や空白は使えません";
     }
     return "予期しないエラーです";
 }

@@ -21,6 +21,11 @@ enum class FileCause {
     lockViolation = 12,
     diskFull = 13,
     endOfFile = 14,
+    // Names Windows reserves, refused before anything is opened.
+    reservedDeviceName = 15, // CON, PRN, AUX, NUL, COM1-9, LPT1-9, with any extension
+    colonInName = 16,        // a colon anywhere but after the drive letter: an alternate data stream
+    reservedCharacter = 17,  // < > " | ? *
+    trailingDotOrSpace = 18, // a name ending in "." or " ", which Windows strips
 };
 
 // Raised when reading or writing fails after a successful open. Open failures are not

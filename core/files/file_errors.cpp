@@ -9,6 +9,11 @@ std::string FileErrorMessage(FileCause cause)
     case FileCause::fileNotFound: return "ファイルが見つかりませんでした。";
     case FileCause::accessDenied: return "ファイル アクセス禁止";
     case FileCause::sharingViolation: return "ファイルの共有違反です";
+    case FileCause::reservedDeviceName:
+        return "Windows の装置名 (CON、PRN、AUX、NUL、COM1～COM9、LPT1～LPT9) は、拡張子を付けてもファイル名に使えません";
+    case FileCause::colonInName: return "ファイル名に「:」は使えません (ドライブ名の後にだけ書けます)";
+    case FileCause::reservedCharacter: return "ファイル名に < > \" | ? * は使えません";
+    case FileCause::trailingDotOrSpace: return "ファイル名の末尾に「.」や空白は使えません";
     default: return "書き込みに失敗しました。"; // every other cause, reading included
     }
 }

@@ -6,6 +6,7 @@
 #include "platform/file.h"
 #include "platform/win32/descriptor.h"
 #include "platform/win32/file_last_error.h"
+#include "platform/win32/reserved_names.h"
 #include "platform/win32/wide_text.h"
 
 namespace tavrik {
@@ -89,10 +90,13 @@ FileCause CFile::OpenForReading(const std::string& filePath)
 {
     Close();
     if (filePath.empty()) return FileCause::badPath;
-    // No sharing: other openers are refused while the file is open here, and the open fails
-    // while another program has it open. Backup semantics let a folder open, to be refused
-    // for its type like any file that is not a regular file.
-    const HANDLE handle = ::CreateFileW(Utf8ToWide(filePath).c_str(), GENERIC_READ, 0, nullptr,
+    const std::wstring path = Utf8ToWide(filePath);
+    if (const FileCause reserved = ReservedNameCause(path, true); reserved != FileCause::none) return reserved;
+    // Shared with readers only, as the shared lock on Linux: other readers come in, writers are
+    // refused while the file is open here, and the open fails while another program has it
+    // open for writing. Backup semantics let a folder open, to be refused for its type like any
+    // file that is not a regular file.
+    const HANDLE handle = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return LastCause();
 

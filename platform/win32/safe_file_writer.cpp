@@ -7,6 +7,7 @@
 #include "platform/file.h"
 #include "platform/win32/descriptor.h"
 #include "platform/win32/file_last_error.h"
+#include "platform/win32/reserved_names.h"
 #include "platform/win32/temp_names.h"
 #include "platform/win32/wide_text.h"
 
@@ -17,6 +18,10 @@ using namespace win32;
 namespace {
 
 constexpr int kTempNameAttempts = 100; // fresh names tried before giving up on an existing one
+// A virus scanner or an indexer holds a file it looks at for a moment; a rename it blocks is
+// tried again, this often and this long, before it is given up.
+constexpr DWORD kRenameRetryPause = 50;    // ms
+constexpr DWORD kRenameRetryPeriod = 1000; // ms
 
 // Writes everything at the handle's position; NO_ERROR or the error that stopped it.
 DWORD WriteAll(HANDLE handle, const unsigned char* bytes, std::size_t size)
@@ -46,6 +51,40 @@ bool NamesPipe(const std::wstring& path)
     return true;
 }
 
+// True when another program has the file open without letting it be removed or renamed: the
+// rename fails then with a sharing violation, or, when the file is the one replaced, with
+// access denied, which a probe that asks only for the right to remove tells from a refusal.
+bool HeldByAnotherProgram(DWORD renameError, const std::wstring& path)
+{
+    if (renameError == ERROR_SHARING_VIOLATION) return true;
+    if (renameError != ERROR_ACCESS_DENIED) return false;
+    const HANDLE probe = ::CreateFileW(path.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                       nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (probe != INVALID_HANDLE_VALUE) {
+        ::CloseHandle(probe);
+        return false;
+    }
+    return ::GetLastError() == ERROR_SHARING_VIOLATION;
+}
+
+// Marks the file open as `handle` for removal when its last handle closes, or takes the mark
+// off again; false when the file system has no such mark.
+bool SetDeletedOnClose(HANDLE handle, bool deleted)
+{
+    FILE_DISPOSITION_INFO disposition{static_cast<BOOLEAN>(deleted)};
+    return ::SetFileInformationByHandle(handle, FileDispositionInfo, &disposition, sizeof disposition);
+}
+
+// True when a directory entry of that exact name exists, whatever state its file is in.
+bool NameExists(const std::wstring& path)
+{
+    WIN32_FIND_DATAW found{};
+    const HANDLE search = ::FindFirstFileExW(path.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
+    if (search == INVALID_HANDLE_VALUE) return false;
+    ::FindClose(search);
+    return true;
+}
+
 } // namespace
 
 struct CSafeFileWriter::Impl {
@@ -55,7 +94,9 @@ struct CSafeFileWriter::Impl {
     std::string reportPath;   // the path as the caller gave it, for messages
     int targetFd = -1;        // the replaced file, held with no sharing until the rename; or the pipe
     std::optional<FileIdentity> targetIdentity;
+    DWORD keptAttributes = 0; // the replaced file's Hidden and System, given to the new one
     int tempFd = -1;
+    bool tempDeletesItself = false; // marked for removal when its last handle closes
     std::wstring tempPath;
     std::wstring targetPath;
     std::vector<unsigned char> pending; // what is written in place, at Commit
@@ -82,11 +123,13 @@ FileCause CSafeFileWriter::Impl::OpenTarget(const std::wstring& target, Target a
         }
         // Only a regular file is replaced, and never one marked read-only.
         if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) return FileCause::accessDenied;
+        keptAttributes = attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
     }
-    // Held open with no sharing until the rename: the open fails while another program has
-    // the file open, and keeps other openers out while the new content is written.
-    const HANDLE lock = ::CreateFileW(target.c_str(), GENERIC_WRITE | FILE_READ_ATTRIBUTES, 0, nullptr, OPEN_EXISTING,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    // Held open until the rename, shared with readers only: the open fails while another
+    // program has the file open for writing or lets nobody write it, and keeps every writer
+    // out while the new content is written; the old content may still be read meanwhile.
+    const HANDLE lock = ::CreateFileW(target.c_str(), GENERIC_WRITE | FILE_READ_ATTRIBUTES, FILE_SHARE_READ, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (lock == INVALID_HANDLE_VALUE) return LastCause();
     const DWORD type = ::GetFileType(lock);
     if (type == FILE_TYPE_PIPE && accepted == Target::regularFileOrPipe) {
@@ -111,14 +154,20 @@ FileCause CSafeFileWriter::Impl::MakeTemporary()
 {
     const std::wstring folder = FolderOf(targetPath);
     const std::wstring name = NameOf(targetPath);
-    for (int attempt = 0; attempt < kTempNameAttempts; ++attempt) {
-        std::wstring candidate = folder + TemporaryName(name);
-        const HANDLE created = ::CreateFileW(candidate.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                             FILE_ATTRIBUTE_NORMAL, nullptr);
+    RemoveLeftTemporaries(folder, name);
+    for (int slot = 0; slot < kTemporarySlots + kTempNameAttempts; ++slot) {
+        std::wstring candidate = folder + TemporaryName(name, slot);
+        // Shared for removal only, so that the rename at the commit can take it while it is
+        // still held here, and nobody else opens it meanwhile.
+        const HANDLE created = ::CreateFileW(candidate.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_DELETE, nullptr,
+                                             CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (created != INVALID_HANDLE_VALUE) {
+            // Marked for removal at once: a writer killed before its commit takes its temporary
+            // with it, when the system closes its handles. The mark is taken off for the rename.
+            tempDeletesItself = SetDeletedOnClose(created, true);
             tempFd = AdoptHandle(created, _O_WRONLY);
             if (tempFd < 0) {
-                ::DeleteFileW(candidate.c_str());
+                if (!tempDeletesItself) ::DeleteFileW(candidate.c_str());
                 return FileCause::tooManyOpenFiles;
             }
             tempPath = std::move(candidate);
@@ -127,6 +176,9 @@ FileCause CSafeFileWriter::Impl::MakeTemporary()
         }
         const DWORD error = ::GetLastError();
         if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) continue;
+        // A name whose file is being removed (a temporary of another writer) refuses to be made
+        // again with access denied while it is still there.
+        if (error == ERROR_ACCESS_DENIED && NameExists(candidate)) continue;
         // A folder that takes no new file while the target itself is writable: the target,
         // already held, is rewritten in place.
         if (error == ERROR_ACCESS_DENIED && targetIdentity) {
@@ -142,16 +194,41 @@ FileCause CSafeFileWriter::Impl::MakeTemporary()
 void CSafeFileWriter::Impl::CommitTemporary()
 {
     DWORD error = NO_ERROR;
-    if (!::FlushFileBuffers(HandleOf(tempFd))) error = ::GetLastError();
-    CloseDescriptor(tempFd);
-    // The target's own handle has to go before it can be replaced. Another program that opens
-    // the target in between makes the rename fail, and the old file stays as it was.
+    if (targetIdentity) {
+        // The new file is what the old one was to the user: hidden stays hidden. Archive says
+        // the content changed since the last backup, as it has: the system sets it on the
+        // rename whatever the old file had. Times of 0 are left as they are.
+        FILE_BASIC_INFO basic{};
+        basic.FileAttributes = keptAttributes | FILE_ATTRIBUTE_ARCHIVE;
+        if (!::SetFileInformationByHandle(HandleOf(tempFd), FileBasicInfo, &basic, sizeof basic))
+            error = ::GetLastError();
+    }
+    if (error == NO_ERROR && !::FlushFileBuffers(HandleOf(tempFd))) error = ::GetLastError();
+    // The target's own handle has to go before it can be replaced. Another program that has
+    // the target open makes the rename fail, and the old file stays as it was; one that holds
+    // it only for a moment is waited for. The temporary stays held, and marked for removal
+    // but while a rename is tried, so that a writer killed meanwhile leaves nothing.
     CloseDescriptor(targetFd);
-    if (error == NO_ERROR
-        && !::MoveFileExW(tempPath.c_str(), targetPath.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    const HANDLE temp = HandleOf(tempFd);
+    const DWORD start = ::GetTickCount();
+    while (error == NO_ERROR) {
+        if (tempDeletesItself && !SetDeletedOnClose(temp, false)) {
+            error = ::GetLastError();
+            break;
+        }
+        if (::MoveFileExW(tempPath.c_str(), targetPath.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+            tempPath.clear(); // it is the target now
+            break;
+        }
         error = ::GetLastError();
+        if (tempDeletesItself) SetDeletedOnClose(temp, true);
+        if (!HeldByAnotherProgram(error, targetPath)) break;
+        error = ERROR_SHARING_VIOLATION;
+        if (::GetTickCount() - start >= kRenameRetryPeriod) break;
+        ::Sleep(kRenameRetryPause);
+        error = NO_ERROR;
+    }
     if (error != NO_ERROR) Fail(error);
-    tempPath.clear(); // it is the target now
     Discard();
 }
 
@@ -169,12 +246,16 @@ void CSafeFileWriter::Impl::CommitInPlace()
 
 void CSafeFileWriter::Impl::Discard()
 {
+    // A temporary marked for removal goes as its handle closes; its name is not touched again,
+    // as another writer may have made a file of that name by then.
     CloseDescriptor(tempFd);
-    if (!tempPath.empty()) ::DeleteFileW(tempPath.c_str());
+    if (!tempPath.empty() && !tempDeletesItself) ::DeleteFileW(tempPath.c_str());
     tempPath.clear();
+    tempDeletesItself = false;
     CloseDescriptor(targetFd);
     targetPath.clear();
     targetIdentity.reset();
+    keptAttributes = 0;
     pending.clear();
     mode = Mode::closed;
 }
@@ -196,6 +277,7 @@ FileCause CSafeFileWriter::Open(const std::string& path, Target accepted)
     impl->reportPath = path;
     const std::wstring target = Utf8ToWide(path);
     if (NameOf(target).empty()) return FileCause::badPath; // no file name: "" or "folder\"
+    if (const FileCause reserved = ReservedNameCause(target, false); reserved != FileCause::none) return reserved;
     const FileCause cause = impl->OpenTarget(target, accepted);
     if (cause != FileCause::none) impl->Discard();
     return cause;

@@ -1,11 +1,28 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace tavrik::win32 {
 
-// A fresh name for a temporary beside the target `targetName`, of the form
-// platform/temp_name_form.h gives, the name cut in UTF-16 units, never inside a surrogate pair.
-std::wstring TemporaryName(const std::wstring& targetName);
+// The names a temporary of one target takes first. Derived from the target's name, they can be
+// looked up one by one: finding what a killed writer left costs the same in any folder.
+// Writers of one new target at the same time each take a slot of their own.
+inline constexpr int kTemporarySlots = 16;
+
+// The most a temporary of ours holds: the cap on any input, so that no output drawn from one
+// input comes near it. A larger file of the form is not ours.
+inline constexpr std::uint64_t kMaxTemporaryBytes = 64ull * 1024 * 1024;
+
+// The name of a temporary beside the target `targetName`: ".<name>.tavrik-XXXXXXXXXXXX.tmp",
+// the name cut in UTF-16 units, never inside a surrogate pair, with the suffix and the limit
+// of platform/temp_name_form.h. For a slot below kTemporarySlots the twelve letters and digits
+// are a hash of the name and the slot, so that the sweep finds it; for any other, random.
+std::wstring TemporaryName(const std::wstring& targetName, int slot);
+
+// Removes the temporaries of `targetName` in `folder` (empty, or ending in a separator) that
+// writers killed before they could remove them left, where the system could not remove them
+// itself; only what is provably one of ours (see the rule in the definition).
+void RemoveLeftTemporaries(const std::wstring& folder, const std::wstring& targetName);
 
 } // namespace tavrik::win32

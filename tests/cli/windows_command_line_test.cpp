@@ -54,6 +54,57 @@ TEST(WildcardTest, ConvertsEveryFileAPatternMatches)
     EXPECT_NE(none.err.find("tavrik-cli: x*.mem"), std::string::npos) << none.err;
 }
 
+// Names Windows reserves are refused before anything is made, each with the rule it breaks;
+// names that only look like them are written.
+TEST(ReservedNameTest, RefusesEachNameWindowsReservesNamingTheRule)
+{
+    const std::string device =
+        "Windows の装置名 (CON、PRN、AUX、NUL、COM1～COM9、LPT1～LPT9) は、拡張子を付けてもファイル名に使えません";
+    const std::string colon = "ファイル名に「:」は使えません (ドライブ名の後にだけ書けます)";
+    const std::string character = "ファイル名に < > \" | ? * は使えません";
+    const std::string trailing = "ファイル名の末尾に「.」や空白は使えません";
+    testing::CTempDir dir;
+    testing::WriteFileBytes(dir.File("in.mem"), testing::MakeMemImage(testing::MakeNumberedPoints(2)));
+    const struct {
+        std::vector<std::string> command;
+        std::string message;
+    } cases[] = {
+        {{"convert", "-o", "sample.PNT:evil.PNT", "in.mem"}, colon},
+        {{"convert", "-o", dir.File("a:b.PNT"), "in.mem"}, colon},
+        {{"convert", "-o", "a<b.PNT", "in.mem"}, character},
+        {{"convert", "-o", "a>b.PNT", "in.mem"}, character},
+        {{"convert", "-o", "a\"b.PNT", "in.mem"}, character},
+        {{"convert", "-o", "a|b.PNT", "in.mem"}, character},
+        {{"convert", "-o", "a?b.PNT", "in.mem"}, character},
+        {{"convert", "-o", "a*b.PNT", "in.mem"}, character},
+        {{"list", "--csv", "--datum", "wgs84", "-o", "out.csv.", "in.mem"}, trailing},
+        {{"list", "--csv", "--datum", "wgs84", "-o", "out.csv ", "in.mem"}, trailing},
+        {{"convert", "-o", "sub.\\out.PNT", "in.mem"}, trailing},
+        {{"convert", "-o", "sub \\out.PNT", "in.mem"}, trailing},
+        {{"convert", "-o", "CON.pnt", "in.mem"}, device},
+        {{"convert", "-o", "lpt1.PNT", "in.mem"}, device},
+        {{"list", "--csv", "--datum", "wgs84", "-o", "nul", "in.mem"}, device},
+        {{"convert", "-o", "Com9.x.PNT", "in.mem"}, device},
+        {{"convert", "-o", "aux .PNT", "in.mem"}, device},
+        {{"list", "lpt1.mem"}, device},
+        {{"inspect", "CON.PNT"}, device},
+        {{"list", "in.mem:x.mem"}, colon},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command[0] + " " + c.command[c.command.size() - 2]);
+        const testing::CliResult result = testing::RunCli(c.command, dir.Path());
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+        EXPECT_EQ(dir.List(), std::vector<std::string>{"in.mem"});
+    }
+    for (const std::string name : {"CONSOLE.PNT", "COM0.PNT", "LPT10.PNT", "nul_.PNT", "a.b.PNT"}) {
+        SCOPED_TRACE(name);
+        const testing::CliResult result = testing::RunCli({"convert", "-o", name, "in.mem"}, dir.Path());
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_TRUE(fs::exists(fs::path(win32::Utf8ToWide(dir.File(name)))));
+    }
+}
+
 // The zone CliMapTimesFollowTheSystemZone runs the suite in (tests/cli/CMakeLists.txt).
 constexpr wchar_t kZoneOfTheZoneRun[] = L"EST5EDT,M3.2.0,M11.1.0";
 

@@ -1,9 +1,11 @@
 // The file layer on Windows through the mechanisms Windows has instead of flock, permission
 // bits and inodes: sharing modes, the read-only attribute, volume serial and file index.
+#include <algorithm>
 #include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <io.h>
+#include <thread>
 #include <windows.h>
 
 #include "core/conversion/conversion_run.h"
@@ -11,6 +13,7 @@
 #include "core/formats/pnt/point_data_file.h"
 #include "core/points/voice_table.h"
 #include "platform/file.h"
+#include "platform/win32/temp_names.h"
 #include "platform/win32/wide_text.h"
 #include "tests/support/fixed_clock.h"
 #include "tests/support/lock_holder.h"
@@ -71,23 +74,83 @@ TEST(Win32FileTest, AFullDescriptorTableIsTooManyOpenFiles)
     EXPECT_EQ(again.OpenForReading(dir.File("in.mem")), FileCause::none);
 }
 
-TEST(Win32FileTest, AnOpenFileKeepsEveryOtherOpenerOutUntilClosed)
+// Readers share the file with each other, as the shared lock does on Linux, and keep writers out.
+TEST(Win32FileTest, AnOpenInputLetsOtherReadersInAndKeepsWritersOut)
 {
     testing::CTempDir dir;
     const std::string path = dir.File("in.mem");
     testing::WriteFileBytes(path, Bytes(10, 7));
     CFile file;
     ASSERT_EQ(file.OpenForReading(path), FileCause::none);
-    const HANDLE reader = ::CreateFileW(Utf8ToWide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+    CFile second;
+    EXPECT_EQ(second.OpenForReading(path), FileCause::none);
+    const HANDLE writer = ::CreateFileW(Utf8ToWide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    EXPECT_EQ(reader, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(writer, INVALID_HANDLE_VALUE);
     EXPECT_EQ(::GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
     Bytes content(10);
     file.Read(content.data(), content.size());
     EXPECT_EQ(content, Bytes(10, 7));
-    file.Close();
-    CFile again;
-    EXPECT_EQ(again.OpenForReading(path), FileCause::none);
+}
+
+// A reader that does not let the file be removed or renamed, as a virus scanner or an indexer
+// opens it; it lets the writer open the target, and blocks the rename while it holds on.
+HANDLE OpenAsAScannerWould(const std::string& path)
+{
+    return ::CreateFileW(Utf8ToWide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+TEST(Win32FileTest, TheRenameWaitsForAReaderThatLetsGoWithinHalfASecond)
+{
+    testing::CTempDir dir;
+    const std::string path = dir.File("out.PNT");
+    testing::WriteFileBytes(path, Bytes(100, 0xEE));
+    CSafeFileWriter writer;
+    ASSERT_EQ(writer.Open(path), FileCause::none);
+    const Bytes content(64048, 0x5A);
+    writer.Write(content.data(), content.size());
+    const HANDLE scanner = OpenAsAScannerWould(path);
+    ASSERT_NE(scanner, INVALID_HANDLE_VALUE);
+    std::thread release([scanner] {
+        ::Sleep(500);
+        ::CloseHandle(scanner);
+    });
+    const DWORD start = ::GetTickCount();
+    EXPECT_NO_THROW(writer.Commit());
+    const DWORD waited = ::GetTickCount() - start;
+    release.join();
+    EXPECT_GE(waited, 400u);
+    EXPECT_EQ(testing::ReadFileBytes(path), content);
+    EXPECT_EQ(dir.List(), std::vector<std::string>{"out.PNT"});
+}
+
+TEST(Win32FileTest, ARenameBlockedLongerThanASecondIsASharingViolationAndKeepsTheOldFile)
+{
+    testing::CTempDir dir;
+    const std::string path = dir.File("out.PNT");
+    const Bytes old(100, 0xEE);
+    testing::WriteFileBytes(path, old);
+    CSafeFileWriter writer;
+    ASSERT_EQ(writer.Open(path), FileCause::none);
+    const Bytes content(64048, 0x5A);
+    writer.Write(content.data(), content.size());
+    const HANDLE scanner = OpenAsAScannerWould(path);
+    ASSERT_NE(scanner, INVALID_HANDLE_VALUE);
+    const DWORD start = ::GetTickCount();
+    try {
+        writer.Commit();
+        ADD_FAILURE() << "replaced while another program held the file";
+    } catch (const CFileException& error) {
+        EXPECT_EQ(error.cause, FileCause::sharingViolation);
+        EXPECT_EQ(error.Describe(), "ファイル " + path + " の読み書きに失敗しました（ほかのプログラムが使用中です）");
+    }
+    const DWORD waited = ::GetTickCount() - start;
+    ::CloseHandle(scanner);
+    EXPECT_GE(waited, 900u);
+    EXPECT_LT(waited, 3000u);
+    EXPECT_EQ(testing::ReadFileBytes(path), old);
+    EXPECT_EQ(dir.List(), std::vector<std::string>{"out.PNT"});
 }
 
 TEST(Win32FileTest, AFolderOpensButIsNotARegularFile)
@@ -143,7 +206,7 @@ TEST(Win32FileTest, ReplacementIsRefusedAndTheOldFileKeptForEachCause)
         {dir.File("folder.PNT"), FileCause::accessDenied},
         {dir.File("missing\\out.PNT"), FileCause::badPath},
         {dir.File("folder.PNT\\"), FileCause::badPath},
-        {"NUL", FileCause::accessDenied},
+        {"NUL", FileCause::reservedDeviceName},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
@@ -171,6 +234,66 @@ TEST(Win32FileTest, ReplacesAFileWhileKeepingOthersOutAndLeavesNoTemporary)
     writer.Commit();
     EXPECT_EQ(testing::ReadFileBytes(path), content);
     EXPECT_EQ(dir.List(), std::vector<std::string>{"out.PNT"});
+}
+
+// Hidden and System are the user's; Archive marks the changed content for the next backup.
+TEST(Win32FileTest, AReplacedFileKeepsItsHiddenAndSystemAttributesAndIsMarkedForArchiving)
+{
+    constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
+    for (const DWORD old : {DWORD{FILE_ATTRIBUTE_HIDDEN}, DWORD{FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE},
+                            DWORD{FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE}, kKept, DWORD{FILE_ATTRIBUTE_ARCHIVE}}) {
+        SCOPED_TRACE(old);
+        testing::CTempDir dir;
+        const std::string path = dir.File("out.PNT");
+        testing::WriteFileBytes(path, Bytes(100, 0xEE));
+        ASSERT_TRUE(::SetFileAttributesW(Utf8ToWide(path).c_str(), old));
+        CSafeFileWriter writer;
+        ASSERT_EQ(writer.Open(path), FileCause::none);
+        writer.Write("new", 3);
+        writer.Commit();
+        EXPECT_EQ(::GetFileAttributesW(Utf8ToWide(path).c_str()) & kKept, old | FILE_ATTRIBUTE_ARCHIVE);
+        EXPECT_EQ(testing::ReadFileBytes(path), (Bytes{'n', 'e', 'w'}));
+    }
+}
+
+// What a killed writer left is removed before the next replacement of its target; a file of
+// the same form that is not provably ours stays: another name, other links, open elsewhere, a
+// folder, too large.
+TEST(Win32FileTest, TheSweepRemovesOnlyWhatAKilledWriterOfOursLeft)
+{
+    testing::CTempDir dir;
+    const std::string target = dir.File("out.PNT");
+    testing::WriteFileBytes(target, Bytes(100, 0xEE));
+    const auto slot = [&](int k) { return win32::WideToUtf8(win32::TemporaryName(L"out.PNT", k)); };
+    testing::WriteFileBytes(dir.File(slot(0)), Bytes(64048, 1)); // left by a killed writer
+    std::vector<std::string> kept = {".out.PNT.Draft1.tmp", ".out.PNT.backup.tmp",
+                                     ".out.PNT.tavrik-ABCDEFabcdef.tmp", slot(1), slot(2), slot(4)};
+    for (const std::string& name : kept)
+        if (name != slot(4)) testing::WriteFileBytes(dir.File(name), Bytes(10, 2));
+    ASSERT_TRUE(::CreateHardLinkW(Utf8ToWide(dir.File("linked.PNT")).c_str(), Utf8ToWide(dir.File(slot(1))).c_str(),
+                                  nullptr));
+    kept.push_back("linked.PNT");
+    const HANDLE reader = OpenAsAScannerWould(dir.File(slot(2)));
+    ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+    ASSERT_TRUE(std::filesystem::create_directory(std::filesystem::path(Utf8ToWide(dir.File(slot(3))))));
+    kept.push_back(slot(3));
+    {
+        const HANDLE large = ::CreateFileW(Utf8ToWide(dir.File(slot(4))).c_str(), GENERIC_WRITE, 0, nullptr,
+                                           CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(large, INVALID_HANDLE_VALUE);
+        LARGE_INTEGER size{};
+        size.QuadPart = 64ll * 1024 * 1024 + 1;
+        EXPECT_TRUE(::SetFilePointerEx(large, size, nullptr, FILE_BEGIN) && ::SetEndOfFile(large));
+        ::CloseHandle(large);
+    }
+    CSafeFileWriter writer;
+    ASSERT_EQ(writer.Open(target), FileCause::none);
+    writer.Write("new", 3);
+    writer.Commit();
+    ::CloseHandle(reader);
+    kept.push_back("out.PNT");
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(dir.List(), kept);
 }
 
 TEST(Win32FileTest, TargetIdentityIsTheReplacedFilesAndNoneForANewOne)

@@ -9,7 +9,7 @@ namespace tavrik::testing {
 
 // Another process holding an exclusive lock on a file, as a second program that has the file
 // open would. The lock is held from construction until destruction. On Windows the test itself
-// holds the file open, which keeps the other openers out just as another program would.
+// holds the file open for writing, which keeps the other openers out just as another program would.
 class CLockHolder {
 public:
     explicit CLockHolder(const std::string& path);

@@ -88,6 +88,7 @@ TEST(ProgramResourcesTest, BothExecutablesCarryTheIconTheVersionAndTheManifest)
         EXPECT_NE(manifest.find("name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\""), std::string::npos);
         EXPECT_NE(manifest.find("level=\"asInvoker\""), std::string::npos);
         EXPECT_NE(manifest.find("PerMonitorV2"), std::string::npos);
+        EXPECT_NE(manifest.find(">true</longPathAware>"), std::string::npos);
     }
 }
 

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+#include "platform/file_cause.h"
+
+namespace tavrik::win32 {
+
+// Which rule of Windows' file names `path` breaks in any of its parts, FileCause::none when it
+// breaks none: a device name with any extension, a colon but the drive's, one of < > " | ? *
+// (? and * not counted when `wildcardsAllowed`: a pattern that matched nothing is reported as
+// not found), a name ending in a dot or a space. Paths into the device namespace ("\\.\pipe\x")
+// name devices on purpose and are not checked.
+FileCause ReservedNameCause(const std::wstring& path, bool wildcardsAllowed);
+
+} // namespace tavrik::win32
