@@ -1,5 +1,6 @@
 #include "platform/posix/temp_names.h"
 
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
@@ -18,7 +19,7 @@ namespace tavrik::posix {
 namespace {
 
 
-std::string TagFromBytes(const unsigned char (&noise)[kTempTagLength])
+std::string TagFromBytes(const std::array<unsigned char, kTempTagLength>& noise)
 {
     std::string tag;
     for (unsigned char byte : noise) tag += kTempTagAlphabet[byte % kTempTagAlphabet.size()];
@@ -27,8 +28,8 @@ std::string TagFromBytes(const unsigned char (&noise)[kTempTagLength])
 
 std::string RandomTag()
 {
-    unsigned char noise[kTempTagLength];
-    if (::getrandom(noise, sizeof noise, 0) != static_cast<ssize_t>(sizeof noise)) {
+    std::array<unsigned char, kTempTagLength> noise{};
+    if (::getrandom(noise.data(), noise.size(), 0) != static_cast<ssize_t>(noise.size())) {
         // No entropy source: the name is then only unique, which O_EXCL still makes safe.
         static unsigned counter = 0;
         auto seed = static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
@@ -42,21 +43,11 @@ std::string RandomTag()
     return TagFromBytes(noise);
 }
 
-// Twelve letters and digits from the stem and the slot (FNV-1a, then a splitmix64 stream).
 std::string SlotTag(const std::string& stem, int slot)
 {
-    std::uint64_t hash = 0xCBF29CE484222325ULL;
-    for (unsigned char c : stem) hash = (hash ^ c) * 0x100000001B3ULL;
-    hash = (hash ^ static_cast<std::uint64_t>(slot + 1)) * 0x100000001B3ULL;
-    unsigned char noise[kTempTagLength];
-    for (unsigned char& byte : noise) {
-        hash += 0x9E3779B97F4A7C15ULL;
-        std::uint64_t z = hash;
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-        byte = static_cast<unsigned char>((z ^ (z >> 31)) >> 56);
-    }
-    return TagFromBytes(noise);
+    std::uint64_t hash = kSlotHashStart;
+    for (const unsigned char c : stem) hash = SlotHashStep(hash, c);
+    return TagFromBytes(SlotTagBytes(SlotHashStep(hash, static_cast<std::uint64_t>(slot + 1))));
 }
 
 std::string TempStem(const std::string& name)

@@ -4,17 +4,9 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/temp_name_form.h"
+
 namespace tavrik::posix {
-
-// The names a temporary of one target takes first. Derived from the target's name, they can be
-// looked up one by one: finding what a killed writer left costs the same in any folder.
-// Writers of one new target at the same time each take a slot of their own.
-inline constexpr int kTemporarySlots = 16;
-
-// The most a temporary of ours holds: nothing we write comes near it (a point data file is
-// 64048 bytes, a listing of the largest input well under a megabyte); it is the cap on what
-// any input may be, so that no output drawn from one input can exceed it.
-inline constexpr std::uint64_t kMaxTemporaryBytes = 64ull * 1024 * 1024;
 
 // The name of a temporary beside the target `targetName`, of the form platform/temp_name_form.h
 // gives, the name cut at a UTF-8 character boundary. For a slot below

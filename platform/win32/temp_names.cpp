@@ -1,6 +1,7 @@
 #include "platform/win32/temp_names.h"
 
 #include <aclapi.h>
+#include <array>
 #include <random>
 #include <string_view>
 #include <vector>
@@ -12,15 +13,10 @@ namespace tavrik::win32 {
 
 namespace {
 
-// The same marker and tag length as the temporaries of the POSIX writer, so that a name of the
-// form is one no person would choose: a marker of ours and twelve letters or digits.
-constexpr std::wstring_view kMarker = L"tavrik-";
-constexpr std::size_t kTagLength = 12;
-
 // The form's letters are ASCII: each is the same UTF-16 unit.
 std::wstring Wide(std::string_view ascii) { return std::wstring(ascii.begin(), ascii.end()); }
 
-std::wstring TagFromBytes(const unsigned char (&noise)[kTagLength])
+std::wstring TagFromBytes(const std::array<unsigned char, kTempTagLength>& noise)
 {
     std::wstring tag;
     for (const unsigned char byte : noise) tag += static_cast<wchar_t>(kTempTagAlphabet[byte % kTempTagAlphabet.size()]);
@@ -30,29 +26,20 @@ std::wstring TagFromBytes(const unsigned char (&noise)[kTagLength])
 std::wstring RandomTag()
 {
     static std::random_device source;
-    unsigned char noise[kTagLength];
+    std::array<unsigned char, kTempTagLength> noise{};
     for (unsigned char& byte : noise) byte = static_cast<unsigned char>(source());
     return TagFromBytes(noise);
 }
 
-// Twelve letters and digits from the stem and the slot (FNV-1a, then a splitmix64 stream).
+// The stem's UTF-16 units go into the hash a byte at a time, low byte first.
 std::wstring SlotTag(const std::wstring& stem, int slot)
 {
-    std::uint64_t hash = 0xCBF29CE484222325ULL;
+    std::uint64_t hash = kSlotHashStart;
     for (const wchar_t unit : stem) {
-        hash = (hash ^ (static_cast<std::uint64_t>(unit) & 0xFF)) * 0x100000001B3ULL;
-        hash = (hash ^ (static_cast<std::uint64_t>(unit) >> 8)) * 0x100000001B3ULL;
+        hash = SlotHashStep(hash, static_cast<std::uint64_t>(unit) & 0xFF);
+        hash = SlotHashStep(hash, static_cast<std::uint64_t>(unit) >> 8);
     }
-    hash = (hash ^ static_cast<std::uint64_t>(slot + 1)) * 0x100000001B3ULL;
-    unsigned char noise[kTagLength];
-    for (unsigned char& byte : noise) {
-        hash += 0x9E3779B97F4A7C15ULL;
-        std::uint64_t z = hash;
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-        byte = static_cast<unsigned char>((z ^ (z >> 31)) >> 56);
-    }
-    return TagFromBytes(noise);
+    return TagFromBytes(SlotTagBytes(SlotHashStep(hash, static_cast<std::uint64_t>(slot + 1))));
 }
 
 std::wstring Stem(const std::wstring& name)
@@ -114,7 +101,7 @@ std::wstring TemporaryName(const std::wstring& targetName, int slot)
 {
     const std::wstring stem = Stem(targetName);
     const std::wstring tag = slot >= 0 && slot < kTemporarySlots ? SlotTag(stem, slot) : RandomTag();
-    return L"." + stem + L"." + std::wstring(kMarker) + tag + Wide(kTempSuffix);
+    return L"." + stem + L"." + Wide(kTempMarker) + tag + Wide(kTempSuffix);
 }
 
 void RemoveLeftTemporaries(const std::wstring& folder, const std::wstring& targetName)

@@ -3,16 +3,9 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/temp_name_form.h"
+
 namespace tavrik::win32 {
-
-// The names a temporary of one target takes first. Derived from the target's name, they can be
-// looked up one by one: finding what a killed writer left costs the same in any folder.
-// Writers of one new target at the same time each take a slot of their own.
-inline constexpr int kTemporarySlots = 16;
-
-// The most a temporary of ours holds: the cap on any input, so that no output drawn from one
-// input comes near it. A larger file of the form is not ours.
-inline constexpr std::uint64_t kMaxTemporaryBytes = 64ull * 1024 * 1024;
 
 // The name of a temporary beside the target `targetName`: ".<name>.tavrik-XXXXXXXXXXXX.tmp",
 // the name cut in UTF-16 units, never inside a surrogate pair, with the suffix and the limit

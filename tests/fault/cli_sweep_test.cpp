@@ -81,7 +81,7 @@ TEST_F(SweepTest, RemovesOnlyAnUnlockedTemporaryOfOursAndKeepsEveryOtherFileLike
         int made = 0;
         if (c.plant == Plant::otherOwner) made = ::chown(path.c_str(), kNobodyUid, kNobodyUid);
         if (c.plant == Plant::secondLink) made = ::link(path.c_str(), dir.File("second-link").c_str());
-        if (c.plant == Plant::tooLarge) made = ::truncate(path.c_str(), posix::kMaxTemporaryBytes + 1);
+        if (c.plant == Plant::tooLarge) made = ::truncate(path.c_str(), kMaxTemporaryBytes + 1);
         ASSERT_EQ(made, 0) << c.what;
         if (c.plant == Plant::flockHeld || c.plant == Plant::ofdLockHeld || c.plant == Plant::posixLockHeld)
             held.push_back(std::make_unique<CHeldFile>(path, c.plant));

@@ -141,7 +141,7 @@ TEST(TemporaryNameTest, CarriesTheTargetsNameCutAtACharacterBoundaryWithinTheNam
     longName += ".PNT";
     for (const std::string& target : {std::string("route.PNT"), longName}) {
         SCOPED_TRACE(target);
-        for (const int slot : {0, posix::kTemporarySlots - 1, posix::kTemporarySlots}) {
+        for (const int slot : {0, kTemporarySlots - 1, kTemporarySlots}) {
             const std::string temp = posix::TemporaryName(target, slot);
             EXPECT_LE(temp.size(), 255u);
             EXPECT_TRUE(posix::IsTemporaryOf(temp, target)) << temp;
@@ -149,7 +149,7 @@ TEST(TemporaryNameTest, CarriesTheTargetsNameCutAtACharacterBoundaryWithinTheNam
         // A slot's name is the same at every call, and no two slots share one; past the slots, random.
         EXPECT_EQ(posix::TemporaryName(target, 0), posix::TemporaryName(target, 0));
         EXPECT_NE(posix::TemporaryName(target, 0), posix::TemporaryName(target, 1));
-        EXPECT_NE(posix::TemporaryName(target, posix::kTemporarySlots), posix::TemporaryName(target, posix::kTemporarySlots));
+        EXPECT_NE(posix::TemporaryName(target, kTemporarySlots), posix::TemporaryName(target, kTemporarySlots));
         // The stem ends on a whole character: after the leading '.', a multiple of 3 bytes of あ.
         if (target == longName) {
             const std::string temp = posix::TemporaryName(target, 0);
