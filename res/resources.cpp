@@ -100,11 +100,12 @@ constexpr DialogTemplate kConverterDialog{
 };
 
 // The map dialog's points list: what each point will be on the device.
+// The number is left-aligned: the first column of a Win32 list view always is.
 constexpr std::array kMapPointColumns{
-    ListColumnTemplate{"番号", 22, TextAlign::Right},  ListColumnTemplate{"名前", 100, TextAlign::Left},
+    ListColumnTemplate{"番号", 22, TextAlign::Left},   ListColumnTemplate{"名前", 90, TextAlign::Left},
     ListColumnTemplate{"緯度", 48, TextAlign::Right},  ListColumnTemplate{"経度", 52, TextAlign::Right},
-    ListColumnTemplate{"アイコン", 30, TextAlign::Right}, ListColumnTemplate{"音声", 46, TextAlign::Left},
-    ListColumnTemplate{"日時", 52, TextAlign::Left},   ListColumnTemplate{"注意", 30, TextAlign::Left},
+    ListColumnTemplate{"アイコン", 30, TextAlign::Right}, ListColumnTemplate{"音声", 40, TextAlign::Left},
+    ListColumnTemplate{"日時", 70, TextAlign::Left},   ListColumnTemplate{"注意", 24, TextAlign::Left},
 };
 
 // A label in front of the control it names; its mnemonic moves the focus to that control.

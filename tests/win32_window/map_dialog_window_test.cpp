@@ -188,7 +188,7 @@ TEST_F(MapDialogWindowTest, BuildsTheRealControlClassesWithTheirStylesAtTheTempl
         EXPECT_EQ(actual.right, expected.right);
         EXPECT_EQ(actual.bottom, expected.bottom);
     }
-    EXPECT_EQ(seen, 6);
+    EXPECT_EQ(seen, 7); // a list box, a report list, two radio buttons, three check boxes
 
     HWND points = Item(IDC_MAP_POINTS);
     EXPECT_TRUE(::SendMessageW(points, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0) & LVS_EX_FULLROWSELECT);
