@@ -153,8 +153,9 @@ TEST_F(MapDialogWindowTest, BuildsTheRealControlClassesWithTheirStylesAtTheTempl
         LONG styleBits;
     };
     const Expected kinds[] = {
-        {ControlKind::ListBox, L"ListBox", LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_BORDER},
-        {ControlKind::ReportList, L"SysListView32", LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_BORDER},
+        // The lists draw their border and scroll bar themselves and drop those bits.
+        {ControlKind::ListBox, L"ListBox", LBS_NOTIFY | LBS_NOINTEGRALHEIGHT},
+        {ControlKind::ReportList, L"SysListView32", LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS},
         {ControlKind::RadioButton, L"Button", BS_AUTORADIOBUTTON},
         {ControlKind::CheckBox, L"Button", BS_AUTOCHECKBOX},
     };
@@ -177,9 +178,12 @@ TEST_F(MapDialogWindowTest, BuildsTheRealControlClassesWithTheirStylesAtTheTempl
             EXPECT_EQ((style & WS_GROUP) != 0, control.style.group);
         }
         if (control.kind == ControlKind::ComboBox || control.kind == ControlKind::UpDown) continue;
-        RECT expected{control.rect.x, control.rect.y, control.rect.x + control.rect.width,
-                      control.rect.y + control.rect.height};
-        ::MapDialogRect(dialog, &expected);
+        // The dialog manager maps the origin and the size each on its own.
+        RECT origin{control.rect.x, control.rect.y, 0, 0};
+        RECT size{0, 0, control.rect.width, control.rect.height};
+        ::MapDialogRect(dialog, &origin);
+        ::MapDialogRect(dialog, &size);
+        const RECT expected{origin.left, origin.top, origin.left + size.right, origin.top + size.bottom};
         RECT actual{};
         ::GetWindowRect(item, &actual);
         ::MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&actual), 2);
