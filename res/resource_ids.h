@@ -5,6 +5,7 @@ namespace tavrik {
 // Dialog templates.
 inline constexpr int IDD_ABOUTBOX = 100;
 inline constexpr int IDD_CONVERTER_DIALOG = 102;
+inline constexpr int IDD_MAP_DIALOG = 103;
 
 // String table: the About item of the system menu.
 inline constexpr int IDS_ABOUTBOX = 101;
@@ -24,8 +25,29 @@ inline constexpr int IDC_ICON_NUMBER = 1010;
 inline constexpr int IDC_ICON_SPIN = 1020;
 inline constexpr int IDC_VOICE = 1022;
 
+// Controls of the dialog that converts map files.
+inline constexpr int IDC_MAP_INPUT_LIST = 1030;
+inline constexpr int IDC_MAP_ADD_INPUT = 1031;
+inline constexpr int IDC_MAP_REMOVE_INPUT = 1032;
+inline constexpr int IDC_MAP_MOVE_UP = 1033;
+inline constexpr int IDC_MAP_MOVE_DOWN = 1034;
+inline constexpr int IDC_MAP_POINTS = 1035;
+inline constexpr int IDC_MAP_SUMMARY = 1036;
+inline constexpr int IDC_MAP_DATUM_TOKYO = 1037;
+inline constexpr int IDC_MAP_DATUM_WGS84 = 1038;
+inline constexpr int IDC_MAP_SKIP_OUTSIDE = 1039;
+inline constexpr int IDC_MAP_ALL_POINTS = 1040;
+inline constexpr int IDC_MAP_SPREAD = 1041;
+inline constexpr int IDC_MAP_ICON_NUMBER = 1042;
+inline constexpr int IDC_MAP_ICON_SPIN = 1043;
+inline constexpr int IDC_MAP_VOICE = 1044;
+inline constexpr int IDC_MAP_OUTPUT_PATH = 1045;
+inline constexpr int IDC_MAP_BROWSE_OUTPUT = 1046;
+
 // Menu command "バーション" of the "ヘルプ" menu.
 inline constexpr int ID_HELP_VERSION = 32774;
+// Menu command "地図ファイルから変換" of the "ファイル" menu.
+inline constexpr int ID_FILE_MAP_CONVERT = 32775;
 
 // System-menu command of the About item (compared after masking with 0xFFF0).
 inline constexpr unsigned IDM_ABOUTBOX = 0x0010;

@@ -35,7 +35,11 @@ constexpr DialogTemplate kAboutBox{
 constexpr std::array kHelpMenuItems{
     MenuItemTemplate{ID_HELP_VERSION, "バーション"},
 };
+constexpr std::array kFileMenuItems{
+    MenuItemTemplate{ID_FILE_MAP_CONVERT, "地図ファイルから変換(&M)..."},
+};
 constexpr std::array kMainMenuPopups{
+    PopupMenuTemplate{"ファイル(&F)", kFileMenuItems},
     PopupMenuTemplate{"ヘルプ", kHelpMenuItems},
 };
 constexpr MenuTemplate kMainMenu{IDR_MAIN_MENU, kMainMenuPopups};
@@ -95,16 +99,109 @@ constexpr DialogTemplate kConverterDialog{
     .controls = kConverterControls,
 };
 
+// The map dialog's points list: what each point will be on the device.
+// The number is left-aligned: the first column of a Win32 list view always is.
+constexpr std::array kMapPointColumns{
+    ListColumnTemplate{"番号", 22, TextAlign::Left},   ListColumnTemplate{"名前", 90, TextAlign::Left},
+    ListColumnTemplate{"緯度", 48, TextAlign::Right},  ListColumnTemplate{"経度", 52, TextAlign::Right},
+    ListColumnTemplate{"アイコン", 30, TextAlign::Right}, ListColumnTemplate{"音声", 40, TextAlign::Left},
+    ListColumnTemplate{"日時", 70, TextAlign::Left},   ListColumnTemplate{"注意", 24, TextAlign::Left},
+};
+
+// A label in front of the control it names; its mnemonic moves the focus to that control.
+constexpr ControlStyle kMapLabelStyle{.group = true};
+constexpr ControlStyle kMapRowLabelStyle{.group = true, .verticallyCentred = true};
+constexpr ControlStyle kMapButtonStyle{.tabStop = true};
+
+// Map dialog, in tab order: each label comes just before the control it names. The first radio
+// button starts the group of the two; the check box after them starts the next group.
+constexpr std::array kMapControls{
+    ControlTemplate{.id = IDC_STATIC, .kind = ControlKind::StaticText, .text = "入力ファイル(&I)",
+                    .rect = {7, 7, 120, 8}, .style = kMapLabelStyle},
+    ControlTemplate{.id = IDC_MAP_INPUT_LIST, .kind = ControlKind::ListBox, .text = "",
+                    .rect = {7, 17, 320, 62},
+                    .style = {.tabStop = true, .group = true, .border = true, .verticalScroll = true}},
+    ControlTemplate{.id = IDC_MAP_ADD_INPUT, .kind = ControlKind::PushButton, .text = "追加(&A)...",
+                    .rect = {335, 17, 58, 14}, .style = {.tabStop = true, .group = true}},
+    ControlTemplate{.id = IDC_MAP_REMOVE_INPUT, .kind = ControlKind::PushButton, .text = "削除(&D)",
+                    .rect = {335, 33, 58, 14}, .style = kMapButtonStyle},
+    ControlTemplate{.id = IDC_MAP_MOVE_UP, .kind = ControlKind::PushButton, .text = "上へ(&U)",
+                    .rect = {335, 49, 58, 14}, .style = kMapButtonStyle},
+    ControlTemplate{.id = IDC_MAP_MOVE_DOWN, .kind = ControlKind::PushButton, .text = "下へ(&N)",
+                    .rect = {335, 65, 58, 14}, .style = kMapButtonStyle},
+    ControlTemplate{.id = IDC_STATIC, .kind = ControlKind::StaticText, .text = "変換する地点(&P)",
+                    .rect = {7, 86, 200, 8}, .style = kMapLabelStyle},
+    ControlTemplate{.id = IDC_MAP_POINTS, .kind = ControlKind::ReportList, .text = "",
+                    .rect = {7, 96, 386, 110}, .style = {.tabStop = true, .group = true, .border = true},
+                    .columns = kMapPointColumns},
+    ControlTemplate{.id = IDC_MAP_SUMMARY, .kind = ControlKind::StaticText, .text = "0 / 250 地点",
+                    .rect = {7, 209, 386, 8}, .style = {.group = true, .noPrefix = true}},
+    ControlTemplate{.id = IDC_STATIC, .kind = ControlKind::GroupBox, .text = "機器の測地系",
+                    .rect = {7, 222, 110, 44}, .style = {}},
+    ControlTemplate{.id = IDC_MAP_DATUM_TOKYO, .kind = ControlKind::RadioButton, .text = "日本測地系(&T)",
+                    .rect = {15, 235, 94, 10}, .style = {.tabStop = true, .group = true}},
+    ControlTemplate{.id = IDC_MAP_DATUM_WGS84, .kind = ControlKind::RadioButton, .text = "世界測地系(&W)",
+                    .rect = {15, 249, 94, 10}, .style = {}},
+    ControlTemplate{.id = IDC_MAP_SKIP_OUTSIDE, .kind = ControlKind::CheckBox, .text = "機器に入らない地点を除く(&S)",
+                    .rect = {124, 226, 150, 10}, .style = {.tabStop = true, .group = true}},
+    ControlTemplate{.id = IDC_MAP_ALL_POINTS, .kind = ControlKind::CheckBox, .text = "ルートとトラックの点も使う(&R)",
+                    .rect = {124, 240, 150, 10}, .style = kMapButtonStyle},
+    ControlTemplate{.id = IDC_MAP_SPREAD, .kind = ControlKind::CheckBox, .text = "全体から均等に選ぶ(&E)",
+                    .rect = {134, 254, 140, 10}, .style = kMapButtonStyle},
+    ControlTemplate{.id = IDC_STATIC, .kind = ControlKind::StaticText, .text = "アイコン(&K)",
+                    .rect = {282, 226, 42, 13}, .style = kMapRowLabelStyle},
+    ControlTemplate{.id = IDC_MAP_ICON_NUMBER, .kind = ControlKind::Edit, .text = "",
+                    .rect = {326, 226, 40, 13},
+                    .style = {.tabStop = true, .group = true, .border = true, .align = TextAlign::Right,
+                              .autoHScroll = true}},
+    ControlTemplate{.id = IDC_MAP_ICON_SPIN, .kind = ControlKind::UpDown, .text = "",
+                    .rect = {366, 226, 9, 13},
+                    .style = {.setBuddyInt = true, .alignRight = true, .arrowKeys = true}},
+    ControlTemplate{.id = IDC_STATIC, .kind = ControlKind::StaticText, .text = "音声案内(&V)",
+                    .rect = {282, 245, 42, 13}, .style = kMapRowLabelStyle},
+    ControlTemplate{.id = IDC_MAP_VOICE, .kind = ControlKind::ComboBox, .text = "",
+                    .rect = {326, 245, 67, 94},
+                    .style = {.tabStop = true, .group = true, .dropDownEdit = false, .verticalScroll = true,
+                              .notifyChange = true}},
+    ControlTemplate{.id = IDC_STATIC, .kind = ControlKind::StaticText, .text = "出力ファイル(&O)",
+                    .rect = {7, 274, 54, 13}, .style = kMapRowLabelStyle},
+    ControlTemplate{.id = IDC_MAP_OUTPUT_PATH, .kind = ControlKind::Edit, .text = "",
+                    .rect = {63, 274, 272, 13}, .style = {.tabStop = true, .group = true, .border = true,
+                                                         .autoHScroll = true}},
+    ControlTemplate{.id = IDC_MAP_BROWSE_OUTPUT, .kind = ControlKind::PushButton, .text = "参照(&B)",
+                    .rect = {343, 273, 50, 14}, .style = kMapButtonStyle},
+    ControlTemplate{.id = IDOK, .kind = ControlKind::DefaultPushButton, .text = "変換(&C)",
+                    .rect = {287, 294, 50, 14}, .style = {.tabStop = true, .group = true}},
+    ControlTemplate{.id = IDCANCEL, .kind = ControlKind::PushButton, .text = "キャンセル",
+                    .rect = {343, 294, 50, 14}, .style = kMapButtonStyle},
+};
+
+// Map dialog: popup, caption, system menu, modal frame, set-font; extended: application window
+// (it is the program's only window when opened from the command line), accept files.
+constexpr DialogTemplate kMapDialog{
+    .id = IDD_MAP_DIALOG,
+    .width = 400,
+    .height = 315,
+    .caption = "地図ファイルから変換",
+    .font = {9, kDialogFontFace, 1},
+    .menu = nullptr,
+    .style = {.popup = true, .caption = true, .systemMenu = true, .modalFrame = true, .setFont = true,
+              .appWindow = true, .acceptFiles = true},
+    .controls = kMapControls,
+};
+
 } // namespace
 
 const DialogTemplate& AboutBoxTemplate() { return kAboutBox; }
 const DialogTemplate& ConverterDialogTemplate() { return kConverterDialog; }
+const DialogTemplate& MapDialogTemplate() { return kMapDialog; }
 const MenuTemplate& MainMenuTemplate() { return kMainMenu; }
 
 const DialogTemplate* FindDialogTemplate(int id)
 {
     if (id == IDD_ABOUTBOX) return &kAboutBox;
     if (id == IDD_CONVERTER_DIALOG) return &kConverterDialog;
+    if (id == IDD_MAP_DIALOG) return &kMapDialog;
     return nullptr;
 }
 

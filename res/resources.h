@@ -10,6 +10,8 @@ namespace tavrik {
 const DialogTemplate& AboutBoxTemplate();
 // The main dialog, template 102, with menu 131.
 const DialogTemplate& ConverterDialogTemplate();
+// The dialog that converts map files, template 103.
+const DialogTemplate& MapDialogTemplate();
 // Menu 131.
 const MenuTemplate& MainMenuTemplate();
 

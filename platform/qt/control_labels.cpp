@@ -12,6 +12,11 @@ bool Contains(const DialogRect& outer, const DialogRect& inner)
 
 bool SharesARow(const DialogRect& a, const DialogRect& b) { return a.y < b.y + b.height && b.y < a.y + a.height; }
 
+bool SharesAColumn(const DialogRect& a, const DialogRect& b) { return a.x < b.x + b.width && b.x < a.x + a.width; }
+
+// A label ends at most this many dialog units above the control it names.
+constexpr int kMaxGapBelowLabel = 4;
+
 int Area(const DialogRect& rect) { return rect.width * rect.height; }
 
 } // namespace
@@ -20,6 +25,7 @@ const ControlTemplate* LabelOf(const DialogTemplate& dialogTemplate, const Contr
 {
     const ControlTemplate* group = nullptr;
     const ControlTemplate* left = nullptr;
+    const ControlTemplate* above = nullptr;
     for (const ControlTemplate& other : dialogTemplate.controls) {
         if (&other == &control || other.text.empty()) continue;
         if (other.kind == ControlKind::GroupBox && Contains(other.rect, control.rect)) {
@@ -27,9 +33,14 @@ const ControlTemplate* LabelOf(const DialogTemplate& dialogTemplate, const Contr
         } else if (other.kind == ControlKind::StaticText && SharesARow(other.rect, control.rect)
                    && other.rect.x + other.rect.width <= control.rect.x) {
             if (left == nullptr || other.rect.x > left->rect.x) left = &other;
+        } else if (other.kind == ControlKind::StaticText && SharesAColumn(other.rect, control.rect)
+                   && other.rect.y + other.rect.height <= control.rect.y
+                   && other.rect.y + other.rect.height >= control.rect.y - kMaxGapBelowLabel) {
+            if (above == nullptr || other.rect.y > above->rect.y) above = &other;
         }
     }
-    return group != nullptr ? group : left;
+    if (group != nullptr) return group;
+    return left != nullptr ? left : above;
 }
 
 } // namespace tavrik

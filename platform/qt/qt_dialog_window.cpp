@@ -2,12 +2,15 @@
 
 #include <algorithm>
 
+#include <QAbstractButton>
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMetaObject>
-#include <QPushButton>
+#include <QTreeWidget>
 
 #include "platform/qt/dialog_widget.h"
 #include "platform/qt/icon_resources.h"
@@ -75,7 +78,7 @@ void CQtDialogWindow::SetControlText(int id, const std::string& text)
         edit->setText(value);
         // A new text shows from its start, as the edit field scrolls back on a new text.
         edit->setCursorPosition(0);
-    } else if (auto* button = qobject_cast<QPushButton*>(widget)) {
+    } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
         button->setText(value);
     } else if (auto* group = qobject_cast<QGroupBox*>(widget)) {
         group->setTitle(value);
@@ -92,7 +95,7 @@ std::string CQtDialogWindow::GetControlText(int id) const
     QWidget* widget = ControlWidget(id);
     if (control == nullptr) return {};
     if (auto* edit = qobject_cast<QLineEdit*>(widget)) return FromQt(edit->text());
-    if (auto* button = qobject_cast<QPushButton*>(widget)) return FromQt(button->text());
+    if (auto* button = qobject_cast<QAbstractButton*>(widget)) return FromQt(button->text());
     if (auto* group = qobject_cast<QGroupBox*>(widget)) return FromQt(group->title());
     if (auto* label = qobject_cast<QLabel*>(widget); label && control->kind == ControlKind::StaticText)
         return FromQt(StaticTextOf(label));
@@ -169,6 +172,118 @@ int CQtDialogWindow::GetCurSel(int id) const
     if (combo == nullptr) return CB_ERR;
     const int index = combo->currentIndex();
     return index < 0 ? CB_ERR : index;
+}
+
+namespace {
+
+int RowCountOf(QWidget* widget)
+{
+    if (auto* list = qobject_cast<QListWidget*>(widget)) return list->count();
+    if (auto* report = qobject_cast<QTreeWidget*>(widget)) return report->topLevelItemCount();
+    return 0;
+}
+
+bool IsRowList(QWidget* widget)
+{
+    return qobject_cast<QListWidget*>(widget) != nullptr || qobject_cast<QTreeWidget*>(widget) != nullptr;
+}
+
+} // namespace
+
+int CQtDialogWindow::InsertRow(int id, int row, const std::vector<std::string>& texts)
+{
+    QWidget* widget = ControlWidget(id);
+    if (!IsRowList(widget)) return -1;
+    const int count = RowCountOf(widget);
+    const int at = row < 0 || row > count ? count : row;
+    if (auto* list = qobject_cast<QListWidget*>(widget)) {
+        list->insertItem(at, texts.empty() ? QString() : ToQt(texts.front()));
+        return at;
+    }
+    auto* report = qobject_cast<QTreeWidget*>(widget);
+    const ControlTemplate* control = ControlOf(id);
+    auto* item = new QTreeWidgetItem;
+    for (std::size_t i = 0; i < control->columns.size(); ++i) {
+        const int column = static_cast<int>(i);
+        if (i < texts.size()) item->setText(column, ToQt(texts[i]));
+        const TextAlign align = control->columns[i].align;
+        item->setTextAlignment(column, (align == TextAlign::Right    ? Qt::AlignRight
+                                        : align == TextAlign::Centre ? Qt::AlignHCenter
+                                                                     : Qt::AlignLeft)
+                                           | Qt::AlignVCenter);
+    }
+    report->insertTopLevelItem(at, item);
+    return at;
+}
+
+void CQtDialogWindow::DeleteRow(int id, int row)
+{
+    QWidget* widget = ControlWidget(id);
+    if (row < 0 || row >= RowCountOf(widget)) return;
+    if (auto* list = qobject_cast<QListWidget*>(widget)) delete list->takeItem(row);
+    if (auto* report = qobject_cast<QTreeWidget*>(widget)) delete report->takeTopLevelItem(row);
+}
+
+void CQtDialogWindow::ClearRows(int id)
+{
+    QWidget* widget = ControlWidget(id);
+    if (auto* list = qobject_cast<QListWidget*>(widget)) list->clear();
+    if (auto* report = qobject_cast<QTreeWidget*>(widget)) report->clear();
+}
+
+int CQtDialogWindow::GetRowCount(int id) const { return RowCountOf(ControlWidget(id)); }
+
+void CQtDialogWindow::SetSelectedRow(int id, int row)
+{
+    QWidget* widget = ControlWidget(id);
+    const bool valid = row >= 0 && row < RowCountOf(widget);
+    if (auto* list = qobject_cast<QListWidget*>(widget)) {
+        list->clearSelection();
+        if (!valid) return;
+        list->setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
+        list->scrollToItem(list->item(row));
+    } else if (auto* report = qobject_cast<QTreeWidget*>(widget)) {
+        report->clearSelection();
+        if (!valid) return;
+        QTreeWidgetItem* item = report->topLevelItem(row);
+        report->setCurrentItem(item, 0, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        report->scrollToItem(item);
+    }
+}
+
+int CQtDialogWindow::GetSelectedRow(int id) const
+{
+    QWidget* widget = ControlWidget(id);
+    if (auto* list = qobject_cast<QListWidget*>(widget)) {
+        const QList<QListWidgetItem*> selected = list->selectedItems();
+        return selected.isEmpty() ? -1 : list->row(selected.front());
+    }
+    if (auto* report = qobject_cast<QTreeWidget*>(widget)) {
+        const QList<QTreeWidgetItem*> selected = report->selectedItems();
+        return selected.isEmpty() ? -1 : report->indexOfTopLevelItem(selected.front());
+    }
+    return -1;
+}
+
+void CQtDialogWindow::SetCheck(int id, bool checked)
+{
+    const ControlTemplate* control = ControlOf(id);
+    if (control == nullptr || (control->kind != ControlKind::RadioButton && control->kind != ControlKind::CheckBox))
+        return;
+    auto* button = qobject_cast<QAbstractButton*>(ControlWidget(id));
+    QButtonGroup* group = button->group();
+    // An exclusive group never lets its checked button go by itself.
+    if (group != nullptr && !checked) group->setExclusive(false);
+    button->setChecked(checked);
+    if (group != nullptr && !checked) group->setExclusive(true);
+}
+
+bool CQtDialogWindow::GetCheck(int id) const
+{
+    const ControlTemplate* control = ControlOf(id);
+    if (control == nullptr || (control->kind != ControlKind::RadioButton && control->kind != ControlKind::CheckBox))
+        return false;
+    return qobject_cast<QAbstractButton*>(ControlWidget(id))->isChecked();
 }
 
 void CQtDialogWindow::SetUpDownBuddy(int id, int buddyId)

@@ -10,6 +10,7 @@
 #include "platform/qt/dialog_units.h"
 #include "platform/window/window_backend.h"
 
+class QButtonGroup;
 class QDialog;
 class QMenuBar;
 class QPoint;
@@ -62,6 +63,16 @@ public:
     void SetUpDownPos(int id, int pos) override;
     UpDownReading GetUpDownPos(int id) override;
 
+    int InsertRow(int id, int row, const std::vector<std::string>& texts) override;
+    void DeleteRow(int id, int row) override;
+    void ClearRows(int id) override;
+    int GetRowCount(int id) const override;
+    void SetSelectedRow(int id, int row) override;
+    int GetSelectedRow(int id) const override;
+
+    void SetCheck(int id, bool checked) override;
+    bool GetCheck(int id) const override;
+
     // The Qt side, for the backend (owners of message boxes and file dialogs) and for tests.
     QDialog* Dialog() const;
     QWidget* ClientArea() const { return client; }
@@ -97,6 +108,9 @@ private:
     void BuildMenuBar();
     void BuildControls();
     QWidget* BuildControl(const ControlTemplate& control);
+    QWidget* BuildReportList(const ControlTemplate& control);
+    // Radio buttons of one template group are exclusive among themselves only.
+    QButtonGroup* RadioGroupOf(const ControlTemplate& control);
     void SetTabOrder();
     void SetAccessibleNames();
     // Alt+Space, Shift+F10, the menu key and F10.
@@ -116,6 +130,7 @@ private:
     DialogBaseUnits units;
     std::vector<QWidget*> widgets;           // template order
     std::map<int, CUpDownModel> upDowns;     // by up-down id
+    std::map<const ControlTemplate*, QButtonGroup*> radioGroups; // by the group's first control
     std::vector<SystemMenuEntry> systemMenu; // appended items
     std::unique_ptr<QObject> eventFilter;
 };

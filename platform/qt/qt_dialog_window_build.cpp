@@ -2,12 +2,18 @@
 #include "platform/qt/qt_dialog_window.h"
 
 #include <QAction>
+#include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMetaObject>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTreeWidget>
 
 #include "platform/qt/control_labels.h"
 #include "platform/qt/dialog_combo_box.h"
@@ -24,6 +30,9 @@
 namespace tavrik {
 
 namespace {
+
+// Whether the template makes a radio button a tab stop, kept on its widget.
+constexpr char kTabStopProperty[] = "tavrikTabStop";
 
 // The size of a static icon control: the icon's own, whatever the template's rectangle.
 constexpr int kIconSize = 32;
@@ -123,7 +132,9 @@ void CQtDialogWindow::SetAccessibleNames()
     // list by its value and find its label through that relation).
     for (std::size_t i = 0; i < widgets.size(); ++i) {
         const ControlTemplate& control = dialogTemplate.controls[i];
-        if (control.kind != ControlKind::Edit && control.kind != ControlKind::ComboBox) continue;
+        if (control.kind != ControlKind::Edit && control.kind != ControlKind::ComboBox
+            && control.kind != ControlKind::ListBox && control.kind != ControlKind::ReportList)
+            continue;
         const ControlTemplate* label = LabelOf(dialogTemplate, control);
         if (label == nullptr) continue;
         const QString name = ShownStaticText(label->style, ToQt(label->text));
@@ -131,7 +142,11 @@ void CQtDialogWindow::SetAccessibleNames()
         if (auto* combo = qobject_cast<QComboBox*>(widgets[i]); combo && combo->lineEdit())
             combo->lineEdit()->setAccessibleName(name);
         const auto labelIndex = static_cast<std::size_t>(label - dialogTemplate.controls.data());
-        if (auto* labelWidget = qobject_cast<QLabel*>(widgets[labelIndex])) labelWidget->setBuddy(widgets[i]);
+        if (auto* labelWidget = qobject_cast<QLabel*>(widgets[labelIndex])) {
+            labelWidget->setBuddy(widgets[i]);
+            // With its buddy the label shows its mnemonic, which moves the focus there.
+            SetStaticText(labelWidget, label->style, ToQt(label->text));
+        }
     }
 }
 
@@ -199,6 +214,33 @@ QWidget* CQtDialogWindow::BuildControl(const ControlTemplate& control)
         upDowns.try_emplace(id); // a model of its own, at the range 0..100 and the position 0 until set
         return arrows;
     }
+    case ControlKind::ListBox: {
+        auto* list = new QListWidget(client);
+        list->setGeometry(rect);
+        list->setSelectionMode(QAbstractItemView::SingleSelection);
+        list->setUniformItemSizes(true);
+        list->setFrameShape(style.border ? QFrame::StyledPanel : QFrame::NoFrame);
+        list->setVerticalScrollBarPolicy(style.verticalScroll ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+        list->setFocusPolicy(focus);
+        return list;
+    }
+    case ControlKind::ReportList: return BuildReportList(control);
+    case ControlKind::RadioButton:
+    case ControlKind::CheckBox: {
+        QAbstractButton* button = nullptr;
+        if (control.kind == ControlKind::CheckBox) {
+            button = new QCheckBox(ToQt(control.text), client);
+        } else {
+            auto* radio = new QRadioButton(ToQt(control.text), client);
+            radio->setProperty(kTabStopProperty, style.tabStop);
+            RadioGroupOf(control)->addButton(radio);
+            button = radio;
+        }
+        button->setGeometry(rect);
+        button->setFocusPolicy(focus);
+        QObject::connect(button, &QAbstractButton::clicked, dialog, [this, id] { events.OnCommand(id); });
+        return button;
+    }
     case ControlKind::ComboBox: {
         // The template's height includes the opened list; the closed box is as high as its
         // font needs, and the list takes the rest.
@@ -209,10 +251,60 @@ QWidget* CQtDialogWindow::BuildControl(const ControlTemplate& control)
         combo->setGeometry(rect.x(), rect.y(), rect.width(), closedHeight);
         combo->SetListHeight(rect.height() - closedHeight);
         if (combo->lineEdit() != nullptr) combo->lineEdit()->installEventFilter(eventFilter.get());
+        if (style.notifyChange)
+            QObject::connect(combo, &QComboBox::activated, dialog, [this, id] { events.OnCommand(id); });
         return combo;
     }
     }
     return new QWidget(client);
+}
+
+QWidget* CQtDialogWindow::BuildReportList(const ControlTemplate& control)
+{
+    auto* list = new QTreeWidget(client);
+    list->setGeometry(units.ToPixels(control.rect));
+    list->setRootIsDecorated(false);
+    list->setItemsExpandable(false);
+    list->setUniformRowHeights(true);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->setAllColumnsShowFocus(true); // the whole row shows as selected
+    list->setFrameShape(control.style.border ? QFrame::StyledPanel : QFrame::NoFrame);
+    list->setFocusPolicy(control.style.tabStop ? Qt::StrongFocus : Qt::ClickFocus);
+    list->setColumnCount(static_cast<int>(control.columns.size()));
+    QHeaderView* header = list->header();
+    header->setStretchLastSection(false);
+    header->setSectionsMovable(false);
+    auto* titles = new QTreeWidgetItem;
+    for (std::size_t i = 0; i < control.columns.size(); ++i) {
+        const ListColumnTemplate& column = control.columns[i];
+        const int index = static_cast<int>(i);
+        titles->setText(index, ToQt(column.title));
+        titles->setTextAlignment(index, HorizontalAlignment(column.align) | Qt::AlignVCenter);
+        header->resizeSection(index, units.ToPixelsX(column.width));
+    }
+    list->setHeaderItem(titles);
+    return list;
+}
+
+QButtonGroup* CQtDialogWindow::RadioGroupOf(const ControlTemplate& control)
+{
+    const ControlTemplate* first = dialogTemplate.GroupOf(control).data();
+    QButtonGroup*& group = radioGroups[first];
+    if (group == nullptr) {
+        group = new QButtonGroup(dialog);
+        group->setExclusive(true);
+        // As the dialog manager does, the Tab key stops at the checked button of a group; with
+        // none checked, at the buttons the template makes tab stops.
+        QObject::connect(group, &QButtonGroup::buttonToggled, group, [group] {
+            const bool anyChecked = group->checkedButton() != nullptr;
+            for (QAbstractButton* button : group->buttons()) {
+                const bool stop = anyChecked ? button->isChecked() : button->property(kTabStopProperty).toBool();
+                button->setFocusPolicy(stop ? Qt::StrongFocus : Qt::ClickFocus);
+            }
+        });
+    }
+    return group;
 }
 
 void CQtDialogWindow::SetStackingOrder()

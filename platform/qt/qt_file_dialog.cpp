@@ -127,4 +127,17 @@ std::optional<std::string> RunQtFileDialog(QWidget* owner, const FileDialogOptio
     return QFile::encodeName(QFileInfo(chosen.first()).absoluteFilePath()).toStdString();
 }
 
+std::vector<std::string> RunQtOpenFilesDialog(QWidget* owner, const FileDialogOptions& options)
+{
+    FileDialogOptions openOptions = options;
+    openOptions.openMode = true;
+    CFileSelectionDialog dialog(owner, openOptions);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    if (dialog.exec() != QDialog::Accepted) return {};
+    std::vector<std::string> paths;
+    for (const QString& chosen : dialog.selectedFiles())
+        paths.push_back(QFile::encodeName(QFileInfo(chosen).absoluteFilePath()).toStdString());
+    return paths;
+}
+
 } // namespace tavrik

@@ -26,5 +26,8 @@ private:
 
 // Runs the dialog modally over `owner`: the chosen file's absolute path, or nothing on cancel.
 std::optional<std::string> RunQtFileDialog(QWidget* owner, const FileDialogOptions& options);
+// An open dialog in which several existing files may be chosen: their absolute paths, or none
+// on cancel.
+std::vector<std::string> RunQtOpenFilesDialog(QWidget* owner, const FileDialogOptions& options);
 
 } // namespace tavrik

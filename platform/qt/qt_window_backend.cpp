@@ -43,4 +43,9 @@ std::optional<std::string> CQtWindowBackend::RunFileDialog(IWindow* owner, const
     return RunQtFileDialog(QtWidgetOf(owner), options);
 }
 
+std::vector<std::string> CQtWindowBackend::RunOpenFilesDialog(IWindow* owner, const FileDialogOptions& options)
+{
+    return RunQtOpenFilesDialog(QtWidgetOf(owner), options);
+}
+
 } // namespace tavrik

@@ -20,6 +20,7 @@ public:
                         MessageIcon icon) override;
 
     std::optional<std::string> RunFileDialog(IWindow* owner, const FileDialogOptions& options) override;
+    std::vector<std::string> RunOpenFilesDialog(IWindow* owner, const FileDialogOptions& options) override;
 };
 
 } // namespace tavrik

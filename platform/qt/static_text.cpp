@@ -30,7 +30,9 @@ QString ShownStaticText(const ControlStyle& style, const QString& text)
 void SetStaticText(QLabel* label, const ControlStyle& style, const QString& text)
 {
     label->setProperty(kRawTextProperty, text);
-    label->setText(ShownStaticText(style, text));
+    // A label with a buddy draws its mnemonic underlined and moves the focus there on Alt and
+    // the letter; without one, QLabel would show the '&'.
+    label->setText(label->buddy() != nullptr && !style.noPrefix ? text : ShownStaticText(style, text));
 }
 
 QString StaticTextOf(const QLabel* label) { return label->property(kRawTextProperty).toString(); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <span>
 #include <string_view>
 
@@ -26,6 +27,10 @@ enum class ControlKind {
     StaticIcon,        // shows the icon resource `iconId`
     UpDown,            // a pair of arrows that steps a number shown in its buddy field
     ComboBox,          // a drop-down list; with `dropDownEdit` also an edit field on top
+    ListBox,           // a list of one-line texts, at most one row selected
+    ReportList,        // a list of rows under column headers (`columns`), at most one row selected
+    RadioButton,       // checked by a click; unchecks the other radio buttons of its group
+    CheckBox,          // a click toggles it
 };
 
 enum class TextAlign { Left, Centre, Right };
@@ -45,11 +50,21 @@ struct ControlStyle {
     bool noPrefix = false;       // '&' is shown as it is, not as a mnemonic
     // Combo boxes.
     bool dropDownEdit = false;   // false: the user can only pick a row of the list
-    bool verticalScroll = false; // the opened list scrolls
+    bool verticalScroll = false; // combo boxes: the opened list scrolls; list boxes: a scroll bar
+    // Combo boxes: the user's choice of a row is delivered as OnCommand(id).
+    bool notifyChange = false;
     // Up-down controls.
     bool setBuddyInt = false;    // the buddy field shows the position as a decimal number
     bool alignRight = false;     // placed just right of its buddy
     bool arrowKeys = false;      // Up and Down keys step it while the buddy has the focus
+};
+
+// A column of a report list: its header, its width in horizontal dialog units and where its
+// texts sit.
+struct ListColumnTemplate {
+    std::string_view title;
+    int width = 0;
+    TextAlign align = TextAlign::Left;
 };
 
 struct ControlTemplate {
@@ -59,6 +74,7 @@ struct ControlTemplate {
     DialogRect rect;             // for a combo box the height includes the opened list
     ControlStyle style;
     int iconId = 0;              // StaticIcon only
+    std::span<const ListColumnTemplate> columns{}; // ReportList only, left to right
 };
 
 struct DialogFont {
@@ -114,6 +130,18 @@ struct DialogTemplate {
         for (const ControlTemplate& control : controls)
             if (control.id == controlId) return &control;
         return nullptr;
+    }
+
+    // The controls of the keyboard group that holds `control` (an element of `controls`):
+    // from the nearest control at or before it with the group style up to the next one with
+    // that style. The radio buttons among them are one group of choices.
+    std::span<const ControlTemplate> GroupOf(const ControlTemplate& control) const
+    {
+        std::size_t first = static_cast<std::size_t>(&control - controls.data());
+        while (first > 0 && !controls[first].style.group) --first;
+        std::size_t end = first + 1;
+        while (end < controls.size() && !controls[end].style.group) ++end;
+        return controls.subspan(first, end - first);
     }
 };
 

@@ -21,7 +21,8 @@ public:
     virtual ~IWindowEvents() = default;
 
     // A push button was pressed, Enter pressed the default button (IDOK), Esc was pressed
-    // (IDCANCEL), or an item of the window's menu was chosen (its command id).
+    // (IDCANCEL), an item of the window's menu was chosen (its command id), a radio button or
+    // check box was clicked, or the user chose a row of a combo box with `notifyChange`.
     virtual void OnCommand(int id) = 0;
 
     // An item appended to the system menu was chosen (its id), or the close box was used
@@ -79,6 +80,26 @@ public:
     virtual void SetCurSel(int id, int index) = 0;                // -1 clears the selection
     virtual int GetCurSel(int id) const = 0;                      // CB_ERR when none
 
+    // List boxes and report lists: rows of texts, one per column of a report list (a list box
+    // shows the first). Rows are numbered from 0; a new row does not become the selected one.
+    // Inserts before `row`, or at the end when `row` is -1 or past the end; the new row's index,
+    // -1 for a control of another kind.
+    virtual int InsertRow(int id, int row, const std::vector<std::string>& texts) = 0;
+    int AddRow(int id, const std::vector<std::string>& texts) { return InsertRow(id, -1, texts); }
+    virtual void DeleteRow(int id, int row) = 0;
+    virtual void ClearRows(int id) = 0;
+    virtual int GetRowCount(int id) const = 0;
+    // The selected row, -1 when none. Selecting scrolls the row into view; -1 clears the selection.
+    virtual void SetSelectedRow(int id, int row) = 0;
+    virtual int GetSelectedRow(int id) const = 0;
+
+    // Radio buttons and check boxes. A click by the user (or its mnemonic, or Space) checks a
+    // radio button or toggles a check box and then delivers OnCommand(id). Checking a radio
+    // button here unchecks the other radio buttons of its group (DialogTemplate::GroupOf);
+    // nothing is delivered.
+    virtual void SetCheck(int id, bool checked) = 0;
+    virtual bool GetCheck(int id) const = 0;
+
     // Up-down controls, kept by the backend in a CUpDownModel: the arrows and the arrow keys
     // step it and the buddy shows the number.
     virtual void SetUpDownBuddy(int id, int buddyId) = 0;
@@ -105,6 +126,11 @@ public:
     // A modal open or save file dialog over `owner`: the chosen file's full path, or nothing
     // when the user cancelled.
     virtual std::optional<std::string> RunFileDialog(IWindow* owner, const FileDialogOptions& options) = 0;
+
+    // A modal open file dialog over `owner` in which the user may choose several files of one
+    // folder (`options.openMode` is taken as true): their full paths in the order the dialog
+    // gives them, empty when the user cancelled.
+    virtual std::vector<std::string> RunOpenFilesDialog(IWindow* owner, const FileDialogOptions& options) = 0;
 };
 
 } // namespace tavrik

@@ -16,7 +16,15 @@ int CharacterCount(const std::string& text)
     }));
 }
 
-bool IsButton(ControlKind kind) { return kind == ControlKind::PushButton || kind == ControlKind::DefaultPushButton; }
+bool IsButton(ControlKind kind)
+{
+    return kind == ControlKind::PushButton || kind == ControlKind::DefaultPushButton
+           || kind == ControlKind::RadioButton || kind == ControlKind::CheckBox;
+}
+
+bool IsList(ControlKind kind) { return kind == ControlKind::ListBox || kind == ControlKind::ReportList; }
+
+bool IsCheckable(ControlKind kind) { return kind == ControlKind::RadioButton || kind == ControlKind::CheckBox; }
 
 bool CanHaveFocus(ControlKind kind)
 {
@@ -65,6 +73,33 @@ const CFakeWindow::Control* CFakeWindow::Find(int id, ControlKind kind) const
     return const_cast<CFakeWindow*>(this)->Find(id, kind);
 }
 
+CFakeWindow::Control* CFakeWindow::FindList(int id)
+{
+    Control* control = Find(id);
+    if (control && !IsList(control->source->kind)) {
+        ADD_FAILURE() << "control " << id << " of template " << dialogTemplate.id << " is no list box or report list";
+        return nullptr;
+    }
+    return control;
+}
+
+const CFakeWindow::Control* CFakeWindow::FindList(int id) const { return const_cast<CFakeWindow*>(this)->FindList(id); }
+
+CFakeWindow::Control* CFakeWindow::FindCheckable(int id)
+{
+    Control* control = Find(id);
+    if (control && !IsCheckable(control->source->kind)) {
+        ADD_FAILURE() << "control " << id << " of template " << dialogTemplate.id << " is no radio button or check box";
+        return nullptr;
+    }
+    return control;
+}
+
+const CFakeWindow::Control* CFakeWindow::FindCheckable(int id) const
+{
+    return const_cast<CFakeWindow*>(this)->FindCheckable(id);
+}
+
 bool CFakeWindow::CanAct(const char* action) const
 {
     if (!IsOpen()) {
@@ -104,6 +139,12 @@ std::vector<std::string> CFakeWindow::ListItems(int id) const
 {
     const Control* control = Find(id, ControlKind::ComboBox);
     return control ? control->rows : std::vector<std::string>{};
+}
+
+std::vector<std::vector<std::string>> CFakeWindow::Rows(int id) const
+{
+    const Control* control = FindList(id);
+    return control ? control->listRows : std::vector<std::vector<std::string>>{};
 }
 
 bool CFakeWindow::AcceptsTyping(int id) const
@@ -151,6 +192,8 @@ void CFakeWindow::Click(int id)
         return;
     }
     focus = id;
+    if (control->source->kind == ControlKind::CheckBox) SetCheck(id, !control->checked);
+    if (control->source->kind == ControlKind::RadioButton) SetCheck(id, true);
     events.OnCommand(id);
 }
 
@@ -218,15 +261,26 @@ void CFakeWindow::Drop(const std::vector<std::string>& paths)
 void CFakeWindow::ChooseRow(int id, int row)
 {
     if (!CanAct("choose a row")) return;
-    Control* control = Find(id, ControlKind::ComboBox);
+    Control* control = Find(id);
     if (!control) return;
-    if (row < 0 || row >= static_cast<int>(control->rows.size())) {
+    const ControlKind kind = control->source->kind;
+    if (kind != ControlKind::ComboBox && !IsList(kind)) {
+        ADD_FAILURE() << "control " << id << " has no rows";
+        return;
+    }
+    const std::size_t rows = kind == ControlKind::ComboBox ? control->rows.size() : control->listRows.size();
+    if (row < 0 || row >= static_cast<int>(rows)) {
         ADD_FAILURE() << "list " << id << " has no row " << row;
         return;
     }
     focus = id;
+    if (IsList(kind)) {
+        control->selectedRow = row;
+        return;
+    }
     control->currentRow = row;
     control->text = control->rows[static_cast<std::size_t>(row)];
+    if (control->source->style.notifyChange) events.OnCommand(id);
 }
 
 void CFakeWindow::Spin(int id, int direction)
@@ -382,6 +436,76 @@ UpDownReading CFakeWindow::GetUpDownPos(int id)
     return control->upDown.Read(buddy ? GetControlText(buddy) : std::string());
 }
 
+int CFakeWindow::InsertRow(int id, int row, const std::vector<std::string>& texts)
+{
+    Control* control = FindList(id);
+    if (!control) return -1;
+    const int count = static_cast<int>(control->listRows.size());
+    const int at = row < 0 || row > count ? count : row;
+    std::vector<std::string> shown = texts;
+    // A list box shows one text; a report list one per column, empty where none was given.
+    const std::size_t columns = control->source->kind == ControlKind::ListBox ? 1 : control->source->columns.size();
+    shown.resize(columns);
+    control->listRows.insert(control->listRows.begin() + at, std::move(shown));
+    if (control->selectedRow >= at) ++control->selectedRow;
+    return at;
+}
+
+void CFakeWindow::DeleteRow(int id, int row)
+{
+    Control* control = FindList(id);
+    if (!control || row < 0 || row >= static_cast<int>(control->listRows.size())) return;
+    control->listRows.erase(control->listRows.begin() + row);
+    if (control->selectedRow == row)
+        control->selectedRow = -1;
+    else if (control->selectedRow > row)
+        --control->selectedRow;
+}
+
+void CFakeWindow::ClearRows(int id)
+{
+    if (Control* control = FindList(id)) {
+        control->listRows.clear();
+        control->selectedRow = -1;
+    }
+}
+
+int CFakeWindow::GetRowCount(int id) const
+{
+    const Control* control = FindList(id);
+    return control ? static_cast<int>(control->listRows.size()) : 0;
+}
+
+void CFakeWindow::SetSelectedRow(int id, int row)
+{
+    Control* control = FindList(id);
+    if (!control) return;
+    control->selectedRow = row >= 0 && row < static_cast<int>(control->listRows.size()) ? row : -1;
+}
+
+int CFakeWindow::GetSelectedRow(int id) const
+{
+    const Control* control = FindList(id);
+    return control ? control->selectedRow : -1;
+}
+
+void CFakeWindow::SetCheck(int id, bool checked)
+{
+    Control* control = FindCheckable(id);
+    if (!control) return;
+    control->checked = checked;
+    if (!checked || control->source->kind != ControlKind::RadioButton) return;
+    for (const ControlTemplate& other : dialogTemplate.GroupOf(*control->source))
+        if (other.kind == ControlKind::RadioButton && other.id != id && other.id != IDC_STATIC)
+            controls[other.id].checked = false;
+}
+
+bool CFakeWindow::GetCheck(int id) const
+{
+    const Control* control = FindCheckable(id);
+    return control && control->checked;
+}
+
 void CFakeWindow::SetBuddyText(Control& upDown)
 {
     if (upDown.upDown.buddyId != 0 && upDown.source->style.setBuddyInt)
@@ -408,16 +532,34 @@ void CFakeWindowBackend::ShowMessageBox(IWindow* owner, const std::string& text,
     messageBoxes.push_back({text, caption, icon, TemplateIdOf(owner)});
 }
 
-std::optional<std::string> CFakeWindowBackend::RunFileDialog(IWindow* owner, const FileDialogOptions& options)
+CFakeWindowBackend::FileAnswer CFakeWindowBackend::NextFileAnswer(IWindow* owner, const FileDialogOptions& options,
+                                                                  bool severalFiles)
 {
-    fileDialogs.push_back({options, TemplateIdOf(owner)});
+    fileDialogs.push_back({options, TemplateIdOf(owner), severalFiles});
     if (fileAnswers.empty()) {
         ADD_FAILURE() << "a file dialog \"" << options.title << "\" opened that the test did not answer";
-        return std::nullopt;
+        return {true, {}};
     }
-    std::optional<std::string> answer = std::move(fileAnswers.front());
+    FileAnswer answer = std::move(fileAnswers.front());
     fileAnswers.pop_front();
     return answer;
+}
+
+std::optional<std::string> CFakeWindowBackend::RunFileDialog(IWindow* owner, const FileDialogOptions& options)
+{
+    FileAnswer answer = NextFileAnswer(owner, options, false);
+    if (answer.cancelled) return std::nullopt;
+    if (answer.paths.size() != 1) {
+        ADD_FAILURE() << "the file dialog \"" << options.title << "\" takes one file, not " << answer.paths.size();
+        return std::nullopt;
+    }
+    return answer.paths.front();
+}
+
+std::vector<std::string> CFakeWindowBackend::RunOpenFilesDialog(IWindow* owner, const FileDialogOptions& options)
+{
+    FileAnswer answer = NextFileAnswer(owner, options, true);
+    return answer.cancelled ? std::vector<std::string>{} : std::move(answer.paths);
 }
 
 } // namespace tavrik::testing

@@ -29,6 +29,7 @@ struct SeenMessageBox {
 struct SeenFileDialog {
     FileDialogOptions options;
     int ownerTemplateId = 0;
+    bool severalFiles = false; // RunOpenFilesDialog
 };
 
 struct SystemMenuEntry {
@@ -60,7 +61,11 @@ public:
     std::pair<int, int> Selection(int id) const;
     bool WholeTextSelected(int id) const;
     bool CaretScrolledIntoView(int id) const;
-    std::vector<std::string> ListItems(int id) const;
+    std::vector<std::string> ListItems(int id) const; // a combo box's rows
+    // The rows of a list box (one text each) or a report list.
+    std::vector<std::vector<std::string>> Rows(int id) const;
+    int SelectedRow(int id) const { return GetSelectedRow(id); }
+    bool Checked(int id) const { return GetCheck(id); }
     int CurrentRow(int id) const { return GetCurSel(id); }
     int Icon(bool big) const { return big ? bigIcon : smallIcon; }
     const std::vector<SystemMenuEntry>& SystemMenu() const { return systemMenu; }
@@ -69,14 +74,14 @@ public:
 
     // The user's actions.
     void Type(int id, const std::string& text); // clicks into the field and replaces its text
-    void Click(int id);                         // a push button
+    void Click(int id);                         // a push button, radio button or check box
     void PressEnter();                          // the default button
     void PressEscape();
     void PressCloseBox();
     void ChooseMenuItem(int commandId);         // from the menu bar
     void ChooseSystemMenuItem(unsigned id);
     void Drop(const std::vector<std::string>& paths);
-    void ChooseRow(int id, int row);            // opens a list and picks a row
+    void ChooseRow(int id, int row);            // opens a combo box and picks a row, or clicks a list's row
     void Spin(int id, int direction);           // one press of an up-down arrow: +1 up, -1 down
     void PressArrowKey(int direction);          // Up (+1) or Down (-1) in the focused field
 
@@ -103,6 +108,14 @@ public:
     void SetUpDownRange(int id, int lower, int upper) override;
     void SetUpDownPos(int id, int pos) override;
     UpDownReading GetUpDownPos(int id) override;
+    int InsertRow(int id, int row, const std::vector<std::string>& texts) override;
+    void DeleteRow(int id, int row) override;
+    void ClearRows(int id) override;
+    int GetRowCount(int id) const override;
+    void SetSelectedRow(int id, int row) override;
+    int GetSelectedRow(int id) const override;
+    void SetCheck(int id, bool checked) override;
+    bool GetCheck(int id) const override;
 
 private:
     struct Control {
@@ -110,8 +123,11 @@ private:
         std::string text;
         std::pair<int, int> selection{0, 0};
         bool caretScrolled = false;
-        std::vector<std::string> rows;
+        std::vector<std::string> rows;        // combo boxes
         int currentRow = CB_ERR;
+        std::vector<std::vector<std::string>> listRows; // list boxes and report lists
+        int selectedRow = -1;
+        bool checked = false;
         CUpDownModel upDown;
     };
 
@@ -119,6 +135,10 @@ private:
     const Control* Find(int id) const;
     Control* Find(int id, ControlKind kind);
     const Control* Find(int id, ControlKind kind) const;
+    Control* FindList(int id);
+    const Control* FindList(int id) const;
+    Control* FindCheckable(int id);
+    const Control* FindCheckable(int id) const;
     // Fails the test and returns false when the user could not act on this window now.
     bool CanAct(const char* action) const;
     void SetBuddyText(Control& upDown);
@@ -149,8 +169,10 @@ public:
     void OnModal(int templateId, Script script) { scripts[templateId] = std::move(script); }
 
     // Answers for the next file dialogs, in order: a chosen path, or a cancel.
-    void AnswerFileDialog(std::string path) { fileAnswers.emplace_back(std::move(path)); }
-    void CancelFileDialog() { fileAnswers.emplace_back(std::nullopt); }
+    void AnswerFileDialog(std::string path) { fileAnswers.push_back({false, {std::move(path)}}); }
+    // Several files chosen in a dialog of RunOpenFilesDialog.
+    void AnswerFilesDialog(std::vector<std::string> paths) { fileAnswers.push_back({false, std::move(paths)}); }
+    void CancelFileDialog() { fileAnswers.push_back({true, {}}); }
     bool AllFileDialogsAnswered() const { return fileAnswers.empty(); }
 
     std::vector<SeenMessageBox> messageBoxes;
@@ -163,13 +185,21 @@ public:
     void ShowMessageBox(IWindow* owner, const std::string& text, const std::string& caption,
                         MessageIcon icon) override;
     std::optional<std::string> RunFileDialog(IWindow* owner, const FileDialogOptions& options) override;
+    std::vector<std::string> RunOpenFilesDialog(IWindow* owner, const FileDialogOptions& options) override;
 
 private:
+    struct FileAnswer {
+        bool cancelled = false;
+        std::vector<std::string> paths;
+    };
+    // The next answer, after recording the dialog; a cancel when the test gave none.
+    FileAnswer NextFileAnswer(IWindow* owner, const FileDialogOptions& options, bool severalFiles);
+
     friend class CFakeWindow;
     static int TemplateIdOf(IWindow* window);
 
     std::map<int, Script> scripts;
-    std::deque<std::optional<std::string>> fileAnswers;
+    std::deque<FileAnswer> fileAnswers;
     std::vector<CFakeWindow*> modalStack; // the running windows, the topmost last
 };
 

@@ -10,6 +10,8 @@
 #include "platform/window/win_app.h"
 #include "tests/app/fake_window_backend.h"
 #include "tests/app/shell_fixture.h"
+#include "res/resource_ids.h"
+#include "res/resources.h"
 
 namespace tavrik {
 namespace {
@@ -263,6 +265,80 @@ TEST_F(DialogTest, ADialogWithoutParentIsOwnedByTheMainWindow)
     // Application messages go over the main window.
     ASSERT_EQ(ui.messageBoxes.size(), 1u);
     EXPECT_EQ(ui.messageBoxes[0].ownerTemplateId, kProbeTemplate.id);
+}
+
+// The in-memory window's lists, radio buttons, check boxes and several-file dialogs, as the map
+// dialog's code will use them.
+struct CommandLog : IWindowEvents {
+    void OnCommand(int id) override { commands.push_back(id); }
+    void OnSysCommand(unsigned /*id*/) override {}
+    void OnDropFiles(const std::vector<std::string>& /*paths*/) override {}
+    std::vector<int> commands;
+};
+
+TEST(FakeWindowControlsTest, ClicksCheckARadioButtonOfItsGroupOrToggleACheckBoxAndAreCommands)
+{
+    CFakeWindowBackend backend;
+    CommandLog log;
+    auto window = backend.CreateDialogWindow(MapDialogTemplate(), log, nullptr);
+    window->SetCheck(IDC_MAP_SKIP_OUTSIDE, true);
+    backend.OnModal(IDD_MAP_DIALOG, [&](CFakeWindow& user) {
+        user.Click(IDC_MAP_DATUM_TOKYO);
+        user.Click(IDC_MAP_DATUM_WGS84);
+        EXPECT_FALSE(user.Checked(IDC_MAP_DATUM_TOKYO));
+        EXPECT_TRUE(user.Checked(IDC_MAP_DATUM_WGS84));
+        EXPECT_TRUE(user.Checked(IDC_MAP_SKIP_OUTSIDE)) << "another group";
+        user.Click(IDC_MAP_SKIP_OUTSIDE);
+        EXPECT_FALSE(user.Checked(IDC_MAP_SKIP_OUTSIDE));
+        EXPECT_EQ(user.Focus(), IDC_MAP_SKIP_OUTSIDE);
+        user.ChooseRow(IDC_MAP_VOICE, 1); // the map dialog's voice list tells of the choice
+    });
+    window->AddListItem(IDC_MAP_VOICE, "音声無し");
+    window->AddListItem(IDC_MAP_VOICE, "ﾎﾟｰﾝ");
+    window->RunModal();
+    EXPECT_EQ(log.commands, (std::vector<int>{IDC_MAP_DATUM_TOKYO, IDC_MAP_DATUM_WGS84, IDC_MAP_SKIP_OUTSIDE,
+                                              IDC_MAP_VOICE}));
+}
+
+TEST(FakeWindowControlsTest, RowsKeepTheirSelectionAcrossInsertsAndDeletesAndAUsersChoiceIsNoCommand)
+{
+    CFakeWindowBackend backend;
+    CommandLog log;
+    auto window = backend.CreateDialogWindow(MapDialogTemplate(), log, nullptr);
+    auto* fake = static_cast<CFakeWindow*>(window.get());
+    window->AddRow(IDC_MAP_POINTS, {"1", "清水寺"});
+    window->AddRow(IDC_MAP_POINTS, {"2", "金閣寺"});
+    window->SetSelectedRow(IDC_MAP_POINTS, 1);
+    EXPECT_EQ(window->InsertRow(IDC_MAP_POINTS, 0, {"0", "東寺"}), 0);
+    EXPECT_EQ(window->GetSelectedRow(IDC_MAP_POINTS), 2) << "the selected row moved down";
+    window->DeleteRow(IDC_MAP_POINTS, 0);
+    EXPECT_EQ(window->GetSelectedRow(IDC_MAP_POINTS), 1);
+    window->DeleteRow(IDC_MAP_POINTS, 1);
+    EXPECT_EQ(window->GetSelectedRow(IDC_MAP_POINTS), -1) << "the selected row went";
+    ASSERT_EQ(fake->Rows(IDC_MAP_POINTS).size(), 1u);
+    EXPECT_EQ(fake->Rows(IDC_MAP_POINTS)[0].size(), 8u) << "one text per column, empty where none was given";
+    EXPECT_EQ(fake->Rows(IDC_MAP_POINTS)[0][1], "清水寺");
+
+    window->AddRow(IDC_MAP_INPUT_LIST, {"a.kml"});
+    window->AddRow(IDC_MAP_INPUT_LIST, {"b.gpx"});
+    backend.OnModal(IDD_MAP_DIALOG, [&](CFakeWindow& user) { user.ChooseRow(IDC_MAP_INPUT_LIST, 1); });
+    window->RunModal();
+    EXPECT_EQ(window->GetSelectedRow(IDC_MAP_INPUT_LIST), 1);
+    EXPECT_TRUE(log.commands.empty());
+}
+
+TEST(FakeWindowControlsTest, TheSeveralFilesDialogGivesTheAnsweredPathsOrNoneOnCancel)
+{
+    CFakeWindowBackend backend;
+    FileDialogOptions options;
+    options.title = "追加";
+    backend.AnswerFilesDialog({"/maps/a.gpx", "/maps/b.csv"});
+    backend.CancelFileDialog();
+    EXPECT_EQ(backend.RunOpenFilesDialog(nullptr, options), (std::vector<std::string>{"/maps/a.gpx", "/maps/b.csv"}));
+    EXPECT_TRUE(backend.RunOpenFilesDialog(nullptr, options).empty());
+    ASSERT_EQ(backend.fileDialogs.size(), 2u);
+    EXPECT_TRUE(backend.fileDialogs[0].severalFiles);
+    EXPECT_TRUE(backend.AllFileDialogsAnswered());
 }
 
 } // namespace

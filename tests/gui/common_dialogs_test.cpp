@@ -16,6 +16,8 @@
 #include <QTest>
 #include <QTreeView>
 
+#include <algorithm>
+#include <iostream>
 #include <map>
 
 #include "platform/qt/qt_dialog_window.h"
@@ -158,6 +160,45 @@ TEST_F(CommonDialogsTest, TheOpenDialogListsExtensionsInAnyCaseAndEveryFileUnder
     EXPECT_EQ(underAll, (QStringList{"A.MEM", "README", "a.Mem", "b.mem", "notes.txt"}));
     EXPECT_EQ(chosen, std::optional<std::string>(dir.File("a.Mem")));
     EXPECT_EQ(withIcons, QStringList()) << "dialog buttons carry no icons";
+    EXPECT_TRUE(user.Failures().empty());
+}
+
+TEST_F(CommonDialogsTest, TheOpenFilesDialogReturnsEveryChosenFileAndNothingOnCancel)
+{
+    for (const char* name : {"trip.kml", "ルート.gpx", "points.csv", "notes.txt"}) Touch(name);
+    FileDialogOptions options;
+    options.title = "地図ファイルの追加";
+    options.filter = "地図ファイル (*.gpx;*.kml;*.csv)|*.gpx;*.kml;*.csv|すべてのファイル (*.*)|*.*||";
+    options.initialFolder = dir.Path();
+    options.fileMustExist = true;
+    QStringList listed;
+    QFileDialog::FileMode mode = QFileDialog::AnyFile;
+    user.InFileDialog([&](QFileDialog* dialog) {
+            mode = dialog->fileMode();
+            listed = ListedNames(dialog);
+            // Two files picked in the list with Ctrl held, then 開く.
+            auto* view = dialog->findChild<QListView*>(QStringLiteral("listView"));
+            ASSERT_NE(view, nullptr);
+            const QModelIndex root = view->rootIndex();
+            for (int row = 0; row < view->model()->rowCount(root); ++row) {
+                const QModelIndex index = view->model()->index(row, 0, root);
+                const QString name = index.data().toString();
+                if (name == QStringLiteral("ルート.gpx") || name == QStringLiteral("points.csv"))
+                    view->selectionModel()->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            }
+            QMetaObject::invokeMethod(dialog, "accept");
+        })
+        ;
+    std::vector<std::string> chosen = backend.RunOpenFilesDialog(window, options);
+    user.InFileDialog([&](QFileDialog* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
+    const std::vector<std::string> cancelled = backend.RunOpenFilesDialog(window, options);
+
+    EXPECT_EQ(mode, QFileDialog::ExistingFiles);
+    EXPECT_EQ(listed, (QStringList{"points.csv", "trip.kml", "ルート.gpx"}));
+    std::sort(chosen.begin(), chosen.end());
+    EXPECT_EQ(chosen, (std::vector<std::string>{dir.File("points.csv"), dir.File("ルート.gpx")}));
+    EXPECT_TRUE(cancelled.empty());
+    EXPECT_EQ(user.Remaining(), 0u);
     EXPECT_TRUE(user.Failures().empty());
 }
 

@@ -257,7 +257,7 @@ TEST_F(ConverterWindowTest, TheAboutBoxOpensFromTheHelpMenuAndFromTheSystemMenu)
             TypeInto(Field(window, IDC_INPUT_PATH), QStringLiteral("typed.mem"));
             QMenuBar* menuBar = window->findChild<QMenuBar*>();
             ASSERT_NE(menuBar, nullptr);
-            QAction* help = menuBar->actions().value(0);
+            QAction* help = menuBar->actions().value(1);
             ASSERT_NE(help, nullptr);
             EXPECT_EQ(help->text(), QStringLiteral("ヘルプ"));
             QTest::mouseClick(menuBar, Qt::LeftButton, Qt::NoModifier, menuBar->actionGeometry(help).center());

@@ -2,17 +2,22 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
+#include <QTreeWidget>
 
 #include "platform/qt/qt_dialog_window.h"
 #include "platform/qt/qt_window_backend.h"
@@ -109,6 +114,42 @@ TEST_P(WindowBuildTest, BuildsEveryControlWithItsKindAndText)
             EXPECT_EQ(combo->count(), 0);
             break;
         }
+        case ControlKind::ListBox: {
+            auto* list = qobject_cast<QListWidget*>(widget);
+            ASSERT_NE(list, nullptr);
+            EXPECT_EQ(list->count(), 0);
+            EXPECT_EQ(list->selectionMode(), QAbstractItemView::SingleSelection);
+            break;
+        }
+        case ControlKind::ReportList: {
+            auto* list = qobject_cast<QTreeWidget*>(widget);
+            ASSERT_NE(list, nullptr);
+            EXPECT_EQ(list->topLevelItemCount(), 0);
+            EXPECT_EQ(list->selectionMode(), QAbstractItemView::SingleSelection);
+            EXPECT_EQ(list->selectionBehavior(), QAbstractItemView::SelectRows);
+            EXPECT_FALSE(list->rootIsDecorated());
+            ASSERT_EQ(list->columnCount(), static_cast<int>(control.columns.size()));
+            for (std::size_t c = 0; c < control.columns.size(); ++c) {
+                const int column = static_cast<int>(c);
+                EXPECT_EQ(list->headerItem()->text(column), ToQt(control.columns[c].title));
+                EXPECT_EQ(list->header()->sectionSize(column), window->BaseUnits().ToPixelsX(control.columns[c].width));
+            }
+            break;
+        }
+        case ControlKind::RadioButton: {
+            auto* radio = qobject_cast<QRadioButton*>(widget);
+            ASSERT_NE(radio, nullptr);
+            EXPECT_EQ(radio->text(), ToQt(control.text));
+            EXPECT_FALSE(radio->isChecked());
+            break;
+        }
+        case ControlKind::CheckBox: {
+            auto* check = qobject_cast<QCheckBox*>(widget);
+            ASSERT_NE(check, nullptr);
+            EXPECT_EQ(check->text(), ToQt(control.text));
+            EXPECT_FALSE(check->isChecked());
+            break;
+        }
         }
     }
 }
@@ -124,8 +165,11 @@ TEST_P(WindowBuildTest, UsesAProportionalJapaneseGothicAtNinePoints)
     }
     // Every text of the window has its glyphs in that font: nothing falls back to another one.
     const QFontMetrics metrics(window->Dialog()->font());
-    for (const ControlTemplate& control : Template().controls)
+    for (const ControlTemplate& control : Template().controls) {
         for (QChar c : ToQt(control.text)) EXPECT_TRUE(metrics.inFont(c)) << QString(c).toStdString();
+        for (const ListColumnTemplate& column : control.columns)
+            for (QChar c : ToQt(column.title)) EXPECT_TRUE(metrics.inFont(c)) << QString(c).toStdString();
+    }
     for (QChar c : ToQt(Template().caption)) EXPECT_TRUE(metrics.inFont(c)) << QString(c).toStdString();
 }
 
@@ -215,18 +259,27 @@ TEST_P(WindowBuildTest, TabVisitsTheTabStopsInTemplateOrder)
     window->Dialog()->hide();
 }
 
-INSTANTIATE_TEST_SUITE_P(Templates, WindowBuildTest, ::testing::Values(IDD_ABOUTBOX, IDD_CONVERTER_DIALOG),
-                         [](const auto& info) { return info.param == IDD_ABOUTBOX ? "AboutBox" : "MainDialog"; });
+INSTANTIATE_TEST_SUITE_P(Templates, WindowBuildTest, ::testing::Values(IDD_ABOUTBOX, IDD_CONVERTER_DIALOG, IDD_MAP_DIALOG),
+                         [](const auto& info) {
+                             return info.param == IDD_ABOUTBOX ? "AboutBox"
+                                    : info.param == IDD_CONVERTER_DIALOG ? "MainDialog"
+                                                                         : "MapDialog";
+                         });
 
-TEST(MainDialogWindow, HasTheHelpMenuWithTheVersionItem)
+TEST(MainDialogWindow, HasTheFileMenuWithTheMapItemThenTheHelpMenuWithTheVersionItem)
 {
     CQtWindowBackend backend;
     RecordingEvents events;
     auto window = backend.CreateDialogWindow(ConverterDialogTemplate(), events, nullptr);
     QMenuBar* menuBar = static_cast<CQtDialogWindow*>(window.get())->MenuBar();
     ASSERT_NE(menuBar, nullptr);
-    ASSERT_EQ(menuBar->actions().size(), 1);
-    QAction* help = menuBar->actions().front();
+    ASSERT_EQ(menuBar->actions().size(), 2);
+    QAction* file = menuBar->actions().front();
+    EXPECT_EQ(file->text(), QStringLiteral("ファイル(&F)"));
+    ASSERT_NE(file->menu(), nullptr);
+    ASSERT_EQ(file->menu()->actions().size(), 1);
+    EXPECT_EQ(file->menu()->actions().front()->text(), QStringLiteral("地図ファイルから変換(&M)..."));
+    QAction* help = menuBar->actions().back();
     EXPECT_EQ(help->text(), QStringLiteral("ヘルプ"));
     ASSERT_NE(help->menu(), nullptr);
     ASSERT_EQ(help->menu()->actions().size(), 1);

@@ -112,7 +112,7 @@ TEST_F(WindowEventsTest, TheCloseBoxIsASystemCommandAndLeavesTheWindowOpen)
 TEST_F(WindowEventsTest, TheMenuItemIsACommandOnceTheMenuHasClosed)
 {
     QMenuBar* menuBar = window->MenuBar();
-    QAction* help = menuBar->actions().front();
+    QAction* help = menuBar->actions().back();
     QTest::mouseClick(menuBar, Qt::LeftButton, Qt::NoModifier, menuBar->actionGeometry(help).center());
     auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     ASSERT_NE(popup, nullptr);
@@ -216,10 +216,10 @@ TEST_F(WindowEventsTest, ShiftF10AndTheMenuKeyOpenTheSystemMenuOrAnEditFieldsOwn
     EXPECT_TRUE(events.sysCommands.empty());
 }
 
-TEST_F(WindowEventsTest, F10AndAltHighlightTheHelpMenuAndDownOrEnterOpensIt)
+TEST_F(WindowEventsTest, F10AndAltHighlightTheFirstMenuAndDownOrEnterOpensIt)
 {
     QMenuBar* menuBar = window->MenuBar();
-    QAction* help = menuBar->actions().front();
+    QAction* help = menuBar->actions().front(); // the file menu
     const QRect helpRect = menuBar->actionGeometry(help);
     const QColor highlight = QApplication::palette().color(QPalette::Active, QPalette::Highlight);
     struct Case {
@@ -252,7 +252,7 @@ TEST_F(WindowEventsTest, F10AndAltHighlightTheHelpMenuAndDownOrEnterOpensIt)
         const std::optional<SeenMenu> menu =
             MenuOpenedBy([&] { QTest::keyClick(menuBar, c.open); }, Close);
         ASSERT_TRUE(menu.has_value());
-        EXPECT_EQ(menu->items, QStringList{QStringLiteral("バーション")});
+        EXPECT_EQ(menu->items, QStringList{QStringLiteral("地図ファイルから変換(&M)...")});
 
         // Esc closed the menu; another leaves the menu bar for the field the focus came from.
         WaitUntilActive();

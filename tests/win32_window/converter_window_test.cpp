@@ -244,8 +244,8 @@ TEST_F(ConverterWindowTest, AboutBoxOpensFromTheHelpMenuAndFromTheSystemMenuAndA
     HWND window = Start(L"\"" + input + L"\"");
     ASSERT_NE(window, nullptr);
 
-    // F10 opens the menu bar on "ヘルプ", Down its pop-up on "バーション".
-    program->Press(window, {VK_F10, VK_DOWN, VK_RETURN});
+    // F10 opens the menu bar on "ファイル", Right moves to "ヘルプ", Down opens its pop-up on "バーション".
+    program->Press(window, {VK_F10, VK_RIGHT, VK_DOWN, VK_RETURN});
     HWND about = program->WaitForWindow(kAboutTitle);
     ASSERT_NE(about, nullptr);
     EXPECT_EQ(::GetWindow(about, GW_OWNER), window);

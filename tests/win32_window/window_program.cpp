@@ -112,15 +112,21 @@ int CWindowProgram::WaitForExit() const
     return static_cast<int>(code);
 }
 
-void CWindowProgram::MakeForeground(HWND window) const
+void MakeForeground(HWND window)
 {
     if (::GetForegroundWindow() != window) ::SetForegroundWindow(window);
     WaitFor([&] { return ::GetForegroundWindow() == window; }, 5s);
 }
 
-void CWindowProgram::Press(HWND window, std::initializer_list<WORD> keys) const
+void CWindowProgram::Press(HWND window, std::initializer_list<WORD> keys) const { PressKeys(window, keys); }
+
+void CWindowProgram::Type(HWND window, const std::wstring& text) const { TypeText(window, text); }
+
+void PressKeys(HWND window, std::initializer_list<WORD> keys)
 {
     MakeForeground(window);
+    constexpr WORD kAlt = CWindowProgram::kAlt;
+    constexpr WORD kShift = CWindowProgram::kShift;
     std::vector<INPUT> inputs;
     for (WORD key : keys) {
         const bool alt = (key & kAlt) != 0;
@@ -136,7 +142,7 @@ void CWindowProgram::Press(HWND window, std::initializer_list<WORD> keys) const
     SendInputs(std::move(inputs));
 }
 
-void CWindowProgram::Type(HWND window, const std::wstring& text) const
+void TypeText(HWND window, const std::wstring& text)
 {
     MakeForeground(window);
     std::vector<INPUT> inputs;

@@ -41,11 +41,15 @@ public:
     static constexpr WORD kShift = 0x4000;
 
 private:
-    void MakeForeground(HWND window) const;
-
     PROCESS_INFORMATION info{};
     HANDLE process = nullptr;
 };
+
+// Press and Type of CWindowProgram, for windows of any process (this one's too): `window` is
+// made the foreground window first.
+void PressKeys(HWND window, std::initializer_list<WORD> keys);
+void TypeText(HWND window, const std::wstring& text);
+void MakeForeground(HWND window);
 
 // Waits until `condition` holds (true) or the time is up (false).
 bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout = std::chrono::seconds(20));

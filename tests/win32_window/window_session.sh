@@ -18,8 +18,16 @@ build=$(cd "$(dirname "$program")" && pwd)
 while [ "$build" != / ] && [ ! -f "$build/CMakeCache.txt" ]; do build=$(dirname "$build"); done
 [ -f "$build/CMakeCache.txt" ] || { echo "window_session: no build folder above $program" >&2; exit 125; }
 
-# The window tests share one prefix; the installer tests have their own.
+# The window tests share one prefix; the installer tests have their own
+# (TAVRIK_SESSION_PREFIX). TAVRIK_WINDOW_DPI (e.g. 192 for 2x): a prefix of its own at that resolution, on a screen large
+# enough for windows scaled by as much.
+dpi=${TAVRIK_WINDOW_DPI:-96}
+screen=1024x768
 export WINEPREFIX="$build/${TAVRIK_SESSION_PREFIX:-window-test-prefix}"
+if [ "$dpi" != 96 ]; then
+  WINEPREFIX="$WINEPREFIX-dpi$dpi"
+  screen=2048x1536
+fi
 export WINEDEBUG=-all WINEARCH=win64
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
@@ -28,7 +36,7 @@ exec 9>"$WINEPREFIX.lock"
 flock 9
 
 display_file=$(mktemp)
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$display_file" 2>/dev/null &
+Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3>"$display_file" 2>/dev/null &
 xvfb=$!
 end_session() {
   wineserver -k 2>/dev/null || true
@@ -53,7 +61,12 @@ if [ ! -f "$WINEPREFIX/tavrik-window-session" ]; then
     wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$face" /d IPAPGothic /f >/dev/null 2>&1
   done
   wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
-  wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/dev/null 2>&1
+  wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d "$screen" /f >/dev/null 2>&1
+  if [ "$dpi" != 96 ]; then
+    wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
+    wine reg add 'HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts' /v LogPixels \
+      /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
+  fi
   wineserver -w
   touch "$WINEPREFIX/tavrik-window-session"
 fi

@@ -15,6 +15,7 @@ namespace {
 constexpr std::uint16_t kButtonAtom = 0x0080;
 constexpr std::uint16_t kEditAtom = 0x0081;
 constexpr std::uint16_t kStaticAtom = 0x0082;
+constexpr std::uint16_t kListBoxAtom = 0x0083;
 constexpr std::uint16_t kComboBoxAtom = 0x0085;
 
 // Marks an ordinal in place of a string (class, text, menu).
@@ -71,7 +72,11 @@ void WriteClassAndText(CTemplateWriter& writer, const ControlTemplate& control)
     case ControlKind::Edit: writer.Ordinal(kEditAtom); break;
     case ControlKind::PushButton:
     case ControlKind::DefaultPushButton:
-    case ControlKind::GroupBox: writer.Ordinal(kButtonAtom); break;
+    case ControlKind::GroupBox:
+    case ControlKind::RadioButton:
+    case ControlKind::CheckBox: writer.Ordinal(kButtonAtom); break;
+    case ControlKind::ListBox: writer.Ordinal(kListBoxAtom); break;
+    case ControlKind::ReportList: writer.Text("SysListView32"); break;
     case ControlKind::StaticText:
     case ControlKind::StaticIcon: writer.Ordinal(kStaticAtom); break;
     case ControlKind::ComboBox: writer.Ordinal(kComboBoxAtom); break;
@@ -138,6 +143,14 @@ StyleBits ControlStyleBits(const ControlTemplate& control)
         bits.style |= style.dropDownEdit ? CBS_DROPDOWN : CBS_DROPDOWNLIST;
         if (style.verticalScroll) bits.style |= WS_VSCROLL;
         break;
+    case ControlKind::ListBox:
+        // Exactly the template's height, as the Qt backend shows it; a click is reported.
+        bits.style |= LBS_NOTIFY | LBS_NOINTEGRALHEIGHT;
+        if (style.verticalScroll) bits.style |= WS_VSCROLL;
+        break;
+    case ControlKind::ReportList: bits.style |= LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS; break;
+    case ControlKind::RadioButton: bits.style |= BS_AUTORADIOBUTTON; break;
+    case ControlKind::CheckBox: bits.style |= BS_AUTOCHECKBOX; break;
     }
     return bits;
 }

@@ -13,15 +13,29 @@ namespace tavrik::win32 {
 namespace {
 
 constexpr std::initializer_list<ControlKind> kTextKinds{
-    ControlKind::Edit, ControlKind::PushButton, ControlKind::DefaultPushButton, ControlKind::GroupBox,
-    ControlKind::StaticText};
+    ControlKind::Edit,       ControlKind::PushButton,  ControlKind::DefaultPushButton, ControlKind::GroupBox,
+    ControlKind::StaticText, ControlKind::RadioButton, ControlKind::CheckBox};
 constexpr std::initializer_list<ControlKind> kEditKind{ControlKind::Edit};
 constexpr std::initializer_list<ControlKind> kComboKind{ControlKind::ComboBox};
 constexpr std::initializer_list<ControlKind> kUpDownKind{ControlKind::UpDown};
 constexpr std::initializer_list<ControlKind> kFocusKinds{
-    ControlKind::Edit, ControlKind::PushButton, ControlKind::DefaultPushButton, ControlKind::ComboBox};
-constexpr std::initializer_list<ControlKind> kButtonKinds{ControlKind::PushButton,
-                                                          ControlKind::DefaultPushButton};
+    ControlKind::Edit,    ControlKind::PushButton,  ControlKind::DefaultPushButton, ControlKind::ComboBox,
+    ControlKind::ListBox, ControlKind::ReportList, ControlKind::RadioButton,       ControlKind::CheckBox};
+constexpr std::initializer_list<ControlKind> kButtonKinds{ControlKind::PushButton, ControlKind::DefaultPushButton,
+                                                          ControlKind::RadioButton, ControlKind::CheckBox};
+constexpr std::initializer_list<ControlKind> kCheckKinds{ControlKind::RadioButton, ControlKind::CheckBox};
+constexpr std::initializer_list<ControlKind> kListBoxKind{ControlKind::ListBox};
+constexpr std::initializer_list<ControlKind> kReportKind{ControlKind::ReportList};
+
+int ListViewAlign(TextAlign align)
+{
+    switch (align) {
+    case TextAlign::Centre: return LVCFMT_CENTER;
+    case TextAlign::Right: return LVCFMT_RIGHT;
+    case TextAlign::Left: break;
+    }
+    return LVCFMT_LEFT;
+}
 
 std::string WindowText(HWND window)
 {
@@ -55,6 +69,7 @@ CWin32DialogWindow::CWin32DialogWindow(const DialogTemplate& dialogTemplate, IWi
                                         &CWin32DialogWindow::DialogProc, reinterpret_cast<LPARAM>(this));
     if (hwnd == nullptr) return;
     AttachMenu();
+    SetUpReportLists();
     if (dialogTemplate.style.acceptFiles) ::DragAcceptFiles(hwnd, TRUE);
 }
 
@@ -91,6 +106,30 @@ void CWin32DialogWindow::AttachMenu()
                        SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+void CWin32DialogWindow::SetUpReportLists()
+{
+    for (const ControlTemplate& control : dialogTemplate.controls) {
+        if (control.kind != ControlKind::ReportList) continue;
+        HWND list = ::GetDlgItem(hwnd, control.id);
+        if (list == nullptr) continue;
+        ::SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
+        for (std::size_t i = 0; i < control.columns.size(); ++i) {
+            const ListColumnTemplate& column = control.columns[i];
+            RECT width{0, 0, column.width, 0};
+            ::MapDialogRect(hwnd, &width);
+            std::wstring title = Utf8ToWide(column.title);
+            LVCOLUMNW header{};
+            header.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
+            // The first column of a list view is always left-aligned.
+            header.fmt = i == 0 ? LVCFMT_LEFT : ListViewAlign(column.align);
+            header.cx = width.right;
+            header.pszText = title.data();
+            header.iSubItem = static_cast<int>(i);
+            ::SendMessageW(list, LVM_INSERTCOLUMNW, i, reinterpret_cast<LPARAM>(&header));
+        }
+    }
+}
+
 INT_PTR CALLBACK CWin32DialogWindow::DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_INITDIALOG) {
@@ -121,10 +160,14 @@ bool CWin32DialogWindow::OnCommandMessage(WPARAM wParam, LPARAM lParam)
     const int id = LOWORD(wParam);
     const int code = HIWORD(wParam);
     // Menu items and the dialog manager's Enter and Esc come without a control window (or from
-    // the button they press); of the controls' own notifications only a button's click counts.
+    // the button they press); of the controls' own notifications only a button's click and the
+    // choice of a row in a combo box that asks for it count.
     const bool fromMenuOrKeys = lParam == 0;
     const bool buttonClick = code == BN_CLICKED && Control(id, kButtonKinds) == reinterpret_cast<HWND>(lParam);
-    if (!fromMenuOrKeys && !buttonClick) return false;
+    const ControlTemplate* control = dialogTemplate.FindControl(id);
+    const bool comboChange = code == CBN_SELCHANGE && control != nullptr && control->style.notifyChange
+                             && Control(id, kComboKind) == reinterpret_cast<HWND>(lParam);
+    if (!fromMenuOrKeys && !buttonClick && !comboChange) return false;
     if (ReceivesInput()) events.OnCommand(id);
     return true;
 }
@@ -379,6 +422,102 @@ UpDownReading CWin32DialogWindow::GetUpDownPos(int id)
     BOOL error = FALSE;
     const auto pos = static_cast<int>(::SendMessageW(upDown, UDM_GETPOS32, 0, reinterpret_cast<LPARAM>(&error)));
     return {pos, error != FALSE};
+}
+
+int CWin32DialogWindow::InsertRow(int id, int row, const std::vector<std::string>& texts)
+{
+    const int count = GetRowCount(id);
+    const int at = row < 0 || row > count ? count : row;
+    if (HWND list = Control(id, kListBoxKind)) {
+        const std::wstring text = Utf8ToWide(texts.empty() ? std::string() : texts.front());
+        const auto index = ::SendMessageW(list, LB_INSERTSTRING, static_cast<WPARAM>(at),
+                                          reinterpret_cast<LPARAM>(text.c_str()));
+        return index < 0 ? -1 : static_cast<int>(index);
+    }
+    HWND report = Control(id, kReportKind);
+    if (report == nullptr) return -1;
+    std::wstring first = Utf8ToWide(texts.empty() ? std::string() : texts.front());
+    LVITEMW item{};
+    item.mask = LVIF_TEXT;
+    item.iItem = at;
+    item.pszText = first.data();
+    const auto index = static_cast<int>(::SendMessageW(report, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
+    if (index < 0) return -1;
+    for (std::size_t i = 1; i < texts.size(); ++i) {
+        std::wstring text = Utf8ToWide(texts[i]);
+        LVITEMW sub{};
+        sub.iSubItem = static_cast<int>(i);
+        sub.pszText = text.data();
+        ::SendMessageW(report, LVM_SETITEMTEXTW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&sub));
+    }
+    return index;
+}
+
+void CWin32DialogWindow::DeleteRow(int id, int row)
+{
+    if (row < 0 || row >= GetRowCount(id)) return;
+    Send(id, kListBoxKind, LB_DELETESTRING, static_cast<WPARAM>(row), 0);
+    Send(id, kReportKind, LVM_DELETEITEM, static_cast<WPARAM>(row), 0);
+}
+
+void CWin32DialogWindow::ClearRows(int id)
+{
+    Send(id, kListBoxKind, LB_RESETCONTENT, 0, 0);
+    Send(id, kReportKind, LVM_DELETEALLITEMS, 0, 0);
+}
+
+int CWin32DialogWindow::GetRowCount(int id) const
+{
+    if (HWND list = Control(id, kListBoxKind)) return static_cast<int>(::SendMessageW(list, LB_GETCOUNT, 0, 0));
+    return static_cast<int>(Send(id, kReportKind, LVM_GETITEMCOUNT, 0, 0));
+}
+
+void CWin32DialogWindow::SetSelectedRow(int id, int row)
+{
+    const bool valid = row >= 0 && row < GetRowCount(id);
+    if (HWND list = Control(id, kListBoxKind)) {
+        ::SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(valid ? row : -1), 0); // scrolls it into view
+        return;
+    }
+    HWND report = Control(id, kReportKind);
+    if (report == nullptr) return;
+    LVITEMW state{};
+    state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    state.state = 0;
+    ::SendMessageW(report, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&state)); // every row
+    if (!valid) return;
+    state.state = LVIS_SELECTED | LVIS_FOCUSED;
+    ::SendMessageW(report, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&state));
+    ::SendMessageW(report, LVM_ENSUREVISIBLE, static_cast<WPARAM>(row), FALSE);
+}
+
+int CWin32DialogWindow::GetSelectedRow(int id) const
+{
+    if (HWND list = Control(id, kListBoxKind)) {
+        const auto row = ::SendMessageW(list, LB_GETCURSEL, 0, 0);
+        return row < 0 ? -1 : static_cast<int>(row);
+    }
+    HWND report = Control(id, kReportKind);
+    if (report == nullptr) return -1;
+    return static_cast<int>(::SendMessageW(report, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+}
+
+void CWin32DialogWindow::SetCheck(int id, bool checked)
+{
+    HWND button = Control(id, kCheckKinds);
+    if (button == nullptr) return;
+    ::SendMessageW(button, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+    const ControlTemplate* control = dialogTemplate.FindControl(id);
+    if (!checked || control->kind != ControlKind::RadioButton) return;
+    // BM_SETCHECK leaves the rest of the group alone; a user's click would not.
+    for (const ControlTemplate& other : dialogTemplate.GroupOf(*control))
+        if (other.kind == ControlKind::RadioButton && other.id != id && other.id != -1)
+            if (HWND radio = ::GetDlgItem(hwnd, other.id)) ::SendMessageW(radio, BM_SETCHECK, BST_UNCHECKED, 0);
+}
+
+bool CWin32DialogWindow::GetCheck(int id) const
+{
+    return Send(id, kCheckKinds, BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
 } // namespace tavrik::win32

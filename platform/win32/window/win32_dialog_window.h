@@ -56,6 +56,16 @@ public:
     void SetUpDownPos(int id, int pos) override;
     UpDownReading GetUpDownPos(int id) override;
 
+    int InsertRow(int id, int row, const std::vector<std::string>& texts) override;
+    void DeleteRow(int id, int row) override;
+    void ClearRows(int id) override;
+    int GetRowCount(int id) const override;
+    void SetSelectedRow(int id, int row) override;
+    int GetSelectedRow(int id) const override;
+
+    void SetCheck(int id, bool checked) override;
+    bool GetCheck(int id) const override;
+
 private:
     static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     INT_PTR OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
@@ -65,6 +75,8 @@ private:
     bool PaintIconic();
 
     void AttachMenu();
+    // The report lists' columns in dialog units, and their whole-row selection.
+    void SetUpReportLists();
     // An owned dialog opens centred over its owner.
     void CentreOverOwner();
     // The control's window when the template has a control of one of these kinds with the id.

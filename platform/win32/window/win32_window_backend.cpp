@@ -21,7 +21,7 @@ HWND HandleOf(IWindow* window)
 
 CWin32WindowBackend::CWin32WindowBackend()
 {
-    INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES | ICC_UPDOWN_CLASS};
+    INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES | ICC_UPDOWN_CLASS | ICC_LISTVIEW_CLASSES};
     ::InitCommonControlsEx(&controls);
 }
 
@@ -44,6 +44,11 @@ void CWin32WindowBackend::ShowMessageBox(IWindow* owner, const std::string& text
 std::optional<std::string> CWin32WindowBackend::RunFileDialog(IWindow* owner, const FileDialogOptions& options)
 {
     return RunWin32FileDialog(HandleOf(owner), options);
+}
+
+std::vector<std::string> CWin32WindowBackend::RunOpenFilesDialog(IWindow* owner, const FileDialogOptions& options)
+{
+    return RunWin32OpenFilesDialog(HandleOf(owner), options);
 }
 
 } // namespace tavrik::win32
