@@ -173,4 +173,15 @@ XmlDocumentText PrepareXmlDocument(std::string_view document)
     return result;
 }
 
+std::optional<std::string> ParseMapDocument(IXmlParser& parser, std::string_view document, IXmlHandler& handler,
+                                            const std::optional<std::string>& handlerProblem)
+{
+    const XmlDocumentText text = PrepareXmlDocument(document);
+    if (text.problem) return std::to_string(text.line) + " 行目: " + *text.problem;
+    const XmlParseResult result = parser.Parse(text.decoded ? std::string_view(*text.decoded) : document, handler);
+    if (handlerProblem) return handlerProblem;
+    if (!result.wellFormed) return std::to_string(result.line) + " 行目: " + result.message;
+    return std::nullopt;
+}
+
 } // namespace tavrik

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/formats/xml_events.h"
+
 namespace tavrik {
 
 // The encodings of an XML document that the readers take, whichever parser reads it: what
@@ -25,5 +27,11 @@ XmlDocumentText DecodeDeclaredEncoding(std::string_view document);
 // pass over the bytes, because a parser takes in a whole tag before it reports the element:
 // expat spends seconds and most of a gigabyte on a tag of millions of attributes.
 XmlDocumentText PrepareXmlDocument(std::string_view document);
+
+// Prepares the document and parses it with `handler`, which keeps the first problem it met in
+// its content in `handlerProblem`: that problem, the preparation's, or the parser's message
+// with the line when the document is not well formed; nothing when it was read.
+std::optional<std::string> ParseMapDocument(IXmlParser& parser, std::string_view document, IXmlHandler& handler,
+                                            const std::optional<std::string>& handlerProblem);
 
 } // namespace tavrik

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <random>
+#include <span>
 
 #include "core/formats/big_endian.h"
 #include "core/formats/pnt/pnt_reader.h"
@@ -19,6 +20,7 @@
 #include "tests/support/cs2cs_shift.h"
 #endif
 #include "tests/support/mem_fixture.h"
+#include "tests/support/random_point_data.h"
 #include "tests/support/temp_dir.h"
 
 namespace tavrik {
@@ -34,42 +36,17 @@ const char* const kNameCharacters[] = {"A", "z", "7", " ", "-", "&", "<", "\"", 
                                        "京", "駅", "前", "〒", "①", "髙"};
 constexpr int kShownCharacters = 18; // the last two the device cannot show
 
-std::string RandomName(std::mt19937& random, int maxCharacters, int pool)
-{
-    std::string name;
-    const int length = std::uniform_int_distribution<int>(0, maxCharacters)(random);
-    for (int k = 0; k < length; ++k) name += kNameCharacters[std::uniform_int_distribution<int>(0, pool - 1)(random)];
-    return name;
-}
-
 std::string Cp932(const std::string& utf8)
 {
     std::vector<UnrepresentableChar> replaced;
     return Utf8ToCp932Name(utf8, replaced);
 }
 
-// A point data file of `count` records with random names, positions across Japan, icons,
-// voices of the table, dates and times.
+// A point data file of `count` records with random names the device shows, positions across
+// Japan, icons, voices of the table, dates and times.
 Bytes RandomPointData(unsigned seed, int count)
 {
-    std::mt19937 random(seed);
-    testing::CRecordingSink sink;
-    testing::CFixedClock clock;
-    CPointDataFile file(sink, clock);
-    file.InitImage();
-    const auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
-    for (int i = 0; i < count; ++i) {
-        file.InitRecord(i);
-        file.StoreName(i, Cp932(RandomName(random, 20, kShownCharacters)));
-        file.SetCoord1Count(i, static_cast<std::uint32_t>(pick(122 * 3600, 154 * 3600)) * 2048u + pick(0, 2047));
-        file.SetCoord2Count(i, static_cast<std::uint32_t>(pick(20 * 3600, 46 * 3600)) * 2048u + pick(0, 2047));
-        file.SetIcon(i, pick(1, 180));
-        file.SetVoice(i, VoiceCodeAt(pick(0, kVoiceRowCount - 1)));
-        file.SetDate(i, static_cast<std::uint32_t>(pick(0, 99) * 65536 + pick(1, 12) * 256 + pick(1, 28)));
-        file.SetTime(i, static_cast<std::uint32_t>(pick(0, 23) * 65536 + pick(0, 59) * 256 + pick(0, 59)));
-        file.SealRecord(i);
-    }
-    return Bytes(file.Image().begin(), file.Image().end());
+    return testing::RandomPointData(seed, count, std::span(kNameCharacters, kShownCharacters));
 }
 
 PointList Points(const Bytes& file) { return ReadPointDataPoints(file); }
@@ -150,7 +127,7 @@ TEST(MemRoundTripTest, DirectAndThroughGpxGiveTheSamePoints)
         const auto fraction = static_cast<std::uint8_t>(std::uniform_int_distribution<int>(0, 255)(random));
         const auto fraction2 = static_cast<std::uint8_t>(std::uniform_int_distribution<int>(0, 249)(random));
         if (fraction >= 250) movedByTheText.push_back(i);
-        std::string name = Cp932(RandomName(random, 8, kShownCharacters)).substr(0, 16);
+        std::string name = Cp932(testing::RandomName(random, 8, std::span(kNameCharacters, kShownCharacters))).substr(0, 16);
         points.push_back({name, testing::StoredCoordinate(whole(122, 154), fraction),
                           testing::StoredCoordinate(whole(20, 46), fraction2), true});
     }

@@ -15,6 +15,7 @@
 #include "core/text/code_page_932.h"
 #include "core/points/voice_table.h"
 #include "tests/support/fixed_clock.h"
+#include "tests/support/random_point_data.h"
 #include "tests/support/recording_sink.h"
 
 namespace tavrik {
@@ -325,37 +326,10 @@ TEST(GeoJsonWriter, WritesAFeatureCollectionOfPointsAndLeavesOutThoseOffTheGlobe
 // Characters the device shows, and those JSON must escape.
 const char* const kNameCharacters[] = {"東", "京", "タ", "ワ", "ー", "ｶﾞ", "①", "〒", "駅", "A", "z", "7", " ", "\"", "\\", "/", "&", "<"};
 
-std::string RandomName(std::mt19937& random)
-{
-    std::string name;
-    const int length = std::uniform_int_distribution<int>(0, 20)(random);
-    for (int k = 0; k < length; ++k)
-        name += kNameCharacters[std::uniform_int_distribution<std::size_t>(0, std::size(kNameCharacters) - 1)(random)];
-    return name;
-}
-
 // A point data file of random points across Japan, written by the point data file's own code.
 std::vector<std::uint8_t> RandomPointData(unsigned seed, int count)
 {
-    std::mt19937 random(seed);
-    testing::CRecordingSink sink;
-    testing::CFixedClock clock;
-    CPointDataFile file(sink, clock);
-    file.InitImage();
-    const auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
-    for (int i = 0; i < count; ++i) {
-        file.InitRecord(i);
-        std::vector<UnrepresentableChar> replaced;
-        file.StoreName(i, Utf8ToCp932Name(RandomName(random), replaced));
-        file.SetCoord1Count(i, static_cast<std::uint32_t>(pick(122 * 3600, 154 * 3600)) * 2048u + pick(0, 2047));
-        file.SetCoord2Count(i, static_cast<std::uint32_t>(pick(20 * 3600, 46 * 3600)) * 2048u + pick(0, 2047));
-        file.SetIcon(i, pick(1, 180));
-        file.SetVoice(i, VoiceCodeAt(pick(0, kVoiceRowCount - 1)));
-        file.SetDate(i, static_cast<std::uint32_t>(pick(0, 99) * 65536 + pick(1, 12) * 256 + pick(1, 28)));
-        file.SetTime(i, static_cast<std::uint32_t>(pick(0, 23) * 65536 + pick(0, 59) * 256 + pick(0, 59)));
-        file.SealRecord(i);
-    }
-    return {file.Image().begin(), file.Image().end()};
+    return testing::RandomPointData(seed, count, kNameCharacters);
 }
 
 // A point data file through GeoJSON and back comes back byte for byte, in any zone.

@@ -190,11 +190,7 @@ std::optional<std::string> CGpxReader::Read(std::string_view bytes, PointList& l
     list.source = PointFormat::gpx;
     list.datum = Datum::wgs84;
     CGpxHandler handler(zone, routeAndTrackPoints, list);
-    const XmlDocumentText text = PrepareXmlDocument(bytes);
-    if (text.problem) return std::to_string(text.line) + " 行目: " + *text.problem;
-    const XmlParseResult result = parser.Parse(text.decoded ? std::string_view(*text.decoded) : bytes, handler);
-    if (handler.problem) return handler.problem;
-    if (!result.wellFormed) return std::to_string(result.line) + " 行目: " + result.message;
+    if (auto problem = ParseMapDocument(parser, bytes, handler, handler.problem)) return problem;
     handler.Finish();
     return std::nullopt;
 }
