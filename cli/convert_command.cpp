@@ -11,6 +11,7 @@
 #include "cli/listing_output.h"
 #include "cli/options.h"
 #include "cli/point_files.h"
+#include "cli/reading_options.h"
 #include "core/files/file_errors.h"
 #include "core/formats/format_table.h"
 #include "core/formats/pnt/pnt_writer.h"
@@ -56,6 +57,7 @@ struct ConvertRequest {
     std::optional<int> first;     // --first: keep this many points of a merge
     bool strict = false;
     bool allPoints = false;
+    PointReadOptions reading; // --encoding, --name-field
     ZoneChoice zone;
 };
 
@@ -68,10 +70,15 @@ bool ConvertInputs(const std::vector<std::string>& inputs, const std::string& ou
     ReadSettings settings;
     settings.zone = &zone;
     settings.allPoints = request.allPoints;
+    settings.reading = request.reading;
+    // No output holds more: the points of an input beyond are only counted, for the message.
+    settings.reading.keptPoints = kPntRecordCount;
+    std::size_t notKept = 0;
     for (const std::string& input : inputs) {
         std::optional<PointList> list = ReadPointsFile(input, settings, context);
         if (!list) return false;
         ShiftToDatum(*list, request.datum);
+        notKept += list->pointsNotKept;
         if (inputs.size() == 1) {
             merged.points = std::move(list->points); // the one input's points, not moved one by one
             break;
@@ -82,7 +89,7 @@ bool ConvertInputs(const std::vector<std::string>& inputs, const std::string& ou
             merged.points.push_back(std::move(p));
         }
     }
-    const std::size_t count = merged.points.size();
+    const std::size_t count = merged.points.size() + notKept;
     if (count > static_cast<std::size_t>(kPntRecordCount)) {
         if (!request.first) {
             ReportAboutFile(context, output, "地点が合わせて " + std::to_string(count) + " 個あります。" + RecordLimitText() +
@@ -148,6 +155,7 @@ std::optional<std::string> ReadConvertRequest(const ParsedArguments& parsed, con
         request.voiceRow = *row;
     }
     if (auto problem = ReadDatumOption(parsed, request.datum)) return problem;
+    if (auto problem = ReadReadingOptions(parsed, request.reading)) return problem;
     if (const auto it = parsed.values.find("--first"); it != parsed.values.end()) {
         const std::optional<int> first = ParseDecimal(it->second);
         if (!first || *first < 1 || *first > kPntRecordCount)
@@ -179,9 +187,10 @@ std::optional<std::string> ReadConvertRequest(const ParsedArguments& parsed, con
 int RunConvertCommand(const std::vector<std::string>& arguments, CommandContext& context)
 {
     ParsedArguments parsed;
-    const std::vector<OptionSpec> specs = {{"-o", true},          {"--icon", true},        {"--voice", true},
-                                           {"--datum", true},     {"--first", true},       {"--time-zone", true},
-                                           {"--strict", false},   {"--all-points", false}};
+    std::vector<OptionSpec> specs = {{"-o", true},          {"--icon", true},        {"--voice", true},
+                                     {"--datum", true},     {"--first", true},       {"--time-zone", true},
+                                     {"--strict", false},   {"--all-points", false}};
+    specs.insert(specs.end(), kReadingOptionSpecs.begin(), kReadingOptionSpecs.end());
     if (const auto problem = ParseArguments(arguments, specs, parsed)) return ReportUsageError(context, *problem);
     if (parsed.helpWanted) return PrintHelp(context);
     ConvertRequest request;

@@ -10,6 +10,7 @@
 #include "core/formats/mem/mem_point_file.h"
 #include "core/text/text_escape.h"
 #include "platform/file.h"
+#include "platform/path_split.h"
 #include "platform/xml/xml_parser.h"
 #include "platform/zip/kmz_archive.h"
 
@@ -76,12 +77,16 @@ std::optional<PointList> ReadPointsFile(const std::string& path, ReadSettings& s
     }
 
     CXmlParser parser;
-    const std::unique_ptr<IPointReader> reader = format.row->reader({settings.zone, &parser, settings.allPoints});
+    FormatSettings formatSettings{settings.zone, &parser, settings.allPoints, settings.reading};
+    formatSettings.reading.fileName = SplitPath(path, kPlatformCodePage).baseName;
+    const std::unique_ptr<IPointReader> reader = format.row->reader(formatSettings);
     PointList list;
     if (const auto problem = reader->Read(*bytes, list)) {
         ReportAboutFile(context, path, *problem);
         return std::nullopt;
     }
+    for (const PointFileProblem& warning : list.warnings) ReportAboutFile(context, path, warning.message);
+    settings.warnings += static_cast<int>(list.warnings.size());
     return list;
 }
 

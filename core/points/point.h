@@ -58,6 +58,9 @@ struct PointList {
     // without points can say what it holds: lines and areas (polygons), each part counted.
     int skippedLines = 0;
     int skippedAreas = 0;
+    // Points read and counted but not kept (PointReadOptions::keptPoints): the file holds
+    // points.size() + pointsNotKept points.
+    std::size_t pointsNotKept = 0;
 };
 
 } // namespace tavrik

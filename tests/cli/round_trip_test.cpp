@@ -262,7 +262,8 @@ TEST(BadMapInputTest, RefusesEachWithItsMessageAndWritesNothing)
         {"root.gpx", "<kml/>", "1 行目: ルート要素が <gpx> ではありません: <kml>"},
         {"nolat.gpx", "<gpx>\n<wpt lon=\"139\"/></gpx>", "2 行目: <wpt> 1 (2 行目) に lat と lon の属性がありません"},
         {"point.KML", "<kml><Placemark><Point/></Placemark></kml>", "1 行目: <Placemark> 1 (1 行目) の <Point> に <coordinates> がありません"},
-        {"noheader.csv", "Tokyo,35,139\n", "1 行目: 見出し行に name, lat, lon の列がありません (1 行目は列の名前の行です)"},
+        {"noheader.csv", "Tokyo,35,139\n", "1 行目: 見出し行に緯度と経度の列がありません (緯度は lat, latitude, 緯度、経度は lon, lng, long, longitude, 経度。"
+                                          "最初の行は列の名前の行です)"},
 #ifdef _WIN32
         {"packed.kmz", "PK", "この版の Tavrik は KMZ を読めません。展開して中の .kml を指定してください"},
 #else

@@ -48,7 +48,7 @@ const std::string kExtensionMessage = "-o の出力ファイルの拡張子は \
 
 const std::string kNoDatumMessage =
     "--gpx, --kml, --csv には座標の測地系を --datum tokyo (日本測地系) か --datum wgs84 (世界測地系) で指定してください";
-const std::string kConvertNoDatumMessage = "GPX, KML, CSV の座標は WGS 84 です。機器の測地系を --datum tokyo (日本測地系) か"
+const std::string kConvertNoDatumMessage = "GPX, KML, CSV, TSV の座標は WGS 84 です。機器の測地系を --datum tokyo (日本測地系) か"
                                            " --datum wgs84 (世界測地系) で指定してください";
 const std::string kFirstMessage = "--first は 1 から 250 までの整数で指定してください: ";
 const std::string kOneFormMessage = "--json, --gpx, --kml, --csv はどれか 1 つだけ指定できます";
@@ -75,6 +75,10 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{{"convert"}, "変換するファイルを指定してください"},
         UsageCase{{"convert", "a.mem", "b.GPX"}, kConvertNoDatumMessage},
         UsageCase{{"convert", "-o", "x.PNT", "a.csv"}, kConvertNoDatumMessage},
+        UsageCase{{"convert", "--datum", "wgs84", "--encoding", "euc-jp", "a.csv"},
+                  "--encoding は utf-8, cp932, utf-16 のどれかで指定してください: euc-jp"},
+        UsageCase{{"convert", "--datum", "wgs84", "--name-field=", "a.csv"},
+                  "--name-field には名前の列 (項目) の名前を指定してください"},
         UsageCase{{"convert", "--datum", "tokyo", "--first", "251", "a.gpx"}, kFirstMessage + "251"},
         UsageCase{{"convert", "--datum", "tokyo", "--first", "0", "a.gpx"}, kFirstMessage + "0"},
         UsageCase{{"convert", "--datum", "tokyo", "--time-zone", "+9", "a.gpx"},

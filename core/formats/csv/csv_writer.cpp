@@ -1,5 +1,6 @@
 #include "core/formats/csv/csv_writer.h"
 
+#include "core/formats/csv/csv_formula_guard.h"
 #include "core/formats/map_point.h"
 #include "core/geo/coordinate_degrees.h"
 #include "core/geo/datum_shift.h"
@@ -9,8 +10,11 @@ namespace tavrik {
 
 namespace {
 
-std::string CsvField(std::string_view text)
+// A text field: guarded when it starts like a formula, quoted when it needs quotes.
+std::string CsvField(std::string_view raw)
 {
+    const std::string guarded = NeedsFormulaGuard(raw) ? "'" + std::string(raw) : std::string(raw);
+    const std::string_view text = guarded;
     const bool quoted = text.find_first_of(",\"\r\n") != std::string_view::npos ||
                         (!text.empty() && (text.front() == ' ' || text.back() == ' '));
     if (!quoted) return std::string(text);
@@ -35,7 +39,8 @@ WriteResult CCsvWriter::Write(const PointList& list)
             result.errors.push_back(LeftOutMessage(p, position));
             continue;
         }
-        out += CsvField(p.name) + "," + MapDegreesText(position.lat) + "," + MapDegreesText(position.lon) + ",";
+        // An empty name in quotes: the point has none, and the reader leaves it so.
+        out += (p.name.empty() ? "\"\"" : CsvField(p.name)) + "," + MapDegreesText(position.lat) + "," + MapDegreesText(position.lon) + ",";
         if (p.icon) out += std::to_string(*p.icon);
         out += ",";
         if (p.voiceCode) out += CsvField(VoiceText(*p.voiceCode));
