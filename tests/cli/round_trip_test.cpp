@@ -134,6 +134,43 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(MapRun{"gpx", "wgs84", ""}, MapRun{"kml", "wgs84", "+09:00"}, MapRun{"csv", "wgs84", "-03:30"},
                       MapRun{"gpx", "tokyo", "+09:00"}, MapRun{"kml", "tokyo", ""}, MapRun{"csv", "tokyo", ""}));
 
+// Names a spreadsheet would run as formulas are written to CSV behind an apostrophe, which the
+// reader takes off: the point data file comes back byte for byte.
+TEST(CsvRoundTripTest, NamesThatStartLikeFormulasAreGuardedAndComeBack)
+{
+    const std::vector<std::string> names = {"=HYPERLINK(\"x\")", "+81", "-5", "@SUM(A1)", "'=quoted", "''-two", "'plain", "", "a=b"};
+    // The first field of each row as the CSV has it.
+    const std::vector<std::string> written = {"\"'=HYPERLINK(\"\"x\"\")\"", "'+81", "'-5", "'@SUM(A1)", "''=quoted",
+                                              "'''-two", "'plain", "\"\"", "a=b"};
+    testing::CRecordingSink sink;
+    testing::CFixedClock clock;
+    CPointDataFile file(sink, clock);
+    file.InitImage();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const int r = static_cast<int>(i);
+        file.InitRecord(r);
+        file.StoreName(r, Cp932(names[i]));
+        file.SetCoord1Count(r, 139u * 3600u * 2048u);
+        file.SetCoord2Count(r, 35u * 3600u * 2048u + static_cast<std::uint32_t>(r));
+        file.SetIcon(r, 1);
+        file.SetVoice(r, VoiceCodeAt(1));
+        file.SetDate(r, 26 * 65536 + 12 * 256 + 20);
+        file.SetTime(r, 9 * 65536);
+        file.SealRecord(r);
+    }
+    const Bytes original(file.Image().begin(), file.Image().end());
+    testing::CTempDir dir;
+    testing::WriteFileBytes(dir.File("a.PNT"), original);
+    ASSERT_EQ(RunCli({"inspect", "--csv", "--datum", "wgs84", "-o", "a.csv", "a.PNT"}, dir.Path()).exitCode, 0);
+    const std::vector<std::string> rows = Lines(testing::ReadFileText(dir.File("a.csv")));
+    ASSERT_EQ(rows.size(), names.size() + 1);
+    for (std::size_t i = 0; i < names.size(); ++i) EXPECT_TRUE(rows[i + 1].starts_with(written[i] + ",")) << rows[i + 1];
+    const testing::CliResult back = RunCli({"convert", "--datum", "wgs84", "-o", "b.PNT", "a.csv"}, dir.Path());
+    ASSERT_EQ(back.exitCode, 0) << back.err;
+    EXPECT_EQ(back.err, "");
+    EXPECT_TRUE(testing::ReadFileBytes(dir.File("b.PNT")) == original) << "the file came back changed";
+}
+
 // A memory point file converted directly and through its GPX form: the same names and
 // coordinates. The DMS text of a fraction byte of 250 and more reads as another position than
 // the one the byte means; those records are named and passed over.
