@@ -154,7 +154,7 @@ TEST(HelpAndVersionTest, PrintTheUsageAndTheProjectVersion)
         EXPECT_EQ(help.exitCode, 0);
         EXPECT_EQ(help.err, "");
         for (const char* expected : {"使い方:", "tavrik-cli convert [-o 出力.PNT] [--icon 番号] [--voice 音声] [--datum 測地系]",
-                                     "[--first 個数] [--strict] [--all-points] 入力...",
+                                     "[--first 個数] [--strict] [--all-points] [--encoding 文字コード] [--name-field 名前の列] 入力...",
                                      "tavrik-cli list [--json | --gpx | --kml | --csv] [--datum 測地系] [--time-zone ±時:分] [-o 出力] 入力.mem",
                                      "tavrik-cli inspect [--json | --gpx | --kml | --csv] [--datum 測地系] [--time-zone ±時:分] [-o 出力] ファイル.PNT",
                                      "--datum 測地系", "tokyo", "wgs84",
