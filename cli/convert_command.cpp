@@ -12,6 +12,7 @@
 #include "cli/options.h"
 #include "cli/point_files.h"
 #include "core/conversion/map_conversion.h"
+#include "cli/reading_options.h"
 #include "core/files/file_errors.h"
 #include "core/formats/format_table.h"
 #include "core/formats/pnt/pnt_writer.h"
@@ -42,11 +43,12 @@ bool HasOutputExtension(const std::string& path)
 
 bool NeedsDatum(const std::string& input)
 {
-    const FormatMatch format = FormatOfPath(input);
-    if (const FormatRow* shared = RowSharingExtension(SplitPath(input, kPlatformCodePage).extension))
-        return shared->needsDatum;
+    std::optional<std::string> content;
+    const FormatMatch format = FormatOfInput(input, content);
     return format.row && format.row->needsDatum;
 }
+
+
 
 struct ConvertRequest {
     std::vector<std::string> inputs;
@@ -60,6 +62,7 @@ struct ConvertRequest {
     bool allPoints = false;
     bool skipOutside = false;
     bool spread = false;
+    PointReadOptions reading; // --encoding, --name-field
     ZoneChoice zone;
 };
 
@@ -88,6 +91,10 @@ bool ConvertInputs(const std::vector<std::string>& inputs, const std::string& ou
         ReadSettings settings;
         settings.zone = &zone;
         settings.allPoints = request.allPoints;
+        settings.reading = request.reading;
+        // No output holds more: the points of an input beyond are only counted, for the message.
+        // Points outside the device's range and track points are all needed to choose from.
+        if (!request.skipOutside && !request.allPoints) settings.reading.keptPoints = kPntRecordCount;
         std::optional<PointList> list = ReadPointsFile(input, settings, context);
         if (!list) return false;
         read.push_back({input, std::move(*list), settings.warnings});
@@ -156,6 +163,7 @@ std::optional<std::string> ReadConvertRequest(const ParsedArguments& parsed, con
         request.voiceRow = *row;
     }
     if (auto problem = ReadDatumOption(parsed, request.datum)) return problem;
+    if (auto problem = ReadReadingOptions(parsed, request.reading)) return problem;
     if (const auto it = parsed.values.find("--first"); it != parsed.values.end()) {
         const std::optional<int> first = ParseDecimal(it->second);
         if (!first || *first < 1 || *first > kPntRecordCount)
@@ -187,10 +195,11 @@ std::optional<std::string> ReadConvertRequest(const ParsedArguments& parsed, con
 int RunConvertCommand(const std::vector<std::string>& arguments, CommandContext& context)
 {
     ParsedArguments parsed;
-    const std::vector<OptionSpec> specs = {{"-o", true},          {"--icon", true},        {"--voice", true},
-                                           {"--datum", true},     {"--first", true},       {"--time-zone", true},
-                                           {"--strict", false},   {"--all-points", false}, {"--skip-outside", false},
-                                           {"--spread", false}};
+    std::vector<OptionSpec> specs = {{"-o", true},          {"--icon", true},        {"--voice", true},
+                                     {"--datum", true},     {"--first", true},       {"--time-zone", true},
+                                     {"--strict", false},   {"--all-points", false}, {"--skip-outside", false},
+                                     {"--spread", false}};
+    specs.insert(specs.end(), kReadingOptionSpecs.begin(), kReadingOptionSpecs.end());
     if (const auto problem = ParseArguments(arguments, specs, parsed)) return ReportUsageError(context, *problem);
     if (parsed.helpWanted) return PrintHelp(context);
     ConvertRequest request;

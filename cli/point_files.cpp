@@ -50,21 +50,32 @@ std::optional<std::string> ReadWholeFile(const std::string& path, CommandContext
     return bytes;
 }
 
+FormatMatch FormatOfInput(const std::string& path, std::optional<std::string>& bytes)
+{
+    const FormatMatch format = FormatOfPath(path);
+    if (format.row || !RowSharingExtension(SplitPath(path, kPlatformCodePage).extension)) return format;
+    // A name other kinds of file have too (".json", ".txt") tells its format only with its
+    // content. One that cannot be read, or holds no such content, goes the way of any other
+    // name, which gives the messages it always has.
+    try {
+        CFile file;
+        if (file.OpenForReading(path) != FileCause::none || !file.IsRegular() || file.GetLength() > kMaxInputSize)
+            return {};
+        std::string content(static_cast<std::size_t>(file.GetLength()), '\0');
+        if (!content.empty() && !file.ReadSteady(content.data(), content.size())) return {};
+        const FormatMatch byContent = FormatOfPath(path, content);
+        if (byContent.row) bytes = std::move(content);
+        return byContent;
+    } catch (const CFileException&) {
+        return {};
+    }
+}
+
 std::optional<PointList> ReadPointsFile(const std::string& path, ReadSettings& settings, CommandContext& context)
 {
     context.fileInHand = path;
-    FormatMatch format = FormatOfPath(path);
     std::optional<std::string> bytes;
-    // A name other kinds of file have too (".json") tells its format only with its content.
-    if (!format.row && RowSharingExtension(SplitPath(path, kPlatformCodePage).extension)) {
-        bytes = ReadWholeFile(path, context);
-        if (!bytes) return std::nullopt;
-        format = FormatOfPath(path, *bytes);
-        if (!format.row) {
-            ReportAboutFile(context, path, UnrecognisedFileText());
-            return std::nullopt;
-        }
-    }
+    const FormatMatch format = FormatOfInput(path, bytes);
     // Any other name goes to the memory point file's reader, which accepts what it always has.
     if (!format.row || format.row->format == PointFormat::mem) {
         CFileNamingSink sink(context.sink);
@@ -87,14 +98,16 @@ std::optional<PointList> ReadPointsFile(const std::string& path, ReadSettings& s
     }
 
     CXmlParser parser;
-    const std::unique_ptr<IPointReader> reader = format.row->reader({settings.zone, &parser, settings.allPoints});
+    FormatSettings formatSettings{settings.zone, &parser, settings.allPoints, settings.reading};
+    formatSettings.reading.fileName = SplitPath(path, kPlatformCodePage).baseName;
+    const std::unique_ptr<IPointReader> reader = format.row->reader(formatSettings);
     PointList list;
     if (const auto problem = reader->Read(*bytes, list)) {
         ReportAboutFile(context, path, *problem);
         return std::nullopt;
     }
     // What a map reader passed over (places without a location, placemarks without
-    // coordinates), one line each, counted for --strict.
+    // coordinates, unnamed points), one line each, counted for --strict.
     if (format.row->needsDatum) {
         for (const PointFileProblem& warning : list.warnings) ReportAboutFile(context, path, warning.message);
         settings.warnings += static_cast<int>(list.warnings.size());

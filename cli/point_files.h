@@ -6,6 +6,8 @@
 #include <string_view>
 
 #include "cli/command_context.h"
+#include "core/formats/point_reader.h"
+#include "core/formats/format_table.h"
 #include "core/points/point.h"
 #include "core/points/point_time.h"
 #include "platform/file.h"
@@ -23,11 +25,16 @@ std::string InputTooLargeText(std::uint64_t length);
 struct ReadSettings {
     const ITimeZone* zone = nullptr;
     bool allPoints = false; // GPX: <rtept> and <trkpt> beside <wpt>
-    int warnings = 0;       // counts the warnings given while reading (a memory point file's)
+    PointReadOptions reading; // CSV and GeoJSON; the file's name is set for each file
+    int warnings = 0;       // counts the warnings given while reading
 };
 
+// The format of an input: by its extension, or, for an extension other kinds of file share,
+// by its content, which is then left in `bytes`. No row for any other file.
+FormatMatch FormatOfInput(const std::string& path, std::optional<std::string>& bytes);
+
 // Reads the points of one input of any format in the format table, known by its extension;
-// a file of any other name is read as a memory point file. Nothing when it could not be read or its content
+// a file of any other name is read as a memory point file. The reader's warnings are shown. Nothing when it could not be read or its content
 // is wrong; the message, naming the file and the line or element, has been shown.
 std::optional<PointList> ReadPointsFile(const std::string& path, ReadSettings& settings, CommandContext& context);
 

@@ -1,11 +1,17 @@
-// The CSV reader on any bytes.
+// The CSV reader on any bytes, in each encoding it can be told: the first byte picks one.
 #include "core/formats/csv/csv_reader.h"
 #include "fuzz/point_reader_property.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    if (size == 0) return 0;
+    constexpr tavrik::TextEncoding kEncodings[] = {tavrik::TextEncoding::automatic, tavrik::TextEncoding::utf8,
+                                                   tavrik::TextEncoding::cp932, tavrik::TextEncoding::utf16};
+    tavrik::PointReadOptions options;
+    options.encoding = kEncodings[data[0] % 4];
+    options.fileName = "fuzz";
     const tavrik::CFixedTimeZone zone(9 * 60);
-    tavrik::CCsvReader reader(zone);
-    tavrik::fuzz::CheckAcceptedPoints(reader, data, size);
+    tavrik::CCsvReader reader(zone, options);
+    tavrik::fuzz::CheckAcceptedPoints(reader, data + 1, size - 1);
     return 0;
 }

@@ -168,8 +168,10 @@ PointDataConversion ConvertToPointData(std::vector<ConversionInput>& inputs, con
     };
 
     bool binaryInput = false;
+    std::size_t notKept = 0; // points the readers counted but did not keep, all beyond what fits
     for (std::size_t i = 0; i < inputs.size(); ++i) {
         ConversionInput& input = inputs[i];
+        notKept += input.list.pointsNotKept;
         ShiftToDatum(input.list, options.datum);
         binaryInput = binaryInput || IsBinarySource(input.list.source);
         if (result.points.empty()) result.points.reserve(input.list.points.size());
@@ -215,8 +217,8 @@ PointDataConversion ConvertToPointData(std::vector<ConversionInput>& inputs, con
     }
 
     const std::size_t fit = PointsThatFit(options);
-    if (kept.size() > fit) {
-        std::string count = "地点が合わせて " + std::to_string(kept.size()) + " 個";
+    if (kept.size() + notKept > fit) {
+        std::string count = "地点が合わせて " + std::to_string(kept.size() + notKept) + " 個";
         if (pathPoints && !options.spread) {
             std::size_t onPaths = 0;
             for (const std::size_t k : kept) onPaths += result.points[k].point.path >= 0 ? 1 : 0;

@@ -25,8 +25,13 @@ constexpr std::array<std::string_view, 1> kKmzExtensions = {".kmz"};
 constexpr std::array<std::string_view, 1> kCsvExtensions = {".csv"};
 constexpr std::array<std::string_view, 1> kGeoJsonExtensions = {".geojson"};
 constexpr std::array<std::string_view, 1> kGeoJsonSharedExtensions = {".json"};
+constexpr std::array<std::string_view, 1> kTsvExtensions = {".tsv"};
+// Excel saves its "Unicode テキスト" (UTF-16, tab-separated) as .txt.
+constexpr std::array<std::string_view, 1> kTsvSharedExtensions = {".txt"};
 
-constexpr std::array<FormatRow, 6> kFormats = {{
+std::unique_ptr<IPointReader> MakeTableReader(const FormatSettings& s) { return std::make_unique<CCsvReader>(*s.zone, s.reading); }
+
+constexpr std::array<FormatRow, 7> kFormats = {{
     {PointFormat::mem, "メモリーポイントファイル", kMemExtensions, {}, false, nullptr, nullptr, nullptr, {}},
     {PointFormat::pnt, "ポイントデータファイル", kPntExtensions, {}, false,
      [](const FormatSettings&) -> std::unique_ptr<IPointReader> { return std::make_unique<CPntReader>(); }, nullptr,
@@ -41,12 +46,14 @@ constexpr std::array<FormatRow, 6> kFormats = {{
      [](const FormatSettings& s) -> std::unique_ptr<IPointReader> { return std::make_unique<CKmlReader>(*s.xml, *s.zone, s.allPoints); },
      [](const FormatSettings& s) -> std::unique_ptr<IPointWriter> { return std::make_unique<CKmlWriter>(*s.zone); },
      nullptr, {}},
-    {PointFormat::csv, "CSV", kCsvExtensions, {}, true,
-     [](const FormatSettings& s) -> std::unique_ptr<IPointReader> { return std::make_unique<CCsvReader>(*s.zone); },
+    {PointFormat::csv, "CSV", kCsvExtensions, {}, true, MakeTableReader,
      [](const FormatSettings& s) -> std::unique_ptr<IPointWriter> { return std::make_unique<CCsvWriter>(*s.zone); },
      nullptr, {}},
+    // The same reader: it finds the separator from the header line.
+    {PointFormat::tsv, "TSV", kTsvExtensions, {}, true, MakeTableReader, nullptr, LooksLikeTabSeparatedPoints,
+     kTsvSharedExtensions},
     {PointFormat::geojson, "GeoJSON", kGeoJsonExtensions, {}, true,
-     [](const FormatSettings& s) -> std::unique_ptr<IPointReader> { return std::make_unique<CGeoJsonReader>(*s.zone); },
+     [](const FormatSettings& s) -> std::unique_ptr<IPointReader> { return std::make_unique<CGeoJsonReader>(*s.zone, s.reading); },
      [](const FormatSettings& s) -> std::unique_ptr<IPointWriter> { return std::make_unique<CGeoJsonWriter>(*s.zone); },
      LooksLikeGeoJson, kGeoJsonSharedExtensions},
 }};

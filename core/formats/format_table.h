@@ -22,6 +22,7 @@ struct FormatSettings {
     const ITimeZone* zone = nullptr; // the zone of the map formats' times
     IXmlParser* xml = nullptr;       // the parser of the XML formats
     bool allPoints = false;          // GPX: <rtept> and <trkpt> beside <wpt>; KML: the points of lines
+    PointReadOptions reading;        // CSV and GeoJSON: encoding, names, points kept
 };
 
 using PointReaderFactory = std::unique_ptr<IPointReader> (*)(const FormatSettings& settings);

@@ -73,6 +73,9 @@ struct PointList {
     int skippedAreas = 0;
     // The tracks, routes and lines of a map file with their point counts (GPX, KML).
     std::vector<PointPath> paths;
+    // Points read and counted but not kept (PointReadOptions::keptPoints): the file holds
+    // points.size() + pointsNotKept points.
+    std::size_t pointsNotKept = 0;
 };
 
 } // namespace tavrik

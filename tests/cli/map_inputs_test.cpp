@@ -287,7 +287,7 @@ TEST(GeoJsonInputTest, ReadsGeoJsonByNameAndJsonByContentAndSaysWhatItPassedOver
 
     const testing::CliResult other = RunCli({"convert", "--datum", "wgs84", "other.json"}, dir.Path());
     EXPECT_EQ(other.exitCode, 1);
-    EXPECT_EQ(Lines(other.err).front(), "tavrik-cli: other.json: 認識できないファイルです");
+    EXPECT_EQ(Lines(other.err).front(), "tavrik-cli: other.json: は認識できないファイルです");
     // A .json needs the datum as every map format does.
     EXPECT_EQ(RunCli({"convert", "Saved Places.json"}, dir.Path()).exitCode, 2);
 }

@@ -112,6 +112,43 @@ INSTANTIATE_TEST_SUITE_P(
                       MapRun{"gpx", "tokyo", "+09:00"}, MapRun{"kml", "tokyo", ""}, MapRun{"csv", "tokyo", ""},
                       MapRun{"geojson", "wgs84", "+09:00"}, MapRun{"geojson", "tokyo", ""}));
 
+// Names a spreadsheet would run as formulas are written to CSV behind an apostrophe, which the
+// reader takes off: the point data file comes back byte for byte.
+TEST(CsvRoundTripTest, NamesThatStartLikeFormulasAreGuardedAndComeBack)
+{
+    const std::vector<std::string> names = {"=HYPERLINK(\"x\")", "+81", "-5", "@SUM(A1)", "'=quoted", "''-two", "'plain", "", "a=b"};
+    // The first field of each row as the CSV has it.
+    const std::vector<std::string> written = {"\"'=HYPERLINK(\"\"x\"\")\"", "'+81", "'-5", "'@SUM(A1)", "''=quoted",
+                                              "'''-two", "'plain", "\"\"", "a=b"};
+    testing::CRecordingSink sink;
+    testing::CFixedClock clock;
+    CPointDataFile file(sink, clock);
+    file.InitImage();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const int r = static_cast<int>(i);
+        file.InitRecord(r);
+        file.StoreName(r, Cp932(names[i]));
+        file.SetCoord1Count(r, 139u * 3600u * 2048u);
+        file.SetCoord2Count(r, 35u * 3600u * 2048u + static_cast<std::uint32_t>(r));
+        file.SetIcon(r, 1);
+        file.SetVoice(r, VoiceCodeAt(1));
+        file.SetDate(r, 26 * 65536 + 12 * 256 + 20);
+        file.SetTime(r, 9 * 65536);
+        file.SealRecord(r);
+    }
+    const Bytes original(file.Image().begin(), file.Image().end());
+    testing::CTempDir dir;
+    testing::WriteFileBytes(dir.File("a.PNT"), original);
+    ASSERT_EQ(RunCli({"inspect", "--csv", "--datum", "wgs84", "-o", "a.csv", "a.PNT"}, dir.Path()).exitCode, 0);
+    const std::vector<std::string> rows = Lines(testing::ReadFileText(dir.File("a.csv")));
+    ASSERT_EQ(rows.size(), names.size() + 1);
+    for (std::size_t i = 0; i < names.size(); ++i) EXPECT_TRUE(rows[i + 1].starts_with(written[i] + ",")) << rows[i + 1];
+    const testing::CliResult back = RunCli({"convert", "--datum", "wgs84", "-o", "b.PNT", "a.csv"}, dir.Path());
+    ASSERT_EQ(back.exitCode, 0) << back.err;
+    EXPECT_EQ(back.err, "");
+    EXPECT_TRUE(testing::ReadFileBytes(dir.File("b.PNT")) == original) << "the file came back changed";
+}
+
 // A memory point file converted directly and through its GPX form: the same names and
 // coordinates. The DMS text of a fraction byte of 250 and more reads as another position than
 // the one the byte means; those records are named and passed over.
@@ -240,7 +277,8 @@ TEST(BadMapInputTest, RefusesEachWithItsMessageAndWritesNothing)
         {"root.gpx", "<kml/>", "1 行目: ルート要素が <gpx> ではありません: <kml>"},
         {"nolat.gpx", "<gpx>\n<wpt lon=\"139\"/></gpx>", "2 行目: <wpt> 1 (2 行目) に lat と lon の属性がありません"},
         {"point.KML", "<kml><Placemark><Point/></Placemark></kml>", "1 行目: <Placemark> 1 (1 行目) の <Point> に <coordinates> がありません"},
-        {"noheader.csv", "Tokyo,35,139\n", "1 行目: 見出し行に name, lat, lon の列がありません (1 行目は列の名前の行です)"},
+        {"noheader.csv", "Tokyo,35,139\n", "1 行目: 見出し行に緯度と経度の列がありません (緯度は lat, latitude, 緯度、経度は lon, lng, long, longitude, 経度。"
+                                          "最初の行は列の名前の行です)"},
 #ifdef _WIN32
         {"packed.kmz", "PK", "この版の Tavrik は KMZ を読めません。展開して中の .kml を指定してください"},
 #else

@@ -48,7 +48,7 @@ const std::string kExtensionMessage = "-o の出力ファイルの拡張子は \
 
 const std::string kNoDatumMessage =
     "--gpx, --kml, --csv, --geojson には座標の測地系を --datum tokyo (日本測地系) か --datum wgs84 (世界測地系) で指定してください";
-const std::string kConvertNoDatumMessage = "GPX, KML, CSV, GeoJSON の座標は WGS 84 です。機器の測地系を --datum tokyo (日本測地系) か"
+const std::string kConvertNoDatumMessage = "GPX, KML, CSV, TSV, GeoJSON の座標は WGS 84 です。機器の測地系を --datum tokyo (日本測地系) か"
                                            " --datum wgs84 (世界測地系) で指定してください";
 const std::string kFirstMessage = "--first は 1 から 250 までの整数で指定してください: ";
 const std::string kOneFormMessage = "--json, --gpx, --kml, --csv, --geojson はどれか 1 つだけ指定できます";
@@ -75,6 +75,10 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{{"convert"}, "変換するファイルを指定してください"},
         UsageCase{{"convert", "a.mem", "b.GPX"}, kConvertNoDatumMessage},
         UsageCase{{"convert", "-o", "x.PNT", "a.csv"}, kConvertNoDatumMessage},
+        UsageCase{{"convert", "--datum", "wgs84", "--encoding", "euc-jp", "a.csv"},
+                  "--encoding は utf-8, cp932, utf-16 のどれかで指定してください: euc-jp"},
+        UsageCase{{"convert", "--datum", "wgs84", "--name-field=", "a.csv"},
+                  "--name-field には名前の列 (項目) の名前を指定してください"},
         UsageCase{{"convert", "--datum", "tokyo", "--first", "251", "a.gpx"}, kFirstMessage + "251"},
         UsageCase{{"convert", "--datum", "tokyo", "--first", "0", "a.gpx"}, kFirstMessage + "0"},
         UsageCase{{"convert", "--datum", "tokyo", "--time-zone", "+9", "a.gpx"},
@@ -150,7 +154,8 @@ TEST(HelpAndVersionTest, PrintTheUsageAndTheProjectVersion)
         EXPECT_EQ(help.exitCode, 0);
         EXPECT_EQ(help.err, "");
         for (const char* expected : {"使い方:", "tavrik-cli convert [-o 出力.PNT] [--icon 番号] [--voice 音声] [--datum 測地系]",
-                                     "[--first 個数] [--strict] [--all-points [--spread]] [--skip-outside] 入力...",
+                                     "[--first 個数] [--strict] [--all-points [--spread]] [--skip-outside]",
+                                     "[--encoding 文字コード] [--name-field 名前の列] 入力...",
                                      "tavrik-cli list [--json | --gpx | --kml | --csv | --geojson] [--datum 測地系] [--time-zone ±時:分] [-o 出力] 入力.mem",
                                      "tavrik-cli inspect [--json | --gpx | --kml | --csv | --geojson] [--datum 測地系] [--time-zone ±時:分] [-o 出力] ファイル.PNT",
                                      "--datum 測地系", "tokyo", "wgs84",

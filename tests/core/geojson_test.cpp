@@ -3,6 +3,8 @@
 // refused, and points through the writer and back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <random>
 #include <span>
 
@@ -80,10 +82,10 @@ TEST(GeoJsonReader, ReadsTheShapesOfDocumentThatHoldPoints)
         // As geojson.io writes one drawn marker; the properties may be null.
         {"Feature",
          R"({"type":"Feature","properties":null,"geometry":{"coordinates":[135.4959,34.7025],"type":"Point"},"id":0})",
-         {{"Feature", "", 34.7025, 135.4959}}},
-        {"bare Point", R"({"type": "Point", "coordinates": [-0.1276, 51.5072]})", {{"Point", "", 51.5072, -0.1276}}},
+         {{"Feature", "地点 1", 34.7025, 135.4959}}},
+        {"bare Point", R"({"type": "Point", "coordinates": [-0.1276, 51.5072]})", {{"Point", "地点 1", 51.5072, -0.1276}}},
         {"bare MultiPoint", R"({"type": "MultiPoint", "coordinates": [[130, 33], [131.5, -33.25]]})",
-         {{"MultiPoint coordinates[0]", "", 33, 130}, {"MultiPoint coordinates[1]", "", -33.25, 131.5}}},
+         {{"MultiPoint coordinates[0]", "地点 1", 33, 130}, {"MultiPoint coordinates[1]", "地点 2", -33.25, 131.5}}},
         {"MultiPoint feature, the name for each point",
          "\xEF\xBB\xBF" R"({"type":"FeatureCollection","features":[{"type":"Feature","properties":{"name":"鳥居"},)"
          R"("geometry":{"type":"MultiPoint","coordinates":[[1,2],[3,4]]}}]})",
@@ -100,7 +102,9 @@ TEST(GeoJsonReader, ReadsTheShapesOfDocumentThatHoldPoints)
         EXPECT_EQ(list.source, PointFormat::geojson);
         EXPECT_EQ(list.datum, Datum::wgs84);
         ExpectPlaces(list, c.places);
-        EXPECT_TRUE(list.warnings.empty());
+        // Points without a name are named after the file (here none) with one warning.
+        const bool named = std::none_of(c.places.begin(), c.places.end(), [](const Place& p) { return p.name.starts_with("地点 "); });
+        EXPECT_EQ(list.warnings.size(), named ? 0u : 1u);
     }
 }
 
@@ -165,8 +169,10 @@ TEST(GeoJsonReader, TakesTheNameFromTheFirstNameFieldThatIsThere)
         {R"({"location": {"name": "東京タワー", "address": "芝公園"}})", "東京タワー"},
         {R"({"name": 42})", "42"},
         {R"({"name": {"ja": "x"}, "title": "t"})", "t"},
-        {R"({"description": "d"})", ""},
-        {R"(null)", ""},
+        {R"({"description": "d"})", "地点 1"},
+        {R"(null)", "地点 1"},
+        {R"({"名称": ""})", "地点 1"},
+        {R"({"name": ""})", ""}, // as the writer writes a point without a name
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.properties);

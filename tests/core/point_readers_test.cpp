@@ -362,11 +362,16 @@ TEST(CsvReader, ReadsQuotedFieldsAByteOrderMarkAndTheOptionalColumns)
     EXPECT_EQ(list.points[1].time, (PointTime{2006, 2, 10, 12, 34, 56}));
 }
 
+const std::string kNoCoordinateColumns =
+    "見出し行に緯度と経度の列がありません (緯度は lat, latitude, 緯度、経度は lon, lng, long, longitude, 経度。"
+    "最初の行は列の名前の行です)";
+
 TEST(CsvReader, RefusesWhatItCannotReadNamingTheLine)
 {
     const Refusal cases[] = {
-        {"no header", "35.5,Tokyo,139.25\n", "1 行目: 見出し行に name, lat, lon の列がありません (1 行目は列の名前の行です)"},
-        {"empty", "", "見出し行がありません (name, lat, lon の列が必要です)"},
+        {"no header", "35.5,Tokyo,139.25\n", "1 行目: " + kNoCoordinateColumns},
+        {"empty", "", "見出し行がありません (緯度と経度の列が必要です)"},
+        {"blank lines only", "\r\n,,\r\n \t\r\n", "見出し行がありません (緯度と経度の列が必要です)"},
         {"fields missing", "name,lat,lon\na,1,2\nb,1\n", "3 行目: 欄の数 2 が見出し行の 3 と違います"},
         {"open quote", "name,lat,lon\n\"a,1,2\n", "2 行目: 引用符 (\") が閉じられていません"},
         {"quote inside", "name,lat,lon\na\"b,1,2\n", "2 行目: 引用符 (\") は欄全体を囲むときだけ使えます"},
@@ -375,7 +380,15 @@ TEST(CsvReader, RefusesWhatItCannotReadNamingTheLine)
         {"bad voice", "name,lat,lon,voice\na,1,2,17\n", "2 行目: voice は 0 から 16 までの番号か一覧の名前で書いてください: 17"},
         {"bad time", "name,lat,lon,time\na,1,2,2023-02-29T00:00:00\n", "2 行目: time が日時ではありません: 2023-02-29T00:00:00"},
         {"off the globe", "name,lat,lon\na,1,180.5\n", "2 行目: 経度 180.5 が ±180 度の範囲外です"},
+        {"no number", "name,lat,lon\na,35°39'x,139\n", "2 行目: 緯度が 10 進の度でも度分秒でもありません: 35°39'x"},
+        {"hemisphere of the other axis", "name,lat,lon\na,35E,139\n", "2 行目: 緯度が 10 進の度でも度分秒でもありません: 35E"},
         {"twice", "name,lat,lon,LAT\n", "1 行目: 見出し「lat」が 2 つあります"},
+        {"two names of one column", "\n\nname,緯度,lon,Latitude\n", "3 行目: 見出し「緯度」と「latitude」はどちらも緯度の列です"},
+        {"a name field twice", "名称,lat,lon, 名称 \n", "1 行目: 見出し「名称」が 2 つあります"},
+        {"NUL in a field", std::string("name,lat,lon\n\"a\nb\",1,2\nc\0d,1,2\n", 31), "4 行目: 欄に NUL 文字 (0x00) があります (UTF-16 のファイルなら --encoding utf-16 を指定してください)"},
+        {"neither UTF-8 nor code page 932", "name,lat,lon\n\x93\x8C,1,2\n\xFF,1,2\n",
+         "文字コードが UTF-8 でもコードページ 932 (Shift_JIS) でもありません: UTF-8 としては 2 行目のバイト \\x93、"
+         "コードページ 932 としては 3 行目のバイト \\xFF が読めません (--encoding で指定できます)"},
     };
     for (const Refusal& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,5 +1,6 @@
 #include "core/formats/csv/csv_writer.h"
 
+#include "core/formats/csv/csv_formula_guard.h"
 #include "core/formats/map_point.h"
 #include "core/geo/coordinate_degrees.h"
 #include "core/geo/datum_shift.h"
@@ -10,11 +11,14 @@ namespace tavrik {
 
 namespace {
 
-// A field as it may go to a terminal or a spreadsheet: the characters of IsHiddenCharacter
-// other than tab and line ends (which a quoted field carries, as the GPX form does) shown as
-// "\xNN", as in the text listing, then quoted where CSV needs it.
-std::string CsvField(std::string_view raw)
+// A field as it may go to a terminal or a spreadsheet: guarded when it starts like a formula;
+// the characters of IsHiddenCharacter other than tab and line ends (which a quoted field
+// carries, as the GPX form does) shown as "\xNN", as in the text listing; then quoted where
+// CSV needs it.
+std::string CsvField(std::string_view given)
 {
+    const std::string guarded = NeedsFormulaGuard(given) ? "'" + std::string(given) : std::string(given);
+    const std::string_view raw = guarded;
     std::string text;
     for (std::size_t k = 0; k < raw.size();) {
         char32_t c = 0;
@@ -48,7 +52,8 @@ WriteResult CCsvWriter::Write(const PointList& list)
             result.errors.push_back(LeftOutMessage(p, position));
             continue;
         }
-        out += CsvField(p.name) + "," + MapDegreesText(position.lat) + "," + MapDegreesText(position.lon) + ",";
+        // An empty name in quotes: the point has none, and the reader leaves it so.
+        out += (p.name.empty() ? "\"\"" : CsvField(p.name)) + "," + MapDegreesText(position.lat) + "," + MapDegreesText(position.lon) + ",";
         if (p.icon) out += std::to_string(*p.icon);
         out += ",";
         if (p.voiceCode) out += CsvField(VoiceText(*p.voiceCode));

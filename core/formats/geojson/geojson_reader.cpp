@@ -8,6 +8,7 @@
 
 #include "core/formats/map_point.h"
 #include "core/points/name_fields.h"
+#include "core/points/point_naming.h"
 #include "core/text/text_escape.h"
 
 namespace tavrik {
@@ -183,8 +184,26 @@ std::optional<std::string> FieldText(const Json* value)
     return value->dump();
 }
 
-std::string PointName(const Json* properties)
+// The property a --name-field names exactly: "a.b" is b inside the object a. A key that has
+// the dot itself ("施設.名") is taken first.
+const Json* NamedProperty(const Json* properties, std::string_view field)
 {
+    if (!properties) return nullptr;
+    if (const Json* whole = Member(*properties, field)) return whole;
+    const std::size_t dot = field.find('.');
+    if (dot == std::string_view::npos) return nullptr;
+    const Json* outer = Member(*properties, field.substr(0, dot));
+    return outer ? NamedProperty(outer, field.substr(dot + 1)) : nullptr;
+}
+
+std::string PointName(const Json* properties, const std::string& nameField)
+{
+    if (!nameField.empty()) {
+        const Json* value = NamedProperty(properties, nameField);
+        if (value && (value->is_string() || value->is_number()))
+            if (std::optional<std::string> text = FieldText(value)) return *text;
+        return {};
+    }
     for (const std::string_view field : kNameFields) {
         const Json* value = Property(properties, field);
         if (value && (value->is_string() || value->is_number()))
@@ -197,7 +216,10 @@ std::string PointName(const Json* properties)
 
 class CGeoJsonWalk {
 public:
-    CGeoJsonWalk(const ITimeZone& zone, PointList& list) : zone(zone), list(list) {}
+    CGeoJsonWalk(const ITimeZone& zone, const PointReadOptions& options, PointList& list)
+        : zone(zone), nameField(options.nameField), fileName(options.fileName), list(list)
+    {
+    }
 
     std::optional<std::string> Document(const Json& document)
     {
@@ -218,6 +240,7 @@ public:
                    Shown(*Member(document, "type"));
         }
         WarnOfUnlocated();
+        if (unnamed > 0) list.warnings.push_back(UnnamedPointsWarning(unnamed, firstUnnamed));
         return std::nullopt;
     }
 
@@ -283,7 +306,13 @@ private:
             unlocated.push_back(origin);
             return std::nullopt;
         }
-        point.name = PointName(properties);
+        point.name = PointName(properties, nameField);
+        // "name": "" is how the GeoJSON writer writes a point without a name: it stays so.
+        const Json* written = properties ? Member(*properties, "name") : nullptr;
+        if (point.name.empty() && !(nameField.empty() && written && written->is_string())) {
+            point.name = UnnamedPointName(fileName, list.points.size() + 1);
+            if (unnamed++ == 0) firstUnnamed = point.name;
+        }
         std::optional<std::string> problem;
         if (const auto text = FieldText(Property(properties, "icon"))) problem = SetMapIcon(point, *text);
         if (const auto text = FieldText(Property(properties, "voice")); !problem && text) problem = SetMapVoice(point, *text);
@@ -305,8 +334,12 @@ private:
     }
 
     const ITimeZone& zone;
+    const std::string& nameField;
+    const std::string& fileName;
     PointList& list;
     std::vector<std::string> unlocated;
+    std::size_t unnamed = 0;
+    std::string firstUnnamed;
 };
 
 } // namespace
@@ -325,7 +358,7 @@ std::optional<std::string> CGeoJsonReader::Read(std::string_view bytes, PointLis
             return std::to_string(LineAt(bytes, *builder.errorPosition)) + " 行目: JSON として読めません (" +
                    ParserReason(builder.errorText) + ")";
         if (!parsed) return "JSON として読めません";
-        return CGeoJsonWalk(zone, list).Document(document);
+        return CGeoJsonWalk(zone, options, list).Document(document);
     } catch (const Json::exception& error) {
         // The walk asks for no value of another type; should the library still object, the
         // file is refused with its words rather than the program stopped.
