@@ -157,7 +157,10 @@ WriteResult CPntWriter::Write(const PointList& list)
         }
         file.SealRecord(i);
     }
-    if (result.errors.empty()) result.bytes.assign(file.Image().begin(), file.Image().end());
+    // From a pointer and a size: from iterators over unsigned char the string would first build a
+    // temporary copy of the 64 KB image.
+    if (result.errors.empty())
+        result.bytes.assign(reinterpret_cast<const char*>(file.Image().data()), file.Image().size());
     return result;
 }
 
