@@ -11,6 +11,9 @@ constexpr std::string_view kWgs84 = "wgs84 (世界測地系)";
 
 } // namespace
 
+namespace {
+
+// The datum --datum names, in any letter case; nothing for another text.
 std::optional<Datum> ParseDatum(std::string_view text)
 {
     const std::string lower = AsciiLower(text);
@@ -18,6 +21,8 @@ std::optional<Datum> ParseDatum(std::string_view text)
     if (lower == "wgs84") return Datum::wgs84;
     return std::nullopt;
 }
+
+} // namespace
 
 std::optional<std::string> ReadDatumOption(const ParsedArguments& parsed, Datum& datum)
 {

@@ -9,9 +9,6 @@
 
 namespace tavrik::cli {
 
-// The datum --datum names, in any letter case; nothing for another text.
-std::optional<Datum> ParseDatum(std::string_view text);
-
 // Reads --datum into `datum` when it is given; the usage message when its value is neither.
 std::optional<std::string> ReadDatumOption(const ParsedArguments& parsed, Datum& datum);
 

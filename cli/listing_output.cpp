@@ -21,6 +21,10 @@ std::string FlagOf(const FormatRow& row) { return "--" + AsciiLower(row.name); }
 
 } // namespace
 
+namespace {
+
+// The options list and inspect accept beside -h and --help: --json, one flag per map format
+// with a writer (--gpx, ...), --datum, --time-zone and -o.
 std::vector<OptionSpec> ListingOptionSpecs()
 {
     // The flags' texts live as long as the program: the table's names do.
@@ -36,6 +40,8 @@ std::vector<OptionSpec> ListingOptionSpecs()
     return specs;
 }
 
+} // namespace
+
 std::string MapFormFlags(std::string_view separator)
 {
     std::string flags;
@@ -47,6 +53,11 @@ std::string MapFormFlags(std::string_view separator)
     return flags;
 }
 
+namespace {
+
+// Reads the output options; the usage message when they do not go together: more than one
+// form, a map form (--gpx, ...) without --datum, -o without a map form other than
+// "-o -" (standard output, which every form takes), an empty -o.
 std::optional<std::string> ReadListingOutput(const ParsedArguments& parsed, ListingOutput& output)
 {
     int forms = 0;
@@ -82,6 +93,8 @@ std::optional<std::string> ReadListingOutput(const ParsedArguments& parsed, List
     }
     return std::nullopt;
 }
+
+} // namespace
 
 std::optional<int> ReadListingCommand(const std::vector<std::string>& arguments, const CommandContext& context,
                                       std::string_view missingFileMessage, ListingOutput& output, std::string& path)

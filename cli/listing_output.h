@@ -23,17 +23,8 @@ struct ListingOutput {
     ZoneChoice zone;              // the zone of the file's times, for the map forms
 };
 
-// The options list and inspect accept beside -h and --help: --json, one flag per map format
-// with a writer (--gpx, ...), --datum, --time-zone and -o.
-std::vector<OptionSpec> ListingOptionSpecs();
-
 // The flags of the map forms, "--gpx", "--kml", ..., joined by `separator`.
 std::string MapFormFlags(std::string_view separator);
-
-// Reads the output options; the usage message when they do not go together: more than one
-// form, a map form (--gpx, ...) without --datum, -o without a map form other than
-// "-o -" (standard output, which every form takes), an empty -o.
-std::optional<std::string> ReadListingOutput(const ParsedArguments& parsed, ListingOutput& output);
 
 // The command line of list and inspect: the output form and the one file to read ("-" for
 // standard input). Returns the

@@ -11,6 +11,17 @@ namespace tavrik {
 
 namespace {
 
+// "tokyo", "wgs84", "unknown".
+std::string_view DatumName(Datum datum)
+{
+    switch (datum) {
+    case Datum::tokyo: return "tokyo";
+    case Datum::wgs84: return "wgs84";
+    case Datum::unknown: break;
+    }
+    return "unknown";
+}
+
 std::string DateText(const PointTime& t)
 {
     char text[32];
@@ -149,16 +160,6 @@ void PntJson(const PointList& list, std::string& out)
 }
 
 } // namespace
-
-std::string_view DatumName(Datum datum)
-{
-    switch (datum) {
-    case Datum::tokyo: return "tokyo";
-    case Datum::wgs84: return "wgs84";
-    case Datum::unknown: break;
-    }
-    return "unknown";
-}
 
 WriteResult CTextListingWriter::Write(const PointList& list)
 {

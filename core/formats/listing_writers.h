@@ -42,7 +42,4 @@ private:
     ListingSource source;
 };
 
-// "tokyo", "wgs84", "unknown".
-std::string_view DatumName(Datum datum);
-
 } // namespace tavrik

@@ -10,6 +10,13 @@ namespace tavrik {
 
 namespace {
 
+struct XmlDocumentText {
+    std::optional<std::string> decoded; // the UTF-8 document to parse instead, when decoded here
+    std::optional<std::string> problem; // the message, with `line`, when the document is refused
+    int line = 0;
+};
+
+
 enum class Decoder { parser, cp932, eucJp };
 
 struct EncodingName {
@@ -121,8 +128,6 @@ std::optional<std::size_t> FindCrowdedTag(std::string_view document)
     return std::nullopt;
 }
 
-} // namespace
-
 XmlDocumentText DecodeDeclaredEncoding(std::string_view document)
 {
     XmlDocumentText result;
@@ -156,10 +161,10 @@ XmlDocumentText DecodeDeclaredEncoding(std::string_view document)
     return result;
 }
 
-} // namespace tavrik
-
-namespace tavrik {
-
+// The document as the readers give it to the parser: decoded as above, and refused when one
+// start tag holds more than kMaxXmlAttributes attributes. That bound is looked for here, in a
+// pass over the bytes, because a parser takes in a whole tag before it reports the element:
+// expat spends seconds and most of a gigabyte on a tag of millions of attributes.
 XmlDocumentText PrepareXmlDocument(std::string_view document)
 {
     XmlDocumentText result = DecodeDeclaredEncoding(document);
@@ -172,6 +177,8 @@ XmlDocumentText PrepareXmlDocument(std::string_view document)
     }
     return result;
 }
+
+} // namespace
 
 std::optional<std::string> ParseMapDocument(IXmlParser& parser, std::string_view document, IXmlHandler& handler,
                                             const std::optional<std::string>& handlerProblem)

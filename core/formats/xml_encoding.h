@@ -14,20 +14,6 @@ namespace tavrik {
 // here, before the parse, with the declaration rewritten to say so. Lines stay where they
 // were. Any other declared encoding is refused by its name.
 
-struct XmlDocumentText {
-    std::optional<std::string> decoded; // the UTF-8 document to parse instead, when decoded here
-    std::optional<std::string> problem; // the message, with `line`, when the document is refused
-    int line = 0;
-};
-
-XmlDocumentText DecodeDeclaredEncoding(std::string_view document);
-
-// The document as the readers give it to the parser: decoded as above, and refused when one
-// start tag holds more than kMaxXmlAttributes attributes. That bound is looked for here, in a
-// pass over the bytes, because a parser takes in a whole tag before it reports the element:
-// expat spends seconds and most of a gigabyte on a tag of millions of attributes.
-XmlDocumentText PrepareXmlDocument(std::string_view document);
-
 // Prepares the document and parses it with `handler`, which keeps the first problem it met in
 // its content in `handlerProblem`: that problem, the preparation's, or the parser's message
 // with the line when the document is not well formed; nothing when it was read.
