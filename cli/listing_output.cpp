@@ -132,7 +132,7 @@ int WriteListing(const PointList& input, const std::string& path, const ListingO
     const std::optional<FileIdentity> inputFile = path == kStandardStreamPath ? IdentityOfStandardInput() : IdentityOfPath(path);
     // A listing never replaces a point file, whatever it was named by mistake (the input itself
     // is refused as such below).
-    const std::string_view extension = SplitPath(output.outputPath, kPlatformCodePage).extension;
+    const std::string extension = SplitPath(output.outputPath, kPlatformCodePage).extension;
     for (const PointFormat format : {PointFormat::mem, PointFormat::pnt}) {
         if (output.outputPath.empty() || !HasExtensionOf(FormatRowOf(format), extension)) continue;
         if (inputFile && IdentityOfPath(output.outputPath) == inputFile) break;
