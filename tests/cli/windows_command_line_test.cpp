@@ -88,8 +88,11 @@ TEST(WildcardTest, MatchesLongNamesOfFilesOnlyAndLeavesAQuotedPatternAlone)
         EXPECT_NE(quoted.err.find("tavrik-cli: *.mem"), std::string::npos) << quoted.err;
     }
     // Letters in any case, and ? for one character, a Japanese one included.
-    const testing::CliResult cased = testing::RunCliCommandLine("list ROUTE.M?M ?路.MEM", dir.Path());
-    EXPECT_EQ(cased.exitCode, 0) << cased.err;
+    for (const char* line : {"list ROUTE.M?M", "list ?路.MEM"}) {
+        SCOPED_TRACE(line);
+        const testing::CliResult cased = testing::RunCliCommandLine(line, dir.Path());
+        EXPECT_EQ(cased.exitCode, 0) << cased.err;
+    }
 }
 
 // A target that fits the 260 units of a classic Windows path is written although its
