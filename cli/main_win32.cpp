@@ -8,21 +8,23 @@
 #include "core/text/text_escape.h"
 #include "platform/win32/console_of_its_own.h"
 #include "platform/win32/program_environment.h"
+#include "platform/win32/wildcard_arguments.h"
 
-// The C runtime expands * and ? in the arguments, as a POSIX shell does before a program
-// starts: Windows' own shells leave that to the program. A pattern that matches nothing stays
-// as it is. No Windows file name can hold * or ?, so no name is lost to the expansion.
+// The C runtime's own expansion of * and ? is off: it matches the files' short names too
+// (route.memo's ROUTE~1.MEM for *.mem) and folders. The program expands the patterns itself,
+// from the command line as typed, as a POSIX shell does before a program starts: Windows' own
+// shells leave that to the program. No Windows file name can hold * or ?, so no name is lost.
 extern "C" {
-int _dowildcard = -1;
+int _dowildcard = 0;
 }
 
-int wmain(int argc, wchar_t** argv)
+int wmain()
 {
     std::string moduleName = tavrik::win32::ApplicationNameOfThisProgram();
     if (moduleName.empty()) moduleName = "tavrik-cli";
     // The name starts every message and the help: escaped, as every printed argument is.
     const std::string applicationName = tavrik::VisibleText(moduleName);
-    const std::vector<std::string> arguments = tavrik::win32::ArgumentsAsUtf8(argc, argv);
+    const std::vector<std::string> arguments = tavrik::win32::ExpandedArgumentsAsUtf8();
     tavrik::cli::CDescriptorOutput out(1, true);
     tavrik::cli::CDescriptorOutput err(2, false);
     tavrik::cli::CStderrSink sink(applicationName, err);

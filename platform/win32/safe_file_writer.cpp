@@ -7,6 +7,7 @@
 #include "platform/file.h"
 #include "platform/win32/descriptor.h"
 #include "platform/win32/file_last_error.h"
+#include "platform/win32/long_paths.h"
 #include "platform/win32/reserved_names.h"
 #include "platform/win32/temp_names.h"
 #include "platform/win32/wide_text.h"
@@ -156,7 +157,9 @@ FileCause CSafeFileWriter::Impl::MakeTemporary()
     const std::wstring name = NameOf(targetPath);
     RemoveLeftTemporaries(folder, name);
     for (int slot = 0; slot < kTemporarySlots + kTempNameAttempts; ++slot) {
-        std::wstring candidate = folder + TemporaryName(name, slot);
+        // The temporary's name is longer than the target's: a target that fits the classic
+        // limit may have a temporary that does not.
+        std::wstring candidate = PathForLongNames(folder + TemporaryName(name, slot));
         // Shared for removal only, so that the rename at the commit can take it while it is
         // still held here, and nobody else opens it meanwhile.
         const HANDLE created = ::CreateFileW(candidate.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_DELETE, nullptr,
@@ -216,7 +219,8 @@ void CSafeFileWriter::Impl::CommitTemporary()
             error = ::GetLastError();
             break;
         }
-        if (::MoveFileExW(tempPath.c_str(), targetPath.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        if (::MoveFileExW(tempPath.c_str(), PathForLongNames(targetPath).c_str(),
+                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
             tempPath.clear(); // it is the target now
             break;
         }

@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include "platform/temp_name_form.h"
+#include "platform/win32/long_paths.h"
 
 namespace tavrik::win32 {
 
@@ -115,7 +116,8 @@ void RemoveLeftTemporaries(const std::wstring& folder, const std::wstring& targe
     //   made until it is renamed or removed, so no age is needed to tell a live one.
     // Only the slot names are looked up, never the whole folder. A temporary that had to take a
     // random name (every slot in use) is not found; the system removes it with its writer.
-    for (int slot = 0; slot < kTemporarySlots; ++slot) RemoveIfLeftByUs(folder + TemporaryName(targetName, slot));
+    for (int slot = 0; slot < kTemporarySlots; ++slot) 
+        RemoveIfLeftByUs(PathForLongNames(folder + TemporaryName(targetName, slot)));
 }
 
 } // namespace tavrik::win32

@@ -1,5 +1,6 @@
 // tavrik-cli.exe's command line on Windows: a drive path of Japanese characters reaches it as
 // UTF-16 and the files are opened by their UTF-16 names; wildcards are expanded.
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -52,6 +53,70 @@ TEST(WildcardTest, ConvertsEveryFileAPatternMatches)
     const testing::CliResult none = testing::RunCliCommandLine("convert x*.mem", dir.Path());
     EXPECT_EQ(none.exitCode, 1);
     EXPECT_NE(none.err.find("tavrik-cli: x*.mem"), std::string::npos) << none.err;
+}
+
+// The names in a folder in UTF-8, sorted.
+std::vector<std::string> NamesInUtf8(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(fs::path(win32::Utf8ToWide(folder))))
+        names.push_back(win32::WideToUtf8(entry.path().filename().wstring()));
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A pattern matches the long names only: Windows also matches "*.mem" against the short name
+// ROUTE~1.MEM of route.memo, which the program must not take. Folders are no inputs, and a
+// quoted pattern is a name as it stands.
+TEST(WildcardTest, MatchesLongNamesOfFilesOnlyAndLeavesAQuotedPatternAlone)
+{
+    testing::CTempDir dir;
+    const std::string japanese = "経路.mem";
+    for (const std::string& name : {std::string("route.mem"), std::string("route.memo"), japanese})
+        testing::WriteFileBytes(dir.File(name), testing::MakeMemImage(testing::MakeNumberedPoints(2)));
+    ASSERT_TRUE(fs::create_directory(fs::path(win32::Utf8ToWide(dir.File("x.mem")))));
+
+    const testing::CliResult result = testing::RunCliCommandLine("convert *.mem", dir.Path());
+
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(NamesInUtf8(dir.Path()), (std::vector<std::string>{"route.PNT", "route.mem", "route.memo", "x.mem",
+                                                                 "経路.PNT", "経路.mem"}));
+    for (const char* line : {"convert \"*.mem\"", "convert \"*\".mem", "convert \"*.m\"em"}) {
+        SCOPED_TRACE(line);
+        const testing::CliResult quoted = testing::RunCliCommandLine(line, dir.Path());
+        EXPECT_EQ(quoted.exitCode, 1);
+        EXPECT_NE(quoted.err.find("tavrik-cli: *.mem"), std::string::npos) << quoted.err;
+    }
+    // Letters in any case, and ? for one character, a Japanese one included.
+    for (const char* line : {"list ROUTE.M?M", "list ?路.MEM"}) {
+        SCOPED_TRACE(line);
+        const testing::CliResult cased = testing::RunCliCommandLine(line, dir.Path());
+        EXPECT_EQ(cased.exitCode, 0) << cased.err;
+    }
+}
+
+// A target that fits the 260 units of a classic Windows path is written although its
+// temporary, 25 units longer, does not fit: the temporary and the rename take the long form.
+// Wine has no such limit; the form itself is checked in tests/platform/win32_file_test.cpp.
+TEST(LongPathTest, ATargetThatFitsIsWrittenAndReplacedThoughItsTemporaryDoesNot)
+{
+    testing::CTempDir dir;
+    testing::WriteFileBytes(dir.File("in.mem"), testing::MakeMemImage(testing::MakeNumberedPoints(3)));
+    // Five folders deep, then a name, 250 units in all.
+    std::string folder = dir.Path();
+    const std::size_t step = (200 - folder.size()) / 5;
+    for (char letter : std::string("abcde")) folder += "\\" + std::string(step - 1, letter);
+    ASSERT_TRUE(fs::create_directories(fs::path(win32::Utf8ToWide(folder))));
+    const std::string target = folder + "\\" + std::string(250 - folder.size() - 5, 'p') + ".PNT";
+    ASSERT_EQ(target.size(), 250u);
+
+    for (const char* pass : {"made", "replaced"}) {
+        SCOPED_TRACE(pass);
+        const testing::CliResult result = testing::RunCli({"convert", "-o", target, "in.mem"}, dir.Path());
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(testing::ReadFileBytes(target).size(), kPntFileSize);
+        EXPECT_EQ(NamesInUtf8(folder), std::vector<std::string>{target.substr(folder.size() + 1)});
+    }
 }
 
 // Names Windows reserves are refused before anything is made, each with the rule it breaks;

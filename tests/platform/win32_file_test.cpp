@@ -13,6 +13,7 @@
 #include "core/formats/pnt/point_data_file.h"
 #include "core/points/voice_table.h"
 #include "platform/file.h"
+#include "platform/win32/long_paths.h"
 #include "platform/win32/temp_names.h"
 #include "platform/win32/wide_text.h"
 #include "tests/support/fixed_clock.h"
@@ -234,6 +235,36 @@ TEST(Win32FileTest, ReplacesAFileWhileKeepingOthersOutAndLeavesNoTemporary)
     writer.Commit();
     EXPECT_EQ(testing::ReadFileBytes(path), content);
     EXPECT_EQ(dir.List(), std::vector<std::string>{"out.PNT"});
+}
+
+// A path past MAX_PATH's 259 units takes the form the system takes as it stands: absolute,
+// backslashes only, "." and ".." resolved; a path that fits stays as it is.
+TEST(Win32FileTest, APathPastTheClassicLimitTakesTheLongForm)
+{
+    const std::wstring part(100, L'p');
+    wchar_t current[MAX_PATH] = {};
+    ASSERT_GT(::GetCurrentDirectoryW(MAX_PATH, current), 0u);
+    std::wstring here = current;
+    if (here.back() != L'\\') here += L'\\';
+    const std::wstring fits = L"C:\\" + std::wstring(256, L'f');
+    const struct {
+        std::wstring path;
+        std::wstring expected;
+    } cases[] = {
+        {L"C:\\a\\b.PNT", L"C:\\a\\b.PNT"},
+        {fits, fits},
+        {fits + L"x", L"\\\\?\\" + fits + L"x"},
+        {L"C:/" + part + L"/" + part + L"/" + part, L"\\\\?\\C:\\" + part + L"\\" + part + L"\\" + part},
+        {L"C:\\" + part + L"\\.\\x\\..\\" + part + L"\\" + part, L"\\\\?\\C:\\" + part + L"\\" + part + L"\\" + part},
+        {L"\\\\server\\share\\" + part + L"\\" + part + L"\\" + part,
+         L"\\\\?\\UNC\\server\\share\\" + part + L"\\" + part + L"\\" + part},
+        {L"\\\\?\\C:\\" + part + L"\\" + part + L"\\" + part, L"\\\\?\\C:\\" + part + L"\\" + part + L"\\" + part},
+        {part + L"\\" + part + L"\\" + part, L"\\\\?\\" + here + part + L"\\" + part + L"\\" + part},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(win32::WideToUtf8(c.path));
+        EXPECT_EQ(win32::PathForLongNames(c.path), c.expected);
+    }
 }
 
 // Hidden and System are the user's; Archive marks the changed content for the next backup.

@@ -5,8 +5,10 @@
 
 #include <io.h>
 
-#include "platform/win32/standard_stream_writer.h"
+#include "platform/win32/command_line_words.h"
 #include "platform/win32/program_environment.h"
+#include "platform/win32/standard_stream_writer.h"
+#include "platform/win32/wildcard_arguments.h"
 #include "platform/win32/wide_text.h"
 #include "tests/support/temp_dir.h"
 
@@ -46,6 +48,52 @@ TEST(Win32ProgramTest, ArgumentsArriveInUtf8WithoutTheProgramName)
     wchar_t* argv[] = {program, japanese, beyond};
     EXPECT_EQ(win32::ArgumentsAsUtf8(3, argv),
               (std::vector<std::string>{"C:\\データ\\表.mem", "\xF0\x9F\x97\xBE"}));
+}
+
+// The C runtime's rules, with the examples of its documentation; whether a quote mark took part
+// is what keeps a quoted pattern from being expanded.
+TEST(Win32ProgramTest, CommandLineSplitsAsTheCRuntimeSplitsIt)
+{
+    using Words = std::vector<std::pair<std::wstring, bool>>;
+    const struct {
+        std::wstring line;
+        Words words;
+    } cases[] = {
+        {L"\"C:\\Program Files\\t.exe\" x", {{L"C:\\Program Files\\t.exe", true}, {L"x", false}}},
+        {L"t.exe\t a\t\t ", {{L"t.exe", false}, {L"a", false}}},
+        {L"t \"a b c\"  d  e", {{L"t", false}, {L"a b c", true}, {L"d", false}, {L"e", false}}},
+        {L"t \"ab\\\"c\"  \"\\\\\"  d", {{L"t", false}, {L"ab\"c", true}, {L"\\", true}, {L"d", false}}},
+        {L"t a\\\\\\b d\"e f\"g h", {{L"t", false}, {L"a\\\\\\b", false}, {L"de fg", true}, {L"h", false}}},
+        {L"t a\\\\\\\"b c d", {{L"t", false}, {L"a\\\"b", false}, {L"c", false}, {L"d", false}}},
+        {L"t a\\\\\\\\\"b c\" d e", {{L"t", false}, {L"a\\\\b c", true}, {L"d", false}, {L"e", false}}},
+        {L"t a\"b\"\" c d", {{L"t", false}, {L"ab\" c d", true}}},
+        {L"t \"\" *.mem \"*.mem\" *\".\"mem", {{L"t", false}, {L"", true}, {L"*.mem", false}, {L"*.mem", true}, {L"*.mem", true}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(WideToUtf8(c.line));
+        Words words;
+        for (const win32::CommandLineWord& word : win32::SplitCommandLine(c.line)) words.emplace_back(word.text, word.quoted);
+        EXPECT_EQ(words, c.words);
+    }
+}
+
+TEST(Win32ProgramTest, APatternMatchesTheWholeNameInAnyLetterCase)
+{
+    const struct {
+        std::wstring name;
+        std::wstring pattern;
+        bool matches;
+    } cases[] = {
+        {L"route.mem", L"*.mem", true},       {L"route.memo", L"*.mem", false}, {L"ROUTE~1.MEM", L"*.mem", true},
+        {L"Route.MEM", L"r*.m?m", true},     {L".mem", L"*.mem", true},        {L"a.mem.mem", L"*.mem", true},
+        {L"a.me", L"*.mem", false},          {L"経路.mem", L"?路.mem", true},   {L"\U0001F5FE.mem", L"?.mem", true},
+        {L"ab", L"a?b", false},              {L"abcbd", L"a*b*d", true},       {L"abcbc", L"a*b*d", false},
+        {L"x", L"*", true},                  {L"Ä.mem", L"ä.MEM", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(WideToUtf8(c.name + L" " + c.pattern));
+        EXPECT_EQ(win32::MatchesWildcardPattern(c.name, c.pattern), c.matches);
+    }
 }
 
 // What a console shows on its first row, from the left, without trailing blanks.
