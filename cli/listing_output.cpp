@@ -109,7 +109,7 @@ int WriteListing(const PointList& input, const std::string& path, const ListingO
     switch (output.form) {
     case OutputForm::text: writer = std::make_unique<CTextListingWriter>(ListingSource{InputName(path), output.datum}); break;
     case OutputForm::json: writer = std::make_unique<CJsonListingWriter>(ListingSource{path, output.datum}); break;
-    case OutputForm::map: writer = output.mapFormat->writer({&zone, nullptr, false}); break;
+    case OutputForm::map: writer = output.mapFormat->writer({&zone, nullptr, false, {}}); break;
     }
     const std::string inputName = InputName(path);
     const WriteResult result = writer->Write(list);

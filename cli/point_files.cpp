@@ -87,7 +87,7 @@ std::optional<PointList> ReadPointsFile(const std::string& path, ReadSettings& s
     }
 
     CXmlParser parser;
-    const std::unique_ptr<IPointReader> reader = format.row->reader({settings.zone, &parser, settings.allPoints});
+    const std::unique_ptr<IPointReader> reader = format.row->reader({settings.zone, &parser, settings.allPoints, settings.keeping});
     PointList list;
     if (const auto problem = reader->Read(*bytes, list)) {
         ReportAboutFile(context, path, *problem);

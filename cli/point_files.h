@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "cli/command_context.h"
+#include "core/formats/point_keeping.h"
 #include "core/points/point.h"
 #include "core/points/point_time.h"
 #include "platform/file.h"
@@ -23,6 +24,7 @@ std::string InputTooLargeText(std::uint64_t length);
 struct ReadSettings {
     const ITimeZone* zone = nullptr;
     bool allPoints = false; // GPX: <rtept> and <trkpt> beside <wpt>
+    PointKeeping keeping;   // how many points the map readers keep whole
     int warnings = 0;       // counts the warnings given while reading (a memory point file's)
 };
 
