@@ -101,8 +101,6 @@ int main(int argc, char** argv)
         for (std::size_t r = 0; r < times[0].size(); ++r) ratios.push_back(times[0][r] / times[k][r]);
         std::printf("ratio 1/%zu: %.2f (median of the rounds' ratios), %.2f (ratio of the medians)\n", k + 1,
                     Median(ratios), Median(times[0]) / Median(times[k]));
-        // The processor time is counted in clock ticks of a few milliseconds: only the ratio of
-        // the medians says something for short runs.
         std::printf("processor ratio 1/%zu: %.2f (ratio of the medians)\n", k + 1,
                     Median(processorTimes[0]) / Median(processorTimes[k]));
     }
