@@ -2,10 +2,14 @@
 // the XML parser alone going through the same document with handlers that do nothing. Prints
 // the ratio of the two (medians when repetitions are asked for) after the usual report.
 //   tavrik_gpx_bench [benchmark options]
-//   tavrik_gpx_bench --write-input PATH   writes the document to PATH for bench/run.sh
+//   tavrik_gpx_bench --write-input PATH [COUNT]   writes the document (or one of COUNT points
+//                                                 alike) to PATH for bench/run.sh
+//   tavrik_gpx_bench --write-csv PATH [COUNT]     the same points as a CSV in code page 932, as
+//                                                 Excel on Japanese Windows saves one
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -15,7 +19,10 @@
 #include "core/formats/pnt/pnt_writer.h"
 #include "core/geo/coordinate_degrees.h"
 #include "core/geo/datum_shift.h"
+#include "core/formats/csv/csv_writer.h"
 #include "core/formats/pnt/point_data_file.h"
+#include "core/text/code_page_932.h"
+#include "core/text/utf8.h"
 #include "platform/xml/xml_parser.h"
 
 namespace {
@@ -38,30 +45,64 @@ public:
     LocalTime Now() override { return {2026, 12, 20, 9, 30, 0}; }
 };
 
-// 250 waypoints across Japan with names of kanji and kana, times, icons and voices, as our own
-// export writes them.
-std::string MakeDocument()
+// Waypoints across Japan with names of kanji and kana, times, icons and voices; the positions
+// repeat every 250 points.
+PointList MakePoints(int count)
 {
     PointList list;
     list.datum = Datum::wgs84;
-    for (int i = 0; i < kPointCount; ++i) {
+    for (int i = 0; i < count; ++i) {
         Point p;
         p.name = "地点 " + std::to_string(i) + " 東京タワー前";
-        p.latitude = (26.0 + i * 0.07) * kFineCountsPerDegree;
-        p.longitude = (127.5 + i * 0.06) * kFineCountsPerDegree;
+        p.latitude = (26.0 + (i % kPointCount) * 0.07) * kFineCountsPerDegree;
+        p.longitude = (127.5 + (i % kPointCount) * 0.06) * kFineCountsPerDegree;
         p.icon = 1 + i % 180;
         p.voiceCode = 0x8400;
         p.time = PointTime{2026, 1 + i % 12, 1 + i % 28, i % 24, i % 60, (i * 7) % 60};
         list.points.push_back(p);
     }
+    return list;
+}
+
+// The points as our own export writes them.
+std::string MakeDocument(int count)
+{
     const CFixedTimeZone zone(9 * 60);
-    return CGpxWriter(zone).Write(list).bytes;
+    return CGpxWriter(zone).Write(MakePoints(count)).bytes;
+}
+
+// Our CSV export of the points in code page 932, without the voices (a table of places has none).
+std::string MakeCp932Csv(int count)
+{
+    const CFixedTimeZone zone(9 * 60);
+    PointList list = MakePoints(count);
+    for (Point& p : list.points) p.voiceCode.reset();
+    const std::string utf8 = CCsvWriter(zone).Write(list).bytes;
+    std::string text;
+    for (std::size_t k = 0; k < utf8.size();) {
+        char32_t c = 0;
+        const std::size_t length = DecodeUtf8At(utf8, k, c);
+        const std::optional<std::uint16_t> code = length == 0 ? std::nullopt : UnicodeToCp932(c);
+        if (!code) return {};
+        if (*code > 0xFF) text += static_cast<char>(*code >> 8);
+        text += static_cast<char>(*code & 0xFF);
+        k += length;
+    }
+    return text;
 }
 
 const std::string& Document()
 {
-    static const std::string document = MakeDocument();
+    static const std::string document = MakeDocument(kPointCount);
     return document;
+}
+
+bool WriteFile(const char* path, const std::string& bytes)
+{
+    std::FILE* file = std::fopen(path, "wb");
+    if (file == nullptr) return false;
+    const bool written = !bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    return std::fclose(file) == 0 && written;
 }
 
 class CNoHandler final : public IXmlHandler {
@@ -105,11 +146,12 @@ BENCHMARK(BM_GpxParseFloor);
 
 int main(int argc, char** argv)
 {
-    if (argc == 3 && std::strcmp(argv[1], "--write-input") == 0) {
-        std::FILE* file = std::fopen(argv[2], "wb");
-        const std::string& document = Document();
-        if (file == nullptr || std::fwrite(document.data(), 1, document.size(), file) != document.size()) return 1;
-        return std::fclose(file) == 0 ? 0 : 1;
+    const bool gpx = argc >= 3 && std::strcmp(argv[1], "--write-input") == 0;
+    const bool csv = argc >= 3 && std::strcmp(argv[1], "--write-csv") == 0;
+    if ((gpx || csv) && argc <= 4) {
+        const int count = argc == 4 ? std::atoi(argv[3]) : kPointCount;
+        if (count < 1) return 2;
+        return WriteFile(argv[2], gpx ? MakeDocument(count) : MakeCp932Csv(count)) ? 0 : 1;
     }
     return RunAndPrintRatio(&argc, argv, kConversionName,
                             "GPX of " + std::to_string(kPointCount) + " points to a point data file", kFloorName,

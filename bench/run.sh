@@ -12,9 +12,48 @@
 #      alone; goal: within 2x;
 #   4. one whole `tavrik-cli convert` of that GPX beside the same floor; goal: within 1.3x.
 # Usage: bench/run.sh [RUNS]   (timed runs of each process, default 300)
+#
+# bench/run.sh map [RUNS] measures instead whole `tavrik-cli convert --datum tokyo` runs of map
+# files beside tavrik-map-read-floor (a C program: expat with handlers that only collect the
+# positions and names of the <wpt>s, or a CSV split at its commas, then the same safe write),
+# alternated, on two pinned processors where taskset is there, with the processor times:
+#   a GPX of 250 points (goal 1.2x), one of 100,000 with --first 250 (goal 1.5x), and the same
+#   two as CSV in code page 932. RUNS (default 200) for the small files, a tenth for the large.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bin="$root/build/bin"
+
+if [ "${1:-}" = map ]; then
+  runs="${2:-200}"
+  large=$(( runs / 10 > 3 ? runs / 10 : 3 ))
+  for program in tavrik-cli tavrik_gpx_bench tavrik-map-read-floor tavrik-process-timer; do
+    [ -x "$bin/$program" ] || { echo "bench/run.sh: $bin/$program is missing; build first" >&2; exit 1; }
+  done
+  work="$(mktemp -d "${TMPDIR:-/tmp}/tavrik-bench-XXXXXX")"
+  trap 'rm -rf "$work"' EXIT
+  pin=()
+  if command -v taskset >/dev/null; then pin=(taskset -c "$(( $(nproc) - 2 )),$(( $(nproc) - 1 ))"); fi
+  "$bin/tavrik_gpx_bench" --write-input "$work/250.gpx"
+  "$bin/tavrik_gpx_bench" --write-input "$work/100000.gpx" 100000
+  "$bin/tavrik_gpx_bench" --write-csv "$work/250.csv"
+  "$bin/tavrik_gpx_bench" --write-csv "$work/100000.csv" 100000
+  measure() { # TITLE RUNS KIND INPUT [OPTIONS...]
+    local title="$1" count="$2" kind="$3" input="$4"
+    shift 4
+    echo
+    echo "== $title ($count alternated runs; load average: $(cut -d' ' -f1-3 /proc/loadavg))"
+    "${pin[@]}" "$bin/tavrik-process-timer" "$count" $(( count / 10 + 1 )) \
+      -- "$bin/tavrik-cli" convert --datum tokyo "$@" -o "$work/cli.PNT" "$work/$input" \
+      -- "$bin/tavrik-map-read-floor" "$kind" "$work/$input" "$work/floor.PNT"
+    "$bin/tavrik-cli" inspect "$work/cli.PNT" >/dev/null
+  }
+  measure "GPX of 250 points / floor (goal 1.2)" "$runs" gpx 250.gpx
+  measure "GPX of 100,000 points, --first 250 / floor (goal 1.5)" "$large" gpx 100000.gpx --first 250
+  measure "CSV of 250 points in code page 932 / floor" "$runs" csv 250.csv
+  measure "CSV of 100,000 points in code page 932, --first 250 / floor" "$large" csv 100000.csv --first 250
+  exit 0
+fi
+
 runs="${1:-300}"
 
 for program in tavrik_bench tavrik_gpx_bench tavrik-cli tavrik-bench-input tavrik-safe-write-floor \

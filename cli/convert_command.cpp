@@ -85,6 +85,12 @@ std::string RefusalHint(ConversionRefusal refusal, const ConvertRequest& request
 bool ConvertInputs(const std::vector<std::string>& inputs, const std::string& output, const ConvertRequest& request,
                    const ITimeZone& zone, IClock& clock, CommandContext& context)
 {
+    ConversionOptions options;
+    options.datum = request.datum;
+    options.first = request.first;
+    options.skipOutside = request.skipOutside;
+    options.allPoints = request.allPoints;
+    options.spread = request.spread;
     std::vector<ConversionInput> read;
     read.reserve(inputs.size());
     for (const std::string& input : inputs) {
@@ -92,20 +98,12 @@ bool ConvertInputs(const std::vector<std::string>& inputs, const std::string& ou
         settings.zone = &zone;
         settings.allPoints = request.allPoints;
         settings.reading = request.reading;
-        // No output holds more: the points of an input beyond are only counted, for the message.
-        // Points outside the device's range and track points are all needed to choose from.
-        if (!request.skipOutside && !request.allPoints) settings.reading.keptPoints = kPntRecordCount;
+        settings.reading.keeping = KeepingFor(options);
         std::optional<PointList> list = ReadPointsFile(input, settings, context);
         if (!list) return false;
         read.push_back({input, std::move(*list), settings.warnings});
     }
-    ConversionOptions options;
-    options.datum = request.datum;
     options.defaults = {request.iconNumber, VoiceCodeAt(request.voiceRow)};
-    options.first = request.first;
-    options.skipOutside = request.skipOutside;
-    options.allPoints = request.allPoints;
-    options.spread = request.spread;
     options.strict = request.strict;
     CFileNamingSink sink(context.sink);
     sink.SetFile(output);

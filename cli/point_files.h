@@ -25,7 +25,7 @@ std::string InputTooLargeText(std::uint64_t length);
 struct ReadSettings {
     const ITimeZone* zone = nullptr;
     bool allPoints = false; // GPX: <rtept> and <trkpt> beside <wpt>
-    PointReadOptions reading; // CSV and GeoJSON; the file's name is set for each file
+    PointReadOptions reading; // encoding, names, points kept whole; the file's name is set for each file
     int warnings = 0;       // counts the warnings given while reading
 };
 

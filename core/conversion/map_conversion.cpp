@@ -156,6 +156,16 @@ std::size_t PointsThatFit(const ConversionOptions& options)
     return static_cast<std::size_t>(options.first.value_or(kPntRecordCount));
 }
 
+PointKeeping KeepingFor(const ConversionOptions& options)
+{
+    PointKeeping keeping;
+    keeping.device = options.datum;
+    if (options.allPoints || options.spread) return keeping;
+    keeping.limit = PointsThatFit(options);
+    keeping.outsideLimit = options.skipOutside ? kNamedLeftOut : 1;
+    return keeping;
+}
+
 PointDataConversion ConvertToPointData(std::vector<ConversionInput>& inputs, const std::string& outputName,
                                        const ConversionOptions& options, IMessageSink& sink, IClock& clock)
 {
@@ -168,10 +178,12 @@ PointDataConversion ConvertToPointData(std::vector<ConversionInput>& inputs, con
     };
 
     bool binaryInput = false;
-    std::size_t notKept = 0; // points the readers counted but did not keep, all beyond what fits
+    std::size_t unkept = 0;        // counted by the readers, not kept: the device holds them
+    std::size_t unkeptOutside = 0; // the same, outside the device's range
     for (std::size_t i = 0; i < inputs.size(); ++i) {
         ConversionInput& input = inputs[i];
-        notKept += input.list.pointsNotKept;
+        unkept += input.list.unkeptPoints;
+        unkeptOutside += input.list.unkeptOutside;
         ShiftToDatum(input.list, options.datum);
         binaryInput = binaryInput || IsBinarySource(input.list.source);
         if (result.points.empty()) result.points.reserve(input.list.points.size());
@@ -195,14 +207,15 @@ PointDataConversion ConvertToPointData(std::vector<ConversionInput>& inputs, con
     if (!outside.empty() && !options.skipOutside) {
         const ConvertedPoint& first = result.points[outside.front()];
         std::string text = OutsideRecordText(first.point);
-        if (outside.size() > 1) text += "。範囲の外の地点はほかに " + std::to_string(outside.size() - 1) + " 個あります";
+        const std::size_t others = outside.size() - 1 + unkeptOutside;
+        if (others > 0) text += "。範囲の外の地点はほかに " + std::to_string(others) + " 個あります";
         return refuse(ConversionRefusal::outside, inputs[first.input].name, std::move(text));
     }
     for (const std::size_t k : outside) {
         result.points[k].written = false;
         result.points[k].notes.push_back("機器の範囲の外なので書き込みません");
     }
-    result.outsideCount = outside.size();
+    result.outsideCount = outside.size() + unkeptOutside;
 
     std::vector<std::size_t> kept;
     bool pathPoints = false;
@@ -211,14 +224,15 @@ PointDataConversion ConvertToPointData(std::vector<ConversionInput>& inputs, con
         kept.push_back(k);
         pathPoints = pathPoints || result.points[k].point.path >= 0;
     }
-    if (kept.empty() && !outside.empty()) {
+    if (kept.empty() && unkept == 0 && !outside.empty()) {
         return refuse(ConversionRefusal::noPoints, MergeFile(inputs, outputName),
-                      "機器の範囲に入る地点がありません (範囲の外の " + std::to_string(outside.size()) + " 地点を除きました)");
+                      "機器の範囲に入る地点がありません (範囲の外の " + std::to_string(outside.size() + unkeptOutside) + " 地点を除きました)");
     }
 
+    // Counted points come only from a reader that kept at least what fits, or from refused lists.
     const std::size_t fit = PointsThatFit(options);
-    if (kept.size() + notKept > fit) {
-        std::string count = "地点が合わせて " + std::to_string(kept.size() + notKept) + " 個";
+    if (kept.size() + unkept > fit) {
+        std::string count = "地点が合わせて " + std::to_string(kept.size() + unkept) + " 個";
         if (pathPoints && !options.spread) {
             std::size_t onPaths = 0;
             for (const std::size_t k : kept) onPaths += result.points[k].point.path >= 0 ? 1 : 0;
@@ -261,7 +275,7 @@ PointDataConversion ConvertToPointData(std::vector<ConversionInput>& inputs, con
             }
             std::ranges::sort(chosen);
         } else {
-            chosen.assign(kept.begin(), kept.begin() + static_cast<std::ptrdiff_t>(fit));
+            chosen.assign(kept.begin(), kept.begin() + static_cast<std::ptrdiff_t>(std::min(fit, kept.size())));
         }
         const char* why = pathPoints ? "--spread で間引いたので書き込みません" : "--first の個数を超えるので書き込みません";
         std::size_t c = 0;
@@ -298,9 +312,9 @@ PointDataConversion ConvertToPointData(std::vector<ConversionInput>& inputs, con
         std::string names;
         for (std::size_t n = 0; n < outside.size() && n < kNamedLeftOut; ++n)
             names += (n == 0 ? "" : "、") + QuotedName(result.points[outside[n]].point.name);
-        if (outside.size() > kNamedLeftOut) names += " ほか";
+        if (result.outsideCount > kNamedLeftOut) names += " ほか";
         result.warnings.push_back({MergeFile(inputs, outputName), "機器の範囲 (緯度 0〜90 度、経度 0〜180 度) の外の " +
-                                                                      std::to_string(outside.size()) + " 地点を除きました: " + names});
+                                                                      std::to_string(result.outsideCount) + " 地点を除きました: " + names});
     }
     if (!written.errors.empty()) {
         result.refusal = ConversionRefusal::pointErrors;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/formats/point_keeping.h"
 #include "core/formats/pnt/pnt_writer.h"
 #include "core/points/point.h"
 #include "platform/clock.h"
@@ -75,8 +76,14 @@ struct PointDataConversion {
 // How many points a point data file of the options takes: `first`, or all 250 records.
 std::size_t PointsThatFit(const ConversionOptions& options);
 
+// How many points of each input the map readers are to keep whole for these options: what fits,
+// unless the points the device cannot hold are left out (what fits is known only after that
+// test) or tracks and routes are read (they are counted and spread as a whole).
+PointKeeping KeepingFor(const ConversionOptions& options);
+
 // Converts the inputs' points (the lists are consumed) into the bytes of one point data file,
-// to be written to `outputName` (which messages about the whole merge name).
+// to be written to `outputName` (which messages about the whole merge name). The points a
+// reader only counted (PointList::unkeptPoints) count in every message, and are never written.
 PointDataConversion ConvertToPointData(std::vector<ConversionInput>& inputs, const std::string& outputName,
                                        const ConversionOptions& options, IMessageSink& sink, IClock& clock);
 

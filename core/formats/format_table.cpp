@@ -38,7 +38,7 @@ constexpr std::array<FormatRow, 7> kFormats = {{
      nullptr, {}},
     {PointFormat::gpx, "GPX", kGpxExtensions, {}, true,
      [](const FormatSettings& s) -> std::unique_ptr<IPointReader> {
-         return std::make_unique<CGpxReader>(*s.xml, *s.zone, s.allPoints);
+         return std::make_unique<CGpxReader>(*s.xml, *s.zone, s.allPoints, s.reading.keeping);
      },
      [](const FormatSettings& s) -> std::unique_ptr<IPointWriter> { return std::make_unique<CGpxWriter>(*s.zone); },
      nullptr, {}},

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "core/formats/point_format.h"
+#include "core/formats/point_keeping.h"
 #include "core/formats/point_reader.h"
 #include "core/formats/point_writer.h"
 #include "core/formats/xml_events.h"
@@ -22,7 +23,7 @@ struct FormatSettings {
     const ITimeZone* zone = nullptr; // the zone of the map formats' times
     IXmlParser* xml = nullptr;       // the parser of the XML formats
     bool allPoints = false;          // GPX: <rtept> and <trkpt> beside <wpt>; KML: the points of lines
-    PointReadOptions reading;        // CSV and GeoJSON: encoding, names, points kept
+    PointReadOptions reading;        // encoding and names (CSV, GeoJSON), points kept whole
 };
 
 using PointReaderFactory = std::unique_ptr<IPointReader> (*)(const FormatSettings& settings);

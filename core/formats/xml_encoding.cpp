@@ -90,6 +90,20 @@ std::string ByteText(unsigned char byte)
     return std::string("0x") + kDigits[byte >> 4] + kDigits[byte & 0xF];
 }
 
+// The offset of the first of " ' = < > from `from` on, or npos: a loop over a table, several
+// times faster than find_first_of, which looks each byte up in the set with a search of its own.
+std::size_t FindTagByte(std::string_view document, std::size_t from)
+{
+    static constexpr std::array<bool, 256> kTagBytes = [] {
+        std::array<bool, 256> bytes{};
+        for (const unsigned char c : std::string_view("\"'=<>")) bytes[c] = true;
+        return bytes;
+    }();
+    for (std::size_t k = from; k < document.size(); ++k)
+        if (kTagBytes[static_cast<unsigned char>(document[k])]) return k;
+    return std::string_view::npos;
+}
+
 // The offset of the first start tag with more than kMaxXmlAttributes attributes (counted by
 // their '=' outside quoted values), skipping comments, CDATA sections, processing instructions
 // and declarations; nothing when there is none. A document cut short ends the search: the
@@ -113,8 +127,7 @@ std::optional<std::size_t> FindCrowdedTag(std::string_view document)
         } else {
             const std::size_t tag = k;
             int attributes = 0;
-            for (k = document.find_first_of("\"'=<>", k + 1); k != std::string_view::npos;
-                 k = document.find_first_of("\"'=<>", k)) {
+            for (k = FindTagByte(document, k + 1); k != std::string_view::npos; k = FindTagByte(document, k)) {
                 const char c = document[k];
                 if (c == '<' || c == '>') break;
                 if (c == '=' && ++attributes > kMaxXmlAttributes) return tag;

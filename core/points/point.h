@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -73,9 +74,10 @@ struct PointList {
     int skippedAreas = 0;
     // The tracks, routes and lines of a map file with their point counts (GPX, KML).
     std::vector<PointPath> paths;
-    // Points read and counted but not kept (PointReadOptions::keptPoints): the file holds
-    // points.size() + pointsNotKept points.
-    std::size_t pointsNotKept = 0;
+    // Points a map reader counted without keeping them, beyond the limit it was given
+    // (PointKeeping): those the device holds, and those it cannot (the first of which is kept).
+    std::size_t unkeptPoints = 0;
+    std::size_t unkeptOutside = 0;
 };
 
 } // namespace tavrik

@@ -60,12 +60,16 @@ protected:
     }
 
     // The run under the cap: exit 1 with exactly these lines, nothing written, within the bounds.
-    void ExpectRefusedWithin(const std::string& input, const std::vector<std::string>& lines)
+    void ExpectRefusedWithin(const std::string& input, const std::vector<std::string>& lines,
+                             const std::vector<std::string>& extra = {})
     {
         const auto before = ListTree(dir.Path());
         ChildOptions options;
         options.memoryLimit = kMemoryBound;
-        const ChildResult result = Cli({"convert", "--datum", "wgs84", dir.File(input)}, options);
+        std::vector<std::string> arguments = {"convert", "--datum", "wgs84"};
+        arguments.insert(arguments.end(), extra.begin(), extra.end());
+        arguments.push_back(dir.File(input));
+        const ChildResult result = Cli(arguments, options);
         EXPECT_EQ(result.exitCode, 1) << result.err;
         EXPECT_EQ(Lines(result.err), lines);
         EXPECT_LT(static_cast<std::uint64_t>(result.peakKilobytes) * 1024, kMemoryBound);
@@ -103,12 +107,28 @@ TEST_F(MemoryBoundTest, RefusesDocumentsBuiltToFillMemoryWithinTheBounds)
     }
 }
 
-// Millions of points, each a few bytes of GPX but far more in memory: the reader runs out,
-// which is said as such.
+// Millions of waypoints, each a few bytes of GPX but far more in memory: only those that fit
+// are kept, the others counted for the refusal, within the bounds.
+TEST_F(MemoryBoundTest, CountsMillionsOfWaypointsWithinTheBounds)
+{
+    const std::string unit = "<wpt lat=\"1\" lon=\"2\"/>";
+    const std::string gpx = Filled("<gpx>", unit, "</gpx>");
+    const std::size_t count = (gpx.size() - 11) / unit.size();
+    Write("points.gpx", gpx);
+    const std::string file = dir.File("points.gpx");
+    ExpectRefusedWithin("points.gpx",
+                        {CliLine(dir.File("points.PNT"), "地点が合わせて " + std::to_string(count) +
+                                                             " 個あります。ポイントデータファイルには 250 個までしか入りません "
+                                                             "(先頭だけを入れるには --first 250)"),
+                         NotConvertedLine(file)});
+}
+
+// Millions of track points, all read for --all-points: the reader runs out, which is said as
+// such.
 TEST_F(MemoryBoundTest, SaysThatMemoryRanOutNamingTheFile)
 {
-    Write("points.gpx", Filled("<gpx>", "<wpt lat=\"1\" lon=\"2\"/>", "</gpx>"));
-    ExpectRefusedWithin("points.gpx", {CliLine(dir.File("points.gpx"), "メモリーが足りません")});
+    Write("track.gpx", Filled("<gpx><trk><trkseg>", "<trkpt lat=\"1\" lon=\"2\"/>", "</trkseg></trk></gpx>"));
+    ExpectRefusedWithin("track.gpx", {CliLine(dir.File("track.gpx"), "メモリーが足りません")}, {"--all-points"});
 }
 
 } // namespace

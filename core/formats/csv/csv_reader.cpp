@@ -279,6 +279,7 @@ public:
         CsvColumns columns;
         if (auto p = FindColumns(header, headerLine, columns)) return p;
 
+        CPointKeeper keeper(options.keeping, list);
         while (splitter.Next(record, problem)) {
             if (record.IsBlank()) continue;
             if (record.count != width)
@@ -287,10 +288,7 @@ public:
             Point point;
             bool emptyOnPurpose = false;
             if (auto p = ReadPoint(record, columns, point, emptyOnPurpose)) return LineText(record.line) + *p;
-            if (list.points.size() >= options.keptPoints) {
-                ++list.pointsNotKept;
-                continue;
-            }
+            if (!keeper.Keeps(point)) continue;
             point.origin = std::to_string(record.line) + " 行目";
             if (point.name.empty() && !emptyOnPurpose) {
                 point.name = UnnamedPointName(options.fileName, list.points.size() + 1);

@@ -17,8 +17,8 @@ bool IsGpxSpace(std::string_view space) { return space == kGpx10Space || space =
 
 class CGpxHandler final : public IXmlHandler {
 public:
-    CGpxHandler(const ITimeZone& zone, bool routeAndTrackPoints, PointList& list)
-        : zone(zone), routeAndTrackPoints(routeAndTrackPoints), list(list)
+    CGpxHandler(const ITimeZone& zone, bool routeAndTrackPoints, const PointKeeping& keeping, PointList& list)
+        : zone(zone), routeAndTrackPoints(routeAndTrackPoints), list(list), keeper(keeping, list)
     {
     }
 
@@ -51,7 +51,6 @@ public:
             pointDepth = depth;
             current = Point{};
             const int number = ++CountOf(name.local);
-            current.origin = OriginText(name.local, number, where.Line());
             if (inPath && name.local != "wpt") {
                 current.path = static_cast<int>(list.paths.size()) - 1;
                 current.pathNumber = list.paths.back().pointCount;
@@ -63,11 +62,17 @@ public:
                 if (a.name.local == "lat") lat = a.value;
                 if (a.name.local == "lon") lon = a.value;
             }
-            if (!lat || !lon) return Fail(where, current.origin + " に lat と lon の属性がありません");
-            if (const auto p = SetMapPosition(current, *lat, *lon)) return Fail(where, current.origin + ": " + *p);
+            const auto origin = [&]() -> const std::string& {
+                if (current.origin.empty()) current.origin = OriginText(name.local, number, where.Line());
+                return current.origin;
+            };
+            if (!lat || !lon) return Fail(where, origin() + " に lat と lon の属性がありません");
+            if (const auto p = SetMapPosition(current, *lat, *lon)) return Fail(where, origin() + ": " + *p);
+            counted = !keeper.Keeps(current);
+            if (!counted) origin();
             return true;
         }
-        if (inPoint && depth == pointDepth + 1) {
+        if (inPoint && !counted && depth == pointDepth + 1) {
             field.assign(name.local);
             text.clear();
         }
@@ -87,7 +92,8 @@ public:
         }
         if (inPoint && depth == pointDepth) {
             inPoint = false;
-            Keep(name.local);
+            if (!counted) Keep(name.local);
+            counted = false;
         }
         --depth;
         return true;
@@ -168,7 +174,9 @@ private:
     bool routeAndTrackPoints;
     PointList& list;
     int depth = 0;
+    CPointKeeper keeper;
     bool inPoint = false;
+    bool counted = false; // the point is beyond the limit and only counted
     int pointDepth = 0;
     bool inPath = false; // in a <trk> or <rte>
     int pathDepth = 0;
@@ -189,7 +197,7 @@ std::optional<std::string> CGpxReader::Read(std::string_view bytes, PointList& l
     list = PointList{};
     list.source = PointFormat::gpx;
     list.datum = Datum::wgs84;
-    CGpxHandler handler(zone, routeAndTrackPoints, list);
+    CGpxHandler handler(zone, routeAndTrackPoints, keeping, list);
     if (auto problem = ParseMapDocument(parser, bytes, handler, handler.problem)) return problem;
     handler.Finish();
     return std::nullopt;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/formats/point_keeping.h"
 #include "core/formats/point_reader.h"
 #include "core/formats/xml_events.h"
 #include "core/points/point_time.h"
@@ -9,11 +10,12 @@ namespace tavrik {
 // GPX 1.0 and 1.1: every <wpt>, and with `routeAndTrackPoints` every <rtept> and <trkpt> after
 // them in document order. Per point: lat and lon (WGS 84), <name>, <time> (as the local time
 // of `zone`; a time without a zone is UTC, as GPX defines it), <sym> "icon N" as the icon,
-// <desc> as the voice when it is one of the voice texts.
+// <desc> as the voice when it is one of the voice texts. Of the points beyond the limits of
+// `keeping` only the position is read (see CPointKeeper).
 class CGpxReader final : public IPointReader {
 public:
-    CGpxReader(IXmlParser& parser, const ITimeZone& zone, bool routeAndTrackPoints = false)
-        : parser(parser), zone(zone), routeAndTrackPoints(routeAndTrackPoints)
+    CGpxReader(IXmlParser& parser, const ITimeZone& zone, bool routeAndTrackPoints = false, PointKeeping keeping = {})
+        : parser(parser), zone(zone), routeAndTrackPoints(routeAndTrackPoints), keeping(keeping)
     {
     }
     std::optional<std::string> Read(std::string_view bytes, PointList& list) override;
@@ -22,6 +24,7 @@ private:
     IXmlParser& parser;
     const ITimeZone& zone;
     bool routeAndTrackPoints;
+    PointKeeping keeping;
 };
 
 } // namespace tavrik

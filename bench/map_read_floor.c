@@ -1,0 +1,212 @@
+/* The floor of a whole conversion of a map file: the least a process can do for it. Reads the
+ * whole input, goes through it collecting the position of every point and the names of the
+ * first 250, fills the 250 records of a 64048-byte image from them and writes it as
+ * safe_write_floor.c does: a new temporary file beside the target, flushed to disk, renamed
+ * over the target, the folder flushed.
+ *   gpx: expat (without namespaces) with handlers that take lat and lon of each <wpt> and the
+ *        text of its <name>, nothing else;
+ *   csv: lines split at commas, the columns name,lat,lon of the header's order, no quotes.
+ * Written in C so that no C++ runtime is loaded at start-up.
+ * Usage: tavrik-map-read-floor gpx|csv INPUT TARGET */
+#define _POSIX_C_SOURCE 200809L
+#include <expat.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+enum {
+    kImageSize = 64048,
+    kRecords = 250,
+    kRecordSize = 256,
+    kHeaderSize = 48,
+    kNameSize = 40,
+    kPathLimit = 4096
+};
+
+static unsigned char image[kImageSize];
+
+struct Points {
+    size_t count;    /* every point seen */
+    double sum;      /* of the positions, so that none of them is left unread */
+    int inWpt;
+    int inName;
+    size_t nameLength;
+};
+
+static unsigned char* Record(size_t k) { return image + kHeaderSize + k * kRecordSize; }
+
+static void TakePosition(struct Points* points, double lat, double lon)
+{
+    points->sum += lat + lon;
+    if (points->count < kRecords) {
+        memcpy(Record(points->count) + kNameSize, &lat, sizeof lat);
+        memcpy(Record(points->count) + kNameSize + sizeof lat, &lon, sizeof lon);
+    }
+    ++points->count;
+}
+
+static void TakeName(struct Points* points, const char* text, size_t length)
+{
+    if (points->count == 0 || points->count > kRecords) return;
+    unsigned char* name = Record(points->count - 1);
+    if (points->nameLength + length > kNameSize) length = kNameSize - points->nameLength;
+    memcpy(name + points->nameLength, text, length);
+    points->nameLength += length;
+}
+
+static void XMLCALL StartElement(void* data, const XML_Char* name, const XML_Char** attributes)
+{
+    struct Points* points = data;
+    if (strcmp(name, "wpt") == 0) {
+        double lat = 0, lon = 0;
+        for (const XML_Char** a = attributes; a[0] != NULL; a += 2) {
+            if (strcmp(a[0], "lat") == 0) lat = strtod(a[1], NULL);
+            if (strcmp(a[0], "lon") == 0) lon = strtod(a[1], NULL);
+        }
+        TakePosition(points, lat, lon);
+        points->inWpt = 1;
+        points->nameLength = 0;
+    } else if (points->inWpt && strcmp(name, "name") == 0) {
+        points->inName = 1;
+    }
+}
+
+static void XMLCALL EndElement(void* data, const XML_Char* name)
+{
+    struct Points* points = data;
+    if (strcmp(name, "wpt") == 0) points->inWpt = 0;
+    if (strcmp(name, "name") == 0) points->inName = 0;
+}
+
+static void XMLCALL Text(void* data, const XML_Char* text, int length)
+{
+    struct Points* points = data;
+    if (points->inName) TakeName(points, text, (size_t)length);
+}
+
+static int ReadGpx(const char* input, size_t size, struct Points* points)
+{
+    XML_Parser parser = XML_ParserCreate(NULL);
+    if (parser == NULL) return -1;
+    XML_SetUserData(parser, points);
+    XML_SetElementHandler(parser, StartElement, EndElement);
+    XML_SetCharacterDataHandler(parser, Text);
+    const int parsed = XML_Parse(parser, input, (int)size, 1) == XML_STATUS_OK;
+    XML_ParserFree(parser);
+    return parsed ? 0 : -1;
+}
+
+/* The field of `column` (0-based) of the line from `line` to `end`. */
+static const char* Field(const char* line, const char* end, int column, const char** fieldEnd)
+{
+    const char* p = line;
+    for (int c = 0; c < column && p != NULL; ++c) {
+        p = memchr(p, ',', (size_t)(end - p));
+        if (p != NULL) ++p;
+    }
+    if (p == NULL) return NULL;
+    const char* comma = memchr(p, ',', (size_t)(end - p));
+    *fieldEnd = comma != NULL ? comma : end;
+    return p;
+}
+
+static int ReadCsv(const char* input, size_t size, struct Points* points)
+{
+    const char* end = input + size;
+    const char* line = input;
+    int first = 1;
+    while (line < end) {
+        const char* lineEnd = memchr(line, '\n', (size_t)(end - line));
+        if (lineEnd == NULL) lineEnd = end;
+        const char* stop = lineEnd > line && lineEnd[-1] == '\r' ? lineEnd - 1 : lineEnd;
+        if (!first && stop > line) {
+            const char* nameEnd;
+            const char* latEnd;
+            const char* lonEnd;
+            const char* name = Field(line, stop, 0, &nameEnd);
+            const char* lat = Field(line, stop, 1, &latEnd);
+            const char* lon = Field(line, stop, 2, &lonEnd);
+            if (name == NULL || lat == NULL || lon == NULL) return -1;
+            TakePosition(points, strtod(lat, NULL), strtod(lon, NULL));
+            points->nameLength = 0;
+            TakeName(points, name, (size_t)(nameEnd - name));
+        }
+        first = 0;
+        line = lineEnd + 1;
+    }
+    return 0;
+}
+
+static char* ReadWhole(const char* path, size_t* size)
+{
+    const int fd = open(path, O_RDONLY);
+    if (fd < 0) return NULL;
+    struct stat status;
+    char* bytes = NULL;
+    if (fstat(fd, &status) == 0 && (bytes = malloc((size_t)status.st_size + 1)) != NULL) {
+        size_t got = 0;
+        while (got < (size_t)status.st_size) {
+            const ssize_t n = read(fd, bytes + got, (size_t)status.st_size - got);
+            if (n <= 0) break;
+            got += (size_t)n;
+        }
+        if (got != (size_t)status.st_size) {
+            free(bytes);
+            bytes = NULL;
+        }
+        *size = got;
+    }
+    close(fd);
+    return bytes;
+}
+
+static int SyncFolderOf(const char* target)
+{
+    char folder[kPathLimit];
+    const char* slash = strrchr(target, '/');
+    if (slash == NULL) {
+        strcpy(folder, ".");
+    } else {
+        const size_t length = (size_t)(slash - target) + 1;
+        memcpy(folder, target, length);
+        folder[length] = '\0';
+    }
+    const int fd = open(folder, O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return -1;
+    const int result = fsync(fd);
+    close(fd);
+    return result;
+}
+
+int main(int argc, char** argv)
+{
+    if (argc != 4 || strlen(argv[3]) + 8 > kPathLimit) return 2;
+    const int gpx = strcmp(argv[1], "gpx") == 0;
+    if (!gpx && strcmp(argv[1], "csv") != 0) return 2;
+    const char* target = argv[3];
+    size_t size = 0;
+    char* input = ReadWhole(argv[2], &size);
+    if (input == NULL) return 1;
+    struct Points points = {0, 0.0, 0, 0, 0};
+    const int read = gpx ? ReadGpx(input, size, &points) : ReadCsv(input, size, &points);
+    free(input);
+    if (read != 0 || points.count == 0) return 1;
+
+    memcpy(image, "Dazidur Point Data Format", 25);
+    memcpy(image + 32, &points.sum, sizeof points.sum);
+
+    char temporary[kPathLimit];
+    strcpy(temporary, target);
+    strcat(temporary, ".XXXXXX");
+    const int fd = mkstemp(temporary);
+    if (fd < 0) return 1;
+    if (write(fd, image, sizeof image) != (ssize_t)sizeof image || fsync(fd) != 0 || close(fd) != 0 ||
+        rename(temporary, target) != 0) {
+        unlink(temporary);
+        return 1;
+    }
+    return SyncFolderOf(target) == 0 ? 0 : 1;
+}
