@@ -214,6 +214,7 @@ void CSafeFileWriter::Impl::CommitTemporary()
     CloseDescriptor(targetFd);
     const HANDLE temp = HandleOf(tempFd);
     const DWORD start = ::GetTickCount();
+    bool triedAfterRelease = false;
     while (error == NO_ERROR) {
         if (tempDeletesItself && !SetDeletedOnClose(temp, false)) {
             error = ::GetLastError();
@@ -226,7 +227,14 @@ void CSafeFileWriter::Impl::CommitTemporary()
         }
         error = ::GetLastError();
         if (tempDeletesItself) SetDeletedOnClose(temp, true);
-        if (!HeldByAnotherProgram(error, targetPath)) break;
+        if (!HeldByAnotherProgram(error, targetPath)) {
+            // A holder that let go between the rename and the probe leaves the rename to be
+            // tried once more; a refusal that stays is the rename's own.
+            if (error != ERROR_ACCESS_DENIED || triedAfterRelease) break;
+            triedAfterRelease = true;
+            error = NO_ERROR;
+            continue;
+        }
         error = ERROR_SHARING_VIOLATION;
         if (::GetTickCount() - start >= kRenameRetryPeriod) break;
         ::Sleep(kRenameRetryPause);
