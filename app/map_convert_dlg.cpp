@@ -60,11 +60,11 @@ std::string JoinedTexts(const std::vector<std::string>& texts, const char* separ
     return joined;
 }
 
-// "2024/05/03 10:15:00", as the device shows a record's time.
+// "2024/05/03 10:15": a record's time, to the minute, to fit its column.
 std::string TimeText(const PointTime& t)
 {
     char text[32];
-    std::snprintf(text, sizeof text, "%04d/%02d/%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute, t.second);
+    std::snprintf(text, sizeof text, "%04d/%02d/%02d %02d:%02d", t.year, t.month, t.day, t.hour, t.minute);
     return text;
 }
 

@@ -77,9 +77,9 @@ TEST_F(MapConvertTest, AddedFilesAreListedInOrderWithTheirPointsAndTheOutputBesi
         EXPECT_EQ(w.Text(IDC_MAP_OUTPUT_PATH), dir.File("trip.PNT"));
         // Points without a time of their own take the conversion's; positions are the records'.
         EXPECT_EQ(w.Rows(IDC_MAP_POINTS),
-                  (Rows{{"1", "東京駅", "35.6812360", "139.7671250", "1", "ファンファーレ", "2006/02/10 12:34:56", ""},
-                        {"2", "皇居", "35.6851750", "139.7528000", "1", "ファンファーレ", "2006/02/10 12:34:56", ""},
-                        {"3", "上野", "35.7140999", "139.7774000", "1", "ファンファーレ", "2006/02/10 12:34:56", ""}}));
+                  (Rows{{"1", "東京駅", "35.6812360", "139.7671250", "1", "ファンファーレ", "2006/02/10 12:34", ""},
+                        {"2", "皇居", "35.6851750", "139.7528000", "1", "ファンファーレ", "2006/02/10 12:34", ""},
+                        {"3", "上野", "35.7140999", "139.7774000", "1", "ファンファーレ", "2006/02/10 12:34", ""}}));
         EXPECT_EQ(w.Text(IDC_MAP_SUMMARY), "3 / 250 地点、注意 0 件");
         w.PressEscape();
     });

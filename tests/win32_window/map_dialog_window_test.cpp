@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/voice_table.h"
+#include "core/points/voice_table.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32/window/win32_dialog_window.h"
 #include "platform/win32/window/win32_file_dialog.h"
