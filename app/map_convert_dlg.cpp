@@ -68,6 +68,19 @@ std::string TimeText(const PointTime& t)
     return text;
 }
 
+// A point's notes without the label of the point they start with ("<wpt> 3 「名前」: "):
+// the row is that point, and the narrow column shows the reason first.
+std::string NotesText(const ConvertedPoint& converted)
+{
+    std::vector<std::string> notes;
+    for (const std::string& note : converted.notes) {
+        const std::size_t colon = note.find(": ");
+        const bool labelled = !converted.point.origin.empty() && note.starts_with(converted.point.origin);
+        notes.push_back(labelled && colon != std::string::npos ? note.substr(colon + 2) : note);
+    }
+    return JoinedTexts(notes, "、");
+}
+
 std::string DegreesOf(double fineCount) { return DegreesText(fineCount / kFineCountsPerDegree); }
 
 } // namespace
@@ -305,7 +318,7 @@ void CMapConvertDlg::ShowPoints()
         if (!converted.notes.empty()) ++noted;
         window.AddRow(IDC_MAP_POINTS, {numberText, shown->name, DegreesOf(shown->latitude), DegreesOf(shown->longitude),
                                        std::to_string(icon), VoiceText(voice), shown->time ? TimeText(*shown->time) : "",
-                                       JoinedTexts(converted.notes, "、")});
+                                       NotesText(converted)});
     }
     // What the readers passed over, under the file it is about.
     for (const InputFile& input : inputs) {

@@ -190,6 +190,7 @@ TEST_F(MapConvertTest, NamesAreShownAsTheDeviceShowsThemWithTheirNotesCounted)
         EXPECT_LT(names[1].size(), longName.size());
         EXPECT_TRUE(longName.starts_with(names[1]));
         const std::vector<std::string> notes = Column(w, kNote);
+        EXPECT_THAT(notes[0], StartsWith("文字「"));
         EXPECT_THAT(notes[0], HasSubstr("〓 にします"));
         EXPECT_THAT(notes[1], HasSubstr("切り詰めます"));
         EXPECT_EQ(notes[2], "");
