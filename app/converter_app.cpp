@@ -1,6 +1,10 @@
 #include "app/converter_app.h"
 
 #include "app/converter_dlg.h"
+#include "app/map_convert_dlg.h"
+#include "app/map_files.h"
+#include "app/path_helpers.h"
+#include "core/formats/format_table.h"
 
 namespace tavrik {
 
@@ -8,6 +12,16 @@ CConverterApp::CConverterApp(IWindowBackend& backend, IClock& clock) : CWinApp(b
 
 bool CConverterApp::InitInstance()
 {
+    // A map file on the command line (or opened by its association) goes to the dialog of map
+    // files, the program's only window then.
+    if (const std::string path = InputPathOf(CommandLine());
+        !path.empty() && !HasExtension(path, MainExtension(PointFormat::mem)) && IsMapFile(path)) {
+        CMapConvertDlg dialog(*this, clock, {path});
+        SetMainWnd(&dialog);
+        dialog.DoModal();
+        SetMainWnd(nullptr);
+        return false;
+    }
     CConverterDlg dialog(*this, clock);
     SetMainWnd(&dialog);
     dialog.DoModal();

@@ -1,7 +1,10 @@
 #include "app/converter_dlg.h"
 
 #include "app/current_folder.h"
+#include "app/map_convert_dlg.h"
+#include "app/map_files.h"
 #include "app/path_helpers.h"
+#include "app/shell_texts.h"
 #include "app/version_dlg.h"
 #include "core/conversion/conversion_run.h"
 #include "core/files/file_errors.h"
@@ -21,17 +24,6 @@ namespace {
 constexpr const char* kWindowTitle = "tavrik";
 
 constexpr const char* kInputDialogTitle = "入力 ファイル指定";
-constexpr const char* kOutputDialogTitle = "出力 ファイル指定";
-
-// "入力 ファイル (*.mem)|*.mem|すべてのファイル (*.*)|*.*||": the files of one format, or all.
-std::string FilterOf(std::string_view label, PointFormat format)
-{
-    const std::string pattern = "*" + std::string(MainExtension(format));
-    return std::string(label) + " (" + pattern + ")|" + pattern + "|すべてのファイル (*.*)|*.*||";
-}
-
-// The default extension of a file dialog: without its period.
-std::string DialogExtensionOf(PointFormat format) { return std::string(MainExtension(format).substr(1)); }
 
 std::string WrongDropTypeText()
 {
@@ -41,25 +33,13 @@ std::string WrongDropTypeText()
 constexpr const char* kWrongDropTypeCaption = "Error";
 
 constexpr const char* kReadFailedCaption = "ERROR";
-constexpr const char* kDoneText = "変換が終了しました。\nOKボタンを押して下さい。";
-constexpr const char* kDoneCaption = "終了";
 
 std::string ReadFailedMessage(const std::string& path) { return "ファイル " + path + " の" + ReadFailedText(); }
-
-// The input path a command line or a dropped path gives. The platform hands both over as whole
-// paths, which may hold a comma or a quote mark: a text that names an existing file is that
-// file; any other text gives its first token.
-std::string InputPathOf(const std::string& text)
-{
-    std::string token = FirstToken(text);
-    if (token != text && NamesExistingFile(text)) return text;
-    return token;
-}
 
 } // namespace
 
 CConverterDlg::CConverterDlg(CWinApp& app, IClock& clock)
-    : CDialog(app, ConverterDialogTemplate()), hIcon(IDR_MAINFRAME), reader(app), writer(app, clock)
+    : CDialog(app, ConverterDialogTemplate()), clock(clock), hIcon(IDR_MAINFRAME), reader(app), writer(app, clock)
 {
 }
 
@@ -117,6 +97,7 @@ void CConverterDlg::OnCommand(int id)
     case IDC_BROWSE_INPUT: OnBrowseInput(); break;
     case IDC_BROWSE_OUTPUT: OnBrowseOutput(); break;
     case ID_HELP_VERSION: OnAbout(); break;
+    case ID_FILE_MAP_CONVERT: OnMapConvert({}); break;
     default: CDialog::OnCommand(id); break;
     }
 }
@@ -133,6 +114,12 @@ void CConverterDlg::OnAbout()
 {
     CVersionDlg about(app);
     about.DoModal();
+}
+
+void CConverterDlg::OnMapConvert(std::vector<std::string> files)
+{
+    CMapConvertDlg mapDialog(app, clock, std::move(files), this);
+    if (mapDialog.DoModal() == IDOK) EndDialog(IDOK);
 }
 
 void CConverterDlg::DeriveFromInputPath()
@@ -194,6 +181,12 @@ void CConverterDlg::OnDropFiles(const std::vector<std::string>& paths)
         DeriveFromInputPath();
         inputEdit.SetWindowText(inputPath);
         outputEdit.SetWindowText(outputPath);
+    } else if (IsMapFile(inputPath)) {
+        // Map files go to their own dialog, all of those dropped in their order.
+        std::vector<std::string> mapFiles;
+        for (const std::string& path : paths)
+            if (std::string file = InputPathOf(path); IsMapFile(file)) mapFiles.push_back(std::move(file));
+        OnMapConvert(std::move(mapFiles));
     } else {
         MessageBox(WrongDropTypeText(), kWrongDropTypeCaption, MessageIcon::Warning);
     }

@@ -34,10 +34,13 @@ private:
     void OnBrowseInput();
     void OnBrowseOutput();
     void OnAbout();
+    // The dialog of map files, opened with these; a conversion there ends this dialog too.
+    void OnMapConvert(std::vector<std::string> files);
     // outputPath, inputFolder and outputFolder as inputPath gives them.
     void DeriveFromInputPath();
     void FocusOutputPath();
 
+    IClock& clock;
     std::string inputPath;
     std::string outputPath;
     std::string inputFolder;  // where the input file dialog opens

@@ -1,6 +1,7 @@
 #include "app/path_helpers.h"
 
 #include "core/formats/format_table.h"
+#include "platform/file.h"
 
 namespace tavrik {
 
@@ -17,6 +18,13 @@ std::string FirstToken(std::string_view text)
     if (start == std::string_view::npos) return {};
     const std::size_t end = text.find_first_of(kTokenDelimiters, start);
     return std::string(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+}
+
+std::string InputPathOf(const std::string& text)
+{
+    std::string token = FirstToken(text);
+    if (token != text && NamesExistingFile(text)) return text;
+    return token;
 }
 
 bool HasExtension(std::string_view path, std::string_view extension, CodePage codePage)

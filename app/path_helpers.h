@@ -16,6 +16,11 @@ std::string FirstToken(std::string_view text);
 // `extension` ("." included) with ASCII letters compared without regard to case.
 bool HasExtension(std::string_view path, std::string_view extension, CodePage codePage = kPlatformCodePage);
 
+// The input path a command line or a dropped path gives. The platform hands both over as whole
+// paths, which may hold a comma or a quote mark: a text that names an existing file is that
+// file; any other text gives its first token.
+std::string InputPathOf(const std::string& text);
+
 struct DerivedPaths {
     std::string outputPath; // drive, directory and base name of the input, then the point data file's extension
     std::string folder;     // drive and directory of the input, ending in a separator or empty

@@ -12,6 +12,7 @@
 #include "cli/options.h"
 #include "cli/point_files.h"
 #include "core/conversion/map_conversion.h"
+#include "core/conversion/map_file_reading.h"
 #include "cli/reading_options.h"
 #include "core/files/file_errors.h"
 #include "core/formats/format_table.h"
@@ -43,8 +44,7 @@ bool HasOutputExtension(const std::string& path)
 
 bool NeedsDatum(const std::string& input)
 {
-    std::optional<std::string> content;
-    const FormatMatch format = FormatOfInput(input, content);
+    const FormatMatch format = FormatOfInput(input).format;
     return format.row && format.row->needsDatum;
 }
 

@@ -4,114 +4,37 @@
 
 #include "cli/file_messages.h"
 #include "cli/reading_warnings.h"
-#include "cli/standard_input.h"
+#include "core/conversion/map_file_reading.h"
 #include "core/files/file_errors.h"
 #include "core/formats/format_table.h"
 #include "core/formats/mem/mem_points.h"
 #include "core/formats/mem/mem_point_file.h"
 #include "core/text/text_escape.h"
 #include "platform/file.h"
-#include "platform/path_split.h"
-#include "platform/xml/xml_parser.h"
-#include "platform/zip/kmz_archive.h"
 
 namespace tavrik::cli {
-
-std::string InputTooLargeText(std::uint64_t length)
-{
-    return TooLargeMessage(std::to_string(length) + " バイト、上限 " + std::to_string(kMaxInputSize / (1024 * 1024)) + " MiB");
-}
-
-std::optional<std::string> ReadWholeFile(const std::string& path, CommandContext& context)
-{
-    CFile file;
-    if (const FileCause cause = file.OpenForReading(path); cause != FileCause::none) {
-        ReportAboutFile(context, path, FileErrorMessage(cause));
-        return std::nullopt;
-    }
-    if (!file.IsRegular()) {
-        ReportAboutFile(context, path, UnrecognisedFileText());
-        return std::nullopt;
-    }
-    const std::uint64_t length = file.GetLength();
-    if (length > kMaxInputSize) {
-        ReportAboutFile(context, path, InputTooLargeText(length));
-        return std::nullopt;
-    }
-    std::string bytes(static_cast<std::size_t>(length), '\0');
-    // One consistent image, as of every input: a file another program is rewriting is refused.
-    if (!bytes.empty() && !file.ReadSteady(bytes.data(), bytes.size())) {
-        CFileNamingSink sink(context.sink);
-        sink.SetFile(path);
-        ShowInputKeptChangingError(sink, path);
-        return std::nullopt;
-    }
-    file.Close();
-    return bytes;
-}
-
-FormatMatch FormatOfInput(const std::string& path, std::optional<std::string>& bytes)
-{
-    const FormatMatch format = FormatOfPath(path);
-    if (format.row || !RowSharingExtension(SplitPath(path, kPlatformCodePage).extension)) return format;
-    // A name other kinds of file have too (".json", ".txt") tells its format only with its
-    // content. One that cannot be read, or holds no such content, goes the way of any other
-    // name, which gives the messages it always has.
-    try {
-        CFile file;
-        if (file.OpenForReading(path) != FileCause::none || !file.IsRegular() || file.GetLength() > kMaxInputSize)
-            return {};
-        std::string content(static_cast<std::size_t>(file.GetLength()), '\0');
-        if (!content.empty() && !file.ReadSteady(content.data(), content.size())) return {};
-        const FormatMatch byContent = FormatOfPath(path, content);
-        if (byContent.row) bytes = std::move(content);
-        return byContent;
-    } catch (const CFileException&) {
-        return {};
-    }
-}
 
 std::optional<PointList> ReadPointsFile(const std::string& path, ReadSettings& settings, CommandContext& context)
 {
     context.fileInHand = path;
-    std::optional<std::string> bytes;
-    const FormatMatch format = FormatOfInput(path, bytes);
+    CFileNamingSink sink(context.sink);
+    sink.SetFile(path);
+    InputFormat input = FormatOfInput(path);
     // Any other name goes to the memory point file's reader, which accepts what it always has.
-    if (!format.row || format.row->format == PointFormat::mem) {
-        CFileNamingSink sink(context.sink);
-        sink.SetFile(path);
+    if (!input.format.row || input.format.row->format == PointFormat::mem) {
         CMemPointFile reader(sink);
         if (reader.Load(path) != 0) return std::nullopt; // the message names the file
         settings.warnings += WarnAboutMemPoints(reader, path, "変換しません", context);
         return ReadMemPoints(reader);
     }
-    if (!bytes) bytes = ReadWholeFile(path, context);
-    if (!bytes) return std::nullopt;
-    if (format.zipped) {
-        // A KMZ is its KML document zipped: read the document inside as a KML file.
-        KmzContent content = ExtractKmlFromKmz(*bytes, kMaxInputSize);
-        if (!content.kml) {
-            ReportAboutFile(context, path, content.problem);
-            return std::nullopt;
-        }
-        bytes = std::move(content.kml);
-    }
-
-    CXmlParser parser;
-    FormatSettings formatSettings{settings.zone, &parser, settings.allPoints, settings.reading};
-    formatSettings.reading.fileName = SplitPath(path, kPlatformCodePage).baseName;
-    const std::unique_ptr<IPointReader> reader = format.row->reader(formatSettings);
-    PointList list;
-    if (const auto problem = reader->Read(*bytes, list)) {
-        ReportAboutFile(context, path, *problem);
-        return std::nullopt;
-    }
+    std::optional<PointList> list = ReadFormatPoints(path, input, {settings.zone, nullptr, settings.allPoints, settings.reading}, sink);
+    if (!list) return std::nullopt;
     // What a map reader passed over (places without a location, placemarks without
     // coordinates, unnamed points), one line each, counted for --strict.
-    if (format.row->needsDatum) {
-        for (const PointFileProblem& warning : list.warnings) ReportAboutFile(context, path, warning.message);
-        settings.warnings += static_cast<int>(list.warnings.size());
-        list.warnings.clear();
+    if (input.format.row->needsDatum) {
+        for (const PointFileProblem& warning : list->warnings) ReportAboutFile(context, path, warning.message);
+        settings.warnings += static_cast<int>(list->warnings.size());
+        list->warnings.clear();
     }
     return list;
 }

@@ -14,13 +14,6 @@
 
 namespace tavrik::cli {
 
-// Far above any point file (a point data file is 64048 bytes, 250 points of GPX some 60 KB),
-// low enough that a wrong file given by mistake does not exhaust memory.
-inline constexpr std::uint64_t kMaxInputSize = 64ull * 1024 * 1024;
-
-// "ファイルが大きすぎます (N バイト、上限 64 MiB)": an input over kMaxInputSize.
-std::string InputTooLargeText(std::uint64_t length);
-
 // How a map format's points are read.
 struct ReadSettings {
     const ITimeZone* zone = nullptr;
@@ -29,18 +22,10 @@ struct ReadSettings {
     int warnings = 0;       // counts the warnings given while reading
 };
 
-// The format of an input: by its extension, or, for an extension other kinds of file share,
-// by its content, which is then left in `bytes`. No row for any other file.
-FormatMatch FormatOfInput(const std::string& path, std::optional<std::string>& bytes);
-
 // Reads the points of one input of any format in the format table, known by its extension;
 // a file of any other name is read as a memory point file. The reader's warnings are shown. Nothing when it could not be read or its content
 // is wrong; the message, naming the file and the line or element, has been shown.
 std::optional<PointList> ReadPointsFile(const std::string& path, ReadSettings& settings, CommandContext& context);
-
-// The whole content of a regular file, read as one consistent image; nothing when it cannot be
-// read or kept changing (the message has been shown). Read errors raise CFileException.
-std::optional<std::string> ReadWholeFile(const std::string& path, CommandContext& context);
 
 // Writes bytes to `path` through CSafeFileWriter (a pipe directly), or to standard output when
 // `path` is empty. Refuses a target that is the file `input` (checked on the file opened and

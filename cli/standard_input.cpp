@@ -9,6 +9,7 @@
 #endif
 
 #include "cli/command_context.h"
+#include "core/files/file_errors.h"
 
 namespace tavrik::cli {
 
@@ -30,8 +31,6 @@ StandardInputRead ReadStandardInput(std::size_t limit, std::vector<std::uint8_t>
         if (bytes.size() > limit) return StandardInputRead::tooLarge;
     }
 }
-
-std::string TooLargeMessage(const std::string& size) { return "ファイルが大きすぎます (" + size + ")"; }
 
 bool ReportStandardInputRead(StandardInputRead read, std::size_t limit, const CommandContext& context)
 {

@@ -15,9 +15,6 @@ enum class StandardInputRead { whole, tooLarge, failed };
 // an input that never ends (a device, `yes`) is given up as too large once that byte arrives.
 StandardInputRead ReadStandardInput(std::size_t limit, std::vector<std::uint8_t>& bytes);
 
-// The message for an input larger than a reader takes, its size told by `size` ("70000 バイト").
-std::string TooLargeMessage(const std::string& size);
-
 // Reports the outcome of ReadStandardInput when it is not a whole input; true when it is.
 bool ReportStandardInputRead(StandardInputRead read, std::size_t limit, const CommandContext& context);
 

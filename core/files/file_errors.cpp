@@ -31,6 +31,8 @@ std::string UnrecognisedFileText() { return "認識できないファイルで�
 
 std::string ReadFailedText() { return "読み込みに失敗しました"; }
 
+std::string TooLargeMessage(const std::string& size) { return "ファイルが大きすぎます (" + size + ")"; }
+
 void ShowUnrecognisedFileError(IMessageSink& sink, const std::string& inputPath)
 {
     ShowAppMessage(sink, inputPath + "\n    は" + UnrecognisedFileText());

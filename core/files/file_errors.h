@@ -24,6 +24,9 @@ std::string UnrecognisedFileText();
 // "読み込みに失敗しました": an input that could not be read.
 std::string ReadFailedText();
 
+// The message for an input larger than a reader takes, its size told by `size` ("70000 バイト").
+std::string TooLargeMessage(const std::string& size);
+
 // Refuses an input that is not of the kind asked for: "PATH\n    は認識できないファイルです".
 void ShowUnrecognisedFileError(IMessageSink& sink, const std::string& inputPath);
 

@@ -286,6 +286,17 @@ bool CQtDialogWindow::GetCheck(int id) const
     return qobject_cast<QAbstractButton*>(ControlWidget(id))->isChecked();
 }
 
+void CQtDialogWindow::EnableControl(int id, bool enabled)
+{
+    if (QWidget* widget = ControlWidget(id)) widget->setEnabled(enabled);
+}
+
+bool CQtDialogWindow::IsControlEnabled(int id) const
+{
+    const QWidget* widget = ControlWidget(id);
+    return widget != nullptr && widget->isEnabled();
+}
+
 void CQtDialogWindow::SetUpDownBuddy(int id, int buddyId)
 {
     CUpDownModel* model = ModelOf(id);

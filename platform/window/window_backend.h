@@ -100,6 +100,10 @@ public:
     virtual void SetCheck(int id, bool checked) = 0;
     virtual bool GetCheck(int id) const = 0;
 
+    // Any control: a disabled one shows greyed, takes no focus and delivers nothing.
+    virtual void EnableControl(int id, bool enabled) = 0;
+    virtual bool IsControlEnabled(int id) const = 0;
+
     // Up-down controls, kept by the backend in a CUpDownModel: the arrows and the arrow keys
     // step it and the buddy shows the number.
     virtual void SetUpDownBuddy(int id, int buddyId) = 0;

@@ -191,6 +191,10 @@ void CFakeWindow::Click(int id)
         ADD_FAILURE() << "control " << id << " is no button";
         return;
     }
+    if (!control->enabled) {
+        ADD_FAILURE() << "control " << id << " is disabled";
+        return;
+    }
     focus = id;
     if (control->source->kind == ControlKind::CheckBox) SetCheck(id, !control->checked);
     if (control->source->kind == ControlKind::RadioButton) SetCheck(id, true);
@@ -560,6 +564,17 @@ std::vector<std::string> CFakeWindowBackend::RunOpenFilesDialog(IWindow* owner, 
 {
     FileAnswer answer = NextFileAnswer(owner, options, true);
     return answer.cancelled ? std::vector<std::string>{} : std::move(answer.paths);
+}
+
+void CFakeWindow::EnableControl(int id, bool enabled)
+{
+    if (Control* control = Find(id)) control->enabled = enabled;
+}
+
+bool CFakeWindow::IsControlEnabled(int id) const
+{
+    const Control* control = Find(id);
+    return control != nullptr && control->enabled;
 }
 
 } // namespace tavrik::testing

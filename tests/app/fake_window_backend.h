@@ -116,6 +116,8 @@ public:
     int GetSelectedRow(int id) const override;
     void SetCheck(int id, bool checked) override;
     bool GetCheck(int id) const override;
+    void EnableControl(int id, bool enabled) override;
+    bool IsControlEnabled(int id) const override;
 
 private:
     struct Control {
@@ -128,6 +130,7 @@ private:
         std::vector<std::vector<std::string>> listRows; // list boxes and report lists
         int selectedRow = -1;
         bool checked = false;
+        bool enabled = true;
         CUpDownModel upDown;
     };
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <commctrl.h>
 #include <shlobj.h>
 
 #include <filesystem>
@@ -11,6 +12,8 @@
 #include "core/formats/pnt/point_data_file.h"
 #include "core/points/voice_table.h"
 #include "platform/win32/wide_text.h"
+#include "res/resource_ids.h"
+#include "tests/support/map_file_texts.h"
 #include "tests/support/mem_fixture.h"
 #include "tests/support/temp_dir.h"
 #include "tests/win32_window/window_program.h"
@@ -423,6 +426,70 @@ TEST_F(ConverterWindowTest, DropEndingWithAnotherTypeIsRefusedWithTheErrorBox)
               L"入力ファイルのファイルタイプが違います。\n拡張子[.mem]のファイルを選択して下さい。");
     EXPECT_EQ(ControlText(window, kInputField), input);
     EXPECT_TRUE(program->Running());
+    program->Press(window, {VK_ESCAPE});
+    EXPECT_EQ(program->WaitForExit(), 0);
+}
+
+const std::wstring kMapTitle = L"地図ファイルから変換";
+
+class MapConvertProgramTest : public ConverterWindowTest {
+protected:
+    std::wstring WriteMapFile(const std::wstring& name, const std::string& text)
+    {
+        const std::wstring path = folder.File(name);
+        WriteBytes(path, std::vector<std::uint8_t>(text.begin(), text.end()));
+        return path;
+    }
+    // Starts the program with a map file and waits for the map dialog.
+    HWND StartMap(const std::wstring& input)
+    {
+        program = std::make_unique<CWindowProgram>(L"\"" + input + L"\"", folder.Path());
+        EXPECT_TRUE(program->Started());
+        HWND window = program->WaitForWindow(kMapTitle);
+        EXPECT_NE(window, nullptr) << "no map dialog";
+        return window;
+    }
+    static int PointRows(HWND window)
+    {
+        return static_cast<int>(::SendMessageW(::GetDlgItem(window, IDC_MAP_POINTS), LVM_GETITEMCOUNT, 0, 0));
+    }
+};
+
+TEST_F(MapConvertProgramTest, AKmlOnTheCommandLineShowsItsPointsAndConvertAsksForTheDatum)
+{
+    const std::wstring input = WriteMapFile(L"旅行.kml", KmlText({{"東京駅", 35.681236, 139.767125}, {"皇居", 35.685175, 139.7528},
+                                                                {"富士山\xF0\x9F\x97\xBB", 35.3606, 138.7274}}));
+    HWND window = StartMap(input);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(PointRows(window), 3);
+    EXPECT_EQ(ControlText(window, IDC_MAP_SUMMARY), L"3 / 250 地点、注意 1 件");
+    EXPECT_EQ(ControlText(window, IDC_MAP_OUTPUT_PATH), folder.File(L"旅行.PNT"));
+    EXPECT_TRUE(SaveScreenshot(window, ScreenshotPath(L"map-dialog-kml.png")));
+
+    program->Press(window, {VK_RETURN});
+    const std::wstring question = AnswerBox(kApplicationName, window, L"map-datum-question.png");
+    EXPECT_NE(question.find(L"機器の測地系を選んでください"), std::wstring::npos);
+    EXPECT_TRUE(WaitFor([&] { return FocusedControl(window) == IDC_MAP_DATUM_TOKYO; }));
+    EXPECT_FALSE(fs::exists(folder.File(L"旅行.PNT")));
+
+    program->Press(window, {static_cast<WORD>(CWindowProgram::kAlt | 'W')});
+    program->Press(window, {VK_RETURN});
+    EXPECT_EQ(AnswerBox(kDoneCaption, window), L"変換が終了しました。\nOKボタンを押して下さい。");
+    EXPECT_EQ(program->WaitForExit(), 0);
+    EXPECT_EQ(ReadBytes(folder.File(L"旅行.PNT")).size(), kPntFileSize);
+}
+
+TEST_F(MapConvertProgramTest, MoreThan250PointsAreRefusedInABoxNamingTheOutput)
+{
+    const std::wstring input = WriteMapFile(L"many.kml", KmlOfCount(251));
+    HWND window = StartMap(input);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(PointRows(window), 251);
+    program->Press(window, {static_cast<WORD>(CWindowProgram::kAlt | 'T')});
+    program->Press(window, {VK_RETURN});
+    const std::wstring refusal = AnswerBox(kApplicationName, window, L"map-over-250.png");
+    EXPECT_EQ(refusal, folder.File(L"many.PNT") + L"\n    地点が合わせて 251 個あります。ポイントデータファイルには 250 個までしか入りません");
+    EXPECT_FALSE(fs::exists(folder.File(L"many.PNT")));
     program->Press(window, {VK_ESCAPE});
     EXPECT_EQ(program->WaitForExit(), 0);
 }

@@ -520,4 +520,17 @@ bool CWin32DialogWindow::GetCheck(int id) const
     return Send(id, kCheckKinds, BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
+void CWin32DialogWindow::EnableControl(int id, bool enabled)
+{
+    if (hwnd == nullptr || dialogTemplate.FindControl(id) == nullptr) return;
+    if (HWND control = ::GetDlgItem(hwnd, id)) ::EnableWindow(control, enabled ? TRUE : FALSE);
+}
+
+bool CWin32DialogWindow::IsControlEnabled(int id) const
+{
+    if (hwnd == nullptr || dialogTemplate.FindControl(id) == nullptr) return false;
+    HWND control = ::GetDlgItem(hwnd, id);
+    return control != nullptr && ::IsWindowEnabled(control) != FALSE;
+}
+
 } // namespace tavrik::win32

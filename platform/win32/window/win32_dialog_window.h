@@ -65,6 +65,8 @@ public:
 
     void SetCheck(int id, bool checked) override;
     bool GetCheck(int id) const override;
+    void EnableControl(int id, bool enabled) override;
+    bool IsControlEnabled(int id) const override;
 
 private:
     static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -1,0 +1,31 @@
+#include "app/map_files.h"
+
+#include "core/conversion/map_file_reading.h"
+#include "core/formats/format_table.h"
+#include "platform/file.h"
+
+namespace tavrik {
+
+bool IsMapFile(const std::string& path)
+{
+    const InputFormat input = FormatOfInput(path);
+    return input.format.row && input.format.row->needsDatum && input.format.row->reader;
+}
+
+std::string MapFilesFilter()
+{
+    std::string patterns;
+    const auto add = [&](std::span<const std::string_view> extensions) {
+        for (const std::string_view extension : extensions)
+            patterns += (patterns.empty() ? "*" : ";*") + std::string(extension);
+    };
+    for (const FormatRow& row : FormatTable()) {
+        if (!row.needsDatum || !row.reader) continue;
+        add(row.extensions);
+        add(row.zippedExtensions);
+        add(row.sharedExtensions);
+    }
+    return "地図ファイル (" + patterns + ")|" + patterns + "|すべてのファイル (*.*)|*.*||";
+}
+
+} // namespace tavrik

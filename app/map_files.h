@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+namespace tavrik {
+
+// The map formats of the format table, as the window offers them: those whose positions need
+// the device's datum (GPX, KML and KMZ, CSV, GeoJSON).
+
+// True when the file is read as a map file: by its extension, or, under an extension other
+// kinds of file share (".json"), by its content, which is then read.
+bool IsMapFile(const std::string& path);
+
+// The filter of the file dialog that adds map files: "地図ファイル (*.gpx;*.kml;...)|...|すべてのファイル (*.*)|*.*||".
+std::string MapFilesFilter();
+
+} // namespace tavrik

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "core/formats/format_table.h"
+#include "core/points/point.h"
+#include "platform/message_sink.h"
+
+namespace tavrik {
+
+// Reading one input file into points, as `tavrik-cli` and the window's dialog for map files
+// both do it: the format by the extension (and by the content for a shared one), the whole
+// file as one image under a size cap, the KML inside a KMZ. The messages go to a sink that
+// names the file itself (each text is about the file being read, without its path).
+
+// Far above any point file (a point data file is 64048 bytes, 250 points of GPX some 60 KB),
+// low enough that a wrong file given by mistake does not exhaust memory.
+inline constexpr std::uint64_t kMaxInputSize = 64ull * 1024 * 1024;
+
+// "ファイルが大きすぎます (N バイト、上限 64 MiB)": an input over kMaxInputSize.
+std::string InputTooLargeText(std::uint64_t length);
+
+// The whole content of a regular file, read as one consistent image; nothing when it cannot be
+// read or kept changing (the message has been shown). Read errors raise CFileException.
+std::optional<std::string> ReadWholeFile(const std::string& path, IMessageSink& sink);
+
+// The format a file is read in.
+struct InputFormat {
+    FormatMatch format;               // no row: of no format in the table
+    std::optional<std::string> bytes; // read already to test the content of a shared extension
+};
+
+// The format of the file at `path`: by its extension, or, for an extension other kinds of file
+// share (".json", ".txt"), by its content, which is then kept. A file of such a name that cannot
+// be read, or holds no such content, is of no format, as any other name: the caller's own
+// messages for those apply. Nothing is shown.
+InputFormat FormatOfInput(const std::string& path);
+
+// The points of a file of a format with a reader (`input` as FormatOfInput gave it), the
+// readers told the file's base name when `settings` do not name it. The reader's warnings stay
+// in the list's `warnings`. Nothing when it could not be read or its
+// content is wrong; the message has been shown.
+std::optional<PointList> ReadFormatPoints(const std::string& path, InputFormat& input, const FormatSettings& settings,
+                                          IMessageSink& sink);
+
+} // namespace tavrik

@@ -1,0 +1,363 @@
+// The dialog of map files through the in-memory backend, as a user works it: files added,
+// removed, reordered and dropped, the points shown before they are written, the datum asked
+// for, the options, the refusals and the conversion that ends the program.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/formats/pnt/pnt_reader.h"
+#include "core/geo/coordinate_degrees.h"
+#include "tests/app/shell_fixture.h"
+#include "tests/support/map_file_texts.h"
+
+namespace tavrik::testing {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+using Rows = std::vector<std::vector<std::string>>;
+
+constexpr int kNumber = 0, kName = 1, kLatitude = 2, kIcon = 4, kVoice = 5, kNote = 7;
+
+const std::string kDatumQuestion =
+    "機器の測地系を選んでください。\n地図ファイルの座標は世界測地系 (WGS 84) です。機器が日本測地系か世界測地系かは、"
+    "機器の説明書や設定で確かめてください。";
+
+class MapConvertTest : public ShellTest {
+protected:
+    std::string WriteText(const std::string& name, const std::string& text)
+    {
+        const std::string path = dir.File(name);
+        WriteFileBytes(path, std::vector<std::uint8_t>(text.begin(), text.end()));
+        return path;
+    }
+
+    // Opens the map dialog from the main dialog's menu; `user` acts in it.
+    int RunFromMenu(CFakeWindowBackend::Script user)
+    {
+        ui.OnModal(IDD_MAP_DIALOG, std::move(user));
+        return Run({}, [](CFakeWindow& w) { w.ChooseMenuItem(ID_FILE_MAP_CONVERT); });
+    }
+
+    static std::vector<std::string> Column(const CFakeWindow& w, int column)
+    {
+        std::vector<std::string> texts;
+        for (const auto& row : w.Rows(IDC_MAP_POINTS)) texts.push_back(row[static_cast<std::size_t>(column)]);
+        return texts;
+    }
+    static std::vector<std::string> Inputs(const CFakeWindow& w)
+    {
+        std::vector<std::string> paths;
+        for (const auto& row : w.Rows(IDC_MAP_INPUT_LIST)) paths.push_back(row.front());
+        return paths;
+    }
+    static SeenMessageBox MapMessage(std::string text)
+    {
+        return {std::move(text), kAppName, MessageIcon::Warning, IDD_MAP_DIALOG};
+    }
+
+    PointList Written(const std::string& path) { return ReadPointDataPoints(ReadFileBytes(path)); }
+};
+
+TEST_F(MapConvertTest, AddedFilesAreListedInOrderWithTheirPointsAndTheOutputBesideTheFirst)
+{
+    const std::string kml = WriteText("trip.kml", KmlText({{"東京駅", 35.681236, 139.767125}, {"皇居", 35.685175, 139.7528}}));
+    const std::string csv = WriteText("more.csv", CsvText({{"上野", 35.7141, 139.7774}}));
+    ui.AnswerFilesDialog({kml, csv});
+    RunFromMenu([&](CFakeWindow& w) {
+        EXPECT_EQ(w.Text(IDC_MAP_SUMMARY), "0 / 250 地点");
+        EXPECT_EQ(w.Focus(), IDC_MAP_ADD_INPUT);
+        w.Click(IDC_MAP_ADD_INPUT);
+        EXPECT_THAT(Inputs(w), ElementsAre(kml, csv));
+        EXPECT_EQ(w.Text(IDC_MAP_OUTPUT_PATH), dir.File("trip.PNT"));
+        // Points without a time of their own take the conversion's; positions are the records'.
+        EXPECT_EQ(w.Rows(IDC_MAP_POINTS),
+                  (Rows{{"1", "東京駅", "35.6812360", "139.7671250", "1", "ファンファーレ", "2006/02/10 12:34", ""},
+                        {"2", "皇居", "35.6851750", "139.7528000", "1", "ファンファーレ", "2006/02/10 12:34", ""},
+                        {"3", "上野", "35.7140999", "139.7774000", "1", "ファンファーレ", "2006/02/10 12:34", ""}}));
+        EXPECT_EQ(w.Text(IDC_MAP_SUMMARY), "3 / 250 地点、注意 0 件");
+        w.PressEscape();
+    });
+    ASSERT_EQ(ui.fileDialogs.size(), 1u);
+    const SeenFileDialog& add = ui.fileDialogs[0];
+    EXPECT_TRUE(add.severalFiles);
+    EXPECT_EQ(add.ownerTemplateId, IDD_MAP_DIALOG);
+    EXPECT_EQ(add.options.initialFolder, currentFolder);
+    // The filter comes from the format table: every map format, and no point file.
+    for (const char* pattern : {"*.gpx", "*.kml", "*.kmz", "*.csv", "*.geojson", "*.json"})
+        EXPECT_THAT(add.options.filter, HasSubstr(pattern));
+    EXPECT_THAT(add.options.filter, ::testing::Not(HasSubstr("*.mem;")));
+    EXPECT_THAT(add.options.filter, ::testing::EndsWith("|すべてのファイル (*.*)|*.*||"));
+}
+
+TEST_F(MapConvertTest, RemovingAndReorderingFollowTheSelectionAndTheOutputFollowsTheFirstFile)
+{
+    const std::string a = WriteText("a.kml", KmlText({{"A", 35, 139}}));
+    const std::string b = WriteText("b.gpx", GpxText({{"B", 35.1, 139.1}}));
+    const std::string c = WriteText("c.csv", CsvText({{"C", 35.2, 139.2}}));
+    ui.AnswerFilesDialog({a, b, c});
+    RunFromMenu([&](CFakeWindow& w) {
+        w.Click(IDC_MAP_ADD_INPUT);
+        w.ChooseRow(IDC_MAP_INPUT_LIST, 2);
+        w.Click(IDC_MAP_MOVE_UP);
+        EXPECT_THAT(Inputs(w), ElementsAre(a, c, b));
+        EXPECT_EQ(w.SelectedRow(IDC_MAP_INPUT_LIST), 1);
+        w.Click(IDC_MAP_MOVE_UP);
+        EXPECT_THAT(Inputs(w), ElementsAre(c, a, b));
+        EXPECT_THAT(Column(w, kName), ElementsAre("C", "A", "B"));
+        EXPECT_EQ(w.Text(IDC_MAP_OUTPUT_PATH), dir.File("c.PNT"));
+        w.Click(IDC_MAP_MOVE_UP); // already first: nothing moves
+        EXPECT_THAT(Inputs(w), ElementsAre(c, a, b));
+        w.Click(IDC_MAP_MOVE_DOWN);
+        EXPECT_THAT(Inputs(w), ElementsAre(a, c, b));
+        w.Click(IDC_MAP_REMOVE_INPUT);
+        EXPECT_THAT(Inputs(w), ElementsAre(a, b));
+        EXPECT_EQ(w.SelectedRow(IDC_MAP_INPUT_LIST), 1);
+        w.ChooseRow(IDC_MAP_INPUT_LIST, 0);
+        w.Click(IDC_MAP_REMOVE_INPUT);
+        EXPECT_THAT(Inputs(w), ElementsAre(b));
+        EXPECT_EQ(w.Text(IDC_MAP_OUTPUT_PATH), dir.File("b.PNT"));
+        EXPECT_EQ(w.Text(IDC_MAP_SUMMARY), "1 / 250 地点、注意 0 件");
+        w.Click(IDC_MAP_REMOVE_INPUT);
+        EXPECT_TRUE(Inputs(w).empty());
+        EXPECT_EQ(w.Text(IDC_MAP_SUMMARY), "0 / 250 地点");
+        w.PressEscape();
+    });
+}
+
+TEST_F(MapConvertTest, DroppedFilesAreAddedAndAFileThatCannotBeReadIsNamedWithItsReason)
+{
+    const std::string a = WriteText("a.kml", KmlText({{"A", 35, 139}}));
+    const std::string broken = WriteText("broken.gpx", "<gpx><wpt");
+    const std::string notes = WriteText("notes.json", "{\"not\": \"geojson\"}");
+    RunFromMenu([&](CFakeWindow& w) {
+        w.Drop({a, broken, notes, dir.File("missing.csv")});
+        EXPECT_THAT(Inputs(w), ElementsAre(a));
+        w.PressEscape();
+    });
+    ASSERT_EQ(ui.messageBoxes.size(), 3u);
+    EXPECT_THAT(ui.messageBoxes[0].text, StartsWith(broken + "\n    "));
+    EXPECT_EQ(ui.messageBoxes[1], MapMessage(notes + "\n    地図ファイル (GPX、KML、CSV、TSV、GeoJSON) ではありません"));
+    EXPECT_THAT(ui.messageBoxes[2].text, StartsWith(dir.File("missing.csv") + "\n    "));
+    for (const SeenMessageBox& box : ui.messageBoxes) EXPECT_EQ(box.ownerTemplateId, IDD_MAP_DIALOG);
+}
+
+TEST_F(MapConvertTest, ConvertAsksForTheDatumThenWritesAndTheProgramEnds)
+{
+    const std::string kml = WriteText("trip.kml", KmlText({{"東京駅", 35.681236, 139.767125}}));
+    ui.AnswerFilesDialog({kml});
+    const int code = RunFromMenu([&](CFakeWindow& w) {
+        w.Click(IDC_MAP_ADD_INPUT);
+        w.PressEnter();
+        EXPECT_EQ(ui.messageBoxes, std::vector{MapMessage(kDatumQuestion)});
+        EXPECT_EQ(w.Focus(), IDC_MAP_DATUM_TOKYO);
+        EXPECT_FALSE(std::filesystem::exists(dir.File("trip.PNT")));
+        // The points move with the datum chosen: WGS 84 as in the file, Tokyo shifted.
+        w.Click(IDC_MAP_DATUM_WGS84);
+        EXPECT_THAT(Column(w, kLatitude), ElementsAre("35.6812360"));
+        w.Click(IDC_MAP_DATUM_TOKYO);
+        EXPECT_FALSE(w.Checked(IDC_MAP_DATUM_WGS84));
+        EXPECT_THAT(Column(w, kLatitude), ElementsAre("35.6779967")); // some 360 m south
+        w.PressEnter();
+        EXPECT_FALSE(w.IsOpen());
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(ui.messageBoxes.back(), (SeenMessageBox{"変換が終了しました。\nOKボタンを押して下さい。", "終了",
+                                                       MessageIcon::None, IDD_MAP_DIALOG}));
+    // The main dialog ended with it: it was shown once and nothing more opened.
+    EXPECT_EQ(ui.dialogsShown, (std::vector{IDD_CONVERTER_DIALOG, IDD_MAP_DIALOG}));
+    const PointList written = Written(dir.File("trip.PNT"));
+    ASSERT_EQ(written.points.size(), 1u);
+    EXPECT_EQ(written.points[0].name, "東京駅");
+    EXPECT_EQ(DegreesText(written.points[0].latitude / kFineCountsPerDegree), "35.6779967");
+}
+
+TEST_F(MapConvertTest, NamesAreShownAsTheDeviceShowsThemWithTheirNotesCounted)
+{
+    const std::string longName(40, 'x');
+    const std::string kml = WriteText("names.kml", KmlText({{"富士山\xF0\x9F\x97\xBB", 35.36, 138.73}, {longName, 35, 139}, {"ok", 35, 139}}));
+    ui.AnswerFilesDialog({kml});
+    RunFromMenu([&](CFakeWindow& w) {
+        w.Click(IDC_MAP_ADD_INPUT);
+        const std::vector<std::string> names = Column(w, kName);
+        ASSERT_EQ(names.size(), 3u);
+        EXPECT_EQ(names[0], "富士山〓");
+        EXPECT_LT(names[1].size(), longName.size());
+        EXPECT_TRUE(longName.starts_with(names[1]));
+        const std::vector<std::string> notes = Column(w, kNote);
+        EXPECT_THAT(notes[0], StartsWith("文字「"));
+        EXPECT_THAT(notes[0], HasSubstr("〓 にします"));
+        EXPECT_THAT(notes[1], HasSubstr("切り詰めます"));
+        EXPECT_EQ(notes[2], "");
+        EXPECT_EQ(w.Text(IDC_MAP_SUMMARY), "3 / 250 地点、注意 2 件");
+        w.PressEscape();
+    });
+}
+
+TEST_F(MapConvertTest, IconAndVoiceApplyToPointsThatDoNotSayAndTheVoiceRefreshesTheList)
+{
+    const std::string kml = WriteText("a.kml", KmlText({{"A", 35, 139}}));
+    ui.AnswerFilesDialog({kml});
+    RunFromMenu([&](CFakeWindow& w) {
+        EXPECT_EQ(w.UpDownRange(IDC_MAP_ICON_SPIN), (std::pair{1, 180}));
+        EXPECT_EQ(w.ListItems(IDC_MAP_VOICE).size(), 17u);
+        w.Click(IDC_MAP_ADD_INPUT);
+        w.ChooseRow(IDC_MAP_VOICE, 0);
+        EXPECT_THAT(Column(w, kVoice), ElementsAre(w.ListItems(IDC_MAP_VOICE)[0]));
+        w.Spin(IDC_MAP_ICON_SPIN, +1);
+        w.Spin(IDC_MAP_ICON_SPIN, +1);
+        w.Click(IDC_MAP_DATUM_WGS84); // any refresh shows the icon
+        EXPECT_THAT(Column(w, kIcon), ElementsAre("3"));
+        w.PressEscape();
+    });
+}
+
+TEST_F(MapConvertTest, PointsOutsideTheDeviceRefuseUntilSkippedAndTrackPointsNeedAllPoints)
+{
+    const std::string kml = WriteText("mixed.kml", KmlText({{"London", 51.5, -0.12}, {"Tokyo", 35.68, 139.76}}));
+    const std::string gpx = WriteText("walk.gpx", GpxText({}, 300));
+    ui.AnswerFilesDialog({kml});
+    ui.AnswerFilesDialog({gpx});
+    RunFromMenu([&](CFakeWindow& w) {
+        w.Click(IDC_MAP_ADD_INPUT);
+        EXPECT_THAT(w.Text(IDC_MAP_SUMMARY), StartsWith("2 / 250 地点、注意 0 件。書き込めません: "));
+        w.Click(IDC_MAP_SKIP_OUTSIDE);
+        EXPECT_THAT(Column(w, kNumber), ElementsAre("", "1"));
+        EXPECT_THAT(Column(w, kNote), ElementsAre("機器の範囲の外なので書き込みません", ""));
+        EXPECT_EQ(w.Text(IDC_MAP_SUMMARY), "1 / 250 地点、注意 1 件");
+
+        // A file of a track only: no point without all-points; spreading only with it.
+        w.ChooseRow(IDC_MAP_INPUT_LIST, 0);
+        w.Click(IDC_MAP_REMOVE_INPUT);
+        w.Click(IDC_MAP_ADD_INPUT);
+        EXPECT_THAT(w.Text(IDC_MAP_SUMMARY), HasSubstr("書き込む地点がありません"));
+        EXPECT_FALSE(w.IsControlEnabled(IDC_MAP_SPREAD));
+        w.Click(IDC_MAP_ALL_POINTS);
+        EXPECT_TRUE(w.IsControlEnabled(IDC_MAP_SPREAD));
+        EXPECT_THAT(w.Text(IDC_MAP_SUMMARY), StartsWith("300 / 250 地点、注意 0 件。書き込めません: "));
+        EXPECT_EQ(Column(w, kName)[11], "散歩 12");
+        w.Click(IDC_MAP_SPREAD);
+        EXPECT_EQ(w.Text(IDC_MAP_SUMMARY), "250 / 250 地点、注意 50 件");
+        w.Click(IDC_MAP_ALL_POINTS);
+        EXPECT_FALSE(w.Checked(IDC_MAP_SPREAD));
+        EXPECT_FALSE(w.IsControlEnabled(IDC_MAP_SPREAD));
+        EXPECT_THAT(w.Text(IDC_MAP_SUMMARY), HasSubstr("書き込む地点がありません"));
+        w.PressEscape();
+    });
+}
+
+TEST_F(MapConvertTest, MoreThan250PointsAreRefusedInAMessageNamingTheOutput)
+{
+    const std::string kml = WriteText("many.kml", KmlOfCount(251));
+    ui.AnswerFilesDialog({kml});
+    RunFromMenu([&](CFakeWindow& w) {
+        w.Click(IDC_MAP_ADD_INPUT);
+        EXPECT_EQ(w.Rows(IDC_MAP_POINTS).size(), 251u);
+        EXPECT_EQ(w.Text(IDC_MAP_SUMMARY), "251 / 250 地点、注意 0 件。書き込めません: 地点が合わせて 251 個あります。"
+                                           "ポイントデータファイルには 250 個までしか入りません");
+        w.Click(IDC_MAP_DATUM_WGS84);
+        w.PressEnter();
+        EXPECT_TRUE(w.IsOpen());
+        w.PressEscape();
+    });
+    EXPECT_EQ(ui.messageBoxes, std::vector{MapMessage(dir.File("many.PNT") + "\n    地点が合わせて 251 個あります。"
+                                                      "ポイントデータファイルには 250 個までしか入りません")});
+    EXPECT_FALSE(std::filesystem::exists(dir.File("many.PNT")));
+}
+
+TEST_F(MapConvertTest, AnOutputThatIsAnInputIsRefusedAndABrowsedOutputStaysChosen)
+{
+    const std::string kml = WriteText("trip.kml", KmlText({{"A", 35, 139}}));
+    std::filesystem::create_hard_link(kml, dir.File("link.PNT"));
+    const std::string other = WriteText("other.kml", KmlText({{"B", 35, 139}}));
+    ui.AnswerFilesDialog({kml});
+    ui.AnswerFileDialog(dir.File("link.PNT"));
+    ui.AnswerFilesDialog({other});
+    RunFromMenu([&](CFakeWindow& w) {
+        w.Click(IDC_MAP_ADD_INPUT);
+        w.Click(IDC_MAP_BROWSE_OUTPUT);
+        EXPECT_EQ(w.Text(IDC_MAP_OUTPUT_PATH), dir.File("link.PNT"));
+        EXPECT_EQ(w.Focus(), IDC_MAP_OUTPUT_PATH);
+        w.ChooseRow(IDC_MAP_INPUT_LIST, 0);
+        w.Click(IDC_MAP_REMOVE_INPUT);
+        w.Click(IDC_MAP_ADD_INPUT);
+        EXPECT_EQ(w.Text(IDC_MAP_OUTPUT_PATH), dir.File("link.PNT")); // chosen, so it stays
+        w.ChooseRow(IDC_MAP_INPUT_LIST, 0);
+        w.Click(IDC_MAP_REMOVE_INPUT);
+        ui.AnswerFilesDialog({kml});
+        w.Click(IDC_MAP_ADD_INPUT);
+        w.Click(IDC_MAP_DATUM_WGS84);
+        w.PressEnter();
+        EXPECT_TRUE(w.IsOpen());
+        w.PressEscape();
+    });
+    ASSERT_EQ(ui.fileDialogs.size(), 4u);
+    const SeenFileDialog& save = ui.fileDialogs[1];
+    EXPECT_FALSE(save.options.openMode);
+    EXPECT_EQ(save.options.title, "出力 ファイル指定");
+    EXPECT_EQ(save.options.filter, "出力 ファイル (*.PNT)|*.PNT|すべてのファイル (*.*)|*.*||");
+    EXPECT_EQ(save.options.initialFolder, currentFolder);
+    EXPECT_EQ(ui.messageBoxes,
+              std::vector{MapMessage(dir.File("link.PNT") + "\n    は入力ファイルと同じファイルです。上書きできません")});
+    EXPECT_EQ(ReadFileBytes(kml), ReadFileBytes(dir.File("link.PNT")));
+}
+
+TEST_F(MapConvertTest, EscapeReturnsToTheMainDialog)
+{
+    bool mainOpenAfter = false;
+    ui.OnModal(IDD_MAP_DIALOG, [](CFakeWindow& w) { w.PressEscape(); });
+    Run({}, [&](CFakeWindow& w) {
+        w.ChooseMenuItem(ID_FILE_MAP_CONVERT);
+        mainOpenAfter = w.IsOpen();
+        w.PressEscape();
+    });
+    EXPECT_TRUE(mainOpenAfter);
+    EXPECT_TRUE(ui.messageBoxes.empty());
+}
+
+TEST_F(MapConvertTest, AMapFileOnTheCommandLineOpensTheMapDialogAlone)
+{
+    const std::string kml = WriteText("trip.kml", KmlText({{"A", 35, 139}}));
+    std::vector<std::string> inputs;
+    ui.OnModal(IDD_MAP_DIALOG, [&](CFakeWindow& w) {
+        inputs = Inputs(w);
+        EXPECT_EQ(w.OwnerTemplateId(), 0);
+        EXPECT_EQ(w.Focus(), IDC_MAP_DATUM_TOKYO);
+        w.PressEscape();
+    });
+    app.Run({"/usr/bin/tavrik", kml});
+    EXPECT_THAT(inputs, ElementsAre(kml));
+    EXPECT_EQ(ui.dialogsShown, std::vector{IDD_MAP_DIALOG});
+}
+
+TEST_F(MapConvertTest, AMapFileDroppedOnTheMainDialogOpensTheMapDialogWithIt)
+{
+    const std::string gpx = WriteText("walk.gpx", GpxText({{"B", 35.1, 139.1}}));
+    const std::string json = WriteText("places.json", R"({"type":"FeatureCollection","features":[{"type":"Feature",)"
+                                                      R"("geometry":{"type":"Point","coordinates":[139.2,35.2]},"properties":{"name":"C"}}]})");
+    const std::string notes = WriteText("notes.json", "{}");
+    std::vector<std::string> inputs;
+    ui.OnModal(IDD_MAP_DIALOG, [&](CFakeWindow& w) {
+        inputs = Inputs(w);
+        w.PressEscape();
+    });
+    Run({}, [&](CFakeWindow& w) {
+        w.Drop({gpx, json});
+        EXPECT_TRUE(w.IsOpen());
+        EXPECT_TRUE(ui.messageBoxes.empty());
+        w.Drop({notes}); // a .json of another content keeps the main dialog's refusal
+        w.PressEscape();
+    });
+    EXPECT_THAT(inputs, ElementsAre(gpx, json));
+    EXPECT_EQ(ui.messageBoxes,
+              std::vector{DialogMessage("入力ファイルのファイルタイプが違います。\n拡張子[.mem]のファイルを選択して下さい。", "Error",
+                                        MessageIcon::Warning)});
+}
+
+} // namespace
+} // namespace tavrik::testing
