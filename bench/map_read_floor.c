@@ -10,6 +10,8 @@
  * Usage: tavrik-map-read-floor gpx|csv INPUT TARGET */
 #define _POSIX_C_SOURCE 200809L
 #include <expat.h>
+#include "floor_safe_write.h"
+
 #include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -22,8 +24,7 @@ enum {
     kRecords = 250,
     kRecordSize = 256,
     kHeaderSize = 48,
-    kNameSize = 40,
-    kPathLimit = 4096
+    kNameSize = 40
 };
 
 static unsigned char image[kImageSize];
@@ -163,27 +164,9 @@ static char* ReadWhole(const char* path, size_t* size)
     return bytes;
 }
 
-static int SyncFolderOf(const char* target)
-{
-    char folder[kPathLimit];
-    const char* slash = strrchr(target, '/');
-    if (slash == NULL) {
-        strcpy(folder, ".");
-    } else {
-        const size_t length = (size_t)(slash - target) + 1;
-        memcpy(folder, target, length);
-        folder[length] = '\0';
-    }
-    const int fd = open(folder, O_RDONLY | O_DIRECTORY);
-    if (fd < 0) return -1;
-    const int result = fsync(fd);
-    close(fd);
-    return result;
-}
-
 int main(int argc, char** argv)
 {
-    if (argc != 4 || strlen(argv[3]) + 8 > kPathLimit) return 2;
+    if (argc != 4 || strlen(argv[3]) + 8 > kFloorPathLimit) return 2;
     const int gpx = strcmp(argv[1], "gpx") == 0;
     if (!gpx && strcmp(argv[1], "csv") != 0) return 2;
     const char* target = argv[3];
@@ -198,15 +181,5 @@ int main(int argc, char** argv)
     memcpy(image, "Dazidur Point Data Format", 25);
     memcpy(image + 32, &points.sum, sizeof points.sum);
 
-    char temporary[kPathLimit];
-    strcpy(temporary, target);
-    strcat(temporary, ".XXXXXX");
-    const int fd = mkstemp(temporary);
-    if (fd < 0) return 1;
-    if (write(fd, image, sizeof image) != (ssize_t)sizeof image || fsync(fd) != 0 || close(fd) != 0 ||
-        rename(temporary, target) != 0) {
-        unlink(temporary);
-        return 1;
-    }
-    return SyncFolderOf(target) == 0 ? 0 : 1;
+    return FloorSafeWrite(target, image, sizeof image) == 0 ? 0 : 1;
 }

@@ -4,13 +4,15 @@
  * Written in C so that no C++ runtime is loaded at start-up.
  * Usage: tavrik-safe-write-floor INPUT TARGET */
 #define _POSIX_C_SOURCE 200809L
+#include "floor_safe_write.h"
+
 #include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
 
-enum { kInputSize = 10804, kImageSize = 64048, kPathLimit = 4096 };
+enum { kInputSize = 10804, kImageSize = 64048 };
 
 static unsigned char input[kInputSize];
 static unsigned char image[kImageSize];
@@ -24,42 +26,14 @@ static int ReadInput(const char* path)
     return got == (ssize_t)sizeof input ? 0 : -1;
 }
 
-static int SyncFolderOf(const char* target)
-{
-    char folder[kPathLimit];
-    const char* slash = strrchr(target, '/');
-    if (slash == NULL) {
-        strcpy(folder, ".");
-    } else {
-        const size_t length = (size_t)(slash - target) + 1;
-        memcpy(folder, target, length);
-        folder[length] = '\0';
-    }
-    const int fd = open(folder, O_RDONLY | O_DIRECTORY);
-    if (fd < 0) return -1;
-    const int result = fsync(fd);
-    close(fd);
-    return result;
-}
-
 int main(int argc, char** argv)
 {
-    if (argc != 3 || strlen(argv[2]) + 8 > kPathLimit) return 2;
+    if (argc != 3 || strlen(argv[2]) + 8 > kFloorPathLimit) return 2;
     const char* target = argv[2];
     if (ReadInput(argv[1]) != 0) return 1;
 
     memcpy(image, "Dazidur Point Data Format", 25);
     memcpy(image + 48, input + 4, 100); /* a stand-in for the conversion: the image depends on the input */
 
-    char temporary[kPathLimit];
-    strcpy(temporary, target);
-    strcat(temporary, ".XXXXXX");
-    const int fd = mkstemp(temporary);
-    if (fd < 0) return 1;
-    if (write(fd, image, sizeof image) != (ssize_t)sizeof image || fsync(fd) != 0 || close(fd) != 0 ||
-        rename(temporary, target) != 0) {
-        unlink(temporary);
-        return 1;
-    }
-    return SyncFolderOf(target) == 0 ? 0 : 1;
+    return FloorSafeWrite(target, image, sizeof image) == 0 ? 0 : 1;
 }
