@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/formats/format_table.h"
 #include "platform/win32/wide_text.h"
 #include "tests/support/mem_fixture.h"
 #include "tests/win32_window/window_program.h"
@@ -25,6 +26,18 @@ namespace fs = std::filesystem;
 
 const wchar_t* const kUpgradeCode = L"{918A0A5D-0D4F-4250-A64E-21ECA181B234}";
 const std::wstring kClasses = L"Software\\Classes\\";
+
+// The extensions of the map formats, as the table of formats names them: each gets Tavrik in
+// "Open with". A zipped one (KMZ) is no input of the Windows build, and an extension other
+// files share (".json") is not claimed.
+std::vector<std::wstring> MapExtensions()
+{
+    std::vector<std::wstring> extensions;
+    for (const FormatRow& row : FormatTable())
+        if (row.needsDatum && row.reader)
+            for (const std::string_view extension : row.extensions) extensions.push_back(win32::Utf8ToWide(std::string(extension)));
+    return extensions;
+}
 constexpr int kInputField = 1000;
 
 std::wstring BuildFolder() { return fs::path(ProgramFolder()).parent_path().parent_path().wstring() + L"\\"; }
@@ -170,6 +183,14 @@ protected:
         EXPECT_EQ(RegistryText(HKEY_CURRENT_USER, progId + L"\\shell\\open\\command"), L"\"" + program + L"\" \"%1\"");
         EXPECT_EQ(RegistryText(HKEY_CURRENT_USER, progId + L"\\DefaultIcon"), L"\"" + program + L"\",0");
         EXPECT_TRUE(ValueExists(HKEY_CURRENT_USER, kClasses + L".mem\\OpenWithProgids", L"Tavrik.MemFile"));
+        // Map files: "Open with" only, never their default program.
+        EXPECT_EQ(RegistryText(HKEY_CURRENT_USER, kClasses + L"Tavrik.MapFile\\shell\\open\\command"),
+                  L"\"" + program + L"\" \"%1\"");
+        for (const std::wstring& extension : MapExtensions()) {
+            SCOPED_TRACE(win32::WideToUtf8(extension));
+            EXPECT_TRUE(ValueExists(HKEY_CURRENT_USER, kClasses + extension + L"\\OpenWithProgids", L"Tavrik.MapFile"));
+            EXPECT_NE(RegistryText(HKEY_CURRENT_USER, kClasses + extension), L"Tavrik.MapFile");
+        }
 
         const std::vector<std::wstring> products = InstalledProducts();
         ASSERT_EQ(products.size(), 1u);
@@ -190,6 +211,9 @@ protected:
         EXPECT_FALSE(fs::exists(ShortcutPath()));
         EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, kClasses + L"Tavrik.MemFile"));
         EXPECT_FALSE(ValueExists(HKEY_CURRENT_USER, kClasses + L".mem\\OpenWithProgids", L"Tavrik.MemFile"));
+        EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, kClasses + L"Tavrik.MapFile"));
+        for (const std::wstring& extension : MapExtensions())
+            EXPECT_FALSE(ValueExists(HKEY_CURRENT_USER, kClasses + extension + L"\\OpenWithProgids", L"Tavrik.MapFile"));
         EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, L"Software\\Tavrik"));
     }
 };
