@@ -500,14 +500,17 @@ TEST_F(MapConvertProgramTest, MoreThan250PointsAreRefusedInABoxNamingTheOutput)
     EXPECT_EQ(program->WaitForExit(), 0);
 }
 
-// The names of a point data file's records as far as they are ASCII (their first bytes), in order.
+// The first `length` characters of the used records' names, in order, for names that begin in
+// ASCII: the device stores such a character as the unit 0xFF, character.
 std::vector<std::string> RecordNamePrefixes(const std::vector<std::uint8_t>& file, std::size_t length)
 {
     std::vector<std::string> names;
     for (int i = 0; i < kPntRecordCount; ++i) {
         const std::uint8_t* name = file.data() + kPntHeaderSize + static_cast<std::size_t>(i) * kPntRecordSize + kPntNameOffset;
         if (name[0] == 0) break;
-        names.emplace_back(reinterpret_cast<const char*>(name), length);
+        std::string prefix;
+        for (std::size_t k = 0; k < length; ++k) prefix += name[2 * k] == 0xFF ? static_cast<char>(name[2 * k + 1]) : '?';
+        names.push_back(prefix);
     }
     return names;
 }
