@@ -2,6 +2,9 @@
 # Measures the desktop window's start-up (program start to main window shown) and peak memory
 # beside a bare Qt 6 dialog holding the same widgets, on what is already built in build/bin
 # (it builds nothing). Goal: within 1.2x in both.
+# Then the map dialog given a KML of 250 points, from the program's start to the list showing
+# the 250 points, beside a whole `tavrik-cli convert` of that KML (start, reading, conversion,
+# safe write, end). Goal: at most 50 ms more.
 # Runs offscreen unless QT_QPA_PLATFORM says otherwise (e.g. QT_QPA_PLATFORM=xcb under Xvfb).
 # Usage: bench/gui/run.sh [RUNS]   (timed runs of each program, default 100)
 set -euo pipefail
@@ -9,7 +12,7 @@ root="$(cd "$(dirname "$0")/../.." && pwd)"
 bin="$root/build/bin"
 runs="${1:-100}"
 
-for program in tavrik-gui-probe tavrik-gui-floor tavrik-gui-startup-timer; do
+for program in tavrik-gui-probe tavrik-gui-floor tavrik-gui-startup-timer tavrik-gui-map-probe tavrik-cli; do
   if [ ! -x "$bin/$program" ]; then
     echo "bench/gui/run.sh: $bin/$program is missing; build first (cmake --build --preset default)" >&2
     exit 1
@@ -25,3 +28,21 @@ echo "== start-up to the main window shown, $runs interleaved runs each ($QT_QPA
 echo "   subject: the desktop program (tavrik) up to its main window"
 echo "   floor:   a bare Qt 6 dialog with the same widgets"
 "$bin/tavrik-gui-startup-timer" "$runs" 5 -- "$bin/tavrik-gui-probe" -- "$bin/tavrik-gui-floor"
+
+{
+  echo '<?xml version="1.0" encoding="UTF-8"?>'
+  echo '<kml xmlns="http://www.opengis.net/kml/2.2"><Document>'
+  for i in $(seq 250); do
+    printf '<Placemark><name>地点 %d</name><Point><coordinates>%s,%s,0</coordinates></Point></Placemark>\n' \
+      "$i" "$(printf '139.%07d' $((i * 1000)))" "$(printf '35.%07d' $((i * 1000)))"
+  done
+  echo '</Document></kml>'
+} >"$work/map.kml"
+
+echo
+echo "== map dialog given a KML of 250 points to its list of 250 shown, $runs interleaved runs each"
+echo "   subject: the desktop program (tavrik map.kml) up to the map dialog showing 250 rows"
+echo "   floor:   tavrik-cli convert --datum wgs84 -o map.PNT map.kml, start to end"
+"$bin/tavrik-gui-startup-timer" "$runs" 5 -- "$bin/tavrik-gui-map-probe" "$work/map.kml" \
+  -- "$bin/tavrik-cli" convert --datum wgs84 -o "$work/map.PNT" "$work/map.kml"
+"$bin/tavrik-cli" inspect "$work/map.PNT" >/dev/null

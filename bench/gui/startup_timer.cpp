@@ -1,7 +1,8 @@
 // Times the start-up of window programs and takes their peak memory, interleaved: each round
 // runs every command once, in an order that rotates from round to round. A command reports the
 // moment its window has been shown as a CLOCK_MONOTONIC time in nanoseconds on standard output
-// (see shown_probe.h) and ends; its start-up is that moment less the moment it was started.
+// (see shown_probe.h) and ends; its start-up is that moment less the moment it was started. A
+// command whose output does not begin with such a time is timed from its start to its end.
 //
 // Usage: tavrik-gui-startup-timer RUNS WARMUP -- SUBJECT [ARGS...] -- FLOOR [ARGS...]
 // Prints per command the median start-up in milliseconds and the median peak resident memory
@@ -63,7 +64,10 @@ Sample RunOnce(const std::vector<char*>& argv)
     if (::wait4(child, &status, 0, &usage) != child) return {-1, -1, "lost the process"};
     if (!WIFEXITED(status)) return {-1, -1, "killed by signal " + std::to_string(WTERMSIG(status))};
     if (WEXITSTATUS(status) != 0) return {-1, -1, "exit status " + std::to_string(WEXITSTATUS(status))};
-    const long long shown = std::atoll(text.c_str());
+    // A command whose output does not begin with a time (a command-line conversion) is timed to
+    // its end.
+    const bool timed = !text.empty() && text[0] >= '0' && text[0] <= '9';
+    const long long shown = timed ? std::atoll(text.c_str()) : NowNanoseconds();
     if (shown <= start) return {-1, -1, "no time of a shown window on its output"};
     return {static_cast<double>(shown - start) * 1e-9, static_cast<double>(usage.ru_maxrss) / 1024.0, {}};
 }
@@ -112,7 +116,11 @@ int main(int argc, char** argv)
     std::vector<double> timeRatios;
     for (std::size_t i = 0; i < samples[0].size(); ++i)
         timeRatios.push_back(samples[0][i].startupSeconds / samples[1][i].startupSeconds);
+    std::vector<double> differences;
+    for (std::size_t i = 0; i < samples[0].size(); ++i)
+        differences.push_back((samples[0][i].startupSeconds - samples[1][i].startupSeconds) * 1e3);
     std::printf("ratio start-up: %.2f (median of %d paired runs)\n", Median(timeRatios), runs);
+    std::printf("difference start-up: %.1f ms (median of %d paired runs)\n", Median(differences), runs);
     std::printf("ratio peak memory: %.2f\n", medianPeak[0] / medianPeak[1]);
     return 0;
 }

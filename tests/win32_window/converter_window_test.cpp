@@ -60,13 +60,19 @@ void WriteBytes(const std::wstring& path, const std::vector<std::uint8_t>& bytes
 
 std::vector<std::uint8_t> ReadBytes(const std::wstring& path) { return ReadFileBytes(win32::WideToUtf8(path)); }
 
-// Where the screenshots are kept: a folder beside the test programs' folder.
+// Where the screenshots are kept: a folder beside the test programs' folder. On a screen of
+// other than 96 dpi the name gains the scale ("-2x" at 192 dpi), so that each scale keeps its own.
 std::wstring ScreenshotPath(const std::wstring& name)
 {
     const fs::path folder = fs::path(ProgramFolder()).parent_path().parent_path() / L"window-screenshots";
     std::error_code ignored;
     fs::create_directories(folder, ignored);
-    return (folder / name).wstring();
+    HDC screen = ::GetDC(nullptr);
+    const int dpi = ::GetDeviceCaps(screen, LOGPIXELSY);
+    ::ReleaseDC(nullptr, screen);
+    fs::path file = name;
+    if (dpi != 96) file = file.stem().wstring() + L"-" + std::to_wstring((dpi + 48) / 96) + L"x" + file.extension().wstring();
+    return (folder / file).wstring();
 }
 
 int VoiceRowOf(std::string_view text)
@@ -492,6 +498,45 @@ TEST_F(MapConvertProgramTest, MoreThan250PointsAreRefusedInABoxNamingTheOutput)
     EXPECT_FALSE(fs::exists(folder.File(L"many.PNT")));
     program->Press(window, {VK_ESCAPE});
     EXPECT_EQ(program->WaitForExit(), 0);
+}
+
+// The first `length` characters of the used records' names, in order, for names that begin in
+// ASCII: the device stores such a character as the unit 0xFF, character.
+std::vector<std::string> RecordNamePrefixes(const std::vector<std::uint8_t>& file, std::size_t length)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < kPntRecordCount; ++i) {
+        const std::uint8_t* name = file.data() + kPntHeaderSize + static_cast<std::size_t>(i) * kPntRecordSize + kPntNameOffset;
+        if (name[0] == 0) break;
+        std::string prefix;
+        for (std::size_t k = 0; k < length; ++k) prefix += name[2 * k] == 0xFF ? static_cast<char>(name[2 * k + 1]) : '?';
+        names.push_back(prefix);
+    }
+    return names;
+}
+
+TEST_F(MapConvertProgramTest, ACsvDroppedOnTheDialogOfAGpxIsMergedAfterItsPointsAndConverted)
+{
+    const std::wstring gpx = WriteMapFile(L"行き.gpx", GpxText({{"G1 上野", 35.713768, 139.777254}, {"G2 浅草", 35.714765, 139.796655},
+                                                              {"G3 押上", 35.710063, 139.8107}}));
+    const std::wstring csv = WriteMapFile(L"帰り.csv", CsvText({{"C1 品川", 35.628471, 139.73876}, {"C2 川崎", 35.531329, 139.696978}}));
+    HWND window = StartMap(gpx);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(PointRows(window), 3);
+
+    ASSERT_TRUE(PostDrop(window, {csv}));
+    EXPECT_TRUE(WaitFor([&] { return PointRows(window) == 5; })) << PointRows(window) << " rows";
+    EXPECT_EQ(::SendMessageW(::GetDlgItem(window, IDC_MAP_INPUT_LIST), LB_GETCOUNT, 0, 0), 2);
+    EXPECT_EQ(ControlText(window, IDC_MAP_SUMMARY), L"5 / 250 地点、注意 0 件");
+    EXPECT_EQ(ControlText(window, IDC_MAP_OUTPUT_PATH), folder.File(L"行き.PNT"));
+    EXPECT_TRUE(SaveScreenshot(window, ScreenshotPath(L"map-dialog-gpx-csv.png")));
+
+    program->Press(window, {static_cast<WORD>(CWindowProgram::kAlt | 'T')});
+    program->Press(window, {VK_RETURN});
+    EXPECT_EQ(AnswerBox(kDoneCaption, window), L"変換が終了しました。\nOKボタンを押して下さい。");
+    EXPECT_EQ(program->WaitForExit(), 0);
+    EXPECT_EQ(RecordNamePrefixes(ReadBytes(folder.File(L"行き.PNT")), 2),
+              (std::vector<std::string>{"G1", "G2", "G3", "C1", "C2"}));
 }
 
 } // namespace

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Measures tavrik.exe given a KML of 250 points, from its start to the map dialog showing the 250
+# points, beside a whole `tavrik-cli.exe convert --datum wgs84` of that KML, alternated, under
+# Wine in the window tests' session, on what is already built in build-windows/bin. Goal: at most
+# 50 ms more. Usage: bench/win32_startup/run-map.sh [RUNS]   (default 40)
+set -euo pipefail
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+bin="$root/build-windows/bin"
+runs="${1:-40}"
+for program in tavrik.exe tavrik-cli.exe tavrik-map-list-timer.exe; do
+  if [ ! -f "$bin/$program" ]; then
+    echo "bench/win32_startup/run-map.sh: $bin/$program is missing; build first (cmake --build --preset windows)" >&2
+    exit 1
+  fi
+done
+work="$(mktemp -d "${TMPDIR:-/tmp}/tavrik-map-bench-XXXXXX")"
+trap 'rm -rf "$work"' EXIT
+{
+  echo '<?xml version="1.0" encoding="UTF-8"?>'
+  echo '<kml xmlns="http://www.opengis.net/kml/2.2"><Document>'
+  for i in $(seq 250); do
+    printf '<Placemark><name>地点 %d</name><Point><coordinates>%s,%s,0</coordinates></Point></Placemark>\n' \
+      "$i" "$(printf '139.%07d' $((i * 1000)))" "$(printf '35.%07d' $((i * 1000)))"
+  done
+  echo '</Document></kml>'
+} >"$work/map.kml"
+echo "== tavrik.exe map.kml to its map dialog showing 250 points, beside tavrik-cli.exe convert, under Wine"
+"$root/tests/win32_window/window_session.sh" "$bin/tavrik-map-list-timer.exe" "$runs" 3 250 \
+  "Z:$work/map.kml" "Z:$work/map.PNT"
