@@ -366,6 +366,97 @@ std::optional<std::string> CGeoJsonReader::Read(std::string_view bytes, PointLis
     }
 }
 
+namespace {
+
+// Collects the keys of the features' properties from the parser's events, in the order they
+// come: a property whose value is an object gives the keys inside it as "a.b". Nothing of the
+// document is kept but the keys.
+class CPropertyKeyCollector final : public nlohmann::json_sax<Json> {
+public:
+    std::vector<std::string> keys;
+    bool failed = false;
+
+    bool null() override { return Value(); }
+    bool boolean(bool) override { return Value(); }
+    bool number_integer(number_integer_t) override { return Value(); }
+    bool number_unsigned(number_unsigned_t) override { return Value(); }
+    bool number_float(number_float_t, const string_t&) override { return Value(); }
+    bool string(string_t&) override { return Value(); }
+    bool binary(binary_t&) override { return Value(); }
+    bool start_object(std::size_t) override
+    {
+        Level level{true, std::nullopt};
+        if (!open.empty() && open.back().isObject) {
+            if (open.back().prefix) level.prefix = *open.back().prefix + pendingKey + ".";
+            // The properties of a feature: of the document itself, or of one in an array.
+            else if (pendingKey == "properties" && (open.size() == 1 || !open[open.size() - 2].isObject))
+                level.prefix = "";
+        }
+        return Open(std::move(level));
+    }
+    bool key(string_t& value) override
+    {
+        pendingKey = std::move(value);
+        return true;
+    }
+    bool end_object() override { return Close(); }
+    // An array's values are no name: nothing inside one is listed.
+    bool start_array(std::size_t) override { return Open({false, std::nullopt}); }
+    bool end_array() override { return Close(); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override
+    {
+        failed = true;
+        return false;
+    }
+
+private:
+    struct Level {
+        bool isObject = false;
+        std::optional<std::string> prefix; // inside properties: what the keys of this object start with
+    };
+
+    bool Value()
+    {
+        if (!open.empty() && open.back().isObject && open.back().prefix) {
+            std::string key = *open.back().prefix + pendingKey;
+            if (std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(std::move(key));
+        }
+        return true;
+    }
+
+    bool Open(Level level)
+    {
+        if (open.size() >= kMaxDepth) {
+            failed = true;
+            return false;
+        }
+        open.push_back(std::move(level));
+        return true;
+    }
+
+    bool Close()
+    {
+        open.pop_back();
+        return true;
+    }
+
+    std::vector<Level> open;
+    std::string pendingKey;
+};
+
+} // namespace
+
+std::optional<std::vector<std::string>> GeoJsonPropertyKeys(std::string_view bytes)
+{
+    CPropertyKeyCollector collector;
+    try {
+        if (!Json::sax_parse(bytes.begin(), bytes.end(), &collector) || collector.failed) return std::nullopt;
+    } catch (const Json::exception&) {
+        return std::nullopt;
+    }
+    return std::move(collector.keys);
+}
+
 bool LooksLikeGeoJson(std::string_view bytes)
 {
     const auto skipBlanks = [&](std::size_t k) {
