@@ -373,7 +373,8 @@ namespace {
 // document is kept but the keys.
 class CPropertyKeyCollector final : public nlohmann::json_sax<Json> {
 public:
-    std::vector<std::string> keys;
+    // The keys of the features in an array, then those of the document when it is a feature.
+    std::vector<std::string> Keys() const { return rootType == "Feature" ? rootKeys : keys; }
     bool failed = false;
 
     bool null() override { return Value(); }
@@ -381,16 +382,25 @@ public:
     bool number_integer(number_integer_t) override { return Value(); }
     bool number_unsigned(number_unsigned_t) override { return Value(); }
     bool number_float(number_float_t, const string_t&) override { return Value(); }
-    bool string(string_t&) override { return Value(); }
+    bool string(string_t& value) override
+    {
+        if (open.size() == 1 && pendingKey == "type") rootType = value;
+        return Value();
+    }
     bool binary(binary_t&) override { return Value(); }
     bool start_object(std::size_t) override
     {
-        Level level{true, std::nullopt};
+        Level level{true, std::nullopt, false};
         if (!open.empty() && open.back().isObject) {
-            if (open.back().prefix) level.prefix = *open.back().prefix + pendingKey + ".";
-            // The properties of a feature: of the document itself, or of one in an array.
-            else if (pendingKey == "properties" && (open.size() == 1 || !open[open.size() - 2].isObject))
+            if (open.back().prefix) {
+                level.prefix = *open.back().prefix + pendingKey + ".";
+                level.ofRoot = open.back().ofRoot;
+            } else if (pendingKey == "properties" && (open.size() == 1 || !open[open.size() - 2].isObject)) {
+                // The properties of a feature in an array, or of the document, which counts
+                // only when it is a feature (a collection may have members of its own).
                 level.prefix = "";
+                level.ofRoot = open.size() == 1;
+            }
         }
         return Open(std::move(level));
     }
@@ -401,7 +411,7 @@ public:
     }
     bool end_object() override { return Close(); }
     // An array's values are no name: nothing inside one is listed.
-    bool start_array(std::size_t) override { return Open({false, std::nullopt}); }
+    bool start_array(std::size_t) override { return Open({false, std::nullopt, false}); }
     bool end_array() override { return Close(); }
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override
     {
@@ -413,13 +423,15 @@ private:
     struct Level {
         bool isObject = false;
         std::optional<std::string> prefix; // inside properties: what the keys of this object start with
+        bool ofRoot = false;               // inside the properties of the document itself
     };
 
     bool Value()
     {
         if (!open.empty() && open.back().isObject && open.back().prefix) {
             std::string key = *open.back().prefix + pendingKey;
-            if (std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(std::move(key));
+            std::vector<std::string>& list = open.back().ofRoot ? rootKeys : keys;
+            if (std::find(list.begin(), list.end(), key) == list.end()) list.push_back(std::move(key));
         }
         return true;
     }
@@ -442,6 +454,9 @@ private:
 
     std::vector<Level> open;
     std::string pendingKey;
+    std::vector<std::string> keys;
+    std::vector<std::string> rootKeys;
+    std::string rootType;
 };
 
 } // namespace
@@ -454,7 +469,7 @@ std::optional<std::vector<std::string>> GeoJsonPropertyKeys(std::string_view byt
     } catch (const Json::exception&) {
         return std::nullopt;
     }
-    return std::move(collector.keys);
+    return collector.Keys();
 }
 
 bool LooksLikeGeoJson(std::string_view bytes)

@@ -33,7 +33,8 @@ private:
 
 // The keys of the properties of the document's features, in the order they first come, each
 // once; a property that is an object gives the keys inside it as "a.b" (location.name), to any
-// depth: the fields PointReadOptions::nameField may name. Keys inside arrays are not listed.
+// depth: the fields PointReadOptions::nameField may name. Keys whose values are arrays, and
+// anything inside arrays, are not listed.
 // Nothing when the bytes are not JSON or nest deeper than the reader takes.
 std::optional<std::vector<std::string>> GeoJsonPropertyKeys(std::string_view bytes);
 
