@@ -8,6 +8,7 @@
 #include "app/path_helpers.h"
 #include "app/shell_texts.h"
 #include "core/conversion/map_file_reading.h"
+#include "core/conversion/name_fields_of.h"
 #include "core/files/file_errors.h"
 #include "core/formats/format_table.h"
 #include "core/formats/pnt/point_data_file.h"
@@ -27,6 +28,7 @@ namespace tavrik {
 namespace {
 
 constexpr const char* kAddDialogTitle = "地図ファイルの追加";
+constexpr const char* kAutomaticNameText = "自動";
 constexpr const char* kNoInputText = "変換する地図ファイルを追加してください";
 constexpr const char* kDatumQuestionText =
     "機器の測地系を選んでください。\n地図ファイルの座標は世界測地系 (WGS 84) です。機器が日本測地系か世界測地系かは、"
@@ -99,6 +101,7 @@ CMapConvertDlg::CMapConvertDlg(CWinApp& app, IClock& clock, std::vector<std::str
 void CMapConvertDlg::DoDataExchange(CDataExchange& dx)
 {
     CDialog::DoDataExchange(dx);
+    DDX_Control(dx, IDC_MAP_NAME_FIELD, nameFieldBox);
     DDX_Control(dx, IDC_MAP_VOICE, voiceBox);
     DDX_Control(dx, IDC_MAP_ICON_SPIN, iconSpin);
     DDX_Control(dx, IDC_MAP_OUTPUT_PATH, outputEdit);
@@ -133,6 +136,7 @@ void CMapConvertDlg::OnCommand(int id)
     case IDC_MAP_MOVE_UP: OnMoveInput(-1); break;
     case IDC_MAP_MOVE_DOWN: OnMoveInput(1); break;
     case IDC_MAP_ALL_POINTS: OnAllPoints(); break;
+    case IDC_MAP_NAME_FIELD: OnNameField(); break;
     case IDC_MAP_BROWSE_OUTPUT: OnBrowseOutput(); break;
     case IDC_MAP_DATUM_TOKYO:
     case IDC_MAP_DATUM_WGS84:
@@ -191,6 +195,18 @@ void CMapConvertDlg::OnAllPoints()
     ShowInputs(std::min(row, static_cast<int>(inputs.size()) - 1));
 }
 
+void CMapConvertDlg::OnNameField()
+{
+    const int chosen = nameFieldBox.GetCurSel();
+    const std::vector<std::string>& fields = inputs.empty() ? std::vector<std::string>{} : inputs.front().nameFields;
+    const std::string field = chosen >= 1 && chosen <= static_cast<int>(fields.size()) ? fields[static_cast<std::size_t>(chosen - 1)] : "";
+    if (field == nameField) return;
+    nameField = field;
+    const int row = GetWindow()->GetSelectedRow(IDC_MAP_INPUT_LIST);
+    ReadInputsAgain();
+    ShowInputs(std::min(row, static_cast<int>(inputs.size()) - 1));
+}
+
 void CMapConvertDlg::OnBrowseOutput()
 {
     CFileDialog dialog(app, false, DialogExtensionOf(PointFormat::pnt), "",
@@ -212,16 +228,26 @@ std::optional<CMapConvertDlg::InputFile> CMapConvertDlg::ReadInput(const std::st
 {
     CCollectingSink sink(app.ApplicationName());
     std::optional<PointList> list;
-    InputFormat input = FormatOfInput(path);
-    if (input.format.row && input.format.row->needsDatum && input.format.row->reader)
-        list = ReadFormatPoints(path, input, {&zone, nullptr, allPointsRead, {}}, sink);
-    else
+    InputFormat input = MapFormatOfInput(path);
+    std::vector<std::string> fields;
+    if (input.format.row && input.format.row->needsDatum && input.format.row->reader) {
+        if (!input.bytes) input.bytes = ReadWholeFile(path, sink);
+        if (input.bytes) {
+            PointReadOptions reading;
+            if (!input.format.zipped) fields = NameFieldsOf(input.format.row->format, *input.bytes, reading);
+            // The field chosen from the first file names the points of every file that has it;
+            // the others keep the kNameFields rule rather than being refused for the lack of it.
+            if (std::ranges::find(fields, nameField) != fields.end()) reading.nameField = nameField;
+            list = ReadFormatPoints(path, input, {&zone, nullptr, allPointsRead, std::move(reading)}, sink);
+        }
+    } else {
         sink.texts.push_back(NotMapFileText());
+    }
     if (!list) {
         ShowFileMessage(path, JoinedTexts(sink.texts, "\n"));
         return std::nullopt;
     }
-    InputFile file{path, std::move(*list), {}};
+    InputFile file{path, std::move(*list), {}, std::move(fields)};
     for (const PointFileProblem& warning : file.list.warnings) file.warnings.push_back(warning.message);
     file.list.warnings.clear();
     return file;
@@ -254,6 +280,13 @@ bool CMapConvertDlg::ReadInputsAgain()
 void CMapConvertDlg::ShowInputs(int selectedRow)
 {
     IWindow& window = *GetWindow();
+    if (!nameField.empty() && (inputs.empty() || std::ranges::find(inputs.front().nameFields, nameField) ==
+                                                     inputs.front().nameFields.end())) {
+        // The first file now has no such field: the names of all by the kNameFields rule again.
+        nameField.clear();
+        ReadInputsAgain();
+        selectedRow = std::min(selectedRow, static_cast<int>(inputs.size()) - 1);
+    }
     window.ClearRows(IDC_MAP_INPUT_LIST);
     for (const InputFile& input : inputs) window.AddRow(IDC_MAP_INPUT_LIST, {input.path});
     window.SetSelectedRow(IDC_MAP_INPUT_LIST, selectedRow);
@@ -262,6 +295,7 @@ void CMapConvertDlg::ShowInputs(int selectedRow)
         derivedFrom = inputs.front().path;
         outputEdit.SetWindowText(DeriveOutputPath(derivedFrom).outputPath);
     }
+    ShowNameFields();
     ShowPoints();
 }
 
@@ -336,6 +370,18 @@ void CMapConvertDlg::ShowPoints()
     if (conversion.refusal != ConversionRefusal::none && !conversion.errors.empty())
         summary += "。書き込めません: " + conversion.errors.front().text;
     window.SetControlText(IDC_MAP_SUMMARY, summary);
+}
+
+void CMapConvertDlg::ShowNameFields()
+{
+    const std::vector<std::string> fields = inputs.empty() ? std::vector<std::string>{} : inputs.front().nameFields;
+    const auto chosen = std::ranges::find(fields, nameField);
+    nameFieldBox.ResetContent();
+    nameFieldBox.AddString(kAutomaticNameText);
+    for (const std::string& field : fields) nameFieldBox.AddString(field);
+    nameFieldBox.SetCurSel(nameField.empty() ? 0 : static_cast<int>(chosen - fields.begin()) + 1);
+    // GPX and KML name their points by elements of their own: nothing to choose.
+    GetWindow()->EnableControl(IDC_MAP_NAME_FIELD, !fields.empty());
 }
 
 void CMapConvertDlg::ShowFileMessage(const std::string& file, const std::string& text)

@@ -36,12 +36,14 @@ private:
         std::string path;
         PointList list;
         std::vector<std::string> warnings; // the reader's: what it passed over
+        std::vector<std::string> nameFields; // the fields its names could come from (CSV, GeoJSON)
     };
 
     void OnAddInput();
     void OnRemoveInput();
     void OnMoveInput(int step);
     void OnAllPoints();
+    void OnNameField();
     void OnBrowseOutput();
     // Reads and appends the files; each that cannot be read is named in a message box.
     void AddFiles(const std::vector<std::string>& paths);
@@ -53,6 +55,9 @@ private:
     // The input list, the output derived from the first file, the points list and the summary.
     void ShowInputs(int selectedRow);
     void ShowPoints();
+    // The name fields of the first file, after 「自動」; the chosen one stays chosen while the
+    // first file has it.
+    void ShowNameFields();
     ConversionOptions CurrentOptions();
     PointDataConversion Convert(const std::string& outputName);
     std::string CurrentOutputPath();
@@ -63,10 +68,12 @@ private:
     std::vector<std::string> startFiles;
     std::vector<InputFile> inputs;
     bool allPointsRead = false; // the setting `inputs` were read with
+    std::string nameField;      // the field names are taken from; empty: by the kNameFields rule
     std::string derivedFrom;    // the input the output path was derived from
     bool outputChosen = false;  // by 参照: no longer follows the first input
     std::string outputFolder;
 
+    CComboBox nameFieldBox;
     CComboBox voiceBox;
     CSpinButtonCtrl iconSpin;
     CEdit outputEdit;

@@ -8,7 +8,7 @@ namespace tavrik {
 
 bool IsMapFile(const std::string& path)
 {
-    const InputFormat input = FormatOfInput(path);
+    const InputFormat input = MapFormatOfInput(path);
     return input.format.row && input.format.row->needsDatum && input.format.row->reader;
 }
 

@@ -43,6 +43,7 @@ inline constexpr int IDC_MAP_ICON_SPIN = 1043;
 inline constexpr int IDC_MAP_VOICE = 1044;
 inline constexpr int IDC_MAP_OUTPUT_PATH = 1045;
 inline constexpr int IDC_MAP_BROWSE_OUTPUT = 1046;
+inline constexpr int IDC_MAP_NAME_FIELD = 1047;
 
 // Menu command "バーション" of the "ヘルプ" menu.
 inline constexpr int ID_HELP_VERSION = 32774;

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "core/files/file_errors.h"
+#include "core/formats/pnt/point_data_check.h"
 #include "platform/file.h"
 #include "platform/path_split.h"
 #include "platform/xml/xml_parser.h"
@@ -41,21 +42,47 @@ std::optional<std::string> ReadWholeFile(const std::string& path, IMessageSink& 
     return bytes;
 }
 
+namespace {
+
+// The content of a regular file under the size cap, to test its format; nothing, and nothing
+// shown, when it cannot be read so.
+std::optional<std::string> ContentToTest(const std::string& path)
+{
+    try {
+        CFile file;
+        if (file.OpenForReading(path) != FileCause::none || !file.IsRegular() || file.GetLength() > kMaxInputSize)
+            return std::nullopt;
+        std::string content(static_cast<std::size_t>(file.GetLength()), '\0');
+        if (!content.empty() && !file.ReadSteady(content.data(), content.size())) return std::nullopt;
+        return content;
+    } catch (const CFileException&) {
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
 InputFormat FormatOfInput(const std::string& path)
 {
     InputFormat input;
     input.format = FormatOfPath(path);
     if (input.format.row || !RowSharingExtension(SplitPath(path, kPlatformCodePage).extension)) return input;
-    try {
-        CFile file;
-        if (file.OpenForReading(path) != FileCause::none || !file.IsRegular() || file.GetLength() > kMaxInputSize)
-            return input;
-        std::string content(static_cast<std::size_t>(file.GetLength()), '\0');
-        if (!content.empty() && !file.ReadSteady(content.data(), content.size())) return input;
-        input.format = FormatOfPath(path, content);
-        if (input.format.row) input.bytes = std::move(content);
-    } catch (const CFileException&) {
-        input.format = {};
+    std::optional<std::string> content = ContentToTest(path);
+    if (!content) return input;
+    input.format = FormatOfPath(path, *content);
+    if (input.format.row) input.bytes = std::move(content);
+    return input;
+}
+
+InputFormat MapFormatOfInput(const std::string& path)
+{
+    InputFormat input = FormatOfInput(path);
+    if (!input.format.row || input.format.row->format != PointFormat::pnt) return input;
+    std::optional<std::string> content = ContentToTest(path);
+    if (!content || LooksLikePointData(*content)) return input;
+    if (const FormatMatch byContent = FormatOfMapContent(*content); byContent.row) {
+        input.format = byContent;
+        input.bytes = std::move(content);
     }
     return input;
 }

@@ -38,6 +38,11 @@ struct InputFormat {
 // messages for those apply. Nothing is shown.
 InputFormat FormatOfInput(const std::string& path);
 
+// FormatOfInput as the window takes a file: besides, a file named as a point data file whose
+// content is not one (neither of its size nor with its header) but a map file (a GPX saved as
+// ".PNT") is of that map format, by FormatOfMapContent, with its bytes kept.
+InputFormat MapFormatOfInput(const std::string& path);
+
 // The points of a file of a format with a reader (`input` as FormatOfInput gave it), the
 // readers told the file's base name when `settings` do not name it. The reader's warnings stay
 // in the list's `warnings`. Nothing when it could not be read or its

@@ -11,6 +11,7 @@
 #include "core/formats/kml/kml_reader.h"
 #include "core/formats/kml/kml_writer.h"
 #include "core/formats/pnt/pnt_reader.h"
+#include "core/formats/xml_root.h"
 #include "platform/path_split.h"
 
 namespace tavrik {
@@ -104,6 +105,17 @@ const FormatRow* RowSharingExtension(std::string_view extension)
 FormatMatch FormatOfPath(std::string_view path, std::optional<std::string_view> content)
 {
     return FormatOfExtension(SplitPath(path, kPlatformCodePage).extension, content);
+}
+
+FormatMatch FormatOfMapContent(std::string_view bytes)
+{
+    const std::string_view root = XmlRootElementName(bytes);
+    if (root == "gpx") return {&FormatRowOf(PointFormat::gpx), false};
+    if (root == "kml") return {&FormatRowOf(PointFormat::kml), false};
+    if (!root.empty()) return {};
+    if (LooksLikeGeoJson(bytes)) return {&FormatRowOf(PointFormat::geojson), false};
+    if (LooksLikePointTable(bytes)) return {&FormatRowOf(PointFormat::csv), false};
+    return {};
 }
 
 std::string DatumFormatNames()

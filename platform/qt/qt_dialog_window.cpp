@@ -159,6 +159,11 @@ int CQtDialogWindow::GetListCount(int id) const
     return combo ? combo->count() : 0;
 }
 
+void CQtDialogWindow::ClearListItems(int id)
+{
+    if (auto* combo = qobject_cast<QComboBox*>(ControlWidget(id))) combo->clear();
+}
+
 void CQtDialogWindow::SetCurSel(int id, int index)
 {
     auto* combo = qobject_cast<QComboBox*>(ControlWidget(id));

@@ -55,6 +55,7 @@ public:
 
     int AddListItem(int id, const std::string& text) override;
     int GetListCount(int id) const override;
+    void ClearListItems(int id) override;
     void SetCurSel(int id, int index) override;
     int GetCurSel(int id) const override;
 

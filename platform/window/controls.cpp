@@ -39,6 +39,11 @@ int CComboBox::AddString(const std::string& text) { return window ? window->AddL
 
 int CComboBox::GetCount() const { return window ? window->GetListCount(id) : 0; }
 
+void CComboBox::ResetContent()
+{
+    if (window) window->ClearListItems(id);
+}
+
 void CComboBox::SetCurSel(int index)
 {
     if (window) window->SetCurSel(id, index);

@@ -44,6 +44,7 @@ class CComboBox : public CDialogControl {
 public:
     int AddString(const std::string& text); // appends a row; its index
     int GetCount() const;
+    void ResetContent(); // removes every row
     void SetCurSel(int index);
     int GetCurSel() const; // CB_ERR when no row is selected
 };

@@ -77,6 +77,7 @@ public:
     // Combo boxes: rows and the current row.
     virtual int AddListItem(int id, const std::string& text) = 0; // the new row's index
     virtual int GetListCount(int id) const = 0;
+    virtual void ClearListItems(int id) = 0;                      // every row, and the current row
     virtual void SetCurSel(int id, int index) = 0;                // -1 clears the selection
     virtual int GetCurSel(int id) const = 0;                      // CB_ERR when none
 

@@ -394,6 +394,15 @@ int CFakeWindow::GetListCount(int id) const
     return control ? static_cast<int>(control->rows.size()) : 0;
 }
 
+void CFakeWindow::ClearListItems(int id)
+{
+    if (Control* control = Find(id, ControlKind::ComboBox)) {
+        control->rows.clear();
+        control->currentRow = CB_ERR;
+        control->text.clear();
+    }
+}
+
 void CFakeWindow::SetCurSel(int id, int index)
 {
     Control* control = Find(id, ControlKind::ComboBox);

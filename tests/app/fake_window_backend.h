@@ -102,6 +102,7 @@ public:
     void ScrollCaret(int id) override;
     int AddListItem(int id, const std::string& text) override;
     int GetListCount(int id) const override;
+    void ClearListItems(int id) override;
     void SetCurSel(int id, int index) override;
     int GetCurSel(int id) const override;
     void SetUpDownBuddy(int id, int buddyId) override;

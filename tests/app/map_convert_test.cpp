@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/formats/pnt/point_data_file.h"
 #include "core/formats/pnt/pnt_reader.h"
 #include "core/geo/coordinate_degrees.h"
 #include "tests/app/shell_fixture.h"
@@ -305,6 +306,104 @@ TEST_F(MapConvertTest, AnOutputThatIsAnInputIsRefusedAndABrowsedOutputStaysChose
     EXPECT_EQ(ui.messageBoxes,
               std::vector{MapMessage(dir.File("link.PNT") + "\n    は入力ファイルと同じファイルです。上書きできません")});
     EXPECT_EQ(ReadFileBytes(kml), ReadFileBytes(dir.File("link.PNT")));
+}
+
+TEST_F(MapConvertTest, TheNameFieldListsTheFirstTablesColumnsAndTheChosenOneNamesThePoints)
+{
+    const std::string csv = WriteText("shelters.csv", "施設・場所名,住所,緯度,経度,洪水,津波\r\n"
+                                                      "市民会館,本町1-1,35.1,139.1,1,\r\n"
+                                                      "第一小学校,緑町2-3,35.2,139.2,1,1\r\n");
+    const std::string gpx = WriteText("walk.gpx", GpxText({{"B", 35.3, 139.3}}));
+    ui.AnswerFilesDialog({csv, gpx});
+    RunFromMenu([&](CFakeWindow& w) {
+        EXPECT_THAT(w.ListItems(IDC_MAP_NAME_FIELD), ElementsAre("自動"));
+        EXPECT_FALSE(w.IsControlEnabled(IDC_MAP_NAME_FIELD));
+        w.Click(IDC_MAP_ADD_INPUT);
+        EXPECT_THAT(w.ListItems(IDC_MAP_NAME_FIELD), ElementsAre("自動", "施設・場所名", "住所", "緯度", "経度", "洪水", "津波"));
+        EXPECT_EQ(w.CurrentRow(IDC_MAP_NAME_FIELD), 0);
+        EXPECT_TRUE(w.IsControlEnabled(IDC_MAP_NAME_FIELD));
+        EXPECT_THAT(Column(w, kName), ElementsAre("市民会館", "第一小学校", "B"));
+        w.ChooseRow(IDC_MAP_NAME_FIELD, 2);
+        EXPECT_THAT(Column(w, kName), ElementsAre("本町1-1", "緑町2-3", "B")); // the GPX keeps its own names
+        // Reading again for another option keeps the field.
+        w.Click(IDC_MAP_ALL_POINTS);
+        EXPECT_THAT(Column(w, kName), ElementsAre("本町1-1", "緑町2-3", "B"));
+        // An empty cell of the chosen column: the file's name and the point's number, and the
+        // reader's warning in a row under the file.
+        w.ChooseRow(IDC_MAP_NAME_FIELD, 6);
+        EXPECT_THAT(Column(w, kName), ElementsAre("shelters 1", "1", "B", "shelters"));
+        EXPECT_NE(Column(w, kNote).back(), "");
+        w.ChooseRow(IDC_MAP_NAME_FIELD, 2);
+        w.Click(IDC_MAP_DATUM_WGS84);
+        w.PressEnter();
+        EXPECT_FALSE(w.IsOpen());
+    });
+    const PointList written = Written(dir.File("shelters.PNT"));
+    ASSERT_EQ(written.points.size(), 3u);
+    EXPECT_EQ(written.points[0].name, "本町1-1");
+    EXPECT_EQ(written.points[1].name, "緑町2-3");
+}
+
+TEST_F(MapConvertTest, TheNameFieldFollowsTheFirstFileAndIsOffForGpx)
+{
+    const std::string json = WriteText("places.geojson",
+                                       R"({"type":"FeatureCollection","features":[{"type":"Feature",)"
+                                       R"("geometry":{"type":"Point","coordinates":[139.2,35.2]},)"
+                                       R"("properties":{"name":"C","location":{"name":"Cafe","address":"X"}}}]})");
+    const std::string gpx = WriteText("walk.gpx", GpxText({{"B", 35.3, 139.3}}));
+    const std::string csv = WriteText("more.csv", CsvText({{"D", 35.4, 139.4}}));
+    ui.AnswerFilesDialog({json, gpx, csv});
+    RunFromMenu([&](CFakeWindow& w) {
+        w.Click(IDC_MAP_ADD_INPUT);
+        EXPECT_THAT(w.ListItems(IDC_MAP_NAME_FIELD), ElementsAre("自動", "name", "location.name", "location.address"));
+        w.ChooseRow(IDC_MAP_NAME_FIELD, 2);
+        EXPECT_THAT(Column(w, kName), ElementsAre("Cafe", "B", "D"));
+        // The CSV first: it has "name", not "location.name", which goes back to 自動.
+        w.ChooseRow(IDC_MAP_INPUT_LIST, 2);
+        w.Click(IDC_MAP_MOVE_UP);
+        w.Click(IDC_MAP_MOVE_UP);
+        EXPECT_THAT(w.ListItems(IDC_MAP_NAME_FIELD), ElementsAre("自動", "name", "lat", "lon"));
+        EXPECT_EQ(w.CurrentRow(IDC_MAP_NAME_FIELD), 0);
+        EXPECT_THAT(Column(w, kName), ElementsAre("D", "C", "B"));
+        // "name" chosen from the CSV names the GeoJSON's points too; a GPX first turns it off.
+        w.ChooseRow(IDC_MAP_NAME_FIELD, 1);
+        EXPECT_THAT(Column(w, kName), ElementsAre("D", "C", "B"));
+        w.ChooseRow(IDC_MAP_INPUT_LIST, 2);
+        w.Click(IDC_MAP_MOVE_UP);
+        w.Click(IDC_MAP_MOVE_UP);
+        EXPECT_THAT(w.ListItems(IDC_MAP_NAME_FIELD), ElementsAre("自動"));
+        EXPECT_EQ(w.CurrentRow(IDC_MAP_NAME_FIELD), 0);
+        EXPECT_FALSE(w.IsControlEnabled(IDC_MAP_NAME_FIELD));
+        w.PressEscape();
+    });
+    EXPECT_TRUE(ui.messageBoxes.empty());
+}
+
+TEST_F(MapConvertTest, APointDataFileNameHoldingAMapFileOpensTheMapDialogAndARealOneKeepsTheRefusal)
+{
+    const std::string gpx = WriteText("x.PNT", GpxText({{"B", 35.1, 139.1}}));
+    const std::string csv = WriteText("y.PNT", CsvText({{"C", 35.2, 139.2}}));
+    std::string image(kPntFileSize, '\0');
+    image.replace(0, kPntHeaderText.size(), kPntHeaderText);
+    const std::string real = WriteText("real.PNT", image);
+    std::vector<std::string> inputs, names;
+    ui.OnModal(IDD_MAP_DIALOG, [&](CFakeWindow& w) {
+        inputs = Inputs(w);
+        names = Column(w, kName);
+        w.PressEscape();
+    });
+    Run({}, [&](CFakeWindow& w) {
+        w.Drop({gpx, csv});
+        EXPECT_TRUE(ui.messageBoxes.empty());
+        w.Drop({real});
+        w.PressEscape();
+    });
+    EXPECT_THAT(inputs, ElementsAre(gpx, csv));
+    EXPECT_THAT(names, ElementsAre("B", "C"));
+    EXPECT_EQ(ui.messageBoxes,
+              std::vector{DialogMessage("入力ファイルのファイルタイプが違います。\n拡張子[.mem]のファイルを選択して下さい。", "Error",
+                                        MessageIcon::Warning)});
+    EXPECT_EQ(ui.dialogsShown, (std::vector{IDD_CONVERTER_DIALOG, IDD_MAP_DIALOG}));
 }
 
 TEST_F(MapConvertTest, EscapeReturnsToTheMainDialog)

@@ -247,6 +247,37 @@ std::optional<std::string> SetPosition(Point& point, std::string_view latText, s
     return std::nullopt;
 }
 
+// A field in UTF-8; the encoding was checked on the whole text before.
+template <typename Unit>
+std::string FieldText(const std::basic_string<Unit>& field, TextEncoding encoding)
+{
+    if constexpr (std::is_same_v<Unit, char>) {
+        return encoding == TextEncoding::cp932 ? Cp932ToUtf8(field) : field;
+    } else {
+        std::string text;
+        std::size_t bad = 0;
+        AppendUtf16AsUtf8(field, text, bad);
+        return text;
+    }
+}
+
+// The cells of the first record that is not blank, in UTF-8; nothing when there is none or the
+// text cannot be split up to it.
+template <typename Units>
+std::optional<std::vector<std::string>> HeaderCells(const Units& units, char separator, TextEncoding encoding)
+{
+    CCsvSplitter<Units> splitter(units, separator);
+    CsvRecord<typename Units::Unit> record;
+    std::optional<std::string> problem;
+    while (splitter.Next(record, problem)) {
+        if (record.IsBlank()) continue;
+        std::vector<std::string> cells;
+        for (std::size_t f = 0; f < record.count; ++f) cells.push_back(FieldText(record.fields[f], encoding));
+        return cells;
+    }
+    return std::nullopt;
+}
+
 // Where the table's columns are.
 struct CsvColumns {
     std::array<std::optional<std::size_t>, kColumnCount> of;
@@ -369,18 +400,7 @@ private:
         return std::nullopt;
     }
 
-    // A field in UTF-8; the encoding was checked on the whole text before.
-    std::string Text(const std::basic_string<Unit>& field) const
-    {
-        if constexpr (std::is_same_v<Unit, char>) {
-            return encoding == TextEncoding::cp932 ? Cp932ToUtf8(field) : field;
-        } else {
-            std::string text;
-            std::size_t bad = 0;
-            AppendUtf16AsUtf8(field, text, bad);
-            return text;
-        }
-    }
+    std::string Text(const std::basic_string<Unit>& field) const { return FieldText(field, encoding); }
 
     const Units& units;
     const TextEncoding encoding;
@@ -486,46 +506,66 @@ std::optional<std::string> CCsvReader::Read(std::string_view bytes, PointList& l
     return CCsvTableReader<CByteUnits>(units, text.encoding, options, zone).Read(list);
 }
 
-bool LooksLikeTabSeparatedPoints(std::string_view bytes)
+std::optional<std::vector<std::string>> CsvColumnNames(std::string_view bytes, TextEncoding encoding)
 {
-    // The header is near the start: the test reads no more than this of a long file.
+    TableText text;
+    if (FindEncoding(bytes, encoding, text)) return std::nullopt;
+    std::optional<std::vector<std::string>> cells;
+    if (text.encoding == TextEncoding::utf16) {
+        const CUtf16Units units{text.bytes, text.bigEndian};
+        cells = HeaderCells(units, FindSeparator(units), text.encoding);
+    } else {
+        const CByteUnits units{text.bytes};
+        cells = HeaderCells(units, FindSeparator(units), text.encoding);
+    }
+    if (!cells) return std::nullopt;
+    // As a name field is matched: blanks around a column's name aside.
+    std::vector<std::string> names;
+    for (const std::string& cell : *cells)
+        if (const std::string_view name = TrimmedBlanks(cell);
+            !name.empty() && std::find(names.begin(), names.end(), name) == names.end())
+            names.emplace_back(name);
+    return names;
+}
+
+namespace {
+
+// True when the first line that is not blank is a header with a latitude and a longitude
+// column, separated by tabs when `tabsOnly`. It reads no more than the start of a long file,
+// as UTF-16 after its byte-order mark, else as UTF-8 or code page 932 (a cut character aside).
+bool HasPointHeader(std::string_view bytes, bool tabsOnly)
+{
     constexpr std::size_t kLookedAt = 64 * 1024;
     std::string_view start = bytes.substr(0, kLookedAt);
     TableText text;
     const bool utf16 = start.starts_with("\xFF\xFE") || start.starts_with("\xFE\xFF");
-    text.encoding = utf16 ? TextEncoding::utf16 : TextEncoding::utf8;
     text.bigEndian = start.starts_with("\xFE\xFF");
     text.bytes = start.substr(utf16 ? 2 : start.starts_with(kUtf8ByteOrderMark) ? kUtf8ByteOrderMark.size() : 0);
     if (utf16) text.bytes.remove_suffix(text.bytes.size() % 2);
-    // The first line that is not blank, as UTF-8 or else code page 932 (a cut character aside).
-    std::vector<std::string> header;
-    const auto readHeader = [&](const auto& units, auto decode) {
-        if (FindSeparator(units) != '\t') return;
-        CCsvSplitter splitter(units, '\t');
-        CsvRecord<typename std::decay_t<decltype(units)>::Unit> record;
-        std::optional<std::string> problem;
-        while (splitter.Next(record, problem))
-            if (!record.IsBlank()) {
-                for (std::size_t f = 0; f < record.count; ++f) header.push_back(decode(record.fields[f]));
-                return;
-            }
+    std::optional<std::vector<std::string>> header;
+    const auto readHeader = [&](const auto& units, TextEncoding encoding) {
+        const char separator = FindSeparator(units);
+        if (!tabsOnly || separator == '\t') header = HeaderCells(units, separator, encoding);
     };
     if (utf16) {
-        readHeader(CUtf16Units{text.bytes, text.bigEndian}, [](const std::u16string& field) {
-            std::string utf8;
-            std::size_t bad = 0;
-            AppendUtf16AsUtf8(field, utf8, bad);
-            return utf8;
-        });
+        readHeader(CUtf16Units{text.bytes, text.bigEndian}, TextEncoding::utf16);
     } else {
-        readHeader(CByteUnits{text.bytes}, [](const std::string& field) {
-            return FirstInvalidUtf8(field) == std::string_view::npos ? field : Cp932ToUtf8(field);
-        });
+        readHeader(CByteUnits{text.bytes}, TextEncoding::utf8);
+        if (header)
+            for (std::string& cell : *header)
+                if (FirstInvalidUtf8(cell) != std::string_view::npos) cell = Cp932ToUtf8(cell);
     }
+    if (!header) return false;
     const auto has = [&](std::span<const std::string_view> keys) {
-        return std::any_of(header.begin(), header.end(), [&](const std::string& cell) { return KeyOf(cell, keys).has_value(); });
+        return std::any_of(header->begin(), header->end(), [&](const std::string& cell) { return KeyOf(cell, keys).has_value(); });
     };
     return has(kLatKeys) && has(kLonKeys);
 }
+
+} // namespace
+
+bool LooksLikeTabSeparatedPoints(std::string_view bytes) { return HasPointHeader(bytes, true); }
+
+bool LooksLikePointTable(std::string_view bytes) { return HasPointHeader(bytes, false); }
 
 } // namespace tavrik

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/formats/point_reader.h"
 #include "core/points/point_time.h"
@@ -40,6 +41,16 @@ private:
     const ITimeZone& zone;
     PointReadOptions options;
 };
+
+// The names of the table's columns, from its first line that is not blank, in the encoding
+// the reader would take (`encoding` as PointReadOptions::encoding), without the blanks around
+// them, empty and repeated names left out: the fields PointReadOptions::nameField may name.
+// Nothing when the text is not of the encoding or its header cannot be split.
+std::optional<std::vector<std::string>> CsvColumnNames(std::string_view bytes, TextEncoding encoding);
+
+// A cheap test of content, for a file whose name does not say it is a table: true when the
+// first line that is not blank is a header (of any separator) with a latitude and a longitude column.
+bool LooksLikePointTable(std::string_view bytes);
 
 // A cheap test of content, for files named .txt (Excel's "Unicode テキスト"): true when the
 // first line that is not blank is a tab-separated header with a latitude and a longitude column.

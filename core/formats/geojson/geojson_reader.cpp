@@ -366,6 +366,112 @@ std::optional<std::string> CGeoJsonReader::Read(std::string_view bytes, PointLis
     }
 }
 
+namespace {
+
+// Collects the keys of the features' properties from the parser's events, in the order they
+// come: a property whose value is an object gives the keys inside it as "a.b". Nothing of the
+// document is kept but the keys.
+class CPropertyKeyCollector final : public nlohmann::json_sax<Json> {
+public:
+    // The keys of the features in an array, then those of the document when it is a feature.
+    std::vector<std::string> Keys() const { return rootType == "Feature" ? rootKeys : keys; }
+    bool failed = false;
+
+    bool null() override { return Value(); }
+    bool boolean(bool) override { return Value(); }
+    bool number_integer(number_integer_t) override { return Value(); }
+    bool number_unsigned(number_unsigned_t) override { return Value(); }
+    bool number_float(number_float_t, const string_t&) override { return Value(); }
+    bool string(string_t& value) override
+    {
+        if (open.size() == 1 && pendingKey == "type") rootType = value;
+        return Value();
+    }
+    bool binary(binary_t&) override { return Value(); }
+    bool start_object(std::size_t) override
+    {
+        Level level{true, std::nullopt, false};
+        if (!open.empty() && open.back().isObject) {
+            if (open.back().prefix) {
+                level.prefix = *open.back().prefix + pendingKey + ".";
+                level.ofRoot = open.back().ofRoot;
+            } else if (pendingKey == "properties" && (open.size() == 1 || !open[open.size() - 2].isObject)) {
+                // The properties of a feature in an array, or of the document, which counts
+                // only when it is a feature (a collection may have members of its own).
+                level.prefix = "";
+                level.ofRoot = open.size() == 1;
+            }
+        }
+        return Open(std::move(level));
+    }
+    bool key(string_t& value) override
+    {
+        pendingKey = std::move(value);
+        return true;
+    }
+    bool end_object() override { return Close(); }
+    // An array's values are no name: nothing inside one is listed.
+    bool start_array(std::size_t) override { return Open({false, std::nullopt, false}); }
+    bool end_array() override { return Close(); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override
+    {
+        failed = true;
+        return false;
+    }
+
+private:
+    struct Level {
+        bool isObject = false;
+        std::optional<std::string> prefix; // inside properties: what the keys of this object start with
+        bool ofRoot = false;               // inside the properties of the document itself
+    };
+
+    bool Value()
+    {
+        if (!open.empty() && open.back().isObject && open.back().prefix) {
+            std::string key = *open.back().prefix + pendingKey;
+            std::vector<std::string>& list = open.back().ofRoot ? rootKeys : keys;
+            if (std::find(list.begin(), list.end(), key) == list.end()) list.push_back(std::move(key));
+        }
+        return true;
+    }
+
+    bool Open(Level level)
+    {
+        if (open.size() >= kMaxDepth) {
+            failed = true;
+            return false;
+        }
+        open.push_back(std::move(level));
+        return true;
+    }
+
+    bool Close()
+    {
+        open.pop_back();
+        return true;
+    }
+
+    std::vector<Level> open;
+    std::string pendingKey;
+    std::vector<std::string> keys;
+    std::vector<std::string> rootKeys;
+    std::string rootType;
+};
+
+} // namespace
+
+std::optional<std::vector<std::string>> GeoJsonPropertyKeys(std::string_view bytes)
+{
+    CPropertyKeyCollector collector;
+    try {
+        if (!Json::sax_parse(bytes.begin(), bytes.end(), &collector) || collector.failed) return std::nullopt;
+    } catch (const Json::exception&) {
+        return std::nullopt;
+    }
+    return collector.Keys();
+}
+
 bool LooksLikeGeoJson(std::string_view bytes)
 {
     const auto skipBlanks = [&](std::size_t k) {

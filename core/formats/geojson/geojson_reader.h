@@ -1,6 +1,9 @@
 #pragma once
 
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/formats/point_reader.h"
 #include "core/points/point_time.h"
@@ -27,6 +30,13 @@ private:
     const ITimeZone& zone;
     PointReadOptions options;
 };
+
+// The keys of the properties of the document's features, in the order they first come, each
+// once; a property that is an object gives the keys inside it as "a.b" (location.name), to any
+// depth: the fields PointReadOptions::nameField may name. Keys whose values are arrays, and
+// anything inside arrays, are not listed.
+// Nothing when the bytes are not JSON or nest deeper than the reader takes.
+std::optional<std::vector<std::string>> GeoJsonPropertyKeys(std::string_view bytes);
 
 // A cheap test of content, for files named .json: true when the bytes are a JSON object (after
 // a byte-order mark and blanks) with a "type" member naming a GeoJSON object type.

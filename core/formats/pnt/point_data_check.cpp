@@ -182,4 +182,9 @@ PointDataProblem SizeProblem(std::uint64_t size)
 
 PointDataReport CheckPointData(std::span<const std::uint8_t> file) { return CChecker(file).Run(); }
 
+bool LooksLikePointData(std::string_view bytes)
+{
+    return bytes.size() == kPntFileSize && bytes.starts_with(kPntHeaderText) && bytes[kPntHeaderText.size()] == '\0';
+}
+
 } // namespace tavrik

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,10 @@ struct PointDataReport {
 
 // The problem of a file whose size is not that of a point data file.
 PointDataProblem SizeProblem(std::uint64_t size);
+
+// A cheap test of content: true when the bytes have the size of a point data file and start
+// with its header text and that text's 0 byte, whatever their records hold.
+bool LooksLikePointData(std::string_view bytes);
 
 // Checks the bytes of a point data file: its size, the header, and for every record the flag
 // (0: the whole record zero; 1: a filled record), the checksum, the fields that must be zero

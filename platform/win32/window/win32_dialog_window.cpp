@@ -383,6 +383,8 @@ int CWin32DialogWindow::AddListItem(int id, const std::string& text)
                                            reinterpret_cast<LPARAM>(row.c_str())));
 }
 
+void CWin32DialogWindow::ClearListItems(int id) { Send(id, kComboKind, CB_RESETCONTENT, 0, 0); }
+
 int CWin32DialogWindow::GetListCount(int id) const
 {
     return static_cast<int>(Send(id, kComboKind, CB_GETCOUNT, 0, 0));
