@@ -100,12 +100,13 @@ constexpr DialogTemplate kConverterDialog{
 };
 
 // The map dialog's points list: what each point will be on the device.
-// The number is left-aligned: the first column of a Win32 list view always is.
+// The number is left-aligned: the first column of a Win32 list view always is. The notes are
+// long: their column runs past the list's width, which then scrolls sideways.
 constexpr std::array kMapPointColumns{
     ListColumnTemplate{"番号", 22, TextAlign::Left},   ListColumnTemplate{"名前", 90, TextAlign::Left},
     ListColumnTemplate{"緯度", 48, TextAlign::Right},  ListColumnTemplate{"経度", 52, TextAlign::Right},
-    ListColumnTemplate{"アイコン", 30, TextAlign::Right}, ListColumnTemplate{"音声", 40, TextAlign::Left},
-    ListColumnTemplate{"日時", 70, TextAlign::Left},   ListColumnTemplate{"注意", 24, TextAlign::Left},
+    ListColumnTemplate{"アイコン", 30, TextAlign::Right}, ListColumnTemplate{"音声", 50, TextAlign::Left},
+    ListColumnTemplate{"日時", 70, TextAlign::Left},   ListColumnTemplate{"注意", 110, TextAlign::Left},
 };
 
 // A label in front of the control it names; its mnemonic moves the focus to that control.

@@ -2,6 +2,8 @@
 // keyboard and the dialog's code work them, its mnemonics and its accessible names.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
@@ -188,8 +190,10 @@ TEST_F(MapDialogWindowTest, BothListsInsertDeleteAndSelectRowsAndTheUsersClickSe
     EXPECT_EQ(points->topLevelItem(1)->text(1), QStringLiteral("3"));
     EXPECT_EQ(points->topLevelItem(1)->textAlignment(2) & Qt::AlignHorizontal_Mask, Qt::AlignRight) << "latitude";
     const QRect row = points->visualItemRect(points->topLevelItem(2));
-    QTest::mouseClick(points->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(row.right() - 5, row.center().y()));
-    EXPECT_EQ(window->GetSelectedRow(IDC_MAP_POINTS), 2) << "a click on the last column selects its row";
+    // The notes' column runs past the list's width: the click goes to the rightmost column shown.
+    const int right = std::min(row.right(), points->viewport()->width() - 1);
+    QTest::mouseClick(points->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(right - 5, row.center().y()));
+    EXPECT_EQ(window->GetSelectedRow(IDC_MAP_POINTS), 2) << "a click on the rightmost column shown selects its row";
     QTest::keyClick(points, Qt::Key_Up);
     EXPECT_EQ(window->GetSelectedRow(IDC_MAP_POINTS), 1);
     window->ClearRows(IDC_MAP_POINTS);
