@@ -149,12 +149,13 @@ const std::string& MergeFile(const std::vector<ConversionInput>& inputs, const s
     return inputs.size() == 1 ? inputs.front().name : outputName;
 }
 
-} // namespace
-
+// How many points a point data file of the options takes: `first`, or all 250 records.
 std::size_t PointsThatFit(const ConversionOptions& options)
 {
     return static_cast<std::size_t>(options.first.value_or(kPntRecordCount));
 }
+
+} // namespace
 
 PointKeeping KeepingFor(const ConversionOptions& options)
 {

@@ -73,9 +73,6 @@ struct PointDataConversion {
     std::string bytes;                          // the point data file; empty with a refusal
 };
 
-// How many points a point data file of the options takes: `first`, or all 250 records.
-std::size_t PointsThatFit(const ConversionOptions& options);
-
 // How many points of each input the map readers are to keep whole for these options: what fits,
 // unless the points the device cannot hold are left out (what fits is known only after that
 // test) or tracks and routes are read (they are counted and spread as a whole).

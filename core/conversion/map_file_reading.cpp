@@ -11,10 +11,15 @@
 
 namespace tavrik {
 
+namespace {
+
+// "ファイルが大きすぎます (N バイト、上限 64 MiB)": an input over kMaxInputSize.
 std::string InputTooLargeText(std::uint64_t length)
 {
     return TooLargeMessage(std::to_string(length) + " バイト、上限 " + std::to_string(kMaxInputSize / (1024 * 1024)) + " MiB");
 }
+
+} // namespace
 
 std::optional<std::string> ReadWholeFile(const std::string& path, IMessageSink& sink)
 {

@@ -19,9 +19,6 @@ namespace tavrik {
 // low enough that a wrong file given by mistake does not exhaust memory.
 inline constexpr std::uint64_t kMaxInputSize = 64ull * 1024 * 1024;
 
-// "ファイルが大きすぎます (N バイト、上限 64 MiB)": an input over kMaxInputSize.
-std::string InputTooLargeText(std::uint64_t length);
-
 // The whole content of a regular file, read as one consistent image; nothing when it cannot be
 // read or kept changing (the message has been shown). Read errors raise CFileException.
 std::optional<std::string> ReadWholeFile(const std::string& path, IMessageSink& sink);
