@@ -79,6 +79,8 @@ TEST(KilledWriterTest, AWriterKilledBeforeItsRenameLeavesNoTemporary)
         if (!seen) ::Sleep(2);
     }
     EXPECT_TRUE(seen) << "the program made no temporary";
+    // Past its writing and into the wait for the rename, which lasts about a second.
+    ::Sleep(200);
     ::TerminateProcess(process.hProcess, 9);
     ::WaitForSingleObject(process.hProcess, INFINITE);
     ::CloseHandle(process.hProcess);
