@@ -67,8 +67,11 @@ private:
     {
         QMimeData mime;
         mime.setUrls({QUrl::fromLocalFile(map)});
-        QDropEvent drop(QPointF(dialog->width() / 2.0, dialog->height() / 2.0), Qt::CopyAction, &mime, Qt::LeftButton,
-                        Qt::NoModifier);
+        const QPoint middle(dialog->width() / 2, dialog->height() / 2);
+        // The drag enters first, as from a file manager: Qt delivers a drop only where one did.
+        QDragEnterEvent enter(middle, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(dialog, &enter);
+        QDropEvent drop(QPointF(middle), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
         dropped = NowNanoseconds();
         QCoreApplication::sendEvent(dialog, &drop);
     }
