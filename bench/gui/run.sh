@@ -4,7 +4,9 @@
 # (it builds nothing). Goal: within 1.2x in both.
 # Then the map dialog given a KML of 250 points, from the program's start to the list showing
 # the 250 points, beside a whole `tavrik-cli convert` of that KML (start, reading, conversion,
-# safe write, end). Goal: at most 50 ms more.
+# safe write, end). Goal: at most 50 ms more. Then the dialog alone: started with a KML of one
+# point, the KML of 250 dropped on it, from the drop handed to the dialog to its first paint with
+# the 251 rows, beside the same conversion.
 # Runs offscreen unless QT_QPA_PLATFORM says otherwise (e.g. QT_QPA_PLATFORM=xcb under Xvfb).
 # Usage: bench/gui/run.sh [RUNS]   (timed runs of each program, default 100)
 set -euo pipefail
@@ -12,7 +14,8 @@ root="$(cd "$(dirname "$0")/../.." && pwd)"
 bin="$root/build/bin"
 runs="${1:-100}"
 
-for program in tavrik-gui-probe tavrik-gui-floor tavrik-gui-startup-timer tavrik-gui-map-probe tavrik-cli; do
+for program in tavrik-gui-probe tavrik-gui-floor tavrik-gui-startup-timer tavrik-gui-map-probe tavrik-gui-map-drop-probe \
+  tavrik-cli; do
   if [ ! -x "$bin/$program" ]; then
     echo "bench/gui/run.sh: $bin/$program is missing; build first (cmake --build --preset default)" >&2
     exit 1
@@ -38,6 +41,12 @@ echo "   floor:   a bare Qt 6 dialog with the same widgets"
   done
   echo '</Document></kml>'
 } >"$work/map.kml"
+{
+  echo '<?xml version="1.0" encoding="UTF-8"?>'
+  echo '<kml xmlns="http://www.opengis.net/kml/2.2"><Document>'
+  echo '<Placemark><name>出発</name><Point><coordinates>139.7000000,35.6000000,0</coordinates></Point></Placemark>'
+  echo '</Document></kml>'
+} >"$work/one.kml"
 
 echo
 echo "== map dialog given a KML of 250 points to its list of 250 shown, $runs interleaved runs each"
@@ -46,3 +55,10 @@ echo "   floor:   tavrik-cli convert --datum wgs84 -o map.PNT map.kml, start to 
 "$bin/tavrik-gui-startup-timer" "$runs" 5 -- "$bin/tavrik-gui-map-probe" "$work/map.kml" \
   -- "$bin/tavrik-cli" convert --datum wgs84 -o "$work/map.PNT" "$work/map.kml"
 "$bin/tavrik-cli" inspect "$work/map.PNT" >/dev/null
+
+echo
+echo "== a KML of 250 points dropped on the map dialog holding 1, to its 251 rows painted, $runs interleaved runs each"
+echo "   subject: tavrik one.kml, from the drop handed to the map dialog to its first paint with 251 rows"
+echo "   floor:   tavrik-cli convert --datum wgs84 -o map.PNT map.kml, start to end"
+"$bin/tavrik-gui-startup-timer" "$runs" 5 -- "$bin/tavrik-gui-map-drop-probe" 251 "$work/map.kml" "$work/one.kml" \
+  -- "$bin/tavrik-cli" convert --datum wgs84 -o "$work/map.PNT" "$work/map.kml"

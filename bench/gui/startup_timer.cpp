@@ -2,7 +2,8 @@
 // runs every command once, in an order that rotates from round to round. A command reports the
 // moment its window has been shown as a CLOCK_MONOTONIC time in nanoseconds on standard output
 // (see shown_probe.h) and ends; its start-up is that moment less the moment it was started. A
-// command whose output does not begin with such a time is timed from its start to its end.
+// command that writes two such times is timed from the first to the second; one whose output
+// does not begin with a time is timed from its start to its end.
 //
 // Usage: tavrik-gui-startup-timer RUNS WARMUP -- SUBJECT [ARGS...] -- FLOOR [ARGS...]
 // Prints per command the median start-up in milliseconds and the median peak resident memory
@@ -67,9 +68,13 @@ Sample RunOnce(const std::vector<char*>& argv)
     // A command whose output does not begin with a time (a command-line conversion) is timed to
     // its end.
     const bool timed = !text.empty() && text[0] >= '0' && text[0] <= '9';
-    const long long shown = timed ? std::atoll(text.c_str()) : NowNanoseconds();
-    if (shown <= start) return {-1, -1, "no time of a shown window on its output"};
-    return {static_cast<double>(shown - start) * 1e-9, static_cast<double>(usage.ru_maxrss) / 1024.0, {}};
+    char* rest = nullptr;
+    const long long first = timed ? std::strtoll(text.c_str(), &rest, 10) : 0;
+    const long long second = timed ? std::strtoll(rest, nullptr, 10) : 0;
+    const long long from = second > 0 ? first : start;
+    const long long shown = !timed ? NowNanoseconds() : second > 0 ? second : first;
+    if (shown <= from) return {-1, -1, "no time of a shown window on its output"};
+    return {static_cast<double>(shown - from) * 1e-9, static_cast<double>(usage.ru_maxrss) / 1024.0, {}};
 }
 
 } // namespace

@@ -2,12 +2,14 @@
 # Measures tavrik.exe given a KML of 250 points, from its start to the map dialog showing the 250
 # points, beside a whole `tavrik-cli.exe convert --datum wgs84` of that KML, alternated, under
 # Wine in the window tests' session, on what is already built in build-windows/bin. Goal: at most
-# 50 ms more. Usage: bench/win32_startup/run-map.sh [RUNS]   (default 40)
+# 50 ms more. Then the dialog alone: tavrik.exe started with a KML of one point, the KML of 250
+# dropped on its map dialog, from the drop to the 251 rows shown and the program idle, beside the
+# same conversion. Usage: bench/win32_startup/run-map.sh [RUNS]   (default 40)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 bin="$root/build-windows/bin"
 runs="${1:-40}"
-for program in tavrik.exe tavrik-cli.exe tavrik-map-list-timer.exe; do
+for program in tavrik.exe tavrik-cli.exe tavrik-map-list-timer.exe tavrik-map-drop-timer.exe; do
   if [ ! -f "$bin/$program" ]; then
     echo "bench/win32_startup/run-map.sh: $bin/$program is missing; build first (cmake --build --preset windows)" >&2
     exit 1
@@ -24,6 +26,16 @@ trap 'rm -rf "$work"' EXIT
   done
   echo '</Document></kml>'
 } >"$work/map.kml"
+{
+  echo '<?xml version="1.0" encoding="UTF-8"?>'
+  echo '<kml xmlns="http://www.opengis.net/kml/2.2"><Document>'
+  echo '<Placemark><name>出発</name><Point><coordinates>139.7000000,35.6000000,0</coordinates></Point></Placemark>'
+  echo '</Document></kml>'
+} >"$work/one.kml"
 echo "== tavrik.exe map.kml to its map dialog showing 250 points, beside tavrik-cli.exe convert, under Wine"
 "$root/tests/win32_window/window_session.sh" "$bin/tavrik-map-list-timer.exe" "$runs" 3 250 \
   "Z:$work/map.kml" "Z:$work/map.PNT"
+echo
+echo "== a KML of 250 points dropped on the map dialog holding 1, to 251 rows shown, beside tavrik-cli.exe convert, under Wine"
+"$root/tests/win32_window/window_session.sh" "$bin/tavrik-map-drop-timer.exe" "$runs" 3 251 \
+  "Z:$work/one.kml" "Z:$work/map.kml" "Z:$work/map.PNT"

@@ -381,30 +381,6 @@ TEST_F(ConverterWindowTest, CommandLineGivesTheInputFieldItsFirstTokenAndEscEnds
     }
 }
 
-// Posts WM_DROPFILES to the program's window with a drop of `paths` built in the program's own
-// memory, where the shell would have built it.
-bool PostDrop(HWND window, const std::vector<std::wstring>& paths)
-{
-    std::vector<std::uint8_t> drop(sizeof(DROPFILES), 0);
-    auto* header = reinterpret_cast<DROPFILES*>(drop.data());
-    header->pFiles = sizeof(DROPFILES);
-    header->fWide = TRUE;
-    for (const std::wstring& path : paths) {
-        const auto* bytes = reinterpret_cast<const std::uint8_t*>(path.c_str());
-        drop.insert(drop.end(), bytes, bytes + (path.size() + 1) * sizeof(wchar_t));
-    }
-    drop.insert(drop.end(), sizeof(wchar_t), 0);
-
-    DWORD processId = 0;
-    ::GetWindowThreadProcessId(window, &processId);
-    HANDLE process = ::OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, processId);
-    if (process == nullptr) return false;
-    void* remote = ::VirtualAllocEx(process, nullptr, drop.size(), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
-    const bool written = remote && ::WriteProcessMemory(process, remote, drop.data(), drop.size(), nullptr);
-    ::CloseHandle(process);
-    return written && ::PostMessageW(window, WM_DROPFILES, reinterpret_cast<WPARAM>(remote), 0);
-}
-
 TEST_F(ConverterWindowTest, DroppedMemFileFillsBothFieldsAndConverts)
 {
     const std::wstring input = MakeInput(L"Dropped.Mem");

@@ -6,6 +6,7 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace tavrik::testing {
 
@@ -61,6 +62,10 @@ std::wstring ControlText(HWND dialog, int id);
 std::wstring MessageBoxText(HWND box);
 // The id of the control that has the keyboard focus in the window's thread, 0 when none.
 int FocusedControl(HWND dialog);
+
+// Posts WM_DROPFILES to the window with a drop of `paths` built in its process's memory, where
+// the shell would have built it. False when the drop could not be posted.
+bool PostDrop(HWND window, const std::vector<std::wstring>& paths);
 
 // Saves what the screen shows of the window as a PNG file.
 bool SaveScreenshot(HWND window, const std::wstring& path);
