@@ -328,6 +328,12 @@ PointDataConversion CMapConvertDlg::Convert(const std::string& outputName)
 void CMapConvertDlg::ShowPoints()
 {
     IWindow& window = *GetWindow();
+    // The list is drawn once, when all its rows are in.
+    struct CRedrawLater {
+        IWindow& window;
+        explicit CRedrawLater(IWindow& window) : window(window) { window.SetRedraw(IDC_MAP_POINTS, false); }
+        ~CRedrawLater() { window.SetRedraw(IDC_MAP_POINTS, true); }
+    } redrawLater(window);
     window.ClearRows(IDC_MAP_POINTS);
     if (inputs.empty()) {
         window.SetControlText(IDC_MAP_SUMMARY, "0 / " + std::to_string(kPntRecordCount) + " 地点");

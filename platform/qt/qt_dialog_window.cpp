@@ -296,6 +296,11 @@ void CQtDialogWindow::EnableControl(int id, bool enabled)
     if (QWidget* widget = ControlWidget(id)) widget->setEnabled(enabled);
 }
 
+void CQtDialogWindow::SetRedraw(int id, bool redraw)
+{
+    if (QWidget* widget = ControlWidget(id)) widget->setUpdatesEnabled(redraw);
+}
+
 bool CQtDialogWindow::IsControlEnabled(int id) const
 {
     const QWidget* widget = ControlWidget(id);

@@ -74,6 +74,7 @@ public:
     void SetCheck(int id, bool checked) override;
     bool GetCheck(int id) const override;
     void EnableControl(int id, bool enabled) override;
+    void SetRedraw(int id, bool redraw) override;
     bool IsControlEnabled(int id) const override;
 
     // The Qt side, for the backend (owners of message boxes and file dialogs) and for tests.

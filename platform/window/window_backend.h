@@ -104,6 +104,8 @@ public:
     // Any control: a disabled one shows greyed, takes no focus and delivers nothing.
     virtual void EnableControl(int id, bool enabled) = 0;
     virtual bool IsControlEnabled(int id) const = 0;
+    // Any control: stops drawing it while many of its rows change, and resumes, drawing it anew.
+    virtual void SetRedraw(int id, bool redraw) = 0;
 
     // Up-down controls, kept by the backend in a CUpDownModel: the arrows and the arrow keys
     // step it and the buddy shows the number.

@@ -118,6 +118,7 @@ public:
     void SetCheck(int id, bool checked) override;
     bool GetCheck(int id) const override;
     void EnableControl(int id, bool enabled) override;
+    void SetRedraw(int, bool) override {}
     bool IsControlEnabled(int id) const override;
 
 private:

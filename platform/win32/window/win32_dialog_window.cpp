@@ -528,6 +528,16 @@ void CWin32DialogWindow::EnableControl(int id, bool enabled)
     if (HWND control = ::GetDlgItem(hwnd, id)) ::EnableWindow(control, enabled ? TRUE : FALSE);
 }
 
+void CWin32DialogWindow::SetRedraw(int id, bool redraw)
+{
+    if (hwnd == nullptr || dialogTemplate.FindControl(id) == nullptr) return;
+    HWND control = ::GetDlgItem(hwnd, id);
+    if (control == nullptr) return;
+    // A list view drawn after every inserted row costs tens of milliseconds a row under Wine.
+    ::SendMessageW(control, WM_SETREDRAW, redraw ? TRUE : FALSE, 0);
+    if (redraw) ::InvalidateRect(control, nullptr, TRUE);
+}
+
 bool CWin32DialogWindow::IsControlEnabled(int id) const
 {
     if (hwnd == nullptr || dialogTemplate.FindControl(id) == nullptr) return false;

@@ -67,6 +67,7 @@ public:
     void SetCheck(int id, bool checked) override;
     bool GetCheck(int id) const override;
     void EnableControl(int id, bool enabled) override;
+    void SetRedraw(int id, bool redraw) override;
     bool IsControlEnabled(int id) const override;
 
 private:
