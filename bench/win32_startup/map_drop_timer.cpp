@@ -14,31 +14,17 @@
 #include <string>
 #include <vector>
 
+#include "bench/win32_startup/window_search.h"
 #include "res/resource_ids.h"
 #include "tests/win32_window/window_program.h"
 
 namespace {
 
+using tavrik::bench::Beside;
+using tavrik::bench::MatchWindow;
+using tavrik::bench::WindowSearch;
+
 constexpr wchar_t kMapDialogCaption[] = L"地図ファイルから変換";
-
-struct Search {
-    DWORD processId;
-    HWND window;
-};
-
-BOOL CALLBACK MatchWindow(HWND window, LPARAM lParam)
-{
-    auto* search = reinterpret_cast<Search*>(lParam);
-    DWORD owner = 0;
-    ::GetWindowThreadProcessId(window, &owner);
-    wchar_t caption[32] = {};
-    ::GetWindowTextW(window, caption, 32);
-    if (owner == search->processId && ::IsWindowVisible(window) && std::wstring(caption) == kMapDialogCaption) {
-        search->window = window;
-        return FALSE;
-    }
-    return TRUE;
-}
 
 double Milliseconds(LARGE_INTEGER from, LARGE_INTEGER to)
 {
@@ -53,8 +39,6 @@ LARGE_INTEGER Now()
     ::QueryPerformanceCounter(&now);
     return now;
 }
-
-std::wstring Beside(const wchar_t* name) { return tavrik::testing::ProgramFolder() + name; }
 
 int ItemCount(HWND list)
 {
@@ -88,7 +72,7 @@ std::vector<double> TimeDrop(std::wstring line, const std::wstring& map, int row
     if (!::CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info))
         return {};
     std::vector<double> marks;
-    Search search{info.dwProcessId, nullptr};
+    WindowSearch search{info.dwProcessId, kMapDialogCaption, nullptr};
     HWND list = nullptr;
     const bool ready = Poll([&] {
         if (search.window == nullptr) ::EnumWindows(&MatchWindow, reinterpret_cast<LPARAM>(&search));

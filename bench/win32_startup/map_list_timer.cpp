@@ -11,42 +11,15 @@
 #include <string>
 #include <vector>
 
+#include "bench/win32_startup/window_search.h"
 #include "res/resource_ids.h"
 
 namespace {
 
-struct Search {
-    DWORD processId;
-    HWND window;
-};
-
-BOOL CALLBACK MatchWindow(HWND window, LPARAM lParam)
-{
-    auto* search = reinterpret_cast<Search*>(lParam);
-    DWORD owner = 0;
-    ::GetWindowThreadProcessId(window, &owner);
-    wchar_t caption[32] = {};
-    ::GetWindowTextW(window, caption, 32);
-    if (owner == search->processId && ::IsWindowVisible(window) && std::wstring(caption) == L"地図ファイルから変換") {
-        search->window = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-double Seconds(LARGE_INTEGER from, LARGE_INTEGER to, LARGE_INTEGER frequency)
-{
-    return static_cast<double>(to.QuadPart - from.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
-std::wstring Beside(const wchar_t* name)
-{
-    wchar_t path[MAX_PATH] = {};
-    ::GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring folder(path);
-    folder.erase(folder.find_last_of(L"\\/") + 1);
-    return folder + name;
-}
+using tavrik::bench::Beside;
+using tavrik::bench::MatchWindow;
+using tavrik::bench::Seconds;
+using tavrik::bench::WindowSearch;
 
 // Starts `line`; then, with `rows` > 0, waits for the map dialog with that many points and closes
 // it, else waits for the end. Seconds, negative on a failure.
@@ -62,7 +35,7 @@ double TimeOne(std::wstring line, int rows)
         return -1;
     double seconds = -1;
     if (rows > 0) {
-        Search search{info.dwProcessId, nullptr};
+        WindowSearch search{info.dwProcessId, L"地図ファイルから変換", nullptr};
         for (int i = 0; i < 20000; ++i) {
             if (search.window == nullptr) ::EnumWindows(&MatchWindow, reinterpret_cast<LPARAM>(&search));
             if (search.window != nullptr &&

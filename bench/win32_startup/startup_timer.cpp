@@ -10,32 +10,14 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
+#include "bench/win32_startup/window_search.h"
 
 namespace {
 
-struct Search {
-    DWORD processId;
-    HWND window;
-};
-
-BOOL CALLBACK MatchWindow(HWND window, LPARAM lParam)
-{
-    auto* search = reinterpret_cast<Search*>(lParam);
-    DWORD owner = 0;
-    ::GetWindowThreadProcessId(window, &owner);
-    wchar_t caption[16] = {};
-    ::GetWindowTextW(window, caption, 16);
-    if (owner == search->processId && ::IsWindowVisible(window) && std::wstring(caption) == L"tavrik") {
-        search->window = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-double Seconds(LARGE_INTEGER from, LARGE_INTEGER to, LARGE_INTEGER frequency)
-{
-    return static_cast<double>(to.QuadPart - from.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
+using tavrik::bench::Beside;
+using tavrik::bench::MatchWindow;
+using tavrik::bench::Seconds;
+using tavrik::bench::WindowSearch;
 
 // One start to shown, in seconds; negative when the window never came.
 double TimeOneStart(const std::wstring& program)
@@ -49,7 +31,7 @@ double TimeOneStart(const std::wstring& program)
     ::QueryPerformanceCounter(&start);
     if (!::CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info))
         return -1;
-    Search search{info.dwProcessId, nullptr};
+    WindowSearch search{info.dwProcessId, L"tavrik", nullptr};
     for (int i = 0; i < 20000 && search.window == nullptr; ++i) {
         ::EnumWindows(&MatchWindow, reinterpret_cast<LPARAM>(&search));
         if (search.window == nullptr) ::Sleep(1);
@@ -72,15 +54,6 @@ double Median(std::vector<double> values)
     std::sort(values.begin(), values.end());
     const std::size_t n = values.size();
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-std::wstring Beside(const wchar_t* name)
-{
-    wchar_t path[MAX_PATH] = {};
-    ::GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring folder(path);
-    folder.erase(folder.find_last_of(L"\\/") + 1);
-    return folder + name;
 }
 
 } // namespace

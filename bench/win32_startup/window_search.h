@@ -1,0 +1,47 @@
+#pragma once
+// What the Win32 timers share: finding the program's window as it appears, the time between
+// two counter readings, and the programs beside the timer.
+#include <windows.h>
+
+#include <string>
+
+namespace tavrik::bench {
+
+// A visible top-level window of the process with this caption, filled in by MatchWindow.
+struct WindowSearch {
+    DWORD processId;
+    const wchar_t* caption;
+    HWND window;
+};
+
+// For EnumWindows with a WindowSearch: stops at the first window that matches.
+inline BOOL CALLBACK MatchWindow(HWND window, LPARAM lParam)
+{
+    auto* search = reinterpret_cast<WindowSearch*>(lParam);
+    DWORD owner = 0;
+    ::GetWindowThreadProcessId(window, &owner);
+    wchar_t caption[64] = {};
+    ::GetWindowTextW(window, caption, 64);
+    if (owner == search->processId && ::IsWindowVisible(window) && std::wstring(caption) == search->caption) {
+        search->window = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+inline double Seconds(LARGE_INTEGER from, LARGE_INTEGER to, LARGE_INTEGER frequency)
+{
+    return static_cast<double>(to.QuadPart - from.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+// A program in the timer's own folder.
+inline std::wstring Beside(const wchar_t* name)
+{
+    wchar_t path[MAX_PATH] = {};
+    ::GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring folder(path);
+    folder.erase(folder.find_last_of(L"\\/") + 1);
+    return folder + name;
+}
+
+} // namespace tavrik::bench
