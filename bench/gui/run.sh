@@ -32,21 +32,9 @@ echo "   subject: the desktop program (tavrik) up to its main window"
 echo "   floor:   a bare Qt 6 dialog with the same widgets"
 "$bin/tavrik-gui-startup-timer" "$runs" 5 -- "$bin/tavrik-gui-probe" -- "$bin/tavrik-gui-floor"
 
-{
-  echo '<?xml version="1.0" encoding="UTF-8"?>'
-  echo '<kml xmlns="http://www.opengis.net/kml/2.2"><Document>'
-  for i in $(seq 250); do
-    printf '<Placemark><name>地点 %d</name><Point><coordinates>%s,%s,0</coordinates></Point></Placemark>\n' \
-      "$i" "$(printf '139.%07d' $((i * 1000)))" "$(printf '35.%07d' $((i * 1000)))"
-  done
-  echo '</Document></kml>'
-} >"$work/map.kml"
-{
-  echo '<?xml version="1.0" encoding="UTF-8"?>'
-  echo '<kml xmlns="http://www.opengis.net/kml/2.2"><Document>'
-  echo '<Placemark><name>出発</name><Point><coordinates>139.7000000,35.6000000,0</coordinates></Point></Placemark>'
-  echo '</Document></kml>'
-} >"$work/one.kml"
+. "$root/bench/map_inputs.sh"
+write_kml "$work/map.kml" 250
+write_kml "$work/one.kml" 1
 
 echo
 echo "== map dialog given a KML of 250 points to its list of 250 shown, $runs interleaved runs each"

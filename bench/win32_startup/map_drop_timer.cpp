@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/win32_startup/window_search.h"
+#include "bench/win32_startup/win32_timing.h"
 #include "res/resource_ids.h"
 #include "tests/win32_window/window_program.h"
 
@@ -22,6 +22,7 @@ namespace {
 
 using tavrik::bench::Beside;
 using tavrik::bench::MatchWindow;
+using tavrik::bench::Median;
 using tavrik::bench::WindowSearch;
 
 constexpr wchar_t kMapDialogCaption[] = L"地図ファイルから変換";
@@ -119,13 +120,6 @@ double TimeProcess(std::wstring line)
     ::CloseHandle(info.hThread);
     ::CloseHandle(info.hProcess);
     return ms;
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 double Fastest(const std::vector<double>& values) { return *std::min_element(values.begin(), values.end()); }

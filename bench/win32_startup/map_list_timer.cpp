@@ -11,13 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "bench/win32_startup/window_search.h"
+#include "bench/win32_startup/win32_timing.h"
 #include "res/resource_ids.h"
 
 namespace {
 
 using tavrik::bench::Beside;
 using tavrik::bench::MatchWindow;
+using tavrik::bench::Median;
 using tavrik::bench::Seconds;
 using tavrik::bench::WindowSearch;
 
@@ -61,13 +62,6 @@ double TimeOne(std::wstring line, int rows)
     ::CloseHandle(info.hThread);
     ::CloseHandle(info.hProcess);
     return seconds;
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 } // namespace

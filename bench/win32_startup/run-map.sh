@@ -17,21 +17,9 @@ for program in tavrik.exe tavrik-cli.exe tavrik-map-list-timer.exe tavrik-map-dr
 done
 work="$(mktemp -d "${TMPDIR:-/tmp}/tavrik-map-bench-XXXXXX")"
 trap 'rm -rf "$work"' EXIT
-{
-  echo '<?xml version="1.0" encoding="UTF-8"?>'
-  echo '<kml xmlns="http://www.opengis.net/kml/2.2"><Document>'
-  for i in $(seq 250); do
-    printf '<Placemark><name>地点 %d</name><Point><coordinates>%s,%s,0</coordinates></Point></Placemark>\n' \
-      "$i" "$(printf '139.%07d' $((i * 1000)))" "$(printf '35.%07d' $((i * 1000)))"
-  done
-  echo '</Document></kml>'
-} >"$work/map.kml"
-{
-  echo '<?xml version="1.0" encoding="UTF-8"?>'
-  echo '<kml xmlns="http://www.opengis.net/kml/2.2"><Document>'
-  echo '<Placemark><name>出発</name><Point><coordinates>139.7000000,35.6000000,0</coordinates></Point></Placemark>'
-  echo '</Document></kml>'
-} >"$work/one.kml"
+. "$root/bench/map_inputs.sh"
+write_kml "$work/map.kml" 250
+write_kml "$work/one.kml" 1
 echo "== tavrik.exe map.kml to its map dialog showing 250 points, beside tavrik-cli.exe convert, under Wine"
 "$root/tests/win32_window/window_session.sh" "$bin/tavrik-map-list-timer.exe" "$runs" 3 250 \
   "Z:$work/map.kml" "Z:$work/map.PNT"

@@ -10,12 +10,13 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
-#include "bench/win32_startup/window_search.h"
+#include "bench/win32_startup/win32_timing.h"
 
 namespace {
 
 using tavrik::bench::Beside;
 using tavrik::bench::MatchWindow;
+using tavrik::bench::Median;
 using tavrik::bench::Seconds;
 using tavrik::bench::WindowSearch;
 
@@ -47,13 +48,6 @@ double TimeOneStart(const std::wstring& program)
     ::CloseHandle(info.hThread);
     ::CloseHandle(info.hProcess);
     return seconds;
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 } // namespace

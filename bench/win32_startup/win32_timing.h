@@ -1,9 +1,11 @@
 #pragma once
 // What the Win32 timers share: finding the program's window as it appears, the time between
-// two counter readings, and the programs beside the timer.
+// two counter readings, the programs beside the timer, the median of the runs.
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace tavrik::bench {
 
@@ -42,6 +44,13 @@ inline std::wstring Beside(const wchar_t* name)
     std::wstring folder(path);
     folder.erase(folder.find_last_of(L"\\/") + 1);
     return folder + name;
+}
+
+inline double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 } // namespace tavrik::bench
