@@ -184,8 +184,8 @@ XmlDocumentText PrepareXmlDocument(std::string_view document)
     if (result.problem) return result;
     const std::string_view text = result.decoded ? std::string_view(*result.decoded) : document;
     if (const auto tag = FindCrowdedTag(text)) {
+        result.line = LineAt(text, *tag); // before the decoded text it looks into goes
         result.decoded.reset();
-        result.line = LineAt(text, *tag);
         result.problem = XmlTooManyAttributesText();
     }
     return result;

@@ -336,6 +336,9 @@ TEST(XmlReaders, RefuseDocumentsBeyondTheDepthAndAttributeBounds)
     EXPECT_EQ(ReadWith(false, nested(257), list), "2 行目: 要素の入れ子が 256 段を超えています");
     EXPECT_EQ(ReadWith(false, point(64), list), std::nullopt);
     EXPECT_EQ(ReadWith(false, point(65), list), "3 行目: 1 つの要素の属性が 64 個を超えています");
+    // Counted in the text decoded from Shift_JIS, its line told before that text is let go.
+    EXPECT_EQ(ReadWith(false, "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\n" + point(65), list),
+              "4 行目: 1 つの要素の属性が 64 個を超えています");
     std::string kml = "<kml>";
     for (int k = 1; k < 300; ++k) kml += "<Folder>";
     EXPECT_EQ(ReadWith(true, kml + "\n</kml>", list), "1 行目: 要素の入れ子が 256 段を超えています");
