@@ -230,7 +230,7 @@ std::optional<CMapConvertDlg::InputFile> CMapConvertDlg::ReadInput(const std::st
     std::optional<PointList> list;
     InputFormat input = MapFormatOfInput(path);
     std::vector<std::string> fields;
-    if (input.format.row && input.format.row->needsDatum && input.format.row->reader) {
+    if (IsMapFormat(input)) {
         if (!input.bytes) input.bytes = ReadWholeFile(path, sink);
         if (input.bytes) {
             PointReadOptions reading;

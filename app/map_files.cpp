@@ -1,16 +1,16 @@
 #include "app/map_files.h"
 
-#include "core/conversion/map_file_reading.h"
 #include "core/formats/format_table.h"
 #include "platform/file.h"
 
 namespace tavrik {
 
-bool IsMapFile(const std::string& path)
+bool IsMapFormat(const InputFormat& input)
 {
-    const InputFormat input = MapFormatOfInput(path);
     return input.format.row && input.format.row->needsDatum && input.format.row->reader;
 }
+
+bool IsMapFile(const std::string& path) { return IsMapFormat(MapFormatOfInput(path)); }
 
 std::string MapFilesFilter()
 {
