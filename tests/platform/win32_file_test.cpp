@@ -126,32 +126,39 @@ TEST(Win32FileTest, TheRenameWaitsForAReaderThatLetsGoWithinHalfASecond)
     EXPECT_EQ(dir.List(), std::vector<std::string>{"out.PNT"});
 }
 
+// Whether the holder lets the file be removed or not, the file it has open cannot be replaced:
+// both are waited for, then told apart from a refusal.
 TEST(Win32FileTest, ARenameBlockedLongerThanASecondIsASharingViolationAndKeepsTheOldFile)
 {
-    testing::CTempDir dir;
-    const std::string path = dir.File("out.PNT");
-    const Bytes old(100, 0xEE);
-    testing::WriteFileBytes(path, old);
-    CSafeFileWriter writer;
-    ASSERT_EQ(writer.Open(path), FileCause::none);
-    const Bytes content(64048, 0x5A);
-    writer.Write(content.data(), content.size());
-    const HANDLE scanner = OpenAsAScannerWould(path);
-    ASSERT_NE(scanner, INVALID_HANDLE_VALUE);
-    const DWORD start = ::GetTickCount();
-    try {
-        writer.Commit();
-        ADD_FAILURE() << "replaced while another program held the file";
-    } catch (const CFileException& error) {
-        EXPECT_EQ(error.cause, FileCause::sharingViolation);
-        EXPECT_EQ(error.Describe(), "ファイル " + path + " の読み書きに失敗しました（ほかのプログラムが使用中です）");
+    for (const DWORD sharing : {DWORD{FILE_SHARE_READ | FILE_SHARE_WRITE},
+                                DWORD{FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE}}) {
+        SCOPED_TRACE(sharing);
+        testing::CTempDir dir;
+        const std::string path = dir.File("out.PNT");
+        const Bytes old(100, 0xEE);
+        testing::WriteFileBytes(path, old);
+        CSafeFileWriter writer;
+        ASSERT_EQ(writer.Open(path), FileCause::none);
+        const Bytes content(64048, 0x5A);
+        writer.Write(content.data(), content.size());
+        const HANDLE reader = ::CreateFileW(Utf8ToWide(path).c_str(), GENERIC_READ, sharing, nullptr, OPEN_EXISTING,
+                                            FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+        const DWORD start = ::GetTickCount();
+        try {
+            writer.Commit();
+            ADD_FAILURE() << "replaced while another program held the file";
+        } catch (const CFileException& error) {
+            EXPECT_EQ(error.cause, FileCause::sharingViolation);
+            EXPECT_EQ(error.Describe(), "ファイル " + path + " の読み書きに失敗しました（ほかのプログラムが使用中です）");
+        }
+        const DWORD waited = ::GetTickCount() - start;
+        ::CloseHandle(reader);
+        EXPECT_GE(waited, 900u);
+        EXPECT_LT(waited, 3000u);
+        EXPECT_EQ(testing::ReadFileBytes(path), old);
+        EXPECT_EQ(dir.List(), std::vector<std::string>{"out.PNT"});
     }
-    const DWORD waited = ::GetTickCount() - start;
-    ::CloseHandle(scanner);
-    EXPECT_GE(waited, 900u);
-    EXPECT_LT(waited, 3000u);
-    EXPECT_EQ(testing::ReadFileBytes(path), old);
-    EXPECT_EQ(dir.List(), std::vector<std::string>{"out.PNT"});
 }
 
 TEST(Win32FileTest, AFolderOpensButIsNotARegularFile)
