@@ -151,6 +151,10 @@ TEST(ReservedNameTest, RefusesEachNameWindowsReservesNamingTheRule)
         {{"list", "--csv", "--datum", "wgs84", "-o", "nul", "in.mem"}, device},
         {{"convert", "-o", "Com9.x.PNT", "in.mem"}, device},
         {{"convert", "-o", "aux .PNT", "in.mem"}, device},
+        {{"convert", "-o", "COM\u00B9.PNT", "in.mem"}, device},
+        {{"convert", "-o", "com\u00B3 .x.PNT", "in.mem"}, device},
+        {{"convert", "-o", "LPT\u00B2.PNT", "in.mem"}, device},
+        {{"list", "lpt\u00B9.mem"}, device},
         {{"list", "lpt1.mem"}, device},
         {{"inspect", "CON.PNT"}, device},
         {{"list", "in.mem:x.mem"}, colon},
@@ -162,7 +166,8 @@ TEST(ReservedNameTest, RefusesEachNameWindowsReservesNamingTheRule)
         EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
         EXPECT_EQ(dir.List(), std::vector<std::string>{"in.mem"});
     }
-    for (const std::string name : {"CONSOLE.PNT", "COM0.PNT", "LPT10.PNT", "nul_.PNT", "a.b.PNT"}) {
+    for (const std::string name :
+         {"CONSOLE.PNT", "COM0.PNT", "LPT10.PNT", "nul_.PNT", "a.b.PNT", "COM\u2074.PNT", "LPT\u00B9\u00B9.PNT"}) {
         SCOPED_TRACE(name);
         const testing::CliResult result = testing::RunCli({"convert", "-o", name, "in.mem"}, dir.Path());
         EXPECT_EQ(result.exitCode, 0) << result.err;
