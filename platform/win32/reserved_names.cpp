@@ -36,6 +36,7 @@ FileCause PartCause(std::wstring_view part, bool wildcardsAllowed)
     if (part.find(L':') != std::wstring_view::npos) return FileCause::colonInName;
     if (part.find_first_of(wildcardsAllowed ? L"<>\"|" : L"<>\"|?*") != std::wstring_view::npos)
         return FileCause::reservedCharacter;
+    if (wildcardsAllowed && part.find_first_of(L"?*") != std::wstring_view::npos) return FileCause::noMatchingFile;
     if (part.back() == L'.' || part.back() == L' ') return FileCause::trailingDotOrSpace;
     if (IsDeviceName(part)) return FileCause::reservedDeviceName;
     return FileCause::none;

@@ -39,7 +39,8 @@ TEST(JapanesePathTest, ConvertsAFileInAFolderWithAJapaneseNameBesideIt)
 }
 
 // Windows' shells pass * and ? on to the program; the program expands them as a POSIX shell
-// would have, and a pattern that matches nothing stays as it was typed.
+// would have, and a pattern that matches nothing stays as it was typed and is said to match
+// nothing, in every command.
 TEST(WildcardTest, ConvertsEveryFileAPatternMatches)
 {
     testing::CTempDir dir;
@@ -50,9 +51,17 @@ TEST(WildcardTest, ConvertsEveryFileAPatternMatches)
 
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(dir.List(), (std::vector<std::string>{"a.PNT", "a.mem", "b.PNT", "b.mem"}));
-    const testing::CliResult none = testing::RunCliCommandLine("convert x*.mem", dir.Path());
-    EXPECT_EQ(none.exitCode, 1);
-    EXPECT_NE(none.err.find("tavrik-cli: x*.mem"), std::string::npos) << none.err;
+    for (const char* line : {"convert x*.mem", "convert --datum wgs84 x?.gpx", "list x*.mem", "list --json x*.mem",
+                             "inspect x*.PNT", "convert sub*\\a.mem"}) {
+        SCOPED_TRACE(line);
+        const testing::CliResult none = testing::RunCliCommandLine(line, dir.Path());
+        EXPECT_EQ(none.exitCode, 1);
+        const std::string pattern = std::string(line).substr(std::string(line).rfind(' ') + 1);
+        EXPECT_NE(none.err.find("tavrik-cli: " + pattern + ": 一致するファイルがありません\n"), std::string::npos)
+            << none.err;
+        EXPECT_EQ(none.err.find("書き込み"), std::string::npos) << none.err;
+    }
+    EXPECT_EQ(dir.List(), (std::vector<std::string>{"a.PNT", "a.mem", "b.PNT", "b.mem"}));
 }
 
 // The names in a folder in UTF-8, sorted.
@@ -85,7 +94,7 @@ TEST(WildcardTest, MatchesLongNamesOfFilesOnlyAndLeavesAQuotedPatternAlone)
         SCOPED_TRACE(line);
         const testing::CliResult quoted = testing::RunCliCommandLine(line, dir.Path());
         EXPECT_EQ(quoted.exitCode, 1);
-        EXPECT_NE(quoted.err.find("tavrik-cli: *.mem"), std::string::npos) << quoted.err;
+        EXPECT_NE(quoted.err.find("tavrik-cli: *.mem: 一致するファイルがありません"), std::string::npos) << quoted.err;
     }
     // Letters in any case, and ? for one character, a Japanese one included.
     for (const char* line : {"list ROUTE.M?M", "list ?路.MEM"}) {

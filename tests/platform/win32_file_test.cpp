@@ -44,7 +44,9 @@ TEST(Win32FileTest, OpenForReadingReportsEachCauseWindowsGives)
     } cases[] = {
         {dir.File("none.mem"), FileCause::fileNotFound},
         {dir.File("missing\\none.mem"), FileCause::badPath},
-        {dir.File("bad?name.mem"), FileCause::badPath},
+        {dir.File("bad<name.mem"), FileCause::reservedCharacter},
+        {dir.File("pattern?.mem"), FileCause::noMatchingFile},
+        {dir.File("*.mem"), FileCause::noMatchingFile},
         {dir.File("held.mem"), FileCause::sharingViolation},
         {"", FileCause::badPath},
     };
