@@ -305,7 +305,10 @@ TEST(Win32FileTest, TheSweepRemovesOnlyWhatAKilledWriterOfOursLeft)
     const std::string target = dir.File("out.PNT");
     testing::WriteFileBytes(target, Bytes(100, 0xEE));
     const auto slot = [&](int k) { return win32::WideToUtf8(win32::TemporaryName(L"out.PNT", k)); };
-    testing::WriteFileBytes(dir.File(slot(0)), Bytes(64048, 1)); // left by a killed writer
+    // Left by killed writers: one complete, killed just before its rename; one empty, killed
+    // just after making it, before it was marked for removal.
+    testing::WriteFileBytes(dir.File(slot(0)), Bytes(64048, 1));
+    testing::WriteFileBytes(dir.File(slot(5)), Bytes());
     std::vector<std::string> kept = {".out.PNT.Draft1.tmp", ".out.PNT.backup.tmp",
                                      ".out.PNT.tavrik-ABCDEFabcdef.tmp", slot(1), slot(2), slot(4)};
     for (const std::string& name : kept)
