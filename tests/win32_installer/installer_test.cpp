@@ -1,6 +1,6 @@
 // The Windows Installer package under Wine's msiexec, for the current user: what an install puts
 // in place (files, Start menu shortcut, .mem association, uninstall entry), what an uninstall
-// takes away, a newer version replacing the older, and a .mem file opened through the association.
+// takes away, a newer version replacing the older, and files opened through the associations.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -8,6 +8,7 @@
 #include <shlobj.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -16,6 +17,7 @@
 
 #include "core/formats/format_table.h"
 #include "platform/win32/wide_text.h"
+#include "res/resource_ids.h"
 #include "tests/support/mem_fixture.h"
 #include "tests/win32_window/window_program.h"
 
@@ -180,12 +182,12 @@ protected:
         EXPECT_TRUE(SamePath(ShortcutTarget(ShortcutPath()), program)) << win32::WideToUtf8(ShortcutTarget(ShortcutPath()));
 
         const std::wstring progId = kClasses + L"Tavrik.MemFile";
-        EXPECT_EQ(RegistryText(HKEY_CURRENT_USER, progId + L"\\shell\\open\\command"), L"\"" + program + L"\" \"%1\"");
+        EXPECT_EQ(RegistryText(HKEY_CURRENT_USER, progId + L"\\shell\\open\\command"), L"\"" + program + L"\" --file \"%1\"");
         EXPECT_EQ(RegistryText(HKEY_CURRENT_USER, progId + L"\\DefaultIcon"), L"\"" + program + L"\",0");
         EXPECT_TRUE(ValueExists(HKEY_CURRENT_USER, kClasses + L".mem\\OpenWithProgids", L"Tavrik.MemFile"));
         // Map files: "Open with" only, never their default program.
         EXPECT_EQ(RegistryText(HKEY_CURRENT_USER, kClasses + L"Tavrik.MapFile\\shell\\open\\command"),
-                  L"\"" + program + L"\" \"%1\"");
+                  L"\"" + program + L"\" --file \"%1\"");
         for (const std::wstring& extension : MapExtensions()) {
             SCOPED_TRACE(win32::WideToUtf8(extension));
             EXPECT_TRUE(ValueExists(HKEY_CURRENT_USER, kClasses + extension + L"\\OpenWithProgids", L"Tavrik.MapFile"));
@@ -259,17 +261,18 @@ TEST_F(InstallerTest, AnotherProgramKeepsTheMemFilesAndTavrikIsOfferedBesideIt)
     ::RegDeleteTreeW(HKEY_CURRENT_USER, mem.c_str());
 }
 
-// The visible top-level window captioned "tavrik" of a process running `program`.
-HWND WindowOfProgram(const std::wstring& program)
+// The visible top-level window with this caption of a process running `program`.
+HWND WindowOfProgram(const std::wstring& program, const std::wstring& caption)
 {
     struct Search {
         const std::wstring* program;
+        const std::wstring* caption;
         HWND found;
-    } search{&program, nullptr};
+    } search{&program, &caption, nullptr};
     ::EnumWindows(
         [](HWND window, LPARAM parameter) -> BOOL {
             auto* s = reinterpret_cast<Search*>(parameter);
-            if (!::IsWindowVisible(window) || WindowTextOf(window) != L"tavrik") return TRUE;
+            if (!::IsWindowVisible(window) || WindowTextOf(window) != *s->caption) return TRUE;
             DWORD id = 0;
             ::GetWindowThreadProcessId(window, &id);
             HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id);
@@ -286,49 +289,68 @@ HWND WindowOfProgram(const std::wstring& program)
     return search.found;
 }
 
-TEST_F(InstallerTest, MemFileOpenedThroughTheAssociationShowsTheInstalledWindowWithItsPath)
+// A .mem file opened through its association, and a GPX through "Open with", both with commas in
+// their paths: the installed program's window shows each path whole. The open command of the
+// ProgID the user's classes give, with the file in place of %1, is run as the shell runs it:
+// Wine 8's shell (start.exe, ShellExecute) reads only the machine's classes, so it cannot be
+// asked to follow a per-user association itself.
+TEST_F(InstallerTest, FilesOpenedThroughTheAssociationsShowTheInstalledWindowsWithTheirWholePaths)
 {
     ASSERT_EQ(Msiexec(L"/i", PackageMsi()), 0);
-    const fs::path folder = fs::temp_directory_path() / L"tavrik-installer-データ";
+    const fs::path folder = fs::temp_directory_path() / L"tavrik-installer-データ,1";
     fs::create_directories(folder);
-    const std::wstring input = (folder / L"ルート 1.mem").make_preferred().wstring();
+    const std::wstring mem = (folder / L"ルート 1,2.mem").make_preferred().wstring();
+    const std::wstring gpx = (folder / L"散歩,3.gpx").make_preferred().wstring();
     {
         const std::vector<std::uint8_t> bytes = MakeMemImage(MakeNumberedPoints(3));
-        std::ofstream(fs::path(input), std::ios::binary)
+        std::ofstream(fs::path(mem), std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(fs::path(gpx), std::ios::binary)
+            << "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\" creator=\"test\" xmlns=\"http://www.topografix.com/GPX/1/1\">"
+               "<wpt lat=\"35.1\" lon=\"139.1\"><name>B</name></wpt></gpx>\n";
     }
-    // The open command the user's classes give a .mem file, with the file in place of %1, run
-    // as the shell runs it. Wine 8's shell (start.exe, ShellExecute) reads only the machine's
-    // classes, so it cannot be asked to follow a per-user association itself.
-    const std::optional<std::wstring> progId = RegistryText(HKEY_CURRENT_USER, kClasses + L".mem");
-    ASSERT_TRUE(progId.has_value());
-    std::optional<std::wstring> command = RegistryText(HKEY_CURRENT_USER, kClasses + *progId + L"\\shell\\open\\command");
-    ASSERT_TRUE(command.has_value());
-    const std::size_t placeholder = command->find(L"%1");
-    ASSERT_NE(placeholder, std::wstring::npos);
-    command->replace(placeholder, 2, input);
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION started{};
-    ASSERT_TRUE(::CreateProcessW(nullptr, command->data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started));
-    ::CloseHandle(started.hThread);
-    ::CloseHandle(started.hProcess);
     const std::wstring program = InstallFolder() + L"\\tavrik.exe";
-    HWND window = nullptr;
-    EXPECT_TRUE(WaitFor([&] { return (window = WindowOfProgram(program)) != nullptr; })) << "no window of the installed tavrik.exe";
-    if (window != nullptr) {
-        EXPECT_EQ(ControlText(window, kInputField), input);
-        const fs::path screenshots = fs::path(BuildFolder()) / L"window-screenshots";
-        fs::create_directories(screenshots);
-        EXPECT_TRUE(SaveScreenshot(window, (screenshots / L"opened-through-the-mem-association.png").wstring()));
-        DWORD id = 0;
-        ::GetWindowThreadProcessId(window, &id);
-        HANDLE process = ::OpenProcess(SYNCHRONIZE, FALSE, id);
-        ::PostMessageW(window, WM_CLOSE, 0, 0);
-        if (process != nullptr) {
-            EXPECT_EQ(::WaitForSingleObject(process, 20000), WAIT_OBJECT_0);
-            ::CloseHandle(process);
+    const struct {
+        const char* name;
+        std::wstring file;
+        std::optional<std::wstring> progId;
+        std::wstring caption;
+        std::function<std::wstring(HWND)> shownPath;
+        const wchar_t* screenshot;
+    } cases[] = {
+        {"a .mem file, opened by default", mem, RegistryText(HKEY_CURRENT_USER, kClasses + L".mem"), L"tavrik",
+         [](HWND window) { return ControlText(window, kInputField); }, L"opened-through-the-mem-association.png"},
+        {"a GPX, opened with Tavrik", gpx, L"Tavrik.MapFile", L"地図ファイルから変換",
+         [](HWND window) { return ListBoxText(::GetDlgItem(window, IDC_MAP_INPUT_LIST), 0); },
+         L"opened-through-the-map-file-association.png"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.progId.has_value());
+        std::optional<std::wstring> command = RegistryText(HKEY_CURRENT_USER, kClasses + *c.progId + L"\\shell\\open\\command");
+        ASSERT_TRUE(command.has_value());
+        const std::size_t placeholder = command->find(L"%1");
+        ASSERT_NE(placeholder, std::wstring::npos);
+        command->replace(placeholder, 2, c.file);
+        STARTUPINFOW startup{};
+        startup.cb = sizeof(startup);
+        PROCESS_INFORMATION started{};
+        ASSERT_TRUE(::CreateProcessW(nullptr, command->data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                                     &started));
+        ::CloseHandle(started.hThread);
+        HWND window = nullptr;
+        EXPECT_TRUE(WaitFor([&] { return (window = WindowOfProgram(program, c.caption)) != nullptr; }))
+            << "no window of the installed tavrik.exe";
+        if (window != nullptr) {
+            EXPECT_TRUE(WaitFor([&] { return c.shownPath(window) == c.file; })) << win32::WideToUtf8(c.shownPath(window));
+            const fs::path screenshots = fs::path(BuildFolder()) / L"window-screenshots";
+            fs::create_directories(screenshots);
+            EXPECT_TRUE(SaveScreenshot(window, (screenshots / c.screenshot).wstring()));
+            ::PostMessageW(window, WM_CLOSE, 0, 0);
         }
+        EXPECT_EQ(::WaitForSingleObject(started.hProcess, 20000), WAIT_OBJECT_0);
+        ::TerminateProcess(started.hProcess, 1); // when it did not end
+        ::CloseHandle(started.hProcess);
     }
     std::error_code ignored;
     fs::remove_all(folder, ignored);
