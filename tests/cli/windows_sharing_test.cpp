@@ -116,8 +116,8 @@ bool KilledAfter(double milliseconds, const std::string& input, const std::strin
     PROCESS_INFORMATION process{};
     const std::wstring startIn = win32::Utf8ToWide(folder);
     // No console of its own: Wine keeps the console host of a killed program running.
-    const bool started = ::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, DETACHED_PROCESS, nullptr,
-                                          startIn.c_str(), &startup, &process);
+    const bool started = ::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, DETACHED_PROCESS,
+                                          nullptr, startIn.c_str(), &startup, &process);
     ::CloseHandle(nul);
     if (!started) {
         exitCode = static_cast<DWORD>(-1);
@@ -160,7 +160,8 @@ TEST(KilledWriterTest, KilledConversionsLeaveTheOldOutputOrACompleteNewOneAndThe
     double bound = durations[durations.size() / 2];
 
     const char* seedText = std::getenv("TAVRIK_FAULT_SEED");
-    const unsigned seed = seedText ? static_cast<unsigned>(std::strtoul(seedText, nullptr, 10)) : std::random_device{}();
+    const unsigned seed =
+        seedText ? static_cast<unsigned>(std::strtoul(seedText, nullptr, 10)) : std::random_device{}();
     SCOPED_TRACE("TAVRIK_FAULT_SEED=" + std::to_string(seed));
     std::mt19937 random(seed);
     int killed = 0;

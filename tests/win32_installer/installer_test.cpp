@@ -1,6 +1,7 @@
 // The Windows Installer package under Wine's msiexec, for the current user: what an install puts
 // in place (files, Start menu shortcut, .mem association, uninstall entry), what an uninstall
-// takes away, a newer version replacing the older, and files opened through the associations.
+// takes away, a newer version replacing the older, and files opened through the associations;
+// and the read-me of the package.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -8,6 +9,7 @@
 #include <msiquery.h>
 #include <shlobj.h>
 
+#include <cctype>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -18,7 +20,9 @@
 
 #include "core/formats/format_table.h"
 #include "platform/win32/wide_text.h"
+#include "platform/zip/kmz_archive.h"
 #include "res/resource_ids.h"
+#include "res/resources.h"
 #include "tests/support/mem_fixture.h"
 #include "tests/win32_window/window_program.h"
 
@@ -145,8 +149,8 @@ ShortcutPaths ReadShortcut(const std::wstring& shortcut)
     if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
         wchar_t path[MAX_PATH] = {};
         wchar_t folder[MAX_PATH] = {};
-        if (SUCCEEDED(file->Load(shortcut.c_str(), STGM_READ)) && SUCCEEDED(link->GetPath(path, MAX_PATH, nullptr, 0)) &&
-            SUCCEEDED(link->GetWorkingDirectory(folder, MAX_PATH)))
+        if (SUCCEEDED(file->Load(shortcut.c_str(), STGM_READ)) &&
+            SUCCEEDED(link->GetPath(path, MAX_PATH, nullptr, 0)) && SUCCEEDED(link->GetWorkingDirectory(folder, MAX_PATH)))
             paths = {path, folder};
         file->Release();
     }
@@ -248,7 +252,8 @@ protected:
             << win32::WideToUtf8(shortcut.workingDirectory);
 
         const std::wstring progId = kClasses + L"Tavrik.MemFile";
-        EXPECT_EQ(RegistryText(HKEY_CURRENT_USER, progId + L"\\shell\\open\\command"), L"\"" + program + L"\" --file \"%1\"");
+        EXPECT_EQ(RegistryText(HKEY_CURRENT_USER, progId + L"\\shell\\open\\command"),
+                  L"\"" + program + L"\" --file \"%1\"");
         EXPECT_EQ(RegistryText(HKEY_CURRENT_USER, progId + L"\\DefaultIcon"), L"\"" + program + L"\",0");
         EXPECT_TRUE(ValueExists(HKEY_CURRENT_USER, kClasses + L".mem\\OpenWithProgids", L"Tavrik.MemFile"));
         // Map files: "Open with" only, never their default program.
@@ -377,7 +382,8 @@ TEST_F(InstallerTest, AnotherProgramKeepsTheMemFilesAndTavrikIsOfferedBesideIt)
         ASSERT_EQ(::RegCreateKeyExW(c.root, mem.c_str(), 0, nullptr, 0, KEY_SET_VALUE | KEY_WOW64_64KEY, nullptr, &key,
                                     nullptr),
                   ERROR_SUCCESS);
-        ::RegSetValueExW(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(L"Other.MemFile"), sizeof(L"Other.MemFile"));
+        ::RegSetValueExW(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(L"Other.MemFile"),
+                         sizeof(L"Other.MemFile"));
         ::RegCloseKey(key);
         ASSERT_EQ(Msiexec(L"/i", PackageMsi()), 0);
         ExpectInstalled(TAVRIK_MSI_VERSION);
@@ -435,7 +441,8 @@ TEST_F(InstallerTest, FilesOpenedThroughTheAssociationsShowTheInstalledWindowsWi
         std::ofstream(fs::path(mem), std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         std::ofstream(fs::path(gpx), std::ios::binary)
-            << "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\" creator=\"test\" xmlns=\"http://www.topografix.com/GPX/1/1\">"
+            << "<?xml version=\"1.0\"?>\n"
+               "<gpx version=\"1.1\" creator=\"test\" xmlns=\"http://www.topografix.com/GPX/1/1\">"
                "<wpt lat=\"35.1\" lon=\"139.1\"><name>B</name></wpt></gpx>\n";
     }
     const std::wstring program = InstallFolder() + L"\\tavrik.exe";
@@ -456,7 +463,8 @@ TEST_F(InstallerTest, FilesOpenedThroughTheAssociationsShowTheInstalledWindowsWi
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(c.progId.has_value());
-        std::optional<std::wstring> command = RegistryText(HKEY_CURRENT_USER, kClasses + *c.progId + L"\\shell\\open\\command");
+        std::optional<std::wstring> command =
+            RegistryText(HKEY_CURRENT_USER, kClasses + *c.progId + L"\\shell\\open\\command");
         ASSERT_TRUE(command.has_value());
         const std::size_t placeholder = command->find(L"%1");
         ASSERT_NE(placeholder, std::wstring::npos);
@@ -471,7 +479,8 @@ TEST_F(InstallerTest, FilesOpenedThroughTheAssociationsShowTheInstalledWindowsWi
         EXPECT_TRUE(WaitFor([&] { return (window = WindowOfProgram(program, c.caption)) != nullptr; }))
             << "no window of the installed tavrik.exe";
         if (window != nullptr) {
-            EXPECT_TRUE(WaitFor([&] { return c.shownPath(window) == c.file; })) << win32::WideToUtf8(c.shownPath(window));
+            EXPECT_TRUE(WaitFor([&] { return c.shownPath(window) == c.file; }))
+                << win32::WideToUtf8(c.shownPath(window));
             const fs::path screenshots = fs::path(BuildFolder()) / L"window-screenshots";
             fs::create_directories(screenshots);
             EXPECT_TRUE(SaveScreenshot(window, (screenshots / c.screenshot).wstring()));
@@ -484,6 +493,39 @@ TEST_F(InstallerTest, FilesOpenedThroughTheAssociationsShowTheInstalledWindowsWi
     std::error_code ignored;
     fs::remove_all(folder, ignored);
     EXPECT_EQ(Msiexec(L"/x", PackageMsi()), 0);
+}
+
+// True when `text` names `extension` (".json"), not only a longer one that ends with it
+// (".geojson").
+bool NamesExtension(const std::string& text, std::string_view extension)
+{
+    const auto isLetter = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; };
+    for (std::size_t at = text.find(extension); at != std::string::npos; at = text.find(extension, at + 1)) {
+        const std::size_t end = at + extension.size();
+        if ((at == 0 || !isLetter(text[at - 1])) && (end == text.size() || !isLetter(text[end]))) return true;
+    }
+    return false;
+}
+
+// The read-me of the zip and the installer tells of every map file the window opens, by the
+// format's name and extensions as the table of formats has them (KMZ only where this build reads
+// it), and names the window that opens them.
+TEST(ReadMeTest, NamesEveryMapFileTheWindowOpensAndTheMapWindow)
+{
+    const std::string readMe = FileBytes(BuildFolder() + L"package\\お読みください.txt");
+    ASSERT_FALSE(readMe.empty());
+    EXPECT_NE(readMe.find(std::string(MapDialogTemplate().caption)), std::string::npos);
+    for (const FormatRow& row : FormatTable()) {
+        if (!row.needsDatum || !row.reader) continue;
+        SCOPED_TRACE(row.name);
+        EXPECT_NE(readMe.find(row.name), std::string::npos);
+        for (const std::string_view extension : row.extensions)
+            EXPECT_TRUE(NamesExtension(readMe, extension)) << extension;
+        for (const std::string_view extension : row.sharedExtensions)
+            EXPECT_TRUE(NamesExtension(readMe, extension)) << extension;
+        for (const std::string_view extension : row.zippedExtensions)
+            EXPECT_EQ(NamesExtension(readMe, extension), ReadsKmz()) << extension;
+    }
 }
 
 } // namespace
