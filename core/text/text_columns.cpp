@@ -35,10 +35,14 @@ constexpr std::array<CodeRange, 17> kWideRanges = {{
     {0x30000, 0x3FFFD}, // CJK extension G
 }};
 
-bool IsWide(char32_t c)
+} // namespace
+
+bool IsWideCharacter(char32_t c)
 {
     return std::ranges::any_of(kWideRanges, [c](const CodeRange& r) { return c >= r.first && c <= r.last; });
 }
+
+namespace {
 
 bool IsCombining(char32_t c) { return (c >= 0x0300 && c <= 0x036F) || (c >= 0x3099 && c <= 0x309A) || c == 0x200B; }
 bool IsHalfWidthKana(char32_t c) { return c >= 0xFF61 && c <= 0xFF9F; }
@@ -46,7 +50,7 @@ bool IsHalfWidthKana(char32_t c) { return c >= 0xFF61 && c <= 0xFF9F; }
 int ColumnsOf(char32_t c)
 {
     if (IsCombining(c)) return 0;
-    return IsWide(c) ? 2 : 1;
+    return IsWideCharacter(c) ? 2 : 1;
 }
 
 // The characters a line of Japanese text may not start with: closing brackets and marks, the
@@ -55,7 +59,9 @@ constexpr std::u32string_view kNoLineStart = U"、。，．・：；？！」』
 // And those it may not end with: opening brackets.
 constexpr std::u32string_view kNoLineEnd = U"「『（［｛〔〈《【";
 
-bool IsJapanese(char32_t c) { return IsWide(c) || IsHalfWidthKana(c); }
+bool IsJapanese(char32_t c) { return IsWideCharacter(c) || IsHalfWidthKana(c); }
+
+} // namespace
 
 bool MayBreakBetween(char32_t before, char32_t after)
 {
@@ -64,8 +70,6 @@ bool MayBreakBetween(char32_t before, char32_t after)
     if (before == U'、' || before == U'。') return after != U')' && after != U',' && after != U'.';
     return IsJapanese(before) && IsJapanese(after);
 }
-
-} // namespace
 
 int DisplayWidth(std::string_view text)
 {

@@ -13,6 +13,14 @@ namespace tavrik {
 // for any other character, the ambiguous ones included (±, °), and for a byte that is not UTF-8.
 int DisplayWidth(std::string_view text);
 
+// True for an East Asian wide or full-width character.
+bool IsWideCharacter(char32_t c);
+
+// True when a line of text may break between these two characters, neither a space: between
+// two Japanese characters, except before the ones a line may not start with (、。」ー and small
+// kana) and after those it may not end with (「（); and after 、 and 。 before anything else.
+bool MayBreakBetween(char32_t before, char32_t after);
+
 // A piece of text kept whole on a line; `spaced` when a space parts it from the piece before
 // (the space is dropped where the line breaks).
 struct TextPiece {
@@ -20,9 +28,7 @@ struct TextPiece {
     bool spaced = false;
 };
 
-// The pieces of a text, split where a line may break: at each space, and between two Japanese
-// characters, except before the ones a line may not start with (、。」ー and small kana) and
-// after those it may not end with (「（). A break also follows 、 and 。 before anything else.
+// The pieces of a text, split where a line may break: at each space, and where MayBreakBetween.
 std::vector<TextPiece> BreakablePieces(std::string_view text);
 
 // The pieces laid out in lines of at most `firstWidth` columns for the first line and
