@@ -42,29 +42,6 @@ std::string ColumnNames(std::span<const std::string_view> names)
     return std::string(names.front()) + " (" + Joined(names.subspan(1), ", ") + ")";
 }
 
-// "メモリーポイントファイル (.mem)、...、GeoJSON (.geojson)": every format convert reads.
-std::string InputsText()
-{
-    std::string text;
-    for (const FormatRow& row : FormatTable()) {
-        if (!text.empty()) text += "、";
-        text += NameWithExtensions(row, ReadsKmz());
-    }
-    return text;
-}
-
-// " (.json は中身が GeoJSON のとき、...)": the extensions read only for their content.
-std::string SharedExtensionsText()
-{
-    std::string text;
-    for (const FormatRow& row : FormatTable())
-        for (const std::string_view extension : row.sharedExtensions) {
-            if (!text.empty()) text += "、";
-            text += std::string(extension) + " は中身が " + std::string(row.name) + " のとき";
-        }
-    return text.empty() ? text : " (" + text + ")";
-}
-
 std::string Value(std::string_view name, const CommandContext& context, const OptionDeclaration* option)
 {
     if (name == "program") return context.applicationName;
@@ -80,8 +57,7 @@ std::string Value(std::string_view name, const CommandContext& context, const Op
     if (name == "encodings") return Joined(kTextEncodingNames, ", ");
     if (name == "map-flags") return MapFormFlags(", ");
     if (name == "format" && option && option->format) return std::string(option->format->name);
-    if (name == "inputs") return InputsText();
-    if (name == "shared-extensions") return SharedExtensionsText();
+    if (name == "inputs") return FormatsReadText(std::nullopt, ReadsKmz());
     if (name == "name-columns") return Joined(kNameFields, ", ");
     if (name == "latitude-columns") return Joined(kLatKeys, ", ");
     if (name == "longitude-columns") return Joined(kLonKeys, ", ");

@@ -70,7 +70,7 @@ constexpr std::string_view kOutOfRangeNote =
     "緯度が ±90 度、経度が ±180 度を超える地点は、標準エラーに表示して省きます。";
 
 constexpr std::array<std::string_view, 2> kConvertDescription = {
-    "{inputs} の地点をポイントデータファイルに書き込みます{shared-extensions}。",
+    "{inputs} の地点をポイントデータファイルに書き込みます。",
     "出力先は入力と同じフォルダーの同じ名前で、拡張子を \"{pnt}\" にしたファイルです。",
 };
 constexpr std::array<std::string_view, 4> kConvertNotes = {

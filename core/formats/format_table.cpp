@@ -145,20 +145,23 @@ std::string DatumFormatNames()
     return names;
 }
 
-std::string NameWithExtensions(const FormatRow& row, bool withZipped)
+std::string FormatsReadText(std::optional<FormatKind> kind, bool withZipped)
 {
-    std::string text = std::string(row.name) + " (";
-    bool first = true;
-    const auto add = [&](std::span<const std::string_view> extensions) {
-        for (const std::string_view extension : extensions) {
-            if (!first) text += ", ";
-            text += extension;
-            first = false;
-        }
-    };
-    add(row.extensions);
-    if (withZipped) add(row.zippedExtensions);
-    return text + ")";
+    std::string formats;
+    std::string byContent;
+    for (const FormatRow& row : kFormats) {
+        if (kind && row.kind != *kind) continue;
+        std::string extensions;
+        const auto add = [&](std::span<const std::string_view> list) {
+            for (const std::string_view extension : list) extensions += (extensions.empty() ? "" : ", ") + std::string(extension);
+        };
+        add(row.extensions);
+        if (withZipped) add(row.zippedExtensions);
+        formats += (formats.empty() ? "" : "、") + std::string(row.name) + " (" + extensions + ")";
+        for (const std::string_view extension : row.sharedExtensions)
+            byContent += (byContent.empty() ? "" : "、") + std::string(extension) + " は中身が " + std::string(row.name) + " のとき";
+    }
+    return byContent.empty() ? formats : formats + " (" + byContent + ")";
 }
 
 } // namespace tavrik

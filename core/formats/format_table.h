@@ -100,8 +100,9 @@ FormatMatch FormatOfMapContent(std::string_view bytes);
 // The names of the formats that need --datum, as one list: "GPX, KML, CSV".
 std::string DatumFormatNames();
 
-// A format's name with the extensions it is read under: "KML (.kml, .kmz)", the extensions of
-// its zip archive only when `withZipped`.
-std::string NameWithExtensions(const FormatRow& row, bool withZipped);
+// The formats of `kind` (every format when none) as the help lists what is read: "GPX (.gpx)、
+// KML (.kml, .kmz)、TSV (.tsv)", each name with its extensions (those of its zip archive only
+// when `withZipped`), then the extensions read by their content: " (.txt は中身が TSV のとき)".
+std::string FormatsReadText(std::optional<FormatKind> kind, bool withZipped);
 
 } // namespace tavrik
