@@ -1,6 +1,7 @@
 // The built manual pages as `man` shows them, in English and in Japanese: no formatter
 // warnings, the English ones in any locale, and the pages held to the program's declarations
-// of its commands and options and to the table of formats.
+// of its commands and options and to the table of formats; the README's command line in short
+// held to the same declarations.
 #include <algorithm>
 #include <map>
 #include <regex>
@@ -208,6 +209,33 @@ TEST(WindowManPage, NamesTheMapFilesItOpens)
                 for (const std::string_view extension : extensions) EXPECT_THAT(r.output, HasSubstr(std::string(extension)));
         }
     }
+}
+
+// The README's command line in short names every option of each command, as the declarations have them.
+TEST(ReadmeCommandLine, NamesEveryOptionOfEachCommand)
+{
+    const CommandResult readme = RunCommand("cat " + ShellQuote(kSourceDir + "/README.md"));
+    ASSERT_EQ(readme.exitCode, 0);
+    const std::size_t heading = readme.output.find("## The command line in short");
+    ASSERT_NE(heading, std::string::npos);
+    const std::size_t start = readme.output.find("```\n", heading) + 4;
+    const std::string block = readme.output.substr(start, readme.output.find("```", start) - start);
+    // Each command's lines: the one that starts with it and those lined up under it.
+    std::map<std::string, std::string> usage;
+    std::string command;
+    std::istringstream lines(block);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.starts_with("tavrik-cli ")) command = line.substr(11, line.find(' ', 11) - 11);
+        usage[command] += line + "\n";
+    }
+    for (const cli::CommandDeclaration& declared : cli::CommandDeclarations())
+        for (const cli::OptionDeclaration* option : cli::OptionsOf(declared.command)) {
+            if (option->name == "--help") continue;
+            EXPECT_THAT(usage[std::string(declared.name)], ContainsRegex(WordPattern(option->name)))
+                << declared.name << " " << option->name;
+        }
+    for (const cli::OptionDeclaration* option : cli::OptionsOf(cli::Command::program))
+        EXPECT_THAT(block, ContainsRegex(WordPattern(option->name))) << option->name;
 }
 
 } // namespace
