@@ -34,6 +34,13 @@ std::string Help(Command command)
     return out.Text();
 }
 
+// The text without its spaces and line breaks: what the help says, wherever it broke its lines.
+std::string Squeezed(std::string text)
+{
+    std::erase_if(text, [](char c) { return c == ' ' || c == '\n'; });
+    return text;
+}
+
 // The help with the lines it broke at a space joined again.
 std::string Unwrapped(std::string text)
 {
@@ -119,12 +126,12 @@ TEST(HelpTextTest, TellsEveryOptionOfTheCommand)
 // convert's help lists every format it reads, with every extension it reads it under.
 TEST(HelpTextTest, ConvertNamesEveryFormatOfTheTable)
 {
-    const std::string help = Unwrapped(Help(Command::convert));
+    const std::string help = Squeezed(Help(Command::convert));
     for (const FormatRow& row : FormatTable()) {
         SCOPED_TRACE(std::string(row.name));
-        EXPECT_THAT(help, HasSubstr(std::string(row.name) + " (" + std::string(row.extensions.front())));
+        EXPECT_THAT(help, HasSubstr(Squeezed(std::string(row.name) + " (" + std::string(row.extensions.front()))));
         for (const std::string_view extension : row.sharedExtensions)
-            EXPECT_THAT(help, HasSubstr(std::string(extension) + " は中身が " + std::string(row.name) + " のとき"));
+            EXPECT_THAT(help, HasSubstr(Squeezed(std::string(extension) + " は中身が " + std::string(row.name) + " のとき")));
         for (const std::string_view extension : row.zippedExtensions)
             EXPECT_EQ(help.find(std::string(extension)) != std::string::npos, ReadsKmz()) << extension;
     }

@@ -32,14 +32,16 @@ TEST(WindowProgram, PrintsItsUsageAndVersionWithoutADisplay)
     EXPECT_THAT(help.output, StartsWith("使い方: tavrik [入力ファイル.mem | 地図ファイル]\n"));
     EXPECT_THAT(help.output, ::testing::HasSubstr("tavrik --version  バージョンを表示します。\n"));
     // The map files it opens, each by its name and extensions, as the table of formats has them
-    // (the lines joined again where the help broke them at a space).
-    std::string joined = help.output;
-    for (std::size_t at = joined.find("\n  "); at != std::string::npos; at = joined.find("\n  ", at)) joined.replace(at, 3, " ");
+    // (compared without spaces and line breaks, wherever the help broke its lines).
+    const auto squeezed = [](std::string text) {
+        std::erase_if(text, [](char c) { return c == ' ' || c == '\n'; });
+        return text;
+    };
     for (const FormatRow& row : FormatTable()) {
         if (row.kind != FormatKind::map) continue;
-        EXPECT_THAT(joined, ::testing::HasSubstr(std::string(row.name) + " (" + std::string(row.extensions.front())));
+        EXPECT_THAT(squeezed(help.output), ::testing::HasSubstr(squeezed(std::string(row.name) + " (" + std::string(row.extensions.front()))));
         for (const std::string_view extension : row.sharedExtensions)
-            EXPECT_THAT(joined, ::testing::HasSubstr(std::string(extension) + " は中身が " + std::string(row.name)));
+            EXPECT_THAT(squeezed(help.output), ::testing::HasSubstr(squeezed(std::string(extension) + " は中身が " + std::string(row.name))));
     }
     EXPECT_THAT(help.output, ::testing::EndsWith("exit 0\n"));
 
