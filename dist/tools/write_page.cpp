@@ -97,7 +97,7 @@ std::string Japanese(std::string_view page)
     }
     std::vector<bool> carriesText(lines.size(), false);
     for (std::size_t k = 0; k < lines.size(); ++k) {
-        const std::string_view previous = k == 0 ? "" : lines[k - 1];
+        const std::string_view previous = k == 0 ? std::string_view() : std::string_view(lines[k - 1]);
         const bool keptAsItIs = previous == ".SH NAME" || previous == ".SH 名前" || previous == ".TP";
         if (keptAsItIs || !(IsText(lines[k]) || IsFontMacro(lines[k]))) continue;
         carriesText[k] = true;
