@@ -7,7 +7,6 @@
 #include "core/points/voice_table.h"
 #include "core/text/copyright_notice.h"
 #include "core/text/text_encoding.h"
-#include "platform/zip/kmz_archive.h"
 
 namespace tavrik::cli {
 
@@ -27,7 +26,7 @@ std::string FormatText(PointFormat format)
         }
     };
     add(row.extensions);
-    if (ReadsKmz()) add(row.zippedExtensions);
+    add(row.zippedExtensions);
     return text + ")";
 }
 
