@@ -65,11 +65,9 @@ TEST(KmzTest, RefusesEachArchiveItCannotReadWithItsReasonAndWritesNothing)
         {"bzip2.kmz", "KMZ の中の doc.kml は読めない方式 (12 番) で圧縮されています。無圧縮か Deflate で圧縮し直してください"},
         {"crc.kmz", "KMZ の中の doc.kml が壊れています"},
         {"damaged.kmz", "KMZ の中の doc.kml が壊れています"},
-        // Attacks on memory: 70 MiB of zeros, 256 MiB that say they are 1000 bytes, 64 MiB of
-        // unclosed elements.
+        // Attacks on memory: 70 MiB of zeros, 256 MiB that say they are 1000 bytes.
         {"huge.kmz", "KMZ の中の doc.kml が大きすぎます (67108864 バイトまで)"},
         {"bomb.kmz", "KMZ の中の doc.kml が壊れています"},
-        {"deep.kmz", "1 行目: 要素の入れ子が 256 段を超えています"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.shape);
@@ -82,6 +80,26 @@ TEST(KmzTest, RefusesEachArchiveItCannotReadWithItsReasonAndWritesNothing)
                                                                "tavrik-cli: " + std::string(c.shape) + ": 変換できませんでした"}));
         EXPECT_EQ(dir.List(), (std::vector<std::string>{c.shape}));
     }
+}
+
+// 64 MiB of unclosed elements in some 65 KB of archive: refused as the same document is when
+// given unzipped (by the XML parser of each system).
+TEST(KmzTest, ADocumentBuiltToFillMemoryIsRefusedFromItsArchiveAsWhenGivenAlone)
+{
+    testing::CTempDir dir;
+    CopyShape(dir, "deep.kmz", "deep.kmz");
+    std::string deep = "<kml>";
+    for (int i = 0; i < 22000000; ++i) deep += "<a>";
+    testing::WriteFileBytes(dir.File("deep.kml"), std::vector<std::uint8_t>(deep.begin(), deep.end()));
+    const testing::CliResult alone = RunCli({"convert", "--datum", "tokyo", "deep.kml"}, dir.Path());
+    const testing::CliResult zipped = RunCli({"convert", "--datum", "tokyo", "deep.kmz"}, dir.Path());
+    EXPECT_EQ(zipped.exitCode, 1);
+    EXPECT_EQ(zipped.exitCode, alone.exitCode);
+    std::string expected = alone.err;
+    for (std::size_t at = 0; (at = expected.find("deep.kml", at)) != std::string::npos;) expected.replace(at, 8, "deep.kmz");
+    EXPECT_EQ(zipped.err, expected);
+    EXPECT_EQ(Lines(zipped.err).size(), 2u);
+    EXPECT_EQ(dir.List(), (std::vector<std::string>{"deep.kml", "deep.kmz"}));
 }
 
 } // namespace
