@@ -12,7 +12,7 @@ namespace tavrik::cli {
 
 namespace {
 
-// "KML (.kml, .kmz)": a format's name and the extensions it is read under here.
+// "KML (.kml, .kmz)": a format's name and the extensions it is read under.
 std::string FormatText(PointFormat format)
 {
     const FormatRow& row = FormatRowOf(format);
