@@ -128,9 +128,9 @@ std::uint32_t Crc32(std::string_view data)
 
 ZipFault CZipArchive::Open(std::string_view bytes)
 {
-    m_bytes = bytes;
-    m_directory = {};
-    m_prefixSize = 0;
+    archive = bytes;
+    directory = {};
+    prefixSize = 0;
     const std::optional<std::size_t> end = FindEndRecord(bytes);
     if (!end) return ZipFault::notZip;
     const std::string_view record = bytes.substr(*end, kEndSize);
@@ -172,8 +172,8 @@ ZipFault CZipArchive::Open(std::string_view bytes)
     const std::uint64_t directoryStart = directoryEnd - directorySize;
     if (directoryOffset > directoryStart) return ZipFault::broken;
     // Bytes before the archive (a self-extracting program) move every offset it states.
-    m_prefixSize = directoryStart - directoryOffset;
-    m_directory = bytes.substr(static_cast<std::size_t>(directoryStart), static_cast<std::size_t>(directorySize));
+    prefixSize = directoryStart - directoryOffset;
+    directory = bytes.substr(static_cast<std::size_t>(directoryStart), static_cast<std::size_t>(directorySize));
     return ZipFault::none;
 }
 
@@ -181,15 +181,15 @@ ZipFault CZipArchive::ForEachEntry(const std::function<bool(const ZipEntry&)>& v
 {
     // Headers up to the directory's end, as its size says: the count of the end record wraps
     // at 65536 where a writer did not switch to ZIP64.
-    for (std::size_t at = 0; at < m_directory.size();) {
-        if (!RecordAt(m_directory, at, kCentralSignature, kCentralSize)) return ZipFault::broken;
-        const std::string_view header = m_directory.substr(at, kCentralSize);
+    for (std::size_t at = 0; at < directory.size();) {
+        if (!RecordAt(directory, at, kCentralSignature, kCentralSize)) return ZipFault::broken;
+        const std::string_view header = directory.substr(at, kCentralSize);
         const std::size_t nameLength = Read16(header, kCentralNameLength);
         const std::size_t extraLength = Read16(header, kCentralExtraLength);
         const std::size_t length = kCentralSize + nameLength + extraLength + Read16(header, kCentralCommentLength);
-        if (!Holds(m_directory, at, length)) return ZipFault::broken;
+        if (!Holds(directory, at, length)) return ZipFault::broken;
         ZipEntry entry;
-        entry.name = m_directory.substr(at + kCentralSize, nameLength);
+        entry.name = directory.substr(at + kCentralSize, nameLength);
         entry.flags = Read16(header, kCentralFlags);
         entry.method = Read16(header, kCentralMethod);
         entry.crc = Read32(header, kCentralCrc);
@@ -197,7 +197,7 @@ ZipFault CZipArchive::ForEachEntry(const std::function<bool(const ZipEntry&)>& v
         entry.size = Read32(header, kCentralSize32);
         entry.localOffset = Read32(header, kCentralLocalOffset);
         std::uint64_t disk = Read16(header, kCentralDisk);
-        if (!TakeZip64Values(m_directory.substr(at + kCentralSize + nameLength, extraLength), entry.size,
+        if (!TakeZip64Values(directory.substr(at + kCentralSize + nameLength, extraLength), entry.size,
                              entry.compressedSize, entry.localOffset, disk))
             return ZipFault::broken;
         if (disk != 0) return ZipFault::split;
@@ -215,10 +215,10 @@ ZipFault CZipArchive::Extract(const ZipEntry& entry, std::size_t maxSize, std::s
     if (entry.size > maxSize) return ZipFault::tooLarge;
 
     // The local header, where the data begin after its name and extra fields.
-    if (entry.localOffset > m_bytes.size() - m_prefixSize) return ZipFault::broken;
-    const std::uint64_t at = m_prefixSize + entry.localOffset;
-    if (!RecordAt(m_bytes, at, kLocalSignature, kLocalSize)) return ZipFault::broken;
-    const std::string_view local = m_bytes.substr(static_cast<std::size_t>(at), kLocalSize);
+    if (entry.localOffset > archive.size() - prefixSize) return ZipFault::broken;
+    const std::uint64_t at = prefixSize + entry.localOffset;
+    if (!RecordAt(archive, at, kLocalSignature, kLocalSize)) return ZipFault::broken;
+    const std::string_view local = archive.substr(static_cast<std::size_t>(at), kLocalSize);
     if (Read16(local, kLocalMethod) != entry.method) return ZipFault::broken;
     // Without a data descriptor the local header repeats the CRC and the sizes, or holds the
     // ZIP64 marker for a size; they must agree with the directory.
@@ -231,9 +231,9 @@ ZipFault CZipArchive::Extract(const ZipEntry& entry, std::size_t maxSize, std::s
             return ZipFault::broken;
     }
     const std::uint64_t dataAt = at + kLocalSize + Read16(local, kLocalNameLength) + Read16(local, kLocalExtraLength);
-    if (!Holds(m_bytes, dataAt, entry.compressedSize)) return ZipFault::broken;
+    if (!Holds(archive, dataAt, entry.compressedSize)) return ZipFault::broken;
     const std::string_view data =
-        m_bytes.substr(static_cast<std::size_t>(dataAt), static_cast<std::size_t>(entry.compressedSize));
+        archive.substr(static_cast<std::size_t>(dataAt), static_cast<std::size_t>(entry.compressedSize));
 
     const auto size = static_cast<std::size_t>(entry.size);
     if (entry.method == kMethodStored) {

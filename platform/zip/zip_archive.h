@@ -52,9 +52,9 @@ public:
     ZipFault Extract(const ZipEntry& entry, std::size_t maxSize, std::string& content) const;
 
 private:
-    std::string_view m_bytes;
-    std::string_view m_directory;
-    std::uint64_t m_prefixSize = 0; // bytes before the archive proper (a self-extracting program's)
+    std::string_view archive;
+    std::string_view directory;
+    std::uint64_t prefixSize = 0; // bytes before the archive proper (a self-extracting program's)
 };
 
 } // namespace tavrik
