@@ -6,7 +6,6 @@
 #include "cli/option_declarations.h"
 #include "core/formats/format_table.h"
 #include "platform/path_split.h"
-#include "platform/zip/kmz_archive.h"
 
 namespace tavrik::cli {
 
@@ -39,7 +38,7 @@ std::string ExtensionsOf(const FormatSet& formats)
     for (const FormatRow& row : FormatTable()) {
         if (!formats.Has(row.format)) continue;
         add(row.extensions);
-        if (ReadsKmz()) add(row.zippedExtensions);
+        add(row.zippedExtensions);
         add(row.sharedExtensions);
     }
     return extensions;

@@ -14,7 +14,6 @@
 #include "core/text/copyright_notice.h"
 #include "core/text/text_columns.h"
 #include "core/text/text_encoding.h"
-#include "platform/zip/kmz_archive.h"
 
 namespace tavrik::cli {
 
@@ -57,7 +56,7 @@ std::string Value(std::string_view name, const CommandContext& context, const Op
     if (name == "encodings") return Joined(kTextEncodingNames, ", ");
     if (name == "map-flags") return MapFormFlags(", ");
     if (name == "format" && option && option->format) return std::string(option->format->name);
-    if (name == "inputs") return FormatsReadText(std::nullopt, ReadsKmz());
+    if (name == "inputs") return FormatsReadText(std::nullopt);
     if (name == "name-columns") return Joined(kNameFields, ", ");
     if (name == "latitude-columns") return Joined(kLatKeys, ", ");
     if (name == "longitude-columns") return Joined(kLonKeys, ", ");

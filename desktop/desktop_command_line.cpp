@@ -3,7 +3,6 @@
 #include "core/formats/format_table.h"
 #include "core/text/copyright_notice.h"
 #include "core/text/text_columns.h"
-#include "platform/zip/kmz_archive.h"
 
 namespace tavrik {
 
@@ -21,7 +20,7 @@ std::string HelpText()
     text += WrapText("メモリーポイントファイル (" + mem + ") をポイントデータファイル (" + pnt +
                          ") に変換するウィンドウを開きます。入力ファイルを指定すると、入力と出力のファイル名を入れて開きます。\n"
                          "地図ファイル、" +
-                         FormatsReadText(FormatKind::map, ReadsKmz()) +
+                         FormatsReadText(FormatKind::map) +
                          " を指定すると、その地点を「地図ファイルから変換」のウィンドウで開きます。",
                      kHelpWidth, "  ", "  ");
     text += "  tavrik --help     この説明を表示します。\n"

@@ -145,7 +145,7 @@ std::string DatumFormatNames()
     return names;
 }
 
-std::string FormatsReadText(std::optional<FormatKind> kind, bool withZipped)
+std::string FormatsReadText(std::optional<FormatKind> kind)
 {
     std::string formats;
     std::string byContent;
@@ -156,7 +156,7 @@ std::string FormatsReadText(std::optional<FormatKind> kind, bool withZipped)
             for (const std::string_view extension : list) extensions += (extensions.empty() ? "" : ", ") + std::string(extension);
         };
         add(row.extensions);
-        if (withZipped) add(row.zippedExtensions);
+        add(row.zippedExtensions);
         formats += (formats.empty() ? "" : "、") + std::string(row.name) + " (" + extensions + ")";
         for (const std::string_view extension : row.sharedExtensions)
             byContent += (byContent.empty() ? "" : "、") + std::string(extension) + " は中身が " + std::string(row.name) + " のとき";

@@ -101,8 +101,8 @@ FormatMatch FormatOfMapContent(std::string_view bytes);
 std::string DatumFormatNames();
 
 // The formats of `kind` (every format when none) as the help lists what is read: "GPX (.gpx)、
-// KML (.kml, .kmz)、TSV (.tsv)", each name with its extensions (those of its zip archive only
-// when `withZipped`), then the extensions read by their content: " (.txt は中身が TSV のとき)".
-std::string FormatsReadText(std::optional<FormatKind> kind, bool withZipped);
+// KML (.kml, .kmz)、TSV (.tsv)", each name with its extensions and those of its zip archive,
+// then the extensions read by their content: " (.txt は中身が TSV のとき)".
+std::string FormatsReadText(std::optional<FormatKind> kind);
 
 } // namespace tavrik

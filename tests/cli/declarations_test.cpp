@@ -11,7 +11,6 @@
 #include "cli/option_declarations.h"
 #include "cli/stderr_sink.h"
 #include "core/formats/format_table.h"
-#include "platform/zip/kmz_archive.h"
 
 namespace tavrik::cli {
 namespace {
@@ -132,8 +131,7 @@ TEST(HelpTextTest, ConvertNamesEveryFormatOfTheTable)
         EXPECT_THAT(help, HasSubstr(Squeezed(std::string(row.name) + " (" + std::string(row.extensions.front()))));
         for (const std::string_view extension : row.sharedExtensions)
             EXPECT_THAT(help, HasSubstr(Squeezed(std::string(extension) + " は中身が " + std::string(row.name) + " のとき")));
-        for (const std::string_view extension : row.zippedExtensions)
-            EXPECT_EQ(help.find(std::string(extension)) != std::string::npos, ReadsKmz()) << extension;
+        for (const std::string_view extension : row.zippedExtensions) EXPECT_THAT(help, HasSubstr(std::string(extension)));
     }
 }
 

@@ -193,11 +193,7 @@ TEST(HelpTest, ConvertNamesEveryInputAndTheListingsEveryForm)
 {
     testing::CTempDir dir;
     const testing::CliResult convert = RunCli({"convert", "--help"}, dir.Path());
-    std::vector<std::string> extensions = {".mem", ".PNT", ".gpx", ".kml", ".csv", ".tsv", ".txt", ".geojson", ".json"};
-#ifndef _WIN32
-    extensions.push_back(".kmz"); // the Windows build reads no zip archive
-#endif
-    for (const std::string& extension : extensions)
+    for (const char* extension : {".mem", ".PNT", ".gpx", ".kml", ".kmz", ".csv", ".tsv", ".txt", ".geojson", ".json"})
         EXPECT_NE(convert.out.find(extension), std::string::npos) << extension;
     for (const char* option : {"-o 出力.PNT", "--icon 番号", "--voice 音声", "--datum 測地系", "--first 個数", "--strict",
                                "--time-zone ±時:分", "--all-points [--spread]", "--skip-outside", "--encoding 文字コード",

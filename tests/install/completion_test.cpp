@@ -12,7 +12,6 @@
 #include "cli/option_declarations.h"
 #include "core/formats/format_table.h"
 #include "platform/path_split.h"
-#include "platform/zip/kmz_archive.h"
 #include "tests/install/install_paths.h"
 #include "tests/support/command_output.h"
 #include "tests/support/temp_dir.h"
@@ -186,8 +185,7 @@ TEST(Completion, OffersTheFilesOfTheDeclaredFormats)
             const std::string extension = file.substr(std::min(file.find('.'), file.size()));
             const FormatMatch match = FormatOfExtension(extension);
             const FormatRow* row = match.row ? match.row : RowSharingExtension(extension);
-            const bool readable = row && (!match.zipped || ReadsKmz());
-            if (completion.formats.Empty() || (readable && completion.formats.Has(row->format))) offered.push_back(file);
+            if (completion.formats.Empty() || (row && completion.formats.Has(row->format))) offered.push_back(file);
         }
         return offered;
     };

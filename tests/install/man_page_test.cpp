@@ -14,7 +14,6 @@
 
 #include "cli/option_declarations.h"
 #include "core/formats/format_table.h"
-#include "platform/zip/kmz_archive.h"
 #include "tests/install/install_paths.h"
 #include "tests/support/command_output.h"
 
@@ -184,7 +183,6 @@ TEST_P(CliManPage, NamesEveryFormatsExtensions)
     for (const FormatRow& row : FormatTable()) {
         for (const std::string_view extension : row.extensions) EXPECT_THAT(text, HasSubstr(std::string(extension)));
         for (const std::string_view extension : row.sharedExtensions) EXPECT_THAT(text, HasSubstr(std::string(extension)));
-        if (!ReadsKmz()) continue;
         for (const std::string_view extension : row.zippedExtensions) EXPECT_THAT(text, HasSubstr(std::string(extension)));
     }
 }
