@@ -67,7 +67,7 @@ add_job() {
       ;;
     fresh)
       # A Debian root made from the machine's own archive, and the commands run inside it.
-      packages+=(debootstrap util-linux)
+      packages+=(debootstrap util-linux python3)
       ;;
     windows)
       # The Windows build's packages: cross compiler, Wine and what its tests need (the scripts'
