@@ -126,7 +126,8 @@ user_test_run() {
       QT_QPA_PLATFORM=offscreen ctest --test-dir build --rerun-failed --output-on-failure 2>&1 | tail -n 80
       exit 1
     }
-    tail -n 3 ~/test.log'
+    grep -E "tests passed, " ~/test.log
+    echo "skipped: $(grep -c "(Skipped)$" ~/test.log || true)"'
 }
 
 step "a user's root: sudo, the user, the clone"
