@@ -167,8 +167,10 @@ copy_clone "$work/builder/srv/tavrik"
 in_root "$work/builder" 'cd /srv/tavrik && export DEBIAN_FRONTEND=noninteractive
   apt-get update -qq
   apt-get build-dep -y -qq --no-install-recommends ./ >/root/build-dep.log 2>&1 || { tail -n 20 /root/build-dep.log; exit 1; }
-  DEB_BUILD_OPTIONS="parallel=$(nproc)" dpkg-buildpackage -b -us -uc >/root/build.log 2>&1 ||
-    { tail -n 40 /root/build.log; exit 1; }
+  DEB_BUILD_OPTIONS="parallel=$(nproc)" dpkg-buildpackage -b -us -uc >/root/build.log 2>&1 || {
+    grep -A 8 "^CMake Error" /root/build.log || tail -n 40 /root/build.log
+    exit 1
+  }
   ls /srv/tavrik_*.deb'
 
 step "a root with the package alone: apt install ./tavrik_*.deb"
