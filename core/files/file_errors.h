@@ -22,12 +22,11 @@ void ShowFileError(IMessageSink& sink, FileCause cause);
 // "認識できないファイルです": a file that is not of the kind asked for, or no regular file.
 std::string UnrecognisedFileText();
 
-// Why an input was not taken, where a front end tells the reason rather than
-// "認識できないファイルです":
-// "ファイルではなくフォルダーです": a folder named as an input.
+// Reasons for refusing an input, where a front end tells them rather than UnrecognisedFileText.
+// "ファイルではなくフォルダーです": a folder given as an input.
 std::string FolderText();
-// "ファイルの大きさ: 10800 バイトです (10804 バイトでなければなりません)": a file of a fixed-size
-// format whose size is another.
+// "ファイルの大きさ: 10800 バイトです (10804 バイトでなければなりません)": a file of a format of
+// one size, of another.
 std::string WrongSizeText(std::uint64_t size, std::uint64_t expected);
 
 // "読み込みに失敗しました": an input that could not be read.

@@ -25,9 +25,9 @@ inline constexpr std::size_t kMemCoord2Offset = 12;
 inline constexpr std::size_t kMemNameOffset = 24;
 inline constexpr std::size_t kMemNameSize = 16;
 
-// How a refused input is told: as the window's main dialog tells every one ("PATH\n    は認識で
-// きないファイルです"), or by its reason where there is one (a folder, a file of another size:
-// FolderText, WrongSizeText), the message then about the file without naming it.
+// How a refused input is told: as the window's main dialog tells every one
+// ("PATH\n    は認識できないファイルです"), or by its reason where there is one (a folder, a file
+// of another size: FolderText, WrongSizeText), in a message about the file that does not name it.
 enum class MemRefusalText { unrecognised, reason };
 
 // The input of a conversion: a memory point file (".mem") held whole in memory.
