@@ -241,7 +241,7 @@ std::optional<CMapConvertDlg::InputFile> CMapConvertDlg::ReadInput(const std::st
             list = ReadFormatPoints(path, input, {&zone, nullptr, allPointsRead, std::move(reading)}, sink);
         }
     } else {
-        sink.texts.push_back(NotMapFileText());
+        sink.texts.push_back(IsFolderAt(path) ? FolderText() : NotMapFileText());
     }
     if (!list) {
         ShowFileMessage(path, JoinedTexts(sink.texts, "\n"));

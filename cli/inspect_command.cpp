@@ -33,8 +33,10 @@ bool ReadPointDataFile(const std::string& path, IMessageSink& sink, const Comman
         return false;
     }
     if (!file.IsRegular()) {
+        const bool folder = file.IsFolder();
         file.Close();
-        ShowUnrecognisedFileError(sink, path);
+        if (folder) ShowAppMessage(sink, FolderText());
+        else ShowUnrecognisedFileError(sink, path);
         return false;
     }
     length = file.GetLength();

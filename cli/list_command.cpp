@@ -36,7 +36,7 @@ int RunListCommand(const std::vector<std::string>& arguments, CommandContext& co
 
     CFileNamingSink sink(context.sink);
     sink.SetFile(InputName(path));
-    CMemPointFile reader(sink);
+    CMemPointFile reader(sink, MemRefusalText::reason);
     if (!LoadListed(path, reader, context)) return kExitFailure;
     WarnAboutMemPoints(reader, InputName(path), "表示しません", context);
     return WriteListing(ReadMemPoints(reader), path, output, context);

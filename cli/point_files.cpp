@@ -22,7 +22,7 @@ std::optional<PointList> ReadPointsFile(const std::string& path, ReadSettings& s
     InputFormat input = FormatOfInput(path);
     // Any other name goes to the memory point file's reader, which accepts what it always has.
     if (!input.format.row || input.format.row->format == PointFormat::mem) {
-        CMemPointFile reader(sink);
+        CMemPointFile reader(sink, MemRefusalText::reason);
         if (reader.Load(path) != 0) return std::nullopt; // the message names the file
         settings.warnings += WarnAboutMemPoints(reader, path, "変換しません", context);
         return ReadMemPoints(reader);

@@ -6,12 +6,14 @@
 #   asan     the sanitizer build of the whole suite (gcc brings the sanitizers)
 #   fuzz     the libFuzzer targets (clang) and the script that writes their seeds
 #   windows  the cross build for Windows and its tests
-#   package  the Debian package (scripts/package-deb.sh)
+#   package  the Debian package (scripts/package-deb.sh): dpkg-dev, then what debian/control's
+#            Build-Depends names, with apt-get build-dep as for any builder of the package
 #   fresh    the check of the README's commands in a fresh Debian root (scripts/fresh-debian-check.sh)
 # Idempotent and silent when everything is already there.
 set -euo pipefail
 
 packages=()
+build_deps=0
 
 # ja_JP.UTF-8 generated unless it is there already; run at exit, after a successful install.
 generate_japanese_locale() {
@@ -61,12 +63,12 @@ add_job() {
       packages+=(build-essential cmake ninja-build clang libclang-rt-dev python3 libexpat1-dev zlib1g-dev nlohmann-json3-dev)
       ;;
     package)
-      add_job run
-      packages+=(debhelper dpkg-dev)
+      packages+=(dpkg-dev)
+      build_deps=1
       ;;
     fresh)
       # A Debian root made from the machine's own archive, and the commands run inside it.
-      packages+=(debootstrap util-linux)
+      packages+=(debootstrap util-linux python3)
       ;;
     windows)
       # The Windows build's packages: cross compiler, Wine and what its tests need (the scripts'
@@ -102,11 +104,23 @@ for p in $(printf '%s\n' "${packages[@]}" | sort -u); do
     missing+=("$p")
   fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
 
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
-echo "install-deps: installing ${missing[*]}" >&2
 export DEBIAN_FRONTEND=noninteractive
-"${sudo_cmd[@]}" apt-get update -qq
-"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+updated=0
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "install-deps: installing ${missing[*]}" >&2
+  "${sudo_cmd[@]}" apt-get update -qq
+  updated=1
+  "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+# The package's build dependencies from debian/control itself, so that they are listed once and
+# a missing one shows wherever the package is built.
+source_tree="$(cd "$(dirname "$0")/.." && pwd)"
+if [ "$build_deps" -eq 1 ] && ! (cd "$source_tree" && dpkg-checkbuilddeps) >/dev/null 2>&1; then
+  echo "install-deps: installing the Build-Depends of debian/control" >&2
+  [ "$updated" -eq 1 ] || "${sudo_cmd[@]}" apt-get update -qq
+  "${sudo_cmd[@]}" apt-get build-dep -y -qq --no-install-recommends "$source_tree" >/dev/null
+fi

@@ -29,7 +29,7 @@ std::optional<std::string> ReadWholeFile(const std::string& path, IMessageSink& 
         return std::nullopt;
     }
     if (!file.IsRegular()) {
-        ShowAppMessage(sink, UnrecognisedFileText());
+        ShowAppMessage(sink, file.IsFolder() ? FolderText() : UnrecognisedFileText());
         return std::nullopt;
     }
     const std::uint64_t length = file.GetLength();

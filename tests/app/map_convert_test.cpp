@@ -136,15 +136,21 @@ TEST_F(MapConvertTest, DroppedFilesAreAddedAndAFileThatCannotBeReadIsNamedWithIt
     const std::string a = WriteText("a.kml", KmlText({{"A", 35, 139}}));
     const std::string broken = WriteText("broken.gpx", "<gpx><wpt");
     const std::string notes = WriteText("notes.json", "{\"not\": \"geojson\"}");
+    const std::string trips = dir.File("trips");
+    const std::string tripsGpx = dir.File("trips.gpx");
+    ASSERT_TRUE(std::filesystem::create_directory(trips));
+    ASSERT_TRUE(std::filesystem::create_directory(tripsGpx));
     RunFromMenu([&](CFakeWindow& w) {
-        w.Drop({a, broken, notes, dir.File("missing.csv")});
+        w.Drop({a, broken, notes, dir.File("missing.csv"), trips, tripsGpx});
         EXPECT_THAT(Inputs(w), ElementsAre(a));
         w.PressEscape();
     });
-    ASSERT_EQ(ui.messageBoxes.size(), 3u);
+    ASSERT_EQ(ui.messageBoxes.size(), 5u);
     EXPECT_THAT(ui.messageBoxes[0].text, StartsWith(broken + "\n    "));
     EXPECT_EQ(ui.messageBoxes[1], MapMessage(notes + "\n    地図ファイル (GPX、KML、CSV、TSV、GeoJSON) ではありません"));
     EXPECT_THAT(ui.messageBoxes[2].text, StartsWith(dir.File("missing.csv") + "\n    "));
+    EXPECT_EQ(ui.messageBoxes[3], MapMessage(trips + "\n    ファイルではなくフォルダーです"));
+    EXPECT_EQ(ui.messageBoxes[4], MapMessage(tripsGpx + "\n    ファイルではなくフォルダーです"));
     for (const SeenMessageBox& box : ui.messageBoxes) EXPECT_EQ(box.ownerTemplateId, IDD_MAP_DIALOG);
 }
 

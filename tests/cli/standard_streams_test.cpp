@@ -63,12 +63,12 @@ TEST_F(StandardStreamsTest, ChecksWhatStandardInputHoldsAsAFile)
     testing::WriteFileBytes(dir.File("long"), std::vector<std::uint8_t>(mem.size() + 1, 1));
     testing::WriteFileBytes(dir.File("short"), std::vector<std::uint8_t>(mem.begin(), mem.end() - 1));
 
-    // Longer than the format allows is too large, read no further; shorter is no such file.
+    // Longer than the format allows is too large, read no further; shorter is told its size.
     const struct {
         const char* input;
         std::string message;
     } cases[] = {{"long", "ファイルが大きすぎます (" + std::to_string(mem.size()) + " バイトを超えています)"},
-                 {"short", "は認識できないファイルです"}};
+                 {"short", "ファイルの大きさ: 10803 バイトです (10804 バイトでなければなりません)"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.input);
         const testing::CliResult listed = RunCli({"list", "-"}, dir.Path(), testing::InputFrom(dir.File(c.input)));

@@ -55,9 +55,9 @@ TEST_F(BadInputTest, RefusesEachBadInputPromptlyWithItsMessageAndWritesNothing)
         SCOPED_TRACE(input.name);
         // The output derived from the input, beside it, must not appear either.
         const std::string shown = ShownPath(input.path);
-        std::string message = input.readerMessage.starts_with(input.path + "\n")
-                                  ? shown + input.readerMessage.substr(input.path.size())
-                                  : input.readerMessage;
+        std::string message = !input.cliMessage.empty()                         ? input.cliMessage
+                              : input.readerMessage.starts_with(input.path + "\n") ? shown + input.readerMessage.substr(input.path.size())
+                                                                                   : input.readerMessage;
         // A name ending in ".PNT" is read as a point data file, which this one is not.
         if (input.path.ends_with(".PNT")) message = "ファイルの大きさ: 10804 バイトです (64048 バイトでなければなりません)";
         ExpectRefused({"convert", input.path}, shown, shown, message);
