@@ -37,7 +37,7 @@ def main():
     if not command:
         sys.exit(__doc__)
     program_help = help_text(command, ["--help"])
-    forms = [["--help"]] + ([["-h"]] if re.search(r"(^|\s)-h\b", program_help) else [])
+    forms = [["--help"]] + ([["-h"]] if re.search(r"(^|[\s(])-h\b", program_help) else [])
     name = re.search(r"^使い方: (\S+)", program_help, re.M) or re.search(r"^  (\S+) ", program_help, re.M)
     commands = sorted(set(re.findall(rf"^  {re.escape(name.group(1))} ([a-z]+)\b", program_help, re.M)))
     forms += [[c, "--help"] for c in commands]
