@@ -29,7 +29,7 @@ generate_japanese_locale() {
 add_job() {
   case "$1" in
     run)
-      packages+=(build-essential cmake ninja-build pkg-config)
+      packages+=(build-essential cmake ninja-build)
       # The XML parser of tavrik-cli's GPX and KML readers, the inflate of its KMZ reader, the
       # JSON parser of its GeoJSON (header-only).
       packages+=(libexpat1-dev zlib1g-dev nlohmann-json3-dev)
