@@ -12,6 +12,7 @@
 #include "core/geo/coordinate_degrees.h"
 #include "platform/xml/xml_parser.h"
 #include "tests/support/command_output.h"
+#include "tests/support/read_failures.h"
 
 namespace tavrik {
 namespace {
@@ -200,7 +201,7 @@ TEST(CsvShapes, TheEncodingOptionOverridesTheGuessAndRefusesWhatIsNotOfIt)
     const struct {
         TextEncoding encoding;
         std::string bytes;
-        std::string message;
+        ReadFailure message;
     } refusals[] = {
         {TextEncoding::utf8, cp932, "2 行目: UTF-8 として読めないバイト \\x93 があります"},
         {TextEncoding::cp932, "name,lat,lon\n\n\xFD,1,2\n", "3 行目: コードページ 932 (Shift_JIS) として読めないバイト \\xFD があります"},
@@ -208,12 +209,15 @@ TEST(CsvShapes, TheEncodingOptionOverridesTheGuessAndRefusesWhatIsNotOfIt)
         {TextEncoding::utf16, std::string("n\0\n\0\0\xDC", 6), "2 行目: UTF-16 として読めない単位 (対のないサロゲート) があります"},
         // UTF-16 without its mark: Japanese is neither UTF-8 nor code page 932, ASCII is UTF-8 with NULs.
         {TextEncoding::automatic, utf16,
-         "文字コードが UTF-8 でもコードページ 932 (Shift_JIS) でもありません: UTF-8 としては 3 行目のバイト \\xAC、"
-         "コードページ 932 としては 3 行目のバイト \\x99 が読めません (--encoding で指定できます)"},
-        {TextEncoding::automatic, Iconv("name,lat,lon\r\n", "UTF-16LE"), "1 行目: 欄に NUL 文字 (0x00) があります (UTF-16 のファイルなら --encoding utf-16 を指定してください)"},
+         testing::FailureOf(ReadFailureKind::unknownEncoding,
+                            "文字コードが UTF-8 でもコードページ 932 (Shift_JIS) でもありません: UTF-8 としては 3 行目のバイト \\xAC、"
+                            "コードページ 932 としては 3 行目のバイト \\x99 が読めません",
+                            3)},
+        {TextEncoding::automatic, Iconv("name,lat,lon\r\n", "UTF-16LE"),
+         testing::FailureOf(ReadFailureKind::nulInField, "1 行目: 欄に NUL 文字 (0x00) があります", 1)},
     };
     for (const auto& r : refusals) {
-        SCOPED_TRACE(r.message);
+        SCOPED_TRACE(r.message.text);
         PointList list;
         options.encoding = r.encoding;
         EXPECT_EQ(CCsvReader(kJapan, options).Read(r.bytes, list), r.message);

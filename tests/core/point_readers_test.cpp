@@ -13,6 +13,7 @@
 #include "core/geo/coordinate_degrees.h"
 #include "core/points/voice_table.h"
 #include "platform/xml/xml_parser.h"
+#include "tests/support/read_failures.h"
 
 namespace tavrik {
 namespace {
@@ -24,7 +25,7 @@ double Degrees(double fine) { return fine / kFineCountsPerDegree; }
 struct Refusal {
     const char* what;
     std::string document;
-    std::string message;
+    ReadFailure message;
 };
 
 TEST(GpxReader, TakesEachWaypointsFieldsAndRouteAndTrackPointsOnlyWhenAsked)
@@ -82,7 +83,7 @@ TEST(GpxReader, ReadsGpx10AndTakesAZonelessTimeAsUtc)
 TEST(GpxReader, RefusesWhatIsNoGpxNamingTheLine)
 {
     const Refusal cases[] = {
-        {"malformed", "<gpx>\n<wpt lat=\"1\" lon=\"2\">\n</gpx>", "3 行目: XML として読めません (mismatched tag)"},
+        {"malformed", "<gpx>\n<wpt lat=\"1\" lon=\"2\">\n</gpx>", "3 行目: XML として読めません (終了タグが開始タグと対応していません)"},
         {"wrong root", "<kml xmlns=\"http://www.opengis.net/kml/2.2\"/>", "1 行目: ルート要素が <gpx> ではありません: <kml>"},
         {"missing coordinates", "<gpx>\n <wpt lat=\"1\"><name>a</name></wpt></gpx>",
          "2 行目: <wpt> 1 (2 行目) に lat と lon の属性がありません"},
@@ -92,7 +93,7 @@ TEST(GpxReader, RefusesWhatIsNoGpxNamingTheLine)
         {"bad time", "<gpx><wpt lat=\"1\" lon=\"2\"><time>yesterday</time></wpt></gpx>",
          "1 行目: <wpt> 1 (1 行目): <time> が日時ではありません: yesterday"},
         {"document type", "<!DOCTYPE gpx [<!ENTITY a \"aaaa\">]><gpx/>", "1 行目: 文書型宣言 (DOCTYPE) は使えません"},
-        {"empty", "", "1 行目: XML として読めません (no element found)"},
+        {"empty", "", "1 行目: XML として読めません (要素がありません)"},
     };
     CXmlParser parser;
     for (const Refusal& c : cases) {
@@ -240,7 +241,7 @@ TEST(KmlReader, RefusesWhatIsNoKmlNamingTheLine)
          "3 行目: <Placemark> 1 (1 行目) の <Point> に <coordinates> がありません"},
         {"one number", "<kml><Placemark><Point><coordinates>135</coordinates></Point></Placemark></kml>",
          "1 行目: <Placemark> 1 (1 行目): <coordinates> は「経度,緯度」で書いてください: 135"},
-        {"malformed", "<kml><Placemark></kml>", "1 行目: XML として読めません (mismatched tag)"},
+        {"malformed", "<kml><Placemark></kml>", "1 行目: XML として読めません (終了タグが開始タグと対応していません)"},
     };
     CXmlParser parser;
     for (const Refusal& c : cases) {
@@ -277,7 +278,7 @@ const EncodedDocument kEncodedDocuments[] = {
      "<?xml version='1.0' encoding='cp932'?><gpx><wpt lat='1' lon='2'><name>\x83^</name></wpt></gpx>", {"タ"}},
 };
 
-std::optional<std::string> ReadWith(bool kml, const std::string& bytes, PointList& list)
+std::optional<ReadFailure> ReadWith(bool kml, const std::string& bytes, PointList& list)
 {
     CXmlParser parser;
     if (kml) return CKmlReader(parser, kJapan).Read(bytes, list);
@@ -388,10 +389,14 @@ TEST(CsvReader, RefusesWhatItCannotReadNamingTheLine)
         {"twice", "name,lat,lon,LAT\n", "1 行目: 見出し「lat」が 2 つあります"},
         {"two names of one column", "\n\nname,緯度,lon,Latitude\n", "3 行目: 見出し「緯度」と「latitude」はどちらも緯度の列です"},
         {"a name field twice", "名称,lat,lon, 名称 \n", "1 行目: 見出し「名称」が 2 つあります"},
-        {"NUL in a field", std::string("name,lat,lon\n\"a\nb\",1,2\nc\0d,1,2\n", 31), "4 行目: 欄に NUL 文字 (0x00) があります (UTF-16 のファイルなら --encoding utf-16 を指定してください)"},
+        // Refusals a front end adds its way out to: the encoding it lets the user name.
+        {"NUL in a field", std::string("name,lat,lon\n\"a\nb\",1,2\nc\0d,1,2\n", 31),
+         testing::FailureOf(ReadFailureKind::nulInField, "4 行目: 欄に NUL 文字 (0x00) があります", 4)},
         {"neither UTF-8 nor code page 932", "name,lat,lon\n\x93\x8C,1,2\n\xFF,1,2\n",
-         "文字コードが UTF-8 でもコードページ 932 (Shift_JIS) でもありません: UTF-8 としては 2 行目のバイト \\x93、"
-         "コードページ 932 としては 3 行目のバイト \\xFF が読めません (--encoding で指定できます)"},
+         testing::FailureOf(ReadFailureKind::unknownEncoding,
+                            "文字コードが UTF-8 でもコードページ 932 (Shift_JIS) でもありません: UTF-8 としては 2 行目のバイト \\x93、"
+                            "コードページ 932 としては 3 行目のバイト \\xFF が読めません",
+                            2)},
     };
     for (const Refusal& c : cases) {
         SCOPED_TRACE(c.what);

@@ -22,7 +22,7 @@ namespace {
 
 constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 
-// The header columns named in a message about a missing --name-field column.
+// The header columns named in a message about a missing name field.
 constexpr std::size_t kListedColumns = 12;
 
 std::string LineText(int line) { return std::to_string(line) + " 行目: "; }
@@ -134,7 +134,7 @@ public:
 
     // The next record; false at the end of the text, or with `problem` set when a quote is
     // left open or stands inside an unquoted field, or a field holds a NUL.
-    bool Next(CsvRecord<Unit>& record, std::optional<std::string>& problem)
+    bool Next(CsvRecord<Unit>& record, std::optional<ReadFailure>& problem)
     {
         const std::size_t n = units.size();
         if (k >= n) return false;
@@ -189,17 +189,22 @@ public:
     }
 
 private:
-    bool Fail(std::optional<std::string>& problem, std::string text)
+    bool Fail(std::optional<ReadFailure>& problem, ReadFailure failure)
     {
-        problem = std::move(text);
+        problem = std::move(failure);
         return false;
     }
 
-    std::string NulText() const
+    // A NUL in a table read as bytes is what a UTF-16 table without its byte-order mark looks
+    // like: a front end that can name the encoding says so.
+    ReadFailure NulText() const
     {
-        std::string text = LineText(line) + "欄に NUL 文字 (0x00) があります";
-        if constexpr (std::is_same_v<Unit, char>) text += " (UTF-16 のファイルなら --encoding utf-16 を指定してください)";
-        return text;
+        ReadFailure failure(LineText(line) + "欄に NUL 文字 (0x00) があります");
+        if constexpr (std::is_same_v<Unit, char>) {
+            failure.kind = ReadFailureKind::nulInField;
+            failure.line = line;
+        }
+        return failure;
     }
 
     const Units& units;
@@ -268,7 +273,7 @@ std::optional<std::vector<std::string>> HeaderCells(const Units& units, char sep
 {
     CCsvSplitter<Units> splitter(units, separator);
     CsvRecord<typename Units::Unit> record;
-    std::optional<std::string> problem;
+    std::optional<ReadFailure> problem;
     while (splitter.Next(record, problem)) {
         if (record.IsBlank()) continue;
         std::vector<std::string> cells;
@@ -294,11 +299,11 @@ public:
     {
     }
 
-    std::optional<std::string> Read(PointList& list)
+    std::optional<ReadFailure> Read(PointList& list)
     {
         CCsvSplitter<Units> splitter(units, FindSeparator(units));
         CsvRecord<Unit> record;
-        std::optional<std::string> problem;
+        std::optional<ReadFailure> problem;
         bool found = false;
         while (!found && splitter.Next(record, problem)) found = !record.IsBlank();
         if (problem) return problem;
@@ -333,7 +338,7 @@ public:
     }
 
 private:
-    std::optional<std::string> FindColumns(const std::vector<std::string>& header, int headerLine, CsvColumns& columns) const
+    std::optional<ReadFailure> FindColumns(const std::vector<std::string>& header, int headerLine, CsvColumns& columns) const
     {
         std::array<std::string, kColumnCount> seen;
         for (std::size_t f = 0; f < header.size(); ++f) {
@@ -362,7 +367,12 @@ private:
             std::string listed;
             for (std::size_t f = 0; f < header.size() && f < kListedColumns; ++f) listed += (f ? ", " : "") + header[f];
             if (header.size() > kListedColumns) listed += ", …";
-            return LineText(headerLine) + "--name-field の列「" + options.nameField + "」がありません (見出し: " + listed + ")";
+            ReadFailure failure(LineText(headerLine) + "名前にする列「" + options.nameField + "」がありません (見出し: " + listed + ")");
+            failure.kind = ReadFailureKind::missingNameField;
+            failure.line = headerLine;
+            failure.field = options.nameField;
+            failure.columns = std::move(listed);
+            return failure;
         }
         for (const std::string_view field : kNameFields) {
             std::optional<std::size_t> column;
@@ -437,8 +447,8 @@ struct TableText {
 };
 
 // The encoding of the bytes, by their byte-order mark, by `wanted`, or else by what they are;
-// the message when they are not of it.
-std::optional<std::string> FindEncoding(std::string_view bytes, TextEncoding wanted, TableText& text)
+// why not when they are not of it.
+std::optional<ReadFailure> FindEncoding(std::string_view bytes, TextEncoding wanted, TableText& text)
 {
     const bool utf16Le = bytes.starts_with("\xFF\xFE");
     const bool utf16Be = bytes.starts_with("\xFE\xFF");
@@ -483,15 +493,18 @@ std::optional<std::string> FindEncoding(std::string_view bytes, TextEncoding wan
         return std::nullopt;
     }
     const CByteUnits units{bytes};
-    return "文字コードが UTF-8 でもコードページ 932 (Shift_JIS) でもありません: UTF-8 としては " +
-           std::to_string(LineAt(units, notUtf8)) + " 行目のバイト " + ByteAt(bytes, notUtf8) + "、コードページ 932 としては " +
-           std::to_string(LineAt(units, notCp932)) + " 行目のバイト " + ByteAt(bytes, notCp932) +
-           " が読めません (--encoding で指定できます)";
+    ReadFailure failure("文字コードが UTF-8 でもコードページ 932 (Shift_JIS) でもありません: UTF-8 としては " +
+                        std::to_string(LineAt(units, notUtf8)) + " 行目のバイト " + ByteAt(bytes, notUtf8) +
+                        "、コードページ 932 としては " + std::to_string(LineAt(units, notCp932)) + " 行目のバイト " +
+                        ByteAt(bytes, notCp932) + " が読めません");
+    failure.kind = ReadFailureKind::unknownEncoding;
+    failure.line = LineAt(units, std::min(notUtf8, notCp932));
+    return failure;
 }
 
 } // namespace
 
-std::optional<std::string> CCsvReader::Read(std::string_view bytes, PointList& list)
+std::optional<ReadFailure> CCsvReader::Read(std::string_view bytes, PointList& list)
 {
     list = PointList{};
     list.source = PointFormat::csv;

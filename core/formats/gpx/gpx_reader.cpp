@@ -192,7 +192,7 @@ private:
 
 } // namespace
 
-std::optional<std::string> CGpxReader::Read(std::string_view bytes, PointList& list)
+std::optional<ReadFailure> CGpxReader::Read(std::string_view bytes, PointList& list)
 {
     list = PointList{};
     list.source = PointFormat::gpx;

@@ -215,7 +215,7 @@ private:
 
 } // namespace
 
-std::optional<std::string> CKmlReader::Read(std::string_view bytes, PointList& list)
+std::optional<ReadFailure> CKmlReader::Read(std::string_view bytes, PointList& list)
 {
     list = PointList{};
     list.source = PointFormat::kml;
