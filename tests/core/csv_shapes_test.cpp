@@ -163,6 +163,12 @@ TEST(CsvShapes, EachGivesTheRecordsOfThePlainCsv)
                                              Dms(p.lon, "%s%d°%d'%.4f\"", "E", "W")};
          }),
          2e-8},
+        // More semicolons in the quoted name of a column than commas between the columns.
+        {"a column named with semicolons in quotes",
+         Table("名称,緯度,経度,\"種別 (公園;広場;駅;寺;神社)\"", ',', "\r\n", [](const Place& p) {
+             return std::vector<std::string>{p.name, Number(p.lat), Number(p.lon), "駅"};
+         }),
+         0},
         {"colons, the hemisphere after",
          Table("name,lat,long", ',', "\n", [](const Place& p) {
              return std::vector<std::string>{p.name, Dms(p.lat, "%2$d:%3$d:%4$.4f %1$s", "N", "S"),
@@ -181,6 +187,29 @@ TEST(CsvShapes, EachGivesTheRecordsOfThePlainCsv)
             EXPECT_NEAR(list.points[k].latitude, plain.points[k].latitude, shape.tolerance * kFineCountsPerDegree);
             EXPECT_NEAR(list.points[k].longitude, plain.points[k].longitude, shape.tolerance * kFineCountsPerDegree);
         }
+    }
+}
+
+TEST(CsvShapes, TheSeparatorIsTheOneTheHeaderHasMostOfOutsideQuotes)
+{
+    const struct {
+        const char* what;
+        const char* text;
+        char separator;
+    } cases[] = {
+        {"commas", "name,lat,lon\n", ','},
+        {"tabs, a comma in a name", "name\tlat\tlon\na,b\t1\t2\n", '\t'},
+        {"semicolons", "Name;Latitude;Longitude\r\n", ';'},
+        {"none: the comma", "name\n", ','},
+        {"separators inside quotes count for nothing", "name,\"a;b;c;d\",lat\n", ','},
+        {"a quoted field over lines", "\"a\n;;;;\"\tlat\tlon\n", '\t'},
+        {"a tie: the comma first", "a;b,c\n", ','},
+        {"lines of separators and blanks passed over", ",,,\n ; \nname\tlat\tlon\n", '\t'},
+        {"empty", "", ','},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(FindSeparator(c.text), c.separator);
     }
 }
 

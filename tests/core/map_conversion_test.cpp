@@ -166,7 +166,7 @@ TEST(ConversionSelectPhase, LeavesOutByTheOptionsAndKeepsTheOrderOfTheRest)
         PointMerge merge = MergeOf(points);
         options.spread = true;
         const std::vector<std::size_t> chosen = SelectPoints(merge, options);
-        // Every record used: the shares of 249 left by the waypoint round down to 83 each.
+        // The waypoint keeps its record; the three tracks share the other 249.
         ASSERT_EQ(chosen.size(), 250u);
         EXPECT_EQ(chosen.front(), 0u); // the waypoint stays
         EXPECT_TRUE(std::ranges::is_sorted(chosen));

@@ -67,7 +67,7 @@ int LineAt(const Units& units, std::size_t offset)
 // The separator of the table: of comma, tab and semicolon the one the first line with more
 // than separators and blanks has most of outside quotes, the comma when it has none.
 template <typename Units>
-char FindSeparator(const Units& units)
+char SeparatorOf(const Units& units)
 {
     constexpr std::array<char, 3> kSeparators = {',', '\t', ';'};
     std::size_t k = 0;
@@ -301,7 +301,7 @@ public:
 
     std::optional<ReadFailure> Read(PointList& list)
     {
-        CCsvSplitter<Units> splitter(units, FindSeparator(units));
+        CCsvSplitter<Units> splitter(units, SeparatorOf(units));
         CsvRecord<Unit> record;
         std::optional<ReadFailure> problem;
         bool found = false;
@@ -526,10 +526,10 @@ std::optional<std::vector<std::string>> CsvColumnNames(std::string_view bytes, T
     std::optional<std::vector<std::string>> cells;
     if (text.encoding == TextEncoding::utf16) {
         const CUtf16Units units{text.bytes, text.bigEndian};
-        cells = HeaderCells(units, FindSeparator(units), text.encoding);
+        cells = HeaderCells(units, SeparatorOf(units), text.encoding);
     } else {
         const CByteUnits units{text.bytes};
-        cells = HeaderCells(units, FindSeparator(units), text.encoding);
+        cells = HeaderCells(units, SeparatorOf(units), text.encoding);
     }
     if (!cells) return std::nullopt;
     // As a name field is matched: blanks around a column's name aside.
@@ -557,7 +557,7 @@ bool HasPointHeader(std::string_view bytes, bool tabsOnly)
     if (utf16) text.bytes.remove_suffix(text.bytes.size() % 2);
     std::optional<std::vector<std::string>> header;
     const auto readHeader = [&](const auto& units, TextEncoding encoding) {
-        const char separator = FindSeparator(units);
+        const char separator = SeparatorOf(units);
         if (!tabsOnly || separator == '\t') header = HeaderCells(units, separator, encoding);
     };
     if (utf16) {
@@ -576,6 +576,8 @@ bool HasPointHeader(std::string_view bytes, bool tabsOnly)
 }
 
 } // namespace
+
+char FindSeparator(std::string_view text) { return SeparatorOf(CByteUnits{text}); }
 
 bool LooksLikeTabSeparatedPoints(std::string_view bytes) { return HasPointHeader(bytes, true); }
 
