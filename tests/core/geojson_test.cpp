@@ -257,8 +257,6 @@ TEST(GeoJsonReader, RefusesWhatIsNoGeoJsonOfPointsNamingTheFeature)
         {"off the globe", feature(R"({"type":"Point","coordinates":[180.5,2]})"), "features[1]: 経度 180.5 が ±180 度の範囲外です"},
         {"huge number", feature(R"({"type":"Point","coordinates":[1,1e400]})"),
          "1 行目: JSON として読めません (数値が大きすぎます: 1e400)"},
-        {"bad icon", feature(R"({"type":"Point","coordinates":[1,2]})", R"({"icon":181})"),
-         "features[1]: icon は 1 から 180 までの整数で書いてください: 181"},
         {"bad voice", feature(R"({"type":"Point","coordinates":[1,2]})", R"({"voice":"ding"})"),
          "features[1]: voice は 0 から 16 までの番号か一覧の名前で書いてください: ding"},
         {"bad time", feature(R"({"type":"Point","coordinates":[1,2]})", R"({"time":"2023-02-29T00:00:00Z"})"),

@@ -2,12 +2,14 @@
 // the message of each content it refuses.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "core/formats/csv/csv_reader.h"
+#include "core/formats/geojson/geojson_reader.h"
 #include "core/formats/gpx/gpx_reader.h"
 #include "core/formats/kml/kml_reader.h"
 #include "core/geo/coordinate_degrees.h"
@@ -380,7 +382,6 @@ TEST(CsvReader, RefusesWhatItCannotReadNamingTheLine)
         {"open quote", "name,lat,lon\n\"a,1,2\n", "2 行目: 引用符 (\") が閉じられていません"},
         {"quote inside", "name,lat,lon\na\"b,1,2\n", "2 行目: 引用符 (\") は欄全体を囲むときだけ使えます"},
         {"text after quote", "name,lat,lon\n\"a\"b,1,2\n", "2 行目: 引用符 (\") で囲んだ欄の後に文字があります"},
-        {"bad icon", "name,lat,lon,icon\na,1,2,181\n", "2 行目: icon は 1 から 180 までの整数で書いてください: 181"},
         {"bad voice", "name,lat,lon,voice\na,1,2,17\n", "2 行目: voice は 0 から 16 までの番号か一覧の名前で書いてください: 17"},
         {"bad time", "name,lat,lon,time\na,1,2,2023-02-29T00:00:00\n", "2 行目: time が日時ではありません: 2023-02-29T00:00:00"},
         {"off the globe", "name,lat,lon\na,1,180.5\n", "2 行目: 経度 180.5 が ±180 度の範囲外です"},
@@ -425,6 +426,54 @@ TEST(ParseIsoTime, ConvertsZonedTimesToTheLocalTimeOfTheZone)
         EXPECT_EQ(ParseIsoTime(c.text, kJapan, UnzonedTime::utc), c.expected);
     }
     EXPECT_EQ(FormatZonedTime({2026, 12, 20, 9, 30, 0}, CFixedTimeZone(-210)), "2026-12-20T09:30:00-03:30");
+}
+
+// The device holds icons 1..180. A map file's point of another icon (a file shared or edited by
+// hand) is read in every format alike: it takes the conversion's icon, and one warning names
+// the first and counts the others; a symbol of other software in a GPX is no icon at all.
+TEST(MapReaders, APointOfAnIconOutsideTheDevicesTakesTheConversionsWithOneWarning)
+{
+    const std::string gpx = "<gpx xmlns=\"http://www.topografix.com/GPX/1/1\">\n"
+                            "<wpt lat=\"35\" lon=\"139\"><name>good</name><sym>icon 5</sym></wpt>\n"
+                            "<wpt lat=\"35\" lon=\"139\"><name>東京駅</name><sym>icon 200</sym></wpt>\n"
+                            "<wpt lat=\"35\" lon=\"139\"><name>c</name><sym>icon x</sym></wpt>\n"
+                            "<wpt lat=\"35\" lon=\"139\"><name>d</name><sym>Flag, Blue</sym></wpt>\n</gpx>";
+    const auto placemark = [](const char* name, const char* icon) {
+        return std::string("<Placemark><name>") + name + "</name><ExtendedData><Data name=\"icon\"><value>" + icon +
+               "</value></Data></ExtendedData><Point><coordinates>139,35</coordinates></Point></Placemark>\n";
+    };
+    const std::string kml = "<kml xmlns=\"http://www.opengis.net/kml/2.2\"><Document>\n" + placemark("good", "5") +
+                            placemark("東京駅", "200") + placemark("c", "x") + placemark("d", "") + "</Document></kml>";
+    const std::string csv = "name,lat,lon,icon\ngood,35,139,5\n東京駅,35,139,200\nc,35,139,x\nd,35,139,\n";
+    const auto feature = [](const char* name, const char* icon) {
+        return std::string(R"({"type":"Feature","geometry":{"type":"Point","coordinates":[139,35]},"properties":{"name":")") +
+               name + "\"" + (*icon ? std::string(R"(,"icon":)") + icon : std::string()) + "}}";
+    };
+    const std::string geojson = R"({"type":"FeatureCollection","features":[)" + feature("good", "5") + "," +
+                                feature("東京駅", "200") + "," + feature("c", "\"x\"") + "," + feature("d", "") + "]}";
+    CXmlParser parser;
+    const struct {
+        const char* what;
+        std::function<std::optional<ReadFailure>(PointList&)> read;
+        std::string first;
+    } cases[] = {
+        {"GPX", [&](PointList& list) { return CGpxReader(parser, kJapan).Read(gpx, list); }, "<wpt> 2 (3 行目) 「東京駅」"},
+        {"KML", [&](PointList& list) { return CKmlReader(parser, kJapan).Read(kml, list); }, "<Placemark> 2 (3 行目) 「東京駅」"},
+        {"CSV", [&](PointList& list) { return CCsvReader(kJapan).Read(csv, list); }, "3 行目 「東京駅」"},
+        {"GeoJSON", [&](PointList& list) { return CGeoJsonReader(kJapan).Read(geojson, list); }, "features[1] 「東京駅」"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PointList list;
+        ASSERT_EQ(c.read(list), std::nullopt);
+        ASSERT_EQ(list.points.size(), 4u);
+        EXPECT_EQ(list.points[0].icon, 5);
+        for (std::size_t k = 1; k < 4; ++k) EXPECT_EQ(list.points[k].icon, std::nullopt) << k;
+        ASSERT_EQ(list.warnings.size(), 1u);
+        EXPECT_EQ(list.warnings[0].field, "icon");
+        EXPECT_EQ(list.warnings[0].message,
+                  c.first + " ほか 1 個: アイコン番号「200」などは 1〜180 にないため、変換で選ぶアイコンにします");
+    }
 }
 
 } // namespace

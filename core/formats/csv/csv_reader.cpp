@@ -323,17 +323,20 @@ public:
                        std::to_string(width) + " と違います";
             Point point;
             bool emptyOnPurpose = false;
-            if (auto p = ReadPoint(record, columns, point, emptyOnPurpose)) return LineText(record.line) + *p;
+            std::optional<std::string> badIcon;
+            if (auto p = ReadPoint(record, columns, point, emptyOnPurpose, badIcon)) return LineText(record.line) + *p;
             if (!keeper.Keeps(point)) continue;
             point.origin = std::to_string(record.line) + " 行目";
             if (point.name.empty() && !emptyOnPurpose) {
                 point.name = UnnamedPointName(options.fileName, list.points.size() + 1);
                 if (unnamed++ == 0) firstUnnamed = point.name;
             }
+            if (badIcon) badIcons.Count(point, *badIcon);
             list.points.push_back(std::move(point));
         }
         if (problem) return problem;
         if (unnamed > 0) list.warnings.push_back(UnnamedPointsWarning(unnamed, firstUnnamed));
+        badIcons.Warn(list);
         return std::nullopt;
     }
 
@@ -387,9 +390,10 @@ private:
     }
 
     // The point of a record; `emptyOnPurpose` when its name is the empty field in quotes ("")
-    // that the CSV writer writes for a point that has no name, so that it comes back so.
+    // that the CSV writer writes for a point that has no name, so that it comes back so, and
+    // `badIcon` the icon text when it is no icon number.
     std::optional<std::string> ReadPoint(const CsvRecord<Unit>& record, const CsvColumns& columns, Point& point,
-                                         bool& emptyOnPurpose) const
+                                         bool& emptyOnPurpose, std::optional<std::string>& badIcon) const
     {
         const auto cell = [&](std::size_t f) { return std::string(WithoutFormulaGuard(Text(record.fields[f]))); };
         for (const std::size_t f : columns.names) {
@@ -399,8 +403,8 @@ private:
         emptyOnPurpose = point.name.empty() && columns.names.size() == 1 && record.quoted[columns.names.front()];
         if (auto p = SetPosition(point, cell(*columns.of[kLat]), cell(*columns.of[kLon]))) return p;
         if (columns.of[kIcon])
-            if (const std::string text = cell(*columns.of[kIcon]); !text.empty())
-                if (auto p = SetMapIcon(point, text)) return p;
+            if (const std::string text = cell(*columns.of[kIcon]); !text.empty() && !SetMapIcon(point, text))
+                badIcon = text;
         if (columns.of[kVoice])
             if (const std::string text = cell(*columns.of[kVoice]); !text.empty())
                 if (auto p = SetMapVoice(point, text)) return p;
@@ -418,6 +422,7 @@ private:
     const ITimeZone& zone;
     std::size_t unnamed = 0;
     std::string firstUnnamed;
+    CBadIcons badIcons;
 };
 
 // The first lone surrogate of a UTF-16 text; npos when there is none.

@@ -261,6 +261,7 @@ public:
         }
         WarnOfUnlocated();
         if (unnamed > 0) list.warnings.push_back(UnnamedPointsWarning(unnamed, firstUnnamed));
+        badIcons.Warn(list);
         return std::nullopt;
     }
 
@@ -334,8 +335,9 @@ private:
             if (unnamed++ == 0) firstUnnamed = point.name;
         }
         std::optional<std::string> problem;
-        if (const auto text = FieldText(Property(properties, "icon"))) problem = SetMapIcon(point, *text);
-        if (const auto text = FieldText(Property(properties, "voice")); !problem && text) problem = SetMapVoice(point, *text);
+        if (const auto text = FieldText(Property(properties, "icon")); text && !SetMapIcon(point, *text))
+            badIcons.Count(point, *text);
+        if (const auto text = FieldText(Property(properties, "voice"))) problem = SetMapVoice(point, *text);
         if (const auto text = FieldText(Property(properties, "time")); !problem && text) problem = SetMapTime(point, *text, zone);
         if (problem) return origin + ": " + *problem;
         list.points.push_back(std::move(point));
@@ -360,6 +362,7 @@ private:
     std::vector<std::string> unlocated;
     std::size_t unnamed = 0;
     std::string firstUnnamed;
+    CBadIcons badIcons;
 };
 
 } // namespace
