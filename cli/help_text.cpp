@@ -7,13 +7,12 @@
 #include "core/points/voice_table.h"
 #include "core/text/copyright_notice.h"
 #include "core/text/text_encoding.h"
-#include "platform/zip/kmz_archive.h"
 
 namespace tavrik::cli {
 
 namespace {
 
-// "KML (.kml, .kmz)": a format's name and the extensions it is read under here.
+// "KML (.kml, .kmz)": a format's name and the extensions it is read under.
 std::string FormatText(PointFormat format)
 {
     const FormatRow& row = FormatRowOf(format);
@@ -27,7 +26,7 @@ std::string FormatText(PointFormat format)
         }
     };
     add(row.extensions);
-    if (ReadsKmz()) add(row.zippedExtensions);
+    add(row.zippedExtensions);
     return text + ")";
 }
 

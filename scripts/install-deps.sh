@@ -28,10 +28,9 @@ add_job() {
   case "$1" in
     run)
       packages+=(build-essential cmake ninja-build pkg-config)
-      # The XML parser of tavrik-cli's GPX and KML readers, the zip reader of its KMZ, the JSON
-      # parser of its GeoJSON (header-only).
-      # Debian's libminizip-dev does not pull in zlib's headers, which minizip's include.
-      packages+=(libexpat1-dev libminizip-dev zlib1g-dev nlohmann-json3-dev)
+      # The XML parser of tavrik-cli's GPX and KML readers, the inflate of its KMZ reader, the
+      # JSON parser of its GeoJSON (header-only).
+      packages+=(libexpat1-dev zlib1g-dev nlohmann-json3-dev)
       # The desktop window: Qt 6 Widgets with its platform plugins, Qt's own texts in Japanese,
       # the dialogs' Japanese Gothic.
       packages+=(qt6-base-dev qt6-qpa-plugins qt6-translations-l10n fonts-ipafont-gothic)
@@ -39,6 +38,8 @@ add_job() {
     test)
       add_job run
       packages+=(libgtest-dev libgmock-dev libbenchmark-dev util-linux python3)
+      # The zip programs that make the KMZ tests' archives (zip, zipnote).
+      packages+=(zip)
       # Oracles of the GPX export and the datum shift.
       packages+=(gpsbabel libxml2-utils proj-bin)
       # Checks of the installed files: desktop entry, MIME type, manual pages, AppStream
@@ -57,7 +58,7 @@ add_job() {
       add_job test
       ;;
     fuzz)
-      packages+=(build-essential cmake ninja-build clang libclang-rt-dev python3 libexpat1-dev libminizip-dev zlib1g-dev nlohmann-json3-dev)
+      packages+=(build-essential cmake ninja-build clang libclang-rt-dev python3 libexpat1-dev zlib1g-dev nlohmann-json3-dev)
       ;;
     package)
       add_job run
@@ -73,6 +74,9 @@ add_job() {
       # code page 932 as their ANSI code page from the ja_JP.UTF-8 locale, generated once the
       # packages are in.
       packages+=(cmake ninja-build python3 util-linux g++-mingw-w64-x86-64-posix wine wine64 locales xvfb xauth)
+      # zlib for the cross compiler, linked in statically (the KMZ reader's inflate), and the
+      # zip program that makes the KMZ tests' archives on the build machine.
+      packages+=(libz-mingw-w64-dev zip)
       # The JSON library's headers, the same for the cross compiler (cmake/nlohmann-json.cmake).
       packages+=(nlohmann-json3-dev)
       # The window tests: Wine's own fonts (the caption buttons' Marlett).

@@ -499,6 +499,25 @@ TEST_F(MapConvertTest, AMapFileOnTheCommandLineOpensTheMapDialogAlone)
     EXPECT_EQ(ui.dialogsShown, std::vector{IDD_MAP_DIALOG});
 }
 
+// The archives of tests/support/make_zip_shapes.py: a map site's export and an encrypted one.
+TEST_F(MapConvertTest, AKmzOnTheCommandLineListsThePointsOfItsDocumentAndAnEncryptedOneIsRefused)
+{
+    const std::string kmz = dir.File("旅の地図.kmz");
+    WriteFileBytes(kmz, ReadFileBytes(TAVRIK_ZIP_SHAPES_DIR "/map-export.kmz"));
+    const std::string locked = dir.File("locked.kmz");
+    WriteFileBytes(locked, ReadFileBytes(TAVRIK_ZIP_SHAPES_DIR "/encrypted.kmz"));
+    std::vector<std::string> names;
+    ui.OnModal(IDD_MAP_DIALOG, [&](CFakeWindow& w) {
+        names = Column(w, kName);
+        w.Drop({locked});
+        EXPECT_THAT(Inputs(w), ElementsAre(kmz));
+        w.PressEscape();
+    });
+    app.Run({"/usr/bin/tavrik", kmz});
+    EXPECT_THAT(names, ElementsAre("東京駅", "大阪城", "那覇"));
+    EXPECT_EQ(ui.messageBoxes, std::vector{MapMessage(locked + "\n    KMZ の中の doc.kml は暗号化されています")});
+}
+
 TEST_F(MapConvertTest, AMapFileDroppedOnTheMainDialogOpensTheMapDialogWithIt)
 {
     const std::string gpx = WriteText("walk.gpx", GpxText({{"B", 35.1, 139.1}}));
