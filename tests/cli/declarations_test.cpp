@@ -1,14 +1,17 @@
 // The declarations of tavrik-cli's commands and options, and the help printed from them: each
 // option once per command, the map forms from the table of formats, every value filled in,
 // every option told in its command's help.
+#include <regex>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "cli/help_text.h"
 #include "cli/option_declarations.h"
+#include "cli/reason_texts.h"
 #include "cli/stderr_sink.h"
 #include "core/formats/format_table.h"
 
@@ -133,6 +136,36 @@ TEST(HelpTextTest, ConvertNamesEveryFormatOfTheTable)
             EXPECT_THAT(help, HasSubstr(Squeezed(std::string(extension) + " は中身が " + std::string(row.name) + " のとき")));
         for (const std::string_view extension : row.zippedExtensions) EXPECT_THAT(help, HasSubstr(std::string(extension)));
     }
+}
+
+// The messages that tell which option would help name options convert declares.
+TEST(ReasonTextsTest, NameOnlyOptionsConvertTakes)
+{
+    std::vector<std::string> texts;
+    ConversionRefusalReason refusal;
+    refusal.kind = ConversionRefusal::outside;
+    for (const ConversionOption option :
+         {ConversionOption::allPoints, ConversionOption::spread, ConversionOption::skipOutside, ConversionOption::first}) {
+        refusal.helps = option;
+        texts.push_back(RefusalText(refusal));
+    }
+    refusal.kind = ConversionRefusal::strictWarnings;
+    refusal.helps = ConversionOption::none;
+    texts.push_back(RefusalText(refusal));
+    for (const ReadFailureKind kind :
+         {ReadFailureKind::nulInField, ReadFailureKind::unknownEncoding, ReadFailureKind::missingNameField}) {
+        ReadFailure failure;
+        failure.kind = kind;
+        texts.push_back(ReadFailureText(failure));
+    }
+    std::set<std::string> declared;
+    for (const OptionDeclaration* option : OptionsOf(Command::convert)) declared.emplace(option->name);
+    const std::regex optionName("--[a-z][-a-z0-9]*");
+    std::size_t named = 0;
+    for (const std::string& text : texts)
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), optionName); it != std::sregex_iterator(); ++it, ++named)
+            EXPECT_TRUE(declared.contains(it->str())) << it->str() << " in " << text;
+    EXPECT_GE(named, texts.size()) << "each of the messages names an option";
 }
 
 } // namespace

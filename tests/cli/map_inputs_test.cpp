@@ -104,6 +104,28 @@ TEST(PointsOutsideTest, RefusesNamingTheFirstAndTheOptionOrLeavesThemOutWithOneL
     EXPECT_EQ(dir.List(), (std::vector<std::string>{"abroad.gpx", "world.PNT", "world.gpx"}));
 }
 
+// A shared table with a few icons the device does not have: written with the chosen icon and
+// one warning, which --strict refuses.
+TEST(IconTest, AnIconOutsideTheDevicesTakesTheChosenOneWithAWarningThatStrictRefuses)
+{
+    testing::CTempDir dir;
+    WriteText(dir, "shared.csv", "name,lat,lon,icon\n駅,35,139,12\n寺,35.1,139,250\n社,35.2,139,0\n");
+    const testing::CliResult result = RunCli({"convert", "--icon", "7", "--datum", "wgs84", "shared.csv"}, dir.Path());
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(Lines(result.err), (std::vector<std::string>{"tavrik-cli: shared.csv: 3 行目 「寺」 ほか 1 個: アイコン番号「250」などは "
+                                                           "1〜180 にないため、変換で選ぶアイコンにします"}));
+    const PointList written = WrittenPoints(dir, "shared.PNT");
+    ASSERT_EQ(written.points.size(), 3u);
+    EXPECT_EQ(written.points[0].icon, 12);
+    EXPECT_EQ(written.points[1].icon, 7);
+    EXPECT_EQ(written.points[2].icon, 7);
+
+    const testing::CliResult strict = RunCli({"convert", "--strict", "--datum", "wgs84", "-o", "strict.PNT", "shared.csv"}, dir.Path());
+    EXPECT_EQ(strict.exitCode, 1);
+    EXPECT_THAT(strict.err, HasSubstr("tavrik-cli: strict.PNT: --strict のため、警告があるので書き込みません"));
+    EXPECT_EQ(dir.List(), (std::vector<std::string>{"shared.PNT", "shared.csv"}));
+}
+
 TEST(NoPointsTest, WritesNothingAndSaysWhatTheFileHolds)
 {
     std::string kmlLines = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<kml xmlns=\"http://www.opengis.net/kml/2.2\"><Document>"

@@ -273,7 +273,7 @@ TEST(BadMapInputTest, RefusesEachWithItsMessageAndWritesNothing)
         std::string content;
         std::string message;
     } cases[] = {
-        {"cut.gpx", "<gpx xmlns=\"http://www.topografix.com/GPX/1/1\">\n<wpt lat=\"35\" lon=\"139\">", "2 行目: XML として読めません (no element found)"},
+        {"cut.gpx", "<gpx xmlns=\"http://www.topografix.com/GPX/1/1\">\n<wpt lat=\"35\" lon=\"139\">", "2 行目: XML として読めません (要素やタグの途中で文書が終わっています)"},
         {"root.gpx", "<kml/>", "1 行目: ルート要素が <gpx> ではありません: <kml>"},
         {"nolat.gpx", "<gpx>\n<wpt lon=\"139\"/></gpx>", "2 行目: <wpt> 1 (2 行目) に lat と lon の属性がありません"},
         {"point.KML", "<kml><Placemark><Point/></Placemark></kml>", "1 行目: <Placemark> 1 (1 行目) の <Point> に <coordinates> がありません"},
