@@ -134,7 +134,6 @@ std::optional<std::string> ReadConvertRequest(const ParsedArguments& parsed, con
     request.allPoints = parsed.flags.contains("--all-points");
     request.skipOutside = parsed.flags.contains("--skip-outside");
     request.spread = parsed.flags.contains("--spread");
-    if (request.spread && !request.allPoints) return "--spread は --all-points と一緒に指定してください";
     if (const auto it = parsed.values.find("--icon"); it != parsed.values.end()) {
         const std::optional<int> icon = ParseIconNumber(it->second);
         if (!icon)
@@ -181,13 +180,8 @@ std::optional<std::string> ReadConvertRequest(const ParsedArguments& parsed, con
 int RunConvertCommand(const std::vector<std::string>& arguments, CommandContext& context)
 {
     ParsedArguments parsed;
-    std::vector<OptionSpec> specs = {{"-o", true},          {"--icon", true},        {"--voice", true},
-                                     {"--datum", true},     {"--first", true},       {"--time-zone", true},
-                                     {"--strict", false},   {"--all-points", false}, {"--skip-outside", false},
-                                     {"--spread", false}};
-    specs.insert(specs.end(), kReadingOptionSpecs.begin(), kReadingOptionSpecs.end());
-    if (const auto problem = ParseArguments(arguments, specs, parsed)) return ReportUsageError(context, *problem);
-    if (parsed.helpWanted) return PrintHelp(context);
+    if (const auto problem = ParseArguments(arguments, Command::convert, parsed)) return ReportUsageError(context, *problem);
+    if (parsed.helpWanted) return PrintCommandHelp(Command::convert, context);
     ConvertRequest request;
     if (const auto problem = ReadConvertRequest(parsed, context, request)) return ReportUsageError(context, *problem);
 

@@ -57,7 +57,7 @@ int RunInspectCommand(const std::vector<std::string>& arguments, CommandContext&
 {
     ListingOutput output;
     std::string path;
-    if (const auto ended = ReadListingCommand(arguments, context, "検査するポイントデータファイルを 1 つ指定してください",
+    if (const auto ended = ReadListingCommand(Command::inspect, arguments, context, "検査するポイントデータファイルを 1 つ指定してください",
                                               output, path))
         return *ended;
 

@@ -30,7 +30,7 @@ int RunListCommand(const std::vector<std::string>& arguments, CommandContext& co
 {
     ListingOutput output;
     std::string path;
-    if (const auto ended = ReadListingCommand(arguments, context, "一覧を表示するメモリーポイントファイルを 1 つ指定してください",
+    if (const auto ended = ReadListingCommand(Command::list, arguments, context, "一覧を表示するメモリーポイントファイルを 1 つ指定してください",
                                               output, path))
         return *ended;
 

@@ -34,7 +34,7 @@ std::vector<std::wstring> MapExtensions()
 {
     std::vector<std::wstring> extensions;
     for (const FormatRow& row : FormatTable())
-        if (row.needsDatum && row.reader)
+        if (row.kind == FormatKind::map)
             for (const auto& list : {row.extensions, row.zippedExtensions})
                 for (const std::string_view extension : list) extensions.push_back(win32::Utf8ToWide(std::string(extension)));
     return extensions;

@@ -11,6 +11,7 @@
 #include "core/geo/coordinate_degrees.h"
 #include "core/geo/dms_degrees_text.h"
 #include "core/geo/lat_lon.h"
+#include "core/formats/csv/csv_columns.h"
 #include "core/points/name_fields.h"
 #include "core/points/point_naming.h"
 #include "core/text/code_page_932.h"
@@ -215,11 +216,6 @@ private:
 
 enum Column { kLat, kLon, kIcon, kVoice, kTime, kColumnCount };
 
-constexpr std::array<std::string_view, 3> kLatKeys = {"lat", "latitude", "緯度"};
-constexpr std::array<std::string_view, 5> kLonKeys = {"lon", "lng", "long", "longitude", "経度"};
-constexpr std::array<std::string_view, 2> kIconKeys = {"icon", "アイコン"};
-constexpr std::array<std::string_view, 3> kVoiceKeys = {"voice", "音声", "音声案内"};
-constexpr std::array<std::string_view, 2> kTimeKeys = {"time", "日時"};
 constexpr std::array<std::span<const std::string_view>, kColumnCount> kColumnKeys = {kLatKeys, kLonKeys, kIconKeys,
                                                                                      kVoiceKeys, kTimeKeys};
 constexpr std::array<std::string_view, kColumnCount> kColumnWords = {"緯度", "経度", "アイコン", "音声案内", "日時"};
