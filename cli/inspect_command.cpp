@@ -33,8 +33,10 @@ bool ReadPointDataFile(const std::string& path, IMessageSink& sink, const Comman
         return false;
     }
     if (!file.IsRegular()) {
+        const bool folder = file.IsFolder();
         file.Close();
-        ShowUnrecognisedFileError(sink, path);
+        if (folder) ShowAppMessage(sink, FolderText());
+        else ShowUnrecognisedFileError(sink, path);
         return false;
     }
     length = file.GetLength();
@@ -55,7 +57,7 @@ int RunInspectCommand(const std::vector<std::string>& arguments, CommandContext&
 {
     ListingOutput output;
     std::string path;
-    if (const auto ended = ReadListingCommand(arguments, context, "検査するポイントデータファイルを 1 つ指定してください",
+    if (const auto ended = ReadListingCommand(Command::inspect, arguments, context, "検査するポイントデータファイルを 1 つ指定してください",
                                               output, path))
         return *ended;
 

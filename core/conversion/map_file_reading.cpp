@@ -29,7 +29,7 @@ std::optional<std::string> ReadWholeFile(const std::string& path, IMessageSink& 
         return std::nullopt;
     }
     if (!file.IsRegular()) {
-        ShowAppMessage(sink, UnrecognisedFileText());
+        ShowAppMessage(sink, file.IsFolder() ? FolderText() : UnrecognisedFileText());
         return std::nullopt;
     }
     const std::uint64_t length = file.GetLength();
@@ -92,17 +92,18 @@ InputFormat MapFormatOfInput(const std::string& path)
     return input;
 }
 
-std::optional<PointList> ReadFormatPoints(const std::string& path, InputFormat& input, const FormatSettings& settings,
-                                          IMessageSink& sink)
+FormatReading ReadFormatPoints(const std::string& path, InputFormat& input, const FormatSettings& settings,
+                               IMessageSink& sink)
 {
+    FormatReading reading;
     if (!input.bytes) input.bytes = ReadWholeFile(path, sink);
-    if (!input.bytes) return std::nullopt;
+    if (!input.bytes) return reading;
     if (input.format.zipped) {
         // A KMZ is its KML document zipped: read the document inside as a KML file.
         KmzContent content = ExtractKmlFromKmz(*input.bytes, kMaxInputSize);
         if (!content.kml) {
             ShowAppMessage(sink, content.problem);
-            return std::nullopt;
+            return reading;
         }
         input.bytes = std::move(content.kml);
     }
@@ -113,11 +114,9 @@ std::optional<PointList> ReadFormatPoints(const std::string& path, InputFormat& 
     if (withParser.reading.fileName.empty()) withParser.reading.fileName = SplitPath(path, kPlatformCodePage).baseName;
     const std::unique_ptr<IPointReader> reader = input.format.row->reader(withParser);
     PointList list;
-    if (const auto problem = reader->Read(*input.bytes, list)) {
-        ShowAppMessage(sink, *problem);
-        return std::nullopt;
-    }
-    return list;
+    reading.failure = reader->Read(*input.bytes, list);
+    if (!reading.failure) reading.list = std::move(list);
+    return reading;
 }
 
 } // namespace tavrik

@@ -20,7 +20,6 @@
 
 #include "core/formats/format_table.h"
 #include "platform/win32/wide_text.h"
-#include "platform/zip/kmz_archive.h"
 #include "res/resource_ids.h"
 #include "res/resources.h"
 #include "tests/support/mem_fixture.h"
@@ -34,15 +33,16 @@ namespace fs = std::filesystem;
 const wchar_t* const kUpgradeCode = L"{918A0A5D-0D4F-4250-A64E-21ECA181B234}";
 const std::wstring kClasses = L"Software\\Classes\\";
 
-// The extensions of the map formats, as the table of formats names them: each gets Tavrik in
-// "Open with". A zipped one (KMZ) is no input of the Windows build, and an extension other
-// files share (".json") is not claimed.
+// The extensions of the map formats and of their zip archives (KMZ), as the table of formats
+// names them: each gets Tavrik in "Open with". An extension other files share (".json") is
+// not claimed.
 std::vector<std::wstring> MapExtensions()
 {
     std::vector<std::wstring> extensions;
     for (const FormatRow& row : FormatTable())
-        if (row.needsDatum && row.reader)
-            for (const std::string_view extension : row.extensions) extensions.push_back(win32::Utf8ToWide(std::string(extension)));
+        if (row.kind == FormatKind::map)
+            for (const auto& list : {row.extensions, row.zippedExtensions})
+                for (const std::string_view extension : list) extensions.push_back(win32::Utf8ToWide(std::string(extension)));
     return extensions;
 }
 constexpr int kInputField = 1000;
@@ -508,8 +508,8 @@ bool NamesExtension(const std::string& text, std::string_view extension)
 }
 
 // The read-me of the zip and the installer tells of every map file the window opens, by the
-// format's name and extensions as the table of formats has them (KMZ only where this build reads
-// it), and names the window that opens them.
+// format's name and extensions as the table of formats has them (those of its zip archive and
+// those it shares with other files included), and names the window that opens them.
 TEST(ReadMeTest, NamesEveryMapFileTheWindowOpensAndTheMapWindow)
 {
     const std::string readMe = FileBytes(BuildFolder() + L"package\\お読みください.txt");
@@ -519,12 +519,8 @@ TEST(ReadMeTest, NamesEveryMapFileTheWindowOpensAndTheMapWindow)
         if (!row.needsDatum || !row.reader) continue;
         SCOPED_TRACE(row.name);
         EXPECT_NE(readMe.find(row.name), std::string::npos);
-        for (const std::string_view extension : row.extensions)
-            EXPECT_TRUE(NamesExtension(readMe, extension)) << extension;
-        for (const std::string_view extension : row.sharedExtensions)
-            EXPECT_TRUE(NamesExtension(readMe, extension)) << extension;
-        for (const std::string_view extension : row.zippedExtensions)
-            EXPECT_EQ(NamesExtension(readMe, extension), ReadsKmz()) << extension;
+        for (const auto extensions : {row.extensions, row.zippedExtensions, row.sharedExtensions})
+            for (const std::string_view extension : extensions) EXPECT_TRUE(NamesExtension(readMe, extension)) << extension;
     }
 }
 
