@@ -14,7 +14,7 @@ bool CConverterApp::InitInstance()
 {
     // A map file on the command line (or opened by its association) goes to the dialog of map
     // files, the program's only window then.
-    if (const std::string path = InputPathOf(CommandLine());
+    if (const std::string path = InputPathOfCommandLine(*this);
         !path.empty() && !HasExtension(path, MainExtension(PointFormat::mem)) && IsMapFile(path)) {
         CMapConvertDlg dialog(*this, clock, {path});
         SetMainWnd(&dialog);

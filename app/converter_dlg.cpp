@@ -82,7 +82,7 @@ bool CConverterDlg::OnInitDialog()
 
     inputPath.clear();
     outputPath.clear();
-    if (std::string path = InputPathOf(app.CommandLine()); !path.empty()) inputPath = std::move(path);
+    if (std::string path = InputPathOfCommandLine(app); !path.empty()) inputPath = std::move(path);
     if (!inputPath.empty()) DeriveFromInputPath();
 
     inputEdit.SetWindowText(inputPath);

@@ -27,6 +27,11 @@ std::string InputPathOf(const std::string& text)
     return token;
 }
 
+std::string InputPathOfCommandLine(const CWinApp& app)
+{
+    return app.CommandLineIsOneFile() ? app.CommandLine() : InputPathOf(app.CommandLine());
+}
+
 bool HasExtension(std::string_view path, std::string_view extension, CodePage codePage)
 {
     return AsciiUpper(SplitPath(path, codePage).extension) == AsciiUpper(extension);

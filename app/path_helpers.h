@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/path_split.h"
+#include "platform/window/win_app.h"
 
 namespace tavrik {
 
@@ -20,6 +21,10 @@ bool HasExtension(std::string_view path, std::string_view extension, CodePage co
 // paths, which may hold a comma or a quote mark: a text that names an existing file is that
 // file; any other text gives its first token.
 std::string InputPathOf(const std::string& text);
+
+// The input path of the program's command line: the one file given whole after the one-file
+// switch (an association's registered command), else InputPathOf the command line.
+std::string InputPathOfCommandLine(const CWinApp& app);
 
 struct DerivedPaths {
     std::string outputPath; // drive, directory and base name of the input, then the point data file's extension

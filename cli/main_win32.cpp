@@ -29,9 +29,11 @@ int wmain()
     tavrik::cli::CDescriptorOutput err(2, false);
     tavrik::cli::CStderrSink sink(applicationName, err);
     tavrik::cli::CommandContext context{sink, out, err, applicationName};
-    // Double-clicked in Explorer: the usage, kept on the screen until Enter closes the console.
-    if (arguments.empty() && tavrik::win32::RunsInAConsoleOfItsOwn()) {
-        const int status = tavrik::cli::RunCommandLine({"--help"}, context);
+    // Started by Explorer (double-clicked: the usage; a file dropped on it: what the program says
+    // about it): what it printed stays on the screen until Enter closes the console.
+    if (tavrik::win32::RunsInAConsoleOfItsOwn()) {
+        const std::vector<std::string> run = arguments.empty() ? std::vector<std::string>{"--help"} : arguments;
+        const int status = tavrik::cli::RunCommandLine(run, context);
         out << "\nEnter キーを押すと閉じます\n";
         out.Flush();
         tavrik::win32::WaitForEnterKey();

@@ -26,6 +26,7 @@ const char* CauseText(FileCause cause)
     case FileCause::colonInName: return "ファイル名に「:」は使えません";
     case FileCause::reservedCharacter: return "ファイル名に使えない文字があります";
     case FileCause::trailingDotOrSpace: return "ファイル名の末尾に「.」や空白は使えません";
+    case FileCause::noMatchingFile: return "一致するファイルがありません";
     }
     return "予期しないエラーです";
 }

@@ -26,6 +26,8 @@ enum class FileCause {
     colonInName = 16,        // a colon anywhere but after the drive letter: an alternate data stream
     reservedCharacter = 17,  // < > " | ? *
     trailingDotOrSpace = 18, // a name ending in "." or " ", which Windows strips
+    // A name with * or ? on Windows, where no file can have one: a pattern that matched no file.
+    noMatchingFile = 19,
 };
 
 // Raised when reading or writing fails after a successful open. Open failures are not

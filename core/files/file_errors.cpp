@@ -14,6 +14,7 @@ std::string FileErrorMessage(FileCause cause)
     case FileCause::colonInName: return "ファイル名に「:」は使えません (ドライブ名の後にだけ書けます)";
     case FileCause::reservedCharacter: return "ファイル名に < > \" | ? * は使えません";
     case FileCause::trailingDotOrSpace: return "ファイル名の末尾に「.」や空白は使えません";
+    case FileCause::noMatchingFile: return "一致するファイルがありません";
     default: return "書き込みに失敗しました。"; // every other cause, reading included
     }
 }

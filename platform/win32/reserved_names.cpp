@@ -12,8 +12,12 @@ bool StartsWith(std::wstring_view text, std::wstring_view prefix) { return text.
 
 bool IsAsciiLetter(wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z'); }
 
-// CON, PRN, AUX, NUL, COM1-COM9, LPT1-LPT9: Windows opens the device whatever follows the first
-// dot, and whatever spaces end the stem.
+// The digits after COM and LPT that name a port: 1 to 9, and the superscript ¹ ² ³, which
+// Windows takes as the same ports.
+bool IsPortDigit(wchar_t c) { return (c >= L'1' && c <= L'9') || c == L'\u00B9' || c == L'\u00B2' || c == L'\u00B3'; }
+
+// CON, PRN, AUX, NUL, COM1-COM9, LPT1-LPT9 (and COM¹-COM³, LPT¹-LPT³): Windows opens the device
+// whatever follows the first dot, and whatever spaces end the stem.
 bool IsDeviceName(std::wstring_view part)
 {
     std::wstring_view stem = part.substr(0, part.find(L'.'));
@@ -23,8 +27,7 @@ bool IsDeviceName(std::wstring_view part)
     static constexpr std::array<std::wstring_view, 4> kDevices = {L"CON", L"PRN", L"AUX", L"NUL"};
     for (const std::wstring_view device : kDevices)
         if (upper == device) return true;
-    return upper.size() == 4 && (StartsWith(upper, L"COM") || StartsWith(upper, L"LPT")) && upper[3] >= L'1' &&
-           upper[3] <= L'9';
+    return upper.size() == 4 && (StartsWith(upper, L"COM") || StartsWith(upper, L"LPT")) && IsPortDigit(upper[3]);
 }
 
 FileCause PartCause(std::wstring_view part, bool wildcardsAllowed)
@@ -33,6 +36,7 @@ FileCause PartCause(std::wstring_view part, bool wildcardsAllowed)
     if (part.find(L':') != std::wstring_view::npos) return FileCause::colonInName;
     if (part.find_first_of(wildcardsAllowed ? L"<>\"|" : L"<>\"|?*") != std::wstring_view::npos)
         return FileCause::reservedCharacter;
+    if (wildcardsAllowed && part.find_first_of(L"?*") != std::wstring_view::npos) return FileCause::noMatchingFile;
     if (part.back() == L'.' || part.back() == L' ') return FileCause::trailingDotOrSpace;
     if (IsDeviceName(part)) return FileCause::reservedDeviceName;
     return FileCause::none;

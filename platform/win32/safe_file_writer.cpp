@@ -52,15 +52,16 @@ bool NamesPipe(const std::wstring& path)
     return true;
 }
 
-// True when another program has the file open without letting it be removed or renamed: the
-// rename fails then with a sharing violation, or, when the file is the one replaced, with
-// access denied, which a probe that asks only for the right to remove tells from a refusal.
+// True when another program has the file open: the rename fails then with a sharing violation,
+// or, when the file is the one replaced, with access denied, even where the holder lets it be
+// removed. A probe that asks for the right to remove it and shares nothing tells that from a
+// refusal: it opens only while no other handle reads, writes or removes the file.
 bool HeldByAnotherProgram(DWORD renameError, const std::wstring& path)
 {
     if (renameError == ERROR_SHARING_VIOLATION) return true;
     if (renameError != ERROR_ACCESS_DENIED) return false;
-    const HANDLE probe = ::CreateFileW(path.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                       nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    const HANDLE probe = ::CreateFileW(path.c_str(), DELETE, 0, nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT,
+                                       nullptr);
     if (probe != INVALID_HANDLE_VALUE) {
         ::CloseHandle(probe);
         return false;

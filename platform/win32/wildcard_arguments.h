@@ -15,7 +15,7 @@ bool MatchesWildcardPattern(std::wstring_view name, std::wstring_view pattern);
 // the files' long names only: an argument that had no quote marks and has * or ? in its last
 // part becomes the files of its folder whose long names match, sorted, the folder as it was
 // typed before each; folders are left out. A quoted argument, or a pattern that matches no
-// file, stays as it is.
+// file, stays as it is; the file reader then says that no file matches it.
 std::vector<std::wstring> ArgumentsWithPatternsExpanded(std::wstring_view commandLine);
 
 // This program's arguments so expanded, in UTF-8.

@@ -10,7 +10,8 @@ CWinApp::CWinApp(IWindowBackend& backend) : backend(backend) {}
 int CWinApp::Run(const std::vector<std::string>& arguments)
 {
     appName = ApplicationNameFromPath(arguments.empty() ? std::string() : arguments.front());
-    commandLine = JoinArguments(arguments);
+    oneFile = arguments.size() >= 2 && arguments[1] == kOneFileSwitch;
+    commandLine = JoinArguments(arguments, oneFile ? 2 : 1);
     InitInstance();
     return ExitInstance();
 }
@@ -20,11 +21,11 @@ void CWinApp::ShowMessage(const std::string& text, const std::string& caption, M
     backend.ShowMessageBox(mainWindow ? mainWindow->GetWindow() : nullptr, text, caption, icon);
 }
 
-std::string JoinArguments(const std::vector<std::string>& arguments)
+std::string JoinArguments(const std::vector<std::string>& arguments, std::size_t first)
 {
     std::string joined;
-    for (std::size_t i = 1; i < arguments.size(); ++i) {
-        if (i > 1) joined += ' ';
+    for (std::size_t i = first; i < arguments.size(); ++i) {
+        if (i > first) joined += ' ';
         joined += arguments[i];
     }
     return joined;

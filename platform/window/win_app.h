@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/message_sink.h"
@@ -9,6 +10,11 @@ namespace tavrik {
 
 class CDialog;
 class IWindowBackend;
+
+// The switch before the one file a command line names whole: the registered command of a file
+// type ("tavrik.exe --file "%1"") passes the file so, since a path may hold the delimiters of a
+// typed command line (a comma).
+inline constexpr std::string_view kOneFileSwitch = "--file";
 
 // The application object: Run takes the program's arguments, runs InitInstance and ends the
 // program with ExitInstance's code once InitInstance returns false (a dialog-based program
@@ -30,8 +36,11 @@ public:
     virtual int ExitInstance() { return 0; }
 
     IWindowBackend& Backend() const { return backend; }
-    // What follows the program's name: the arguments joined by single spaces.
+    // What follows the program's name: the arguments joined by single spaces; after
+    // kOneFileSwitch, those after it.
     const std::string& CommandLine() const { return commandLine; }
+    // True when the command line is one file given whole, after kOneFileSwitch.
+    bool CommandLineIsOneFile() const { return oneFile; }
     // The executable's file name without folder and extension.
     const std::string& AppName() const { return appName; }
 
@@ -44,13 +53,14 @@ public:
 private:
     IWindowBackend& backend;
     std::string commandLine;
+    bool oneFile = false;
     std::string appName;
     CDialog* mainWindow = nullptr;
 };
 
-// The arguments after the program's path, joined by single spaces: an unquoted path with
-// spaces that the shell split arrives whole.
-std::string JoinArguments(const std::vector<std::string>& arguments);
+// The arguments from `first` on (those after the program's path), joined by single spaces: an
+// unquoted path with spaces that the shell split arrives whole.
+std::string JoinArguments(const std::vector<std::string>& arguments, std::size_t first = 1);
 
 // argv as texts.
 std::vector<std::string> ArgumentList(int argc, const char* const* argv);

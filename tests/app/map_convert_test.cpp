@@ -505,6 +505,31 @@ TEST_F(MapConvertTest, AMapFileOnTheCommandLineOpensTheMapDialogAlone)
     EXPECT_EQ(ui.dialogsShown, std::vector{IDD_MAP_DIALOG});
 }
 
+// The registered command of map files passes the file after the one-file switch: a comma in
+// its name does not cut it short, whether or not the file is still there.
+TEST_F(MapConvertTest, AMapFileAfterTheOneFileSwitchOpensTheMapDialogWithItsWholePath)
+{
+    const std::string gpx = WriteText("walk,1.gpx", GpxText({{"B", 35.1, 139.1}}));
+    std::vector<std::string> inputs;
+    ui.OnModal(IDD_MAP_DIALOG, [&](CFakeWindow& w) {
+        inputs = Inputs(w);
+        w.PressEscape();
+    });
+    app.Run({"/usr/bin/tavrik", "--file", gpx});
+    EXPECT_THAT(inputs, ElementsAre(gpx));
+    EXPECT_TRUE(ui.messageBoxes.empty());
+
+    // A file gone by then is named whole in the map dialog's message.
+    const std::string gone = dir.File("gone,2.kml");
+    CFakeWindowBackend fresh;
+    CConverterApp program(fresh, clock);
+    fresh.OnModal(IDD_MAP_DIALOG, [&](CFakeWindow& w) { w.PressEscape(); });
+    program.Run({"/usr/bin/tavrik", "--file", gone});
+    EXPECT_EQ(fresh.dialogsShown, std::vector{IDD_MAP_DIALOG});
+    ASSERT_EQ(fresh.messageBoxes.size(), 1u);
+    EXPECT_THAT(fresh.messageBoxes[0].text, StartsWith(gone + "\n    "));
+}
+
 // The archives of tests/support/make_zip_shapes.py: a map site's export and an encrypted one.
 TEST_F(MapConvertTest, AKmzOnTheCommandLineListsThePointsOfItsDocumentAndAnEncryptedOneIsRefused)
 {

@@ -113,6 +113,41 @@ TEST_F(StartUpTest, TakesACommandLineThatNamesAnExistingFileWhole)
     }
 }
 
+// After the one-file switch, as a file type's registered command passes the file, the rest is
+// one path whatever it holds and whether or not the file is there; the switch is no path.
+TEST_F(StartUpTest, TakesTheFileAfterTheOneFileSwitchWhole)
+{
+    const std::string base = dir.Path() + "/";
+    const std::string existing = WriteMem("one,two.mem", MakeNumberedPoints(1));
+    const struct {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::string input;
+        std::string output;
+    } cases[] = {
+        {"an existing file with a comma", {"--file", existing}, existing, base + "one,two.PNT"},
+        {"no such file, a comma in it", {"--file", base + "none,x.mem"}, base + "none,x.mem", base + "none,x.PNT"},
+        {"quote marks and tabs in the path", {"--file", "/a\"b\tc.mem"}, "/a\"b\tc.mem", "/a\"b\tc.PNT"},
+        {"spaces, split by the shell", {"--file", "/My", "Data,1/r.mem"}, "/My Data,1/r.mem", "/My Data,1/r.PNT"},
+        {"the switch alone", {"--file"}, "", ""},
+        {"the switch typed after a path", {"/data/a.mem,", "--file"}, "/data/a.mem", "/data/a.PNT"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CFakeWindowBackend fresh;
+        CConverterApp program(fresh, clock);
+        fresh.OnModal(IDD_CONVERTER_DIALOG, [&](CFakeWindow& w) {
+            EXPECT_EQ(w.Text(IDC_INPUT_PATH), c.input);
+            EXPECT_EQ(w.Text(IDC_OUTPUT_PATH), c.output);
+            w.PressEscape();
+        });
+        std::vector<std::string> argv{"/usr/bin/tavrik"};
+        argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+        EXPECT_EQ(program.Run(argv), 0);
+        EXPECT_EQ(fresh.dialogsShown, std::vector<int>{IDD_CONVERTER_DIALOG});
+    }
+}
+
 TEST_F(StartUpTest, SetsUpTitleIconsSystemMenuVoiceListAndIconSpin)
 {
     std::vector<std::string> voiceTexts;

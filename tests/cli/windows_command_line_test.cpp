@@ -39,7 +39,8 @@ TEST(JapanesePathTest, ConvertsAFileInAFolderWithAJapaneseNameBesideIt)
 }
 
 // Windows' shells pass * and ? on to the program; the program expands them as a POSIX shell
-// would have, and a pattern that matches nothing stays as it was typed.
+// would have, and a pattern that matches nothing stays as it was typed and is said to match
+// nothing, in every command.
 TEST(WildcardTest, ConvertsEveryFileAPatternMatches)
 {
     testing::CTempDir dir;
@@ -50,9 +51,17 @@ TEST(WildcardTest, ConvertsEveryFileAPatternMatches)
 
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(dir.List(), (std::vector<std::string>{"a.PNT", "a.mem", "b.PNT", "b.mem"}));
-    const testing::CliResult none = testing::RunCliCommandLine("convert x*.mem", dir.Path());
-    EXPECT_EQ(none.exitCode, 1);
-    EXPECT_NE(none.err.find("tavrik-cli: x*.mem"), std::string::npos) << none.err;
+    for (const char* line : {"convert x*.mem", "convert --datum wgs84 x?.gpx", "list x*.mem", "list --json x*.mem",
+                             "inspect x*.PNT", "convert sub*\\a.mem"}) {
+        SCOPED_TRACE(line);
+        const testing::CliResult none = testing::RunCliCommandLine(line, dir.Path());
+        EXPECT_EQ(none.exitCode, 1);
+        const std::string pattern = std::string(line).substr(std::string(line).rfind(' ') + 1);
+        EXPECT_NE(none.err.find("tavrik-cli: " + pattern + ": 一致するファイルがありません\n"), std::string::npos)
+            << none.err;
+        EXPECT_EQ(none.err.find("書き込み"), std::string::npos) << none.err;
+    }
+    EXPECT_EQ(dir.List(), (std::vector<std::string>{"a.PNT", "a.mem", "b.PNT", "b.mem"}));
 }
 
 // The names in a folder in UTF-8, sorted.
@@ -85,7 +94,7 @@ TEST(WildcardTest, MatchesLongNamesOfFilesOnlyAndLeavesAQuotedPatternAlone)
         SCOPED_TRACE(line);
         const testing::CliResult quoted = testing::RunCliCommandLine(line, dir.Path());
         EXPECT_EQ(quoted.exitCode, 1);
-        EXPECT_NE(quoted.err.find("tavrik-cli: *.mem"), std::string::npos) << quoted.err;
+        EXPECT_NE(quoted.err.find("tavrik-cli: *.mem: 一致するファイルがありません"), std::string::npos) << quoted.err;
     }
     // Letters in any case, and ? for one character, a Japanese one included.
     for (const char* line : {"list ROUTE.M?M", "list ?路.MEM"}) {
@@ -151,6 +160,10 @@ TEST(ReservedNameTest, RefusesEachNameWindowsReservesNamingTheRule)
         {{"list", "--csv", "--datum", "wgs84", "-o", "nul", "in.mem"}, device},
         {{"convert", "-o", "Com9.x.PNT", "in.mem"}, device},
         {{"convert", "-o", "aux .PNT", "in.mem"}, device},
+        {{"convert", "-o", "COM\u00B9.PNT", "in.mem"}, device},
+        {{"convert", "-o", "com\u00B3 .x.PNT", "in.mem"}, device},
+        {{"convert", "-o", "LPT\u00B2.PNT", "in.mem"}, device},
+        {{"list", "lpt\u00B9.mem"}, device},
         {{"list", "lpt1.mem"}, device},
         {{"inspect", "CON.PNT"}, device},
         {{"list", "in.mem:x.mem"}, colon},
@@ -162,7 +175,8 @@ TEST(ReservedNameTest, RefusesEachNameWindowsReservesNamingTheRule)
         EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
         EXPECT_EQ(dir.List(), std::vector<std::string>{"in.mem"});
     }
-    for (const std::string name : {"CONSOLE.PNT", "COM0.PNT", "LPT10.PNT", "nul_.PNT", "a.b.PNT"}) {
+    for (const std::string name :
+         {"CONSOLE.PNT", "COM0.PNT", "LPT10.PNT", "nul_.PNT", "a.b.PNT", "COM\u2074.PNT", "LPT\u00B9\u00B9.PNT"}) {
         SCOPED_TRACE(name);
         const testing::CliResult result = testing::RunCli({"convert", "-o", name, "in.mem"}, dir.Path());
         EXPECT_EQ(result.exitCode, 0) << result.err;

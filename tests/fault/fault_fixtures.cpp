@@ -11,7 +11,6 @@
 #include <unistd.h>
 
 #include "core/formats/mem/mem_point_file.h"
-#include "core/formats/pnt/point_data_file.h"
 #include "tests/support/mem_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -90,21 +89,6 @@ std::vector<std::pair<std::string, long long>> ListTree(const std::string& folde
     }
     std::sort(entries.begin(), entries.end());
     return entries;
-}
-
-bool SameConversion(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b)
-{
-    if (a.size() != kPntFileSize || b.size() != kPntFileSize) return false;
-    for (std::size_t k = 0; k < kPntFileSize; ++k) {
-        if (k >= kPntHeaderSize) {
-            const std::size_t inRecord = (k - kPntHeaderSize) % kPntRecordSize;
-            const bool stamped = (inRecord >= kPntTimeOffset && inRecord < kPntTimeOffset + 6)
-                                 || (inRecord >= kPntChecksumOffset && inRecord < kPntChecksumOffset + 4);
-            if (stamped) continue;
-        }
-        if (a[k] != b[k]) return false;
-    }
-    return true;
 }
 
 std::string UnrecognisedText(const std::string& path) { return path + "\n    は認識できないファイルです"; }

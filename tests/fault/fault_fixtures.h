@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/same_conversion.h"
+
 namespace tavrik::testing {
 
 // A small tmpfs mounted at a folder, in a mount namespace of this test process's own (so that
@@ -34,10 +36,6 @@ std::vector<std::string> LeftoverTemporaries(const std::string& folder);
 // Every path under `folder` with its size (-1 for a folder, -2 for anything else), to see
 // that nothing was written.
 std::vector<std::pair<std::string, long long>> ListTree(const std::string& folder);
-
-// True when two point data files are the same conversion: equal but for each record's time,
-// date and checksum, which the moment of the conversion sets.
-bool SameConversion(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b);
 
 // An input that tavrik-cli convert and the window's Convert must refuse.
 struct BadInput {

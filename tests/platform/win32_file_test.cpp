@@ -44,7 +44,9 @@ TEST(Win32FileTest, OpenForReadingReportsEachCauseWindowsGives)
     } cases[] = {
         {dir.File("none.mem"), FileCause::fileNotFound},
         {dir.File("missing\\none.mem"), FileCause::badPath},
-        {dir.File("bad?name.mem"), FileCause::badPath},
+        {dir.File("bad<name.mem"), FileCause::reservedCharacter},
+        {dir.File("pattern?.mem"), FileCause::noMatchingFile},
+        {dir.File("*.mem"), FileCause::noMatchingFile},
         {dir.File("held.mem"), FileCause::sharingViolation},
         {"", FileCause::badPath},
     };
@@ -126,32 +128,39 @@ TEST(Win32FileTest, TheRenameWaitsForAReaderThatLetsGoWithinHalfASecond)
     EXPECT_EQ(dir.List(), std::vector<std::string>{"out.PNT"});
 }
 
+// Whether the holder lets the file be removed or not, the file it has open cannot be replaced:
+// both are waited for, then told apart from a refusal.
 TEST(Win32FileTest, ARenameBlockedLongerThanASecondIsASharingViolationAndKeepsTheOldFile)
 {
-    testing::CTempDir dir;
-    const std::string path = dir.File("out.PNT");
-    const Bytes old(100, 0xEE);
-    testing::WriteFileBytes(path, old);
-    CSafeFileWriter writer;
-    ASSERT_EQ(writer.Open(path), FileCause::none);
-    const Bytes content(64048, 0x5A);
-    writer.Write(content.data(), content.size());
-    const HANDLE scanner = OpenAsAScannerWould(path);
-    ASSERT_NE(scanner, INVALID_HANDLE_VALUE);
-    const DWORD start = ::GetTickCount();
-    try {
-        writer.Commit();
-        ADD_FAILURE() << "replaced while another program held the file";
-    } catch (const CFileException& error) {
-        EXPECT_EQ(error.cause, FileCause::sharingViolation);
-        EXPECT_EQ(error.Describe(), "ファイル " + path + " の読み書きに失敗しました（ほかのプログラムが使用中です）");
+    for (const DWORD sharing : {DWORD{FILE_SHARE_READ | FILE_SHARE_WRITE},
+                                DWORD{FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE}}) {
+        SCOPED_TRACE(sharing);
+        testing::CTempDir dir;
+        const std::string path = dir.File("out.PNT");
+        const Bytes old(100, 0xEE);
+        testing::WriteFileBytes(path, old);
+        CSafeFileWriter writer;
+        ASSERT_EQ(writer.Open(path), FileCause::none);
+        const Bytes content(64048, 0x5A);
+        writer.Write(content.data(), content.size());
+        const HANDLE reader = ::CreateFileW(Utf8ToWide(path).c_str(), GENERIC_READ, sharing, nullptr, OPEN_EXISTING,
+                                            FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+        const DWORD start = ::GetTickCount();
+        try {
+            writer.Commit();
+            ADD_FAILURE() << "replaced while another program held the file";
+        } catch (const CFileException& error) {
+            EXPECT_EQ(error.cause, FileCause::sharingViolation);
+            EXPECT_EQ(error.Describe(), "ファイル " + path + " の読み書きに失敗しました（ほかのプログラムが使用中です）");
+        }
+        const DWORD waited = ::GetTickCount() - start;
+        ::CloseHandle(reader);
+        EXPECT_GE(waited, 900u);
+        EXPECT_LT(waited, 3000u);
+        EXPECT_EQ(testing::ReadFileBytes(path), old);
+        EXPECT_EQ(dir.List(), std::vector<std::string>{"out.PNT"});
     }
-    const DWORD waited = ::GetTickCount() - start;
-    ::CloseHandle(scanner);
-    EXPECT_GE(waited, 900u);
-    EXPECT_LT(waited, 3000u);
-    EXPECT_EQ(testing::ReadFileBytes(path), old);
-    EXPECT_EQ(dir.List(), std::vector<std::string>{"out.PNT"});
 }
 
 TEST(Win32FileTest, AFolderOpensButIsNotARegularFile)
@@ -296,7 +305,10 @@ TEST(Win32FileTest, TheSweepRemovesOnlyWhatAKilledWriterOfOursLeft)
     const std::string target = dir.File("out.PNT");
     testing::WriteFileBytes(target, Bytes(100, 0xEE));
     const auto slot = [&](int k) { return win32::WideToUtf8(win32::TemporaryName(L"out.PNT", k)); };
-    testing::WriteFileBytes(dir.File(slot(0)), Bytes(64048, 1)); // left by a killed writer
+    // Left by killed writers: one complete, killed just before its rename; one empty, killed
+    // just after making it, before it was marked for removal.
+    testing::WriteFileBytes(dir.File(slot(0)), Bytes(64048, 1));
+    testing::WriteFileBytes(dir.File(slot(5)), Bytes());
     std::vector<std::string> kept = {".out.PNT.Draft1.tmp", ".out.PNT.backup.tmp",
                                      ".out.PNT.tavrik-ABCDEFabcdef.tmp", slot(1), slot(2), slot(4)};
     for (const std::string& name : kept)

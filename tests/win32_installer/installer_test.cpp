@@ -1,13 +1,17 @@
 // The Windows Installer package under Wine's msiexec, for the current user: what an install puts
 // in place (files, Start menu shortcut, .mem association, uninstall entry), what an uninstall
-// takes away, a newer version replacing the older, and a .mem file opened through the association.
+// takes away, a newer version replacing the older, and files opened through the associations;
+// and the read-me of the package.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 #include <msi.h>
+#include <msiquery.h>
 #include <shlobj.h>
 
+#include <cctype>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -16,6 +20,8 @@
 
 #include "core/formats/format_table.h"
 #include "platform/win32/wide_text.h"
+#include "res/resource_ids.h"
+#include "res/resources.h"
 #include "tests/support/mem_fixture.h"
 #include "tests/win32_window/window_program.h"
 
@@ -44,6 +50,8 @@ constexpr int kInputField = 1000;
 std::wstring BuildFolder() { return fs::path(ProgramFolder()).parent_path().parent_path().wstring() + L"\\"; }
 std::wstring PackageMsi() { return BuildFolder() + L"msi\\" TAVRIK_MSI_NAME; }
 std::wstring NewerMsi() { return BuildFolder() + L"msi-test\\" TAVRIK_NEWER_MSI_NAME; }
+// The package of the same version, built again: a ProductCode of its own.
+std::wstring RebuiltMsi() { return BuildFolder() + L"msi-test\\" TAVRIK_REBUILT_MSI_NAME; }
 
 std::wstring KnownFolder(REFKNOWNFOLDERID id)
 {
@@ -125,26 +133,85 @@ std::string FileBytes(const std::wstring& path)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// The file a shortcut points to.
-std::wstring ShortcutTarget(const std::wstring& shortcut)
+// The file a shortcut points to and the folder it starts the program in.
+struct ShortcutPaths {
+    std::wstring target;
+    std::wstring workingDirectory;
+};
+ShortcutPaths ReadShortcut(const std::wstring& shortcut)
 {
     IShellLinkW* link = nullptr;
-    std::wstring target;
+    ShortcutPaths paths;
     if (FAILED(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
                                   reinterpret_cast<void**>(&link))))
-        return target;
+        return paths;
     IPersistFile* file = nullptr;
     if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
         wchar_t path[MAX_PATH] = {};
-        if (SUCCEEDED(file->Load(shortcut.c_str(), STGM_READ)) && SUCCEEDED(link->GetPath(path, MAX_PATH, nullptr, 0)))
-            target = path;
+        wchar_t folder[MAX_PATH] = {};
+        if (SUCCEEDED(file->Load(shortcut.c_str(), STGM_READ)) &&
+            SUCCEEDED(link->GetPath(path, MAX_PATH, nullptr, 0)) && SUCCEEDED(link->GetWorkingDirectory(folder, MAX_PATH)))
+            paths = {path, folder};
         file->Release();
     }
     link->Release();
-    return target;
+    return paths;
+}
+
+// The first field of each record a query of the package's database gives, as text.
+std::vector<std::wstring> PackageQuery(const std::wstring& package, const wchar_t* query)
+{
+    std::vector<std::wstring> fields;
+    MSIHANDLE database = 0;
+    if (::MsiOpenDatabaseW(package.c_str(), MSIDBOPEN_READONLY, &database) != ERROR_SUCCESS) return fields;
+    MSIHANDLE view = 0;
+    if (::MsiDatabaseOpenViewW(database, query, &view) == ERROR_SUCCESS && ::MsiViewExecute(view, 0) == ERROR_SUCCESS) {
+        for (MSIHANDLE record = 0; ::MsiViewFetch(view, &record) == ERROR_SUCCESS; ::MsiCloseHandle(record)) {
+            wchar_t text[1024] = {};
+            DWORD size = static_cast<DWORD>(std::size(text));
+            ::MsiRecordGetStringW(record, 1, text, &size);
+            fields.emplace_back(text);
+        }
+    }
+    ::MsiCloseHandle(view);
+    ::MsiCloseHandle(database);
+    return fields;
+}
+
+// The visible message box (of any process: the installer's) whose message holds `text`, null
+// when none shows in time.
+HWND WaitForMessageBoxHolding(const std::wstring& text)
+{
+    struct Search {
+        const std::wstring* text;
+        HWND found;
+    } search{&text, nullptr};
+    WaitFor([&] {
+        ::EnumWindows(
+            [](HWND window, LPARAM parameter) -> BOOL {
+                auto* s = reinterpret_cast<Search*>(parameter);
+                wchar_t className[16] = {};
+                ::GetClassNameW(window, className, static_cast<int>(std::size(className)));
+                if (!::IsWindowVisible(window) || std::wstring(className) != L"#32770" ||
+                    MessageBoxText(window).find(*s->text) == std::wstring::npos)
+                    return TRUE;
+                s->found = window;
+                return FALSE;
+            },
+            reinterpret_cast<LPARAM>(&search));
+        return search.found != nullptr;
+    });
+    return search.found;
 }
 
 bool SamePath(const std::wstring& a, const std::wstring& b) { return ::lstrcmpiW(a.c_str(), b.c_str()) == 0; }
+// The same folder, written with a separator at its end or without.
+bool SameFolder(std::wstring a, std::wstring b)
+{
+    for (std::wstring* path : {&a, &b})
+        while (path->size() > 3 && path->back() == L'\\') path->pop_back();
+    return SamePath(a, b);
+}
 
 class InstallerTest : public ::testing::Test {
 protected:
@@ -178,15 +245,20 @@ protected:
         }
         const std::wstring program = folder + L"\\tavrik.exe";
         ASSERT_TRUE(fs::exists(ShortcutPath()));
-        EXPECT_TRUE(SamePath(ShortcutTarget(ShortcutPath()), program)) << win32::WideToUtf8(ShortcutTarget(ShortcutPath()));
+        const ShortcutPaths shortcut = ReadShortcut(ShortcutPath());
+        EXPECT_TRUE(SamePath(shortcut.target, program)) << win32::WideToUtf8(shortcut.target);
+        // The program starts in the user's Documents, where its file dialogs then open.
+        EXPECT_TRUE(SameFolder(shortcut.workingDirectory, KnownFolder(FOLDERID_Documents)))
+            << win32::WideToUtf8(shortcut.workingDirectory);
 
         const std::wstring progId = kClasses + L"Tavrik.MemFile";
-        EXPECT_EQ(RegistryText(HKEY_CURRENT_USER, progId + L"\\shell\\open\\command"), L"\"" + program + L"\" \"%1\"");
+        EXPECT_EQ(RegistryText(HKEY_CURRENT_USER, progId + L"\\shell\\open\\command"),
+                  L"\"" + program + L"\" --file \"%1\"");
         EXPECT_EQ(RegistryText(HKEY_CURRENT_USER, progId + L"\\DefaultIcon"), L"\"" + program + L"\",0");
         EXPECT_TRUE(ValueExists(HKEY_CURRENT_USER, kClasses + L".mem\\OpenWithProgids", L"Tavrik.MemFile"));
         // Map files: "Open with" only, never their default program.
         EXPECT_EQ(RegistryText(HKEY_CURRENT_USER, kClasses + L"Tavrik.MapFile\\shell\\open\\command"),
-                  L"\"" + program + L"\" \"%1\"");
+                  L"\"" + program + L"\" --file \"%1\"");
         for (const std::wstring& extension : MapExtensions()) {
             SCOPED_TRACE(win32::WideToUtf8(extension));
             EXPECT_TRUE(ValueExists(HKEY_CURRENT_USER, kClasses + extension + L"\\OpenWithProgids", L"Tavrik.MapFile"));
@@ -231,46 +303,111 @@ TEST_F(InstallerTest, InstallPutsTheFilesShortcutAssociationAndUninstallEntryInP
     EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, kClasses + L".mem"));
 }
 
-TEST_F(InstallerTest, NewerVersionReplacesTheOlderAndUninstallsAlone)
+// A newer version, or the same version built again (another ProductCode), takes the place of
+// the installed one: one entry in "Apps", and its uninstall leaves nothing.
+TEST_F(InstallerTest, ANewerVersionOrTheSameBuiltAgainReplacesTheInstalledOneAndUninstallsAlone)
 {
-    ASSERT_EQ(Msiexec(L"/i", PackageMsi()), 0);
-    const std::vector<std::wstring> older = InstalledProducts();
-    ASSERT_EQ(older.size(), 1u);
+    const struct {
+        const char* name;
+        std::wstring package;
+        std::string version;
+    } cases[] = {
+        {"newer", NewerMsi(), TAVRIK_NEWER_MSI_VERSION},
+        {"the same version built again", RebuiltMsi(), TAVRIK_MSI_VERSION},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(Msiexec(L"/i", PackageMsi()), 0);
+        const std::vector<std::wstring> older = InstalledProducts();
+        ASSERT_EQ(older.size(), 1u);
+        ASSERT_EQ(Msiexec(L"/i", c.package), 0);
+        ExpectInstalled(c.version);
+        EXPECT_NE(InstalledProducts().front(), older.front());
+        EXPECT_FALSE(UninstallEntry(older.front(), L"DisplayName").has_value());
+
+        ASSERT_EQ(Msiexec(L"/x", c.package), 0);
+        ExpectNothingLeft();
+    }
+}
+
+// An older version over a newer one is refused with a message in Japanese, which the installer
+// shows with its basic interface (/qb), and the newer stays.
+TEST_F(InstallerTest, AnOlderVersionIsRefusedWithAJapaneseMessageAndTheNewerStays)
+{
+    const std::wstring message = L"より新しいバージョンの Tavrik がインストールされています。古いバージョンに戻すときは、"
+                                 L"先に「設定」→「アプリ」で Tavrik をアンインストールしてください。";
+    EXPECT_EQ(PackageQuery(PackageMsi(), L"SELECT `Description` FROM `LaunchCondition`"), std::vector{message});
     ASSERT_EQ(Msiexec(L"/i", NewerMsi()), 0);
+
+    std::wstring commandLine = L"msiexec.exe /i \"" + PackageMsi() + L"\" /qb";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION installer{};
+    ASSERT_TRUE(::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                                 &installer));
+    ::CloseHandle(installer.hThread);
+    const HWND box = WaitForMessageBoxHolding(message);
+    DWORD code = 0;
+    if (box != nullptr) {
+        const fs::path screenshots = fs::path(BuildFolder()) / L"window-screenshots";
+        fs::create_directories(screenshots);
+        EXPECT_TRUE(SaveScreenshot(box, (screenshots / L"installer-refuses-a-downgrade.png").wstring()));
+        ::PostMessageW(box, WM_COMMAND, IDOK, 0);
+        EXPECT_EQ(::WaitForSingleObject(installer.hProcess, 60000), WAIT_OBJECT_0);
+        ::GetExitCodeProcess(installer.hProcess, &code);
+    } else {
+        ADD_FAILURE() << "no message box with the message";
+    }
+    ::TerminateProcess(installer.hProcess, 1); // when it did not end
+    ::CloseHandle(installer.hProcess);
+    EXPECT_EQ(code, static_cast<DWORD>(ERROR_INSTALL_FAILURE));
     ExpectInstalled(TAVRIK_NEWER_MSI_VERSION);
-    EXPECT_NE(InstalledProducts().front(), older.front());
-    EXPECT_FALSE(UninstallEntry(older.front(), L"DisplayName").has_value());
 
     ASSERT_EQ(Msiexec(L"/x", NewerMsi()), 0);
     ExpectNothingLeft();
 }
 
+// Another program that has .mem, in the user's classes or the machine's (the 64-bit view, where
+// a 64-bit program registers), keeps it.
 TEST_F(InstallerTest, AnotherProgramKeepsTheMemFilesAndTavrikIsOfferedBesideIt)
 {
     const std::wstring mem = kClasses + L".mem";
-    ASSERT_EQ(::RegSetKeyValueW(HKEY_CURRENT_USER, mem.c_str(), nullptr, REG_SZ, L"Other.MemFile", sizeof(L"Other.MemFile")),
-              ERROR_SUCCESS);
-    ASSERT_EQ(Msiexec(L"/i", PackageMsi()), 0);
-    ExpectInstalled(TAVRIK_MSI_VERSION);
-    EXPECT_EQ(RegistryText(HKEY_CURRENT_USER, mem), L"Other.MemFile");
+    const struct {
+        const char* name;
+        HKEY root;
+    } cases[] = {{"the user's classes", HKEY_CURRENT_USER}, {"the machine's classes", HKEY_LOCAL_MACHINE}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HKEY key = nullptr;
+        ASSERT_EQ(::RegCreateKeyExW(c.root, mem.c_str(), 0, nullptr, 0, KEY_SET_VALUE | KEY_WOW64_64KEY, nullptr, &key,
+                                    nullptr),
+                  ERROR_SUCCESS);
+        ::RegSetValueExW(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(L"Other.MemFile"),
+                         sizeof(L"Other.MemFile"));
+        ::RegCloseKey(key);
+        ASSERT_EQ(Msiexec(L"/i", PackageMsi()), 0);
+        ExpectInstalled(TAVRIK_MSI_VERSION);
+        EXPECT_NE(RegistryText(HKEY_CURRENT_USER, mem), L"Tavrik.MemFile");
 
-    ASSERT_EQ(Msiexec(L"/x", PackageMsi()), 0);
-    ExpectNothingLeft();
-    EXPECT_EQ(RegistryText(HKEY_CURRENT_USER, mem), L"Other.MemFile");
-    ::RegDeleteTreeW(HKEY_CURRENT_USER, mem.c_str());
+        ASSERT_EQ(Msiexec(L"/x", PackageMsi()), 0);
+        ExpectNothingLeft();
+        EXPECT_NE(RegistryText(HKEY_CURRENT_USER, mem), L"Tavrik.MemFile");
+        ::RegDeleteKeyExW(c.root, mem.c_str(), KEY_WOW64_64KEY, 0);
+    }
 }
 
-// The visible top-level window captioned "tavrik" of a process running `program`.
-HWND WindowOfProgram(const std::wstring& program)
+// The visible top-level window with this caption of a process running `program`.
+HWND WindowOfProgram(const std::wstring& program, const std::wstring& caption)
 {
     struct Search {
         const std::wstring* program;
+        const std::wstring* caption;
         HWND found;
-    } search{&program, nullptr};
+    } search{&program, &caption, nullptr};
     ::EnumWindows(
         [](HWND window, LPARAM parameter) -> BOOL {
             auto* s = reinterpret_cast<Search*>(parameter);
-            if (!::IsWindowVisible(window) || WindowTextOf(window) != L"tavrik") return TRUE;
+            if (!::IsWindowVisible(window) || WindowTextOf(window) != *s->caption) return TRUE;
             DWORD id = 0;
             ::GetWindowThreadProcessId(window, &id);
             HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id);
@@ -287,53 +424,104 @@ HWND WindowOfProgram(const std::wstring& program)
     return search.found;
 }
 
-TEST_F(InstallerTest, MemFileOpenedThroughTheAssociationShowsTheInstalledWindowWithItsPath)
+// A .mem file opened through its association, and a GPX through "Open with", both with commas in
+// their paths: the installed program's window shows each path whole. The open command of the
+// ProgID the user's classes give, with the file in place of %1, is run as the shell runs it:
+// Wine 8's shell (start.exe, ShellExecute) reads only the machine's classes, so it cannot be
+// asked to follow a per-user association itself.
+TEST_F(InstallerTest, FilesOpenedThroughTheAssociationsShowTheInstalledWindowsWithTheirWholePaths)
 {
     ASSERT_EQ(Msiexec(L"/i", PackageMsi()), 0);
-    const fs::path folder = fs::temp_directory_path() / L"tavrik-installer-データ";
+    const fs::path folder = fs::temp_directory_path() / L"tavrik-installer-データ,1";
     fs::create_directories(folder);
-    const std::wstring input = (folder / L"ルート 1.mem").make_preferred().wstring();
+    const std::wstring mem = (folder / L"ルート 1,2.mem").make_preferred().wstring();
+    const std::wstring gpx = (folder / L"散歩,3.gpx").make_preferred().wstring();
     {
         const std::vector<std::uint8_t> bytes = MakeMemImage(MakeNumberedPoints(3));
-        std::ofstream(fs::path(input), std::ios::binary)
+        std::ofstream(fs::path(mem), std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(fs::path(gpx), std::ios::binary)
+            << "<?xml version=\"1.0\"?>\n"
+               "<gpx version=\"1.1\" creator=\"test\" xmlns=\"http://www.topografix.com/GPX/1/1\">"
+               "<wpt lat=\"35.1\" lon=\"139.1\"><name>B</name></wpt></gpx>\n";
     }
-    // The open command the user's classes give a .mem file, with the file in place of %1, run
-    // as the shell runs it. Wine 8's shell (start.exe, ShellExecute) reads only the machine's
-    // classes, so it cannot be asked to follow a per-user association itself.
-    const std::optional<std::wstring> progId = RegistryText(HKEY_CURRENT_USER, kClasses + L".mem");
-    ASSERT_TRUE(progId.has_value());
-    std::optional<std::wstring> command = RegistryText(HKEY_CURRENT_USER, kClasses + *progId + L"\\shell\\open\\command");
-    ASSERT_TRUE(command.has_value());
-    const std::size_t placeholder = command->find(L"%1");
-    ASSERT_NE(placeholder, std::wstring::npos);
-    command->replace(placeholder, 2, input);
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION started{};
-    ASSERT_TRUE(::CreateProcessW(nullptr, command->data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started));
-    ::CloseHandle(started.hThread);
-    ::CloseHandle(started.hProcess);
     const std::wstring program = InstallFolder() + L"\\tavrik.exe";
-    HWND window = nullptr;
-    EXPECT_TRUE(WaitFor([&] { return (window = WindowOfProgram(program)) != nullptr; })) << "no window of the installed tavrik.exe";
-    if (window != nullptr) {
-        EXPECT_EQ(ControlText(window, kInputField), input);
-        const fs::path screenshots = fs::path(BuildFolder()) / L"window-screenshots";
-        fs::create_directories(screenshots);
-        EXPECT_TRUE(SaveScreenshot(window, (screenshots / L"opened-through-the-mem-association.png").wstring()));
-        DWORD id = 0;
-        ::GetWindowThreadProcessId(window, &id);
-        HANDLE process = ::OpenProcess(SYNCHRONIZE, FALSE, id);
-        ::PostMessageW(window, WM_CLOSE, 0, 0);
-        if (process != nullptr) {
-            EXPECT_EQ(::WaitForSingleObject(process, 20000), WAIT_OBJECT_0);
-            ::CloseHandle(process);
+    const struct {
+        const char* name;
+        std::wstring file;
+        std::optional<std::wstring> progId;
+        std::wstring caption;
+        std::function<std::wstring(HWND)> shownPath;
+        const wchar_t* screenshot;
+    } cases[] = {
+        {"a .mem file, opened by default", mem, RegistryText(HKEY_CURRENT_USER, kClasses + L".mem"), L"tavrik",
+         [](HWND window) { return ControlText(window, kInputField); }, L"opened-through-the-mem-association.png"},
+        {"a GPX, opened with Tavrik", gpx, L"Tavrik.MapFile", L"地図ファイルから変換",
+         [](HWND window) { return ListBoxText(::GetDlgItem(window, IDC_MAP_INPUT_LIST), 0); },
+         L"opened-through-the-map-file-association.png"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.progId.has_value());
+        std::optional<std::wstring> command =
+            RegistryText(HKEY_CURRENT_USER, kClasses + *c.progId + L"\\shell\\open\\command");
+        ASSERT_TRUE(command.has_value());
+        const std::size_t placeholder = command->find(L"%1");
+        ASSERT_NE(placeholder, std::wstring::npos);
+        command->replace(placeholder, 2, c.file);
+        STARTUPINFOW startup{};
+        startup.cb = sizeof(startup);
+        PROCESS_INFORMATION started{};
+        ASSERT_TRUE(::CreateProcessW(nullptr, command->data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                                     &started));
+        ::CloseHandle(started.hThread);
+        HWND window = nullptr;
+        EXPECT_TRUE(WaitFor([&] { return (window = WindowOfProgram(program, c.caption)) != nullptr; }))
+            << "no window of the installed tavrik.exe";
+        if (window != nullptr) {
+            EXPECT_TRUE(WaitFor([&] { return c.shownPath(window) == c.file; }))
+                << win32::WideToUtf8(c.shownPath(window));
+            const fs::path screenshots = fs::path(BuildFolder()) / L"window-screenshots";
+            fs::create_directories(screenshots);
+            EXPECT_TRUE(SaveScreenshot(window, (screenshots / c.screenshot).wstring()));
+            ::PostMessageW(window, WM_CLOSE, 0, 0);
         }
+        EXPECT_EQ(::WaitForSingleObject(started.hProcess, 20000), WAIT_OBJECT_0);
+        ::TerminateProcess(started.hProcess, 1); // when it did not end
+        ::CloseHandle(started.hProcess);
     }
     std::error_code ignored;
     fs::remove_all(folder, ignored);
     EXPECT_EQ(Msiexec(L"/x", PackageMsi()), 0);
+}
+
+// True when `text` names `extension` (".json"), not only a longer one that ends with it
+// (".geojson").
+bool NamesExtension(const std::string& text, std::string_view extension)
+{
+    const auto isLetter = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; };
+    for (std::size_t at = text.find(extension); at != std::string::npos; at = text.find(extension, at + 1)) {
+        const std::size_t end = at + extension.size();
+        if ((at == 0 || !isLetter(text[at - 1])) && (end == text.size() || !isLetter(text[end]))) return true;
+    }
+    return false;
+}
+
+// The read-me of the zip and the installer tells of every map file the window opens, by the
+// format's name and extensions as the table of formats has them (those of its zip archive and
+// those it shares with other files included), and names the window that opens them.
+TEST(ReadMeTest, NamesEveryMapFileTheWindowOpensAndTheMapWindow)
+{
+    const std::string readMe = FileBytes(BuildFolder() + L"package\\お読みください.txt");
+    ASSERT_FALSE(readMe.empty());
+    EXPECT_NE(readMe.find(std::string(MapDialogTemplate().caption)), std::string::npos);
+    for (const FormatRow& row : FormatTable()) {
+        if (!row.needsDatum || !row.reader) continue;
+        SCOPED_TRACE(row.name);
+        EXPECT_NE(readMe.find(row.name), std::string::npos);
+        for (const auto extensions : {row.extensions, row.zippedExtensions, row.sharedExtensions})
+            for (const std::string_view extension : extensions) EXPECT_TRUE(NamesExtension(readMe, extension)) << extension;
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "platform/win32/wide_text.h"
@@ -26,6 +27,31 @@ TEST(CommandLineTailTest, SkipsTheProgramNameQuotedOrNotAndTheBlanksAfterIt)
         {L"", L""},
     };
     for (const Case& c : cases) EXPECT_EQ(CommandLineTail(c.commandLine), c.tail) << WideToUtf8(c.commandLine);
+}
+
+// The registered command of a file type: the switch, then the file in quote marks as the shell
+// puts it in place of "%1".
+TEST(CommandLineTailTest, TheOneFileSwitchGivesAllThatFollowsItAsOnePath)
+{
+    struct Case {
+        const wchar_t* tail;
+        std::optional<std::wstring> file;
+    };
+    const Case cases[] = {
+        {L"--file \"C:\\data\\a,b.gpx\"", L"C:\\data\\a,b.gpx"},
+        {L"--file  \"C:\\My Data\\ルート,1.mem\" ", L"C:\\My Data\\ルート,1.mem"},
+        {L"--file\tC:\\My Data\\a,b.mem", L"C:\\My Data\\a,b.mem"},
+        {L"--file \"C:\\unclosed,x.mem", L"C:\\unclosed,x.mem"},
+        {L"--file", L""},
+        {L"--file \"\"", L""},
+        // Not the switch: the tail goes to the first-token rule as it is.
+        {L"--files a.mem", std::nullopt},
+        {L"--file,a.mem", std::nullopt},
+        {L"\"--file\" a.mem", std::nullopt},
+        {L"C:\\a.mem --file b.mem", std::nullopt},
+        {L"", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(OneFileOfTail(c.tail), c.file) << WideToUtf8(c.tail);
 }
 
 } // namespace

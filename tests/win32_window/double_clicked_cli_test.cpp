@@ -1,12 +1,15 @@
-// tavrik-cli.exe in a console of its own, as Explorer starts it on a double-click, and in a
-// console it shares with a shell. Wine's console host stands in for Windows' here: the tests show
-// that the program tells the two apart by the console's process list and waits only in the first.
+// tavrik-cli.exe in a console of its own, as Explorer starts it on a double-click or a drop, and
+// in a console it shares with a shell. Wine's console host stands in for Windows' here: the tests
+// show that the program tells the two apart by the console's process list and waits only in the
+// first.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
+#include "platform/win32/wide_text.h"
 #include "tests/win32_window/window_program.h"
 
 namespace tavrik::testing {
@@ -87,23 +90,39 @@ private:
     PROCESS_INFORMATION info{};
 };
 
-TEST(DoubleClickedCliTest, AloneInItsConsoleWithoutArgumentsItShowsTheUsageAndWaitsForEnter)
+// Double-clicked, it shows the usage; given a file dropped on it (Explorer starts it with the
+// file's path as its argument), what it says about that. Either stays until Enter is pressed.
+TEST(DoubleClickedCliTest, AloneInItsConsoleItShowsWhatItPrintedAndWaitsForEnter)
 {
-    CConsoleProcess cli(L"\"" + ProgramFolder() + L"tavrik-cli.exe\"");
-    ASSERT_TRUE(cli.Started());
-    // The test joins the console only once the program has looked at its process list: joined
-    // earlier, it would be a second process of the console. A program that does not wait has
-    // ended by then.
-    ASSERT_EQ(cli.ExitCodeWithin(3000), -1) << "ended without waiting";
-    ASSERT_TRUE(cli.Attach());
-    std::wstring screen;
-    EXPECT_TRUE(WaitFor([&] { return (screen = cli.Screen()).find(kPressEnter) != std::wstring::npos; }))
-        << "no line asking for Enter";
-    EXPECT_NE(screen.find(L"convert"), std::wstring::npos) << "no usage";
-    // Still there a second later: the console stays readable.
-    EXPECT_EQ(cli.ExitCodeWithin(1000), -1);
-    cli.PressEnter();
-    EXPECT_EQ(cli.ExitCodeWithin(10000), 0);
+    // Texts looked for one by one: the console wraps a long line.
+    const struct {
+        const char* name;
+        std::wstring arguments;
+        std::vector<std::wstring> shown;
+        int exitCode;
+    } cases[] = {
+        {"double-clicked", L"", {L"convert"}, 0},
+        {"a file dropped on it", L" \"" + ProgramFolder() + L"drop,1.mem\"", {L"不明なコマンドです", L"drop,1.mem"}, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CConsoleProcess cli(L"\"" + ProgramFolder() + L"tavrik-cli.exe\"" + c.arguments);
+        ASSERT_TRUE(cli.Started());
+        // The test joins the console only once the program has looked at its process list: joined
+        // earlier, it would be a second process of the console. A program that does not wait has
+        // ended by then.
+        ASSERT_EQ(cli.ExitCodeWithin(3000), -1) << "ended without waiting";
+        ASSERT_TRUE(cli.Attach());
+        std::wstring screen;
+        EXPECT_TRUE(WaitFor([&] { return (screen = cli.Screen()).find(kPressEnter) != std::wstring::npos; }))
+            << "no line asking for Enter";
+        for (const std::wstring& text : c.shown)
+            EXPECT_NE(screen.find(text), std::wstring::npos) << win32::WideToUtf8(screen);
+        // Still there a second later: the console stays readable.
+        EXPECT_EQ(cli.ExitCodeWithin(1000), -1);
+        cli.PressEnter();
+        EXPECT_EQ(cli.ExitCodeWithin(10000), c.exitCode);
+    }
 }
 
 TEST(DoubleClickedCliTest, InAConsoleSharedWithAShellItReportsTheMissingCommandAndEnds)

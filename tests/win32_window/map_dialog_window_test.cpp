@@ -78,13 +78,6 @@ std::wstring ReportText(HWND list, int row, int column)
     return text;
 }
 
-std::wstring ListBoxText(HWND list, int row)
-{
-    wchar_t text[512] = {};
-    ::SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(text));
-    return text;
-}
-
 // Where the screenshots are kept: window-screenshots/ of the build folder.
 std::wstring ScreenshotPath(const std::wstring& name)
 {

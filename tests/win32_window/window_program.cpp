@@ -176,6 +176,13 @@ std::wstring ControlText(HWND dialog, int id)
     return control ? WindowTextOf(control) : std::wstring();
 }
 
+std::wstring ListBoxText(HWND list, int row)
+{
+    wchar_t text[512] = {};
+    ::SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(text));
+    return text;
+}
+
 std::wstring MessageBoxText(HWND box)
 {
     std::wstring text;
