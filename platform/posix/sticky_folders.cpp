@@ -49,7 +49,9 @@ Walk FollowPath(const std::string& path, std::string& resolved)
         SplitInto(cwd, parts, false);
     }
     SplitInto(path, parts, false);
-    resolved = "/";
+    // Not `= "/"`: GCC 12 at -O3 takes a one-character literal assigned to a string for an
+    // overlapping copy (-Wrestrict), wrongly.
+    resolved.assign(1, '/');
     int links = 0;
     while (!parts.empty()) {
         const std::string part = std::move(parts.front());
@@ -76,7 +78,7 @@ Walk FollowPath(const std::string& path, std::string& resolved)
         const ssize_t length = ::readlink(next.c_str(), target, sizeof target);
         if (length <= 0 || static_cast<std::size_t>(length) >= sizeof target) return Walk::unreachable;
         const std::string text(target, static_cast<std::size_t>(length));
-        if (text[0] == '/') resolved = "/";
+        if (text[0] == '/') resolved.assign(1, '/');
         SplitInto(text, parts, true);
     }
     return Walk::reached;

@@ -58,7 +58,16 @@ std::string TempStem(const std::string& name)
     return name.substr(0, cut);
 }
 
-std::string Prefix(const std::string& targetName) { return "." + TempStem(targetName) + "." + std::string(kTempMarker); }
+std::string Prefix(const std::string& targetName)
+{
+    // Appended piece by piece: GCC 12 at -O3 takes a one-character literal before a temporary
+    // string for an overlapping copy (-Wrestrict), wrongly.
+    std::string prefix = ".";
+    prefix += TempStem(targetName);
+    prefix += '.';
+    prefix += kTempMarker;
+    return prefix;
+}
 
 bool IsTagCharacter(char c) { return c != '\0' && kTempTagAlphabet.find(c) != std::string_view::npos; }
 
