@@ -4,7 +4,7 @@
 
 #include "core/formats/big_endian.h"
 #include "core/geo/dms_text.h"
-#include "core/files/file_errors.h"
+#include "core/files/output_file.h"
 #include "core/text/leading_number.h"
 #include "core/text/name_transcoding.h"
 #include "core/text/sjis.h"
@@ -115,14 +115,7 @@ int CPointDataFile::SaveImage(const std::string& path, std::span<const FileIdent
 {
     lastSaveNotes = {};
     CSafeFileWriter file;
-    if (const FileCause cause = file.Open(path); cause != FileCause::none) {
-        ShowFileError(sink, cause);
-        return -1;
-    }
-    if (const auto target = file.TargetIdentity(); target && std::ranges::find(inputs, *target) != inputs.end()) {
-        ShowOutputIsInputError(sink, path);
-        return -1;
-    }
+    if (!OpenOutputApartFromInputs(file, path, inputs, sink)) return -1;
     file.Write(image.data(), image.size());
     file.Commit();
     lastSaveNotes = file.Notes();
