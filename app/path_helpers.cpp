@@ -29,7 +29,7 @@ std::string InputPathOf(const std::string& text)
 
 bool HasExtension(std::string_view path, std::string_view extension, CodePage codePage)
 {
-    return AsciiUpper(SplitPath(path, codePage).extension) == AsciiUpper(extension);
+    return SameIgnoringAsciiCase(SplitPath(path, codePage).extension, extension);
 }
 
 DerivedPaths DeriveOutputPath(std::string_view inputPath, CodePage codePage)

@@ -5,6 +5,7 @@
 
 #include "core/formats/xml_events.h"
 #include "core/text/japanese_decoding.h"
+#include "platform/ascii_case.h"
 
 namespace tavrik {
 
@@ -42,14 +43,6 @@ constexpr std::array kEncodings = {
 };
 
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
-
-std::string LowerAscii(std::string_view text)
-{
-    std::string lower(text);
-    for (char& c : lower)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return lower;
-}
 
 bool IsXmlBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
@@ -147,7 +140,7 @@ XmlDocumentText DecodeDeclaredEncoding(std::string_view document)
     const auto at = DeclaredEncodingAt(document);
     if (!at) return result;
     const std::string_view declared = document.substr(at->first, at->second);
-    const std::string name = LowerAscii(declared);
+    const std::string name = AsciiLower(declared);
     const auto known = std::ranges::find(kEncodings, std::string_view(name), &EncodingName::name);
     if (known == kEncodings.end()) {
         result.line = LineAt(document, at->first);

@@ -7,13 +7,14 @@
 #include <xmllite.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <utility>
 #include <string>
 #include <vector>
+
+#include "platform/ascii_case.h"
 
 namespace tavrik {
 
@@ -98,8 +99,7 @@ bool DeclaresUtf8(std::string_view document)
     if (start == std::string_view::npos) return false;
     const std::size_t end = declaration.find(declaration[start], start + 1);
     if (end == std::string_view::npos) return false;
-    std::string name(declaration.substr(start + 1, end - start - 1));
-    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string name = AsciiLower(declaration.substr(start + 1, end - start - 1));
     return name == "utf-8" || name == "utf8";
 }
 
