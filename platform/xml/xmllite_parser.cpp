@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/text/utf8.h"
 #include "platform/ascii_case.h"
 
 namespace tavrik {
@@ -90,7 +91,7 @@ using CreateXmlReaderFunction = HRESULT(WINAPI*)(REFIID, void**, IMalloc*);
 bool DeclaresUtf8(std::string_view document)
 {
     if (document.starts_with("\xFF\xFE") || document.starts_with("\xFE\xFF")) return false;
-    if (document.starts_with("\xEF\xBB\xBF")) document.remove_prefix(3);
+    document = WithoutUtf8ByteOrderMark(document);
     if (!document.starts_with("<?xml")) return true;
     const std::string_view declaration = document.substr(0, document.find("?>"));
     const std::size_t at = declaration.find("encoding");
@@ -128,7 +129,7 @@ std::optional<std::pair<char32_t, std::size_t>> DecodeUtf8(std::string_view text
 // Names, comments and processing instructions keep their bytes (they carry no point data).
 std::optional<std::string> WithAsciiReferences(std::string_view document)
 {
-    if (document.starts_with("\xEF\xBB\xBF")) document.remove_prefix(3);
+    document = WithoutUtf8ByteOrderMark(document);
     enum class Place { text, markup, value, cdata, comment, instruction };
     Place place = Place::text;
     char quote = 0;
