@@ -55,6 +55,10 @@ inline std::string XmlTooDeepText()
     return "要素の入れ子が " + std::to_string(kMaxXmlDepth) + " 段を超えています";
 }
 
+// What both parsers say of a document type declaration, which they refuse: the point formats
+// have none, and refusing it keeps internal entities and their expansion out.
+inline std::string XmlDoctypeText() { return "文書型宣言 (DOCTYPE) は使えません"; }
+
 inline std::string XmlTooManyAttributesText()
 {
     return "1 つの要素の属性が " + std::to_string(kMaxXmlAttributes) + " 個を超えています";

@@ -161,7 +161,7 @@ XmlParseResult CXmlParser::Parse(std::string_view document, IXmlHandler& handler
     if (state.refusedDoctype) {
         result.line = line();
         result.wellFormed = false;
-        result.message = "文書型宣言 (DOCTYPE) は使えません";
+        result.message = XmlDoctypeText();
         return result;
     }
     if (!state.beyondBounds.empty()) {

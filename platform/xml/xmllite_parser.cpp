@@ -252,7 +252,7 @@ XmlParseResult CXmlParser::Parse(std::string_view document, IXmlHandler& handler
     while ((status = reader->Read(&type)) == S_OK) {
         if (type == XmlNodeType_DocumentType) {
             result.wellFormed = false;
-            result.message = "文書型宣言 (DOCTYPE) は使えません";
+            result.message = XmlDoctypeText();
             result.line = where.Line();
             return result;
         }
@@ -312,7 +312,7 @@ XmlParseResult CXmlParser::Parse(std::string_view document, IXmlHandler& handler
         }
     }
     result.line = std::max(where.Line(), 1); // an empty document ends on its first line
-    if (status == static_cast<HRESULT>(WC_E_DTDPROHIBITED)) return fail("文書型宣言 (DOCTYPE) は使えません");
+    if (status == static_cast<HRESULT>(WC_E_DTDPROHIBITED)) return fail(XmlDoctypeText());
     if (FAILED(status)) {
         return fail("XML として読めません (" + FaultText(status, result.line >= lines) + ")");
     }
