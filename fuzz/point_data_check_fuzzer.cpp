@@ -9,6 +9,7 @@
 #include <string>
 
 #include "cli/commands.h"
+#include "cli/text_output.h"
 #include "core/formats/pnt/point_data_check.h"
 #include "core/formats/big_endian.h"
 #include "core/geo/dms_text.h"
@@ -21,6 +22,18 @@
 
 namespace tavrik::fuzz {
 namespace {
+
+// What the command prints, collected in a string.
+class CStringOutput final : public cli::CTextOutput {
+public:
+    bool Flush() override { return true; }
+    const std::string& Text() const { return text; }
+
+private:
+    void Write(std::string_view written) override { text.append(written); }
+
+    std::string text;
+};
 
 bool AllZero(const std::uint8_t* bytes, std::size_t first, std::size_t end)
 {
@@ -105,8 +118,8 @@ void CheckInspectCommand(const std::uint8_t* data, std::size_t size, const Point
     if (form == 2) arguments.insert(arguments.begin() + 1, {"--gpx", "--datum", tokyo ? "tokyo" : "wgs84"});
 
     CCountingSink sink;
-    cli::CStringOutput out;
-    cli::CStringOutput err;
+    CStringOutput out;
+    CStringOutput err;
     cli::CommandContext context{sink, out, err, "tavrik-cli"};
     const int status = cli::RunCommandLine(arguments, context);
     FUZZ_CHECK(sink.count == 0);

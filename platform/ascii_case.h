@@ -11,20 +11,12 @@ namespace tavrik {
 // the keys of name fields are compared this way.
 
 constexpr char AsciiLowerChar(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-constexpr char AsciiUpperChar(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 inline std::string AsciiLower(std::string_view text)
 {
     std::string lower(text);
     for (char& c : lower) c = AsciiLowerChar(c);
     return lower;
-}
-
-inline std::string AsciiUpper(std::string_view text)
-{
-    std::string upper(text);
-    for (char& c : upper) c = AsciiUpperChar(c);
-    return upper;
 }
 
 constexpr bool SameIgnoringAsciiCase(std::string_view a, std::string_view b)

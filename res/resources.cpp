@@ -202,15 +202,6 @@ constexpr DialogTemplate kMapDialog{
 const DialogTemplate& AboutBoxTemplate() { return kAboutBox; }
 const DialogTemplate& ConverterDialogTemplate() { return kConverterDialog; }
 const DialogTemplate& MapDialogTemplate() { return kMapDialog; }
-const MenuTemplate& MainMenuTemplate() { return kMainMenu; }
-
-const DialogTemplate* FindDialogTemplate(int id)
-{
-    if (id == IDD_ABOUTBOX) return &kAboutBox;
-    if (id == IDD_CONVERTER_DIALOG) return &kConverterDialog;
-    if (id == IDD_MAP_DIALOG) return &kMapDialog;
-    return nullptr;
-}
 
 std::string_view LoadResourceString(int id)
 {

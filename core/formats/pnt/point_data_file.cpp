@@ -113,12 +113,10 @@ void CPointDataFile::SealRecord(int i) { StoreBigEndian32(Record(i) + kPntChecks
 
 int CPointDataFile::SaveImage(const std::string& path, std::span<const FileIdentity> inputs)
 {
-    lastSaveNotes = {};
     CSafeFileWriter file;
     if (!OpenOutputApartFromInputs(file, path, inputs, sink)) return -1;
     file.Write(image.data(), image.size());
     file.Commit();
-    lastSaveNotes = file.Notes();
     return 0;
 }
 
