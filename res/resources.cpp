@@ -15,7 +15,7 @@ constexpr std::string_view kDialogFontFace = "ＭＳ Ｐゴシック";
 constexpr std::array kAboutBoxControls{
     ControlTemplate{.id = IDC_STATIC, .kind = ControlKind::StaticIcon, .text = "",
                     .rect = {11, 17, 20, 20}, .style = {}, .iconId = IDR_MAINFRAME},
-    ControlTemplate{.id = IDC_STATIC, .kind = ControlKind::StaticText, .text = "Tavrik Version 1.1",
+    ControlTemplate{.id = IDC_STATIC, .kind = ControlKind::StaticText, .text = "Tavrik Version " TAVRIK_VERSION,
                     .rect = {40, 10, 119, 8}, .style = {.group = true, .noPrefix = true}},
     ControlTemplate{.id = IDOK, .kind = ControlKind::DefaultPushButton, .text = "OK",
                     .rect = {178, 7, 50, 14}, .style = {.tabStop = true, .group = true}},
