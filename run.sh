@@ -4,4 +4,4 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")" && pwd)"
 "$root/scripts/build.sh" default run
-exec "$root/scripts/with-runtime-dir.sh" "$root/build/bin/tavrik" "$@"
+exec "$root/build/bin/tavrik" "$@"

@@ -4,11 +4,13 @@
 #include <cstdio>
 
 #include "app/current_folder.h"
+#include "app/map_dialog_texts.h"
 #include "app/map_files.h"
 #include "app/path_helpers.h"
 #include "app/shell_texts.h"
 #include "core/conversion/map_file_reading.h"
 #include "core/conversion/name_fields_of.h"
+#include "core/files/file_errors.h"
 #include "core/files/output_file.h"
 #include "core/formats/format_table.h"
 #include "core/formats/pnt/point_data_file.h"
@@ -76,11 +78,12 @@ std::string TimeText(const PointTime& t)
     return text;
 }
 
-// A point's notes without the label of the point they start with ("<wpt> 3 「名前」: "):
-// the row is that point, and the narrow column shows the reason first.
+// Why a point is left out, then its notes without the label of the point they start with
+// ("<wpt> 3 「名前」: "): the row is that point, and the narrow column shows the reason first.
 std::string NotesText(const ConvertedPoint& converted)
 {
     std::vector<std::string> notes;
+    if (!converted.Written()) notes.push_back(LeftOutText(converted.leftOut));
     for (const std::string& note : converted.notes) {
         const std::size_t colon = note.find(": ");
         const bool labelled = !converted.point.origin.empty() && note.starts_with(converted.point.origin);
@@ -238,10 +241,12 @@ std::optional<CMapConvertDlg::InputFile> CMapConvertDlg::ReadInput(const std::st
             // The field chosen from the first file names the points of every file that has it;
             // the others keep the kNameFields rule rather than being refused for the lack of it.
             if (std::ranges::find(fields, nameField) != fields.end()) reading.nameField = nameField;
-            list = ReadFormatPoints(path, input, {&zone, nullptr, allPointsRead, std::move(reading)}, sink);
+            FormatReading read = ReadFormatPoints(path, input, {&zone, nullptr, allPointsRead, std::move(reading)}, sink);
+            if (read.failure) sink.texts.push_back(ReadFailureText(*read.failure));
+            list = std::move(read.list);
         }
     } else {
-        sink.texts.push_back(NotMapFileText());
+        sink.texts.push_back(IsFolderAt(path) ? FolderText() : NotMapFileText());
     }
     if (!list) {
         ShowFileMessage(path, JoinedTexts(sink.texts, "\n"));
@@ -352,14 +357,14 @@ void CMapConvertDlg::ShowPoints()
     for (const ConvertedPoint& converted : conversion.points) {
         const Point* shown = &converted.point;
         std::string numberText;
-        if (converted.written) {
+        if (converted.Written()) {
             ++written;
             numberText = std::to_string(++number);
             if (number <= records.points.size()) shown = &records.points[number - 1];
         }
         const int icon = shown->icon.value_or(defaults.icon);
         const std::uint16_t voice = shown->voiceCode.value_or(defaults.voiceCode);
-        if (!converted.notes.empty()) ++noted;
+        if (!converted.Written() || !converted.notes.empty()) ++noted;
         window.AddRow(IDC_MAP_POINTS, {numberText, shown->name, DegreesOf(shown->latitude), DegreesOf(shown->longitude),
                                        std::to_string(icon), VoiceText(voice), shown->time ? TimeText(*shown->time) : "",
                                        NotesText(converted)});
@@ -373,8 +378,7 @@ void CMapConvertDlg::ShowPoints()
     }
     std::string summary = std::to_string(written) + " / " + std::to_string(kPntRecordCount) + " 地点、注意 " +
                           std::to_string(noted) + " 件";
-    if (conversion.refusal != ConversionRefusal::none && !conversion.errors.empty())
-        summary += "。書き込めません: " + conversion.errors.front().text;
+    if (conversion.refusal.kind != ConversionRefusal::none) summary += "。書き込めません: " + RefusalText(conversion.refusal);
     window.SetControlText(IDC_MAP_SUMMARY, summary);
 }
 
@@ -424,10 +428,11 @@ void CMapConvertDlg::OnOK()
     if (!allRead || inputs.empty()) return;
 
     const PointDataConversion conversion = Convert(output);
-    if (conversion.refusal != ConversionRefusal::none) {
+    if (conversion.refusal.kind != ConversionRefusal::none) {
         std::vector<std::string> texts;
         for (const ConversionMessage& error : conversion.errors) texts.push_back(error.text);
-        ShowFileMessage(conversion.errors.empty() ? output : conversion.errors.front().file, JoinedTexts(texts, "\n    "));
+        if (texts.empty()) texts.push_back(RefusalText(conversion.refusal));
+        ShowFileMessage(conversion.refusal.file, JoinedTexts(texts, "\n    "));
         return;
     }
 

@@ -7,7 +7,7 @@ namespace tavrik {
 
 bool IsMapFormat(const InputFormat& input)
 {
-    return input.format.row && input.format.row->needsDatum && input.format.row->reader;
+    return input.format.row && input.format.row->kind == FormatKind::map;
 }
 
 bool IsMapFile(const std::string& path) { return IsMapFormat(MapFormatOfInput(path)); }
@@ -20,7 +20,7 @@ std::string MapFilesFilter()
             patterns += (patterns.empty() ? "*" : ";*") + std::string(extension);
     };
     for (const FormatRow& row : FormatTable()) {
-        if (!row.needsDatum || !row.reader) continue;
+        if (row.kind != FormatKind::map) continue;
         add(row.extensions);
         add(row.zippedExtensions);
         add(row.sharedExtensions);

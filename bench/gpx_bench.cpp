@@ -136,7 +136,7 @@ void BM_GpxParseFloor(benchmark::State& state)
     for (auto _ : state) {
         CNoHandler handler;
         const XmlParseResult result = parser.Parse(Document(), handler);
-        if (!result.wellFormed) state.SkipWithError("not parsed");
+        if (!result.WellFormed()) state.SkipWithError("not parsed");
         benchmark::DoNotOptimize(result.line);
     }
 }

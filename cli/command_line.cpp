@@ -3,22 +3,35 @@
 
 #include "cli/commands.h"
 #include "cli/help_text.h"
+#include "cli/option_declarations.h"
 #include "core/text/text_escape.h"
 
 namespace tavrik::cli {
 
 namespace {
 
+std::string CommandNames()
+{
+    std::string names;
+    for (const CommandDeclaration& command : CommandDeclarations()) {
+        if (!names.empty()) names += ", ";
+        names += command.name;
+    }
+    return names;
+}
+
 int RunCommand(const std::vector<std::string>& arguments, CommandContext& context)
 {
-    if (arguments.empty()) return ReportUsageError(context, "コマンドを指定してください (convert, list, inspect, voices)");
+    if (arguments.empty()) return ReportUsageError(context, "コマンドを指定してください (" + CommandNames() + ")");
     const std::string& command = arguments.front();
     const std::vector<std::string> rest(arguments.begin() + 1, arguments.end());
-    if (command == "convert") return RunConvertCommand(rest, context);
-    if (command == "list") return RunListCommand(rest, context);
-    if (command == "inspect") return RunInspectCommand(rest, context);
-    if (command == "voices") return RunVoicesCommand(rest, context);
-    if (command == "--help" || command == "-h" || command == "help") return PrintHelp(context);
+    if (const CommandDeclaration* declared = FindCommand(command)) return declared->run(rest, context);
+    if (command == "--help" || command == "-h") return PrintProgramHelp(context);
+    // "help convert" as "convert --help", for those used to it.
+    if (command == "help") {
+        const CommandDeclaration* about = rest.empty() ? nullptr : FindCommand(rest.front());
+        return about ? PrintCommandHelp(about->command, context) : PrintProgramHelp(context);
+    }
     if (command == "--version") {
         if (!rest.empty()) return ReportUsageError(context, "--version には引数を指定できません: " + rest.front());
         return PrintVersion(context);

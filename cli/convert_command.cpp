@@ -14,6 +14,8 @@
 #include "core/conversion/map_conversion.h"
 #include "core/conversion/map_file_reading.h"
 #include "cli/reading_options.h"
+#include "cli/reason_texts.h"
+#include "core/files/file_errors.h"
 #include "core/files/output_file.h"
 #include "core/formats/format_table.h"
 #include "core/formats/pnt/pnt_writer.h"
@@ -66,20 +68,6 @@ struct ConvertRequest {
     ZoneChoice zone;
 };
 
-// What the command line adds to a refusal of the core's: the option that would let it through.
-std::string RefusalHint(ConversionRefusal refusal, const ConvertRequest& request)
-{
-    switch (refusal) {
-    case ConversionRefusal::noPoints:
-        return request.allPoints ? "" : " (トラックやルートの点を地点にするには --all-points)";
-    case ConversionRefusal::tooMany:
-        return request.first ? "" : " (先頭だけを入れるには --first " + std::to_string(kPntRecordCount) + ")";
-    case ConversionRefusal::tooManyOnPaths: return " (トラックとルートの点から均等に選ぶには --spread)";
-    case ConversionRefusal::outside: return " (機器に入る地点だけを書き込むには --skip-outside)";
-    default: return "";
-    }
-}
-
 // Reads the inputs and writes them as one point data file; false when nothing was written
 // (the reason has been shown, naming its file).
 bool ConvertInputs(const std::vector<std::string>& inputs, const std::string& output, const ConvertRequest& request,
@@ -109,11 +97,12 @@ bool ConvertInputs(const std::vector<std::string>& inputs, const std::string& ou
     sink.SetFile(output);
     const PointDataConversion conversion = ConvertToPointData(read, output, options, sink, clock);
     for (const ConversionMessage& warning : conversion.warnings) ReportAboutFile(context, warning.file, warning.text);
-    for (std::size_t k = 0; k < conversion.errors.size(); ++k) {
-        const ConversionMessage& error = conversion.errors[k];
-        ReportAboutFile(context, error.file, k == 0 ? error.text + RefusalHint(conversion.refusal, request) : error.text);
+    for (const ConversionMessage& error : conversion.errors) ReportAboutFile(context, error.file, error.text);
+    if (conversion.refusal.kind == ConversionRefusal::pointErrors) return false;
+    if (conversion.refusal.kind != ConversionRefusal::none) {
+        ReportAboutFile(context, conversion.refusal.file, RefusalText(conversion.refusal));
+        return false;
     }
-    if (conversion.refusal != ConversionRefusal::none) return false;
 
     CSafeFileWriter file;
     if (!OpenOutputApartFromInputs(file, output, request.inputFiles, sink)) return false;
@@ -121,7 +110,7 @@ bool ConvertInputs(const std::vector<std::string>& inputs, const std::string& ou
     file.Commit();
     const ReplacementNotes& notes = file.Notes();
     if (notes.groupLost) ReportAboutFile(context, output, "置き換えましたが、元のファイルのグループを引き継げませんでした");
-    context.out << VisibleText(output) << " に " << conversion.writtenCount << " 地点を書き込みました";
+    context.out << VisibleText(output) << " に " << conversion.written.size() << " 地点を書き込みました";
     if (notes.writtenInPlace) context.out << "（フォルダーに一時ファイルを作れないため、ファイルに直接書き込みました）";
     context.out << '\n';
     return true;
@@ -136,7 +125,6 @@ std::optional<std::string> ReadConvertRequest(const ParsedArguments& parsed, con
     request.allPoints = parsed.flags.contains("--all-points");
     request.skipOutside = parsed.flags.contains("--skip-outside");
     request.spread = parsed.flags.contains("--spread");
-    if (request.spread && !request.allPoints) return "--spread は --all-points と一緒に指定してください";
     if (const auto it = parsed.values.find("--icon"); it != parsed.values.end()) {
         const std::optional<int> icon = ParseIconNumber(it->second);
         if (!icon)
@@ -183,13 +171,8 @@ std::optional<std::string> ReadConvertRequest(const ParsedArguments& parsed, con
 int RunConvertCommand(const std::vector<std::string>& arguments, CommandContext& context)
 {
     ParsedArguments parsed;
-    std::vector<OptionSpec> specs = {{"-o", true},          {"--icon", true},        {"--voice", true},
-                                     {"--datum", true},     {"--first", true},       {"--time-zone", true},
-                                     {"--strict", false},   {"--all-points", false}, {"--skip-outside", false},
-                                     {"--spread", false}};
-    specs.insert(specs.end(), kReadingOptionSpecs.begin(), kReadingOptionSpecs.end());
-    if (const auto problem = ParseArguments(arguments, specs, parsed)) return ReportUsageError(context, *problem);
-    if (parsed.helpWanted) return PrintHelp(context);
+    if (const auto problem = ParseArguments(arguments, Command::convert, parsed)) return ReportUsageError(context, *problem);
+    if (parsed.helpWanted) return PrintCommandHelp(Command::convert, context);
     ConvertRequest request;
     if (const auto problem = ReadConvertRequest(parsed, context, request)) return ReportUsageError(context, *problem);
 

@@ -6,19 +6,15 @@ namespace tavrik::cli {
 
 namespace {
 
-constexpr std::string_view kTokyo = "tokyo (日本測地系)";
-constexpr std::string_view kWgs84 = "wgs84 (世界測地系)";
-
-} // namespace
-
-namespace {
+const std::string kTokyo = std::string(kTokyoName) + " (日本測地系)";
+const std::string kWgs84 = std::string(kWgs84Name) + " (世界測地系)";
 
 // The datum --datum names, in any letter case; nothing for another text.
 std::optional<Datum> ParseDatum(std::string_view text)
 {
     const std::string lower = AsciiLower(text);
-    if (lower == "tokyo") return Datum::tokyo;
-    if (lower == "wgs84") return Datum::wgs84;
+    if (lower == kTokyoName) return Datum::tokyo;
+    if (lower == kWgs84Name) return Datum::wgs84;
     return std::nullopt;
 }
 
@@ -29,12 +25,11 @@ std::optional<std::string> ReadDatumOption(const ParsedArguments& parsed, Datum&
     const auto it = parsed.values.find("--datum");
     if (it == parsed.values.end()) return std::nullopt;
     const std::optional<Datum> named = ParseDatum(it->second);
-    if (!named)
-        return "--datum には " + std::string(kTokyo) + " か " + std::string(kWgs84) + " を指定してください: " + it->second;
+    if (!named) return "--datum には " + kTokyo + " か " + kWgs84 + " を指定してください: " + it->second;
     datum = *named;
     return std::nullopt;
 }
 
-std::string DatumRequest() { return "--datum " + std::string(kTokyo) + " か --datum " + std::string(kWgs84) + " で指定してください"; }
+std::string DatumRequest() { return "--datum " + kTokyo + " か --datum " + kWgs84 + " で指定してください"; }
 
 } // namespace tavrik::cli

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -8,6 +9,11 @@
 #include "core/points/point.h"
 
 namespace tavrik::cli {
+
+// The names --datum takes, in any letter case.
+inline constexpr std::string_view kTokyoName = "tokyo";
+inline constexpr std::string_view kWgs84Name = "wgs84";
+inline constexpr std::array<std::string_view, 2> kDatumNames = {kTokyoName, kWgs84Name};
 
 // Reads --datum into `datum` when it is given; the usage message when its value is neither.
 std::optional<std::string> ReadDatumOption(const ParsedArguments& parsed, Datum& datum);

@@ -1,125 +1,200 @@
 #include "cli/help_text.h"
 
+#include <map>
+#include <span>
+#include <vector>
+
 #include "cli/choice_values.h"
 #include "cli/listing_output.h"
+#include "core/formats/csv/csv_columns.h"
 #include "core/formats/format_table.h"
 #include "core/formats/pnt/point_data_file.h"
+#include "core/points/name_fields.h"
 #include "core/points/voice_table.h"
 #include "core/text/copyright_notice.h"
+#include "core/text/text_columns.h"
 #include "core/text/text_encoding.h"
-#include "platform/zip/kmz_archive.h"
 
 namespace tavrik::cli {
 
 namespace {
 
-// "KML (.kml, .kmz)": a format's name and the extensions it is read under here.
-std::string FormatText(PointFormat format)
+constexpr std::string_view kExitStatuses =
+    "0 成功、1 変換または検査で失敗したファイルか、書き出せなかった地点あり、または標準出力に書き込めなかった、"
+    "2 コマンドラインの誤り";
+constexpr int kOptionColumn = 24; // where an option's help starts
+constexpr std::string_view kOptionIndent = "  ";
+
+std::string Joined(std::span<const std::string_view> words, std::string_view separator)
 {
-    const FormatRow& row = FormatRowOf(format);
-    std::string text = std::string(row.name) + " (";
-    bool first = true;
-    const auto add = [&](std::span<const std::string_view> extensions) {
-        for (const std::string_view extension : extensions) {
-            if (!first) text += ", ";
-            text += extension;
-            first = false;
+    std::string text;
+    for (const std::string_view word : words) {
+        if (!text.empty()) text += separator;
+        text += word;
+    }
+    return text;
+}
+
+// "icon (アイコン)": a column's first name, its others after it.
+std::string ColumnNames(std::span<const std::string_view> names)
+{
+    return std::string(names.front()) + " (" + Joined(names.subspan(1), ", ") + ")";
+}
+
+std::string Value(std::string_view name, const CommandContext& context, const OptionDeclaration* option)
+{
+    if (name == "program") return context.applicationName;
+    if (name == "pnt") return std::string(MainExtension(PointFormat::pnt));
+    if (name == "mem") return std::string(MainExtension(PointFormat::mem));
+    if (name == "records") return std::to_string(kPntRecordCount);
+    if (name == "icons") return RangeText(kMinIconNumber, kMaxIconNumber);
+    if (name == "default-icon") return std::to_string(kDefaultIconNumber);
+    if (name == "voices") return RangeText(kFirstVoiceRow, kLastVoiceRow);
+    if (name == "default-voice")
+        return std::to_string(kDefaultVoiceRow) + "「" + std::string(VoiceTable()[kDefaultVoiceRow].text) + "」";
+    if (name == "datum-formats") return DatumFormatNames();
+    if (name == "encodings") return Joined(kTextEncodingNames, ", ");
+    if (name == "map-flags") return MapFormFlags(", ");
+    if (name == "format" && option && option->format) return std::string(option->format->name);
+    if (name == "inputs") return FormatsReadText(std::nullopt);
+    if (name == "name-columns") return Joined(kNameFields, ", ");
+    if (name == "latitude-columns") return Joined(kLatKeys, ", ");
+    if (name == "longitude-columns") return Joined(kLonKeys, ", ");
+    if (name == "icon-columns") return ColumnNames(kIconKeys);
+    if (name == "voice-columns") return ColumnNames(kVoiceKeys);
+    if (name == "time-columns") return ColumnNames(kTimeKeys);
+    return "{" + std::string(name) + "}";
+}
+
+// The piece of the usage that stands for an option: "[--icon 番号]".
+std::string UsageOf(const OptionDeclaration& option, const CommandContext& context)
+{
+    std::string usage = "[" + std::string(option.name);
+    if (!option.argument.empty()) usage += " " + HelpText(option.argument, context);
+    return usage + "]";
+}
+
+// "tavrik-cli convert [-o 出力.PNT] ... 入力...", after `lead` and wrapped, the lines after the
+// first lined up after the command's name.
+std::string UsageLines(const CommandDeclaration& command, const CommandContext& context, std::string_view lead)
+{
+    std::vector<TextPiece> pieces = {{context.applicationName + " " + std::string(command.name), false}};
+    std::map<std::string_view, std::size_t> pieceOf; // an option's piece, by name
+    OptionGroup group = OptionGroup::none;
+    for (const OptionDeclaration* option : OptionsOf(command.command)) {
+        if (option->name == "--help") continue;
+        if (option->group != OptionGroup::none && option->group == group) {
+            // One more of the group: "[--json | --gpx]".
+            std::string& text = pieces.back().text;
+            text.insert(text.size() - 1, " | " + std::string(option->name));
+            continue;
         }
-    };
-    add(row.extensions);
-    if (ReadsKmz()) add(row.zippedExtensions);
-    return text + ")";
+        group = option->group;
+        if (const auto with = pieceOf.find(option->onlyWith); with != pieceOf.end()) {
+            // Nested in the option it goes with: "[--all-points [--spread]]".
+            std::string& text = pieces[with->second].text;
+            text.insert(text.size() - 1, " " + UsageOf(*option, context));
+            continue;
+        }
+        pieceOf[option->name] = pieces.size();
+        pieces.push_back({UsageOf(*option, context), true});
+    }
+    if (!command.operands.empty()) pieces.push_back({HelpText(command.operands, context), true});
+    const int indent = DisplayWidth(lead) + DisplayWidth(pieces.front().text) + 1;
+    const std::vector<std::string> lines =
+        FillLines(pieces, kHelpWidth - DisplayWidth(lead), kHelpWidth - indent);
+    std::string text;
+    for (std::size_t k = 0; k < lines.size(); ++k)
+        text += (k == 0 ? std::string(lead) : std::string(static_cast<std::size_t>(indent), ' ')) + lines[k] + "\n";
+    return text;
+}
+
+// "  -o 出力.PNT           すべての入力を…": the option's names and value, its help beside.
+std::string OptionLines(const OptionDeclaration& option, const CommandContext& context)
+{
+    std::string label(kOptionIndent);
+    if (!option.alias.empty()) label += std::string(option.alias) + ", ";
+    label += option.name;
+    if (!option.argument.empty()) label += " " + HelpText(option.argument, context);
+    const std::string indent(kOptionColumn, ' ');
+    const std::string help = HelpText(option.help, context, &option);
+    const int labelWidth = DisplayWidth(label);
+    if (labelWidth + 2 > kOptionColumn) return label + "\n" + WrapText(help, kHelpWidth, indent, indent);
+    return WrapText(help, kHelpWidth, label + std::string(static_cast<std::size_t>(kOptionColumn - labelWidth), ' '), indent);
+}
+
+std::string Paragraphs(std::span<const std::string_view> paragraphs, const CommandContext& context)
+{
+    std::string text;
+    for (const std::string_view paragraph : paragraphs) text += WrapText(HelpText(paragraph, context), kHelpWidth, "  ", "  ");
+    return text;
+}
+
+std::string ExitStatuses() { return WrapText(kExitStatuses, kHelpWidth, "終了コード: ", "            "); }
+
+std::string Examples(std::span<const std::string_view> examples, const CommandContext& context)
+{
+    std::string text;
+    for (const std::string_view example : examples) text += "  " + context.applicationName + " " + std::string(example) + "\n";
+    return text;
 }
 
 } // namespace
 
-int PrintHelp(const CommandContext& context)
+std::string HelpText(std::string_view text, const CommandContext& context, const OptionDeclaration* option)
+{
+    std::string filled;
+    for (std::size_t k = 0; k < text.size();) {
+        const std::size_t open = text.find('{', k);
+        const std::size_t close = open == std::string_view::npos ? open : text.find('}', open);
+        if (close == std::string_view::npos) {
+            filled += text.substr(k);
+            break;
+        }
+        filled += text.substr(k, open - k);
+        filled += Value(text.substr(open + 1, close - open - 1), context, option);
+        k = close + 1;
+    }
+    return filled;
+}
+
+int PrintProgramHelp(const CommandContext& context)
 {
     const std::string& n = context.applicationName;
-    const std::string icons = RangeText(kMinIconNumber, kMaxIconNumber);
-    const std::string voices = RangeText(kFirstVoiceRow, kLastVoiceRow);
-    const std::string defaultVoice = std::to_string(kDefaultVoiceRow) + "「" +
-                                     std::string(VoiceTable()[kDefaultVoiceRow].text) + "」";
-    const std::string mapFlags = MapFormFlags(", ");
-    const std::string mapChoices = "[--json | " + MapFormFlags(" | ") + "]";
-    const std::string datumFormats = DatumFormatNames();
-    const std::string pnt(MainExtension(PointFormat::pnt));
-    context.out
-        << "使い方:\n"
-        << "  " << n << " convert [-o 出力" << pnt << "] [--icon 番号] [--voice 音声] [--datum 測地系] [--time-zone ±時:分]\n"
-        << "          [--first 個数] [--strict] [--all-points [--spread]] [--skip-outside]\n"
-        << "          [--encoding 文字コード] [--name-field 名前の列] 入力...\n"
-        << "      " << FormatText(PointFormat::mem) << "、" << FormatText(PointFormat::pnt) << "、"
-        << FormatText(PointFormat::gpx) << "、\n"
-        << "      " << FormatText(PointFormat::kml) << "、" << FormatText(PointFormat::csv) << "、"
-        << FormatText(PointFormat::tsv) << "、" << FormatText(PointFormat::geojson) << " の地点を\n"
-        << "      ポイントデータファイルに書き込みます (.json は中身が GeoJSON のとき、.txt は Excel の\n"
-        << "      Unicode テキストのとき TSV)。\n"
-        << "      出力先は入力と同じフォルダーの同じ名前で、拡張子を \"" << pnt << "\" にしたファイルです。\n"
-        << "      -o 出力" << pnt << "     すべての入力を指定の順にこの 1 つのファイルにまとめます (拡張子は \"" << pnt << "\")。\n"
-        << "                      地点が合わせて " << kPntRecordCount << " 個を超えると何も書きません。\n"
-        << "      --first 個数    先頭からこの個数の地点だけを書き込みます (1〜" << kPntRecordCount << ")\n"
-        << "      --icon 番号     地点が指定しないときのアイコン番号、" << icons << " (既定値 " << kDefaultIconNumber << ")\n"
-        << "      --voice 音声    地点が指定しないときの音声案内: 番号 " << voices << " か一覧の名前\n"
-        << "                      (既定値 " << defaultVoice << ")\n"
-        << "      --datum 測地系  " << datumFormats << " には必ず指定します: 機器の測地系、tokyo (日本測地系に\n"
-        << "                      変換します) か wgs84 (そのまま書き込みます)。\n"
-        << "      --time-zone     日時を読むタイムゾーン (+09:00 など。既定値は実行環境のタイムゾーン)\n"
-        << "      --strict        警告があれば何も書き込みません (終了コード 1)\n"
-        << "      --all-points    GPX の <rtept> と <trkpt>、KML の線の点も読みます。名前のない点は\n"
-        << "                      トラックやルートの名前 (なければファイル名) と番号にします (\"山 12\")\n"
-        << "      --spread        --all-points で入りきらないとき、各トラックとルートの始点と終点を含めて\n"
-        << "                      距離で均等に選びます (指定しなければ何も書きません)\n"
-        << "      --skip-outside  機器に入らない地点 (緯度 0〜90 度、経度 0〜180 度の外) を除いて書き込みます\n"
-        << "                      (指定しなければ何も書きません)\n"
-        << "      地図の形式の入力に書き込む地点がなければ、何も書きません (終了コード 1)。\n"
-        << "      --encoding      CSV の文字コード: " << kTextEncodingNames << " (既定値: BOM で、なければ\n"
-        << "                      UTF-8 として読めれば UTF-8、読めなければ cp932)\n"
-        << "      --name-field    地点の名前を読む列 (GeoJSON では項目。入れ子は a.b) の名前そのまま\n"
-        << "      アイコンは GPX の <sym> (\"icon 12\")、KML の <Data name=\"icon\">、CSV の icon 列から、\n"
-        << "      音声は音声案内の名前の <desc>、<Data name=\"voice\">、voice 列から、日時は <time>、\n"
-        << "      <when>、time 列から読みます。CSV の最初の行は列の名前です: 名前は name, title, 名称,\n"
-        << "      施設・場所名, 施設名, 場所名, 地点名, 名前 の最初にあるもの、緯度 (lat, latitude, 緯度) と\n"
-        << "      経度 (lon, lng, long, longitude, 経度) は必須で、10 進の度か度分秒 (35°39'29.1\"N、\n"
-        << "      北緯35度39分29.1秒、35:39:29.1)。区切りはコンマ、タブ、セミコロンのどれでも読みます。\n"
-        << "      名前のない地点は「ファイル名 番号」にします。\n"
-        << "      機器が表示できない文字は 〓 にし、長すぎる名前は切り詰めて、標準エラーに警告を\n"
-        << "      表示します。最初の未使用のレコードより後のレコードにも警告を表示します。\n"
-        << "  " << n << " list " << mapChoices << " [--datum 測地系] [--time-zone ±時:分] [-o 出力] 入力"
-        << MainExtension(PointFormat::mem) << "\n"
-        << "      メモリーポイントファイルの地点を 1 行に 1 つずつ表示します:\n"
-        << "      番号、座標 1 と座標 2 (度.分.秒.ミリ秒 と 10 進の度)、名前。\n"
-        << "  " << n << " inspect " << mapChoices << " [--datum 測地系] [--time-zone ±時:分] [-o 出力] ファイル" << pnt << "\n"
-        << "      ポイントデータファイルを検査し、各地点の内容を表示します。\n"
-        << "      問題があれば、レコード番号と項目ごとに表示します。\n"
-        << "  list と inspect の出力の形式:\n"
-        << "      --json          表示の代わりに JSON で書き出します。\n"
-        << "      " << mapFlags << "\n"
-        << "                      地点を GPX 1.1、KML 2.2、CSV、GeoJSON で書き出します (地図ソフトで見るため)。\n"
-        << "                      座標 1 を経度、座標 2 を緯度とし、名前を、inspect ではさらに記録された\n"
-        << "                      日時 (タイムゾーンの時差つき)、アイコン (\"icon 12\")、音声案内の名前を\n"
-        << "                      書きます。緯度が ±90 度、経度が ±180 度を超える地点は、標準エラーに\n"
-        << "                      表示して省きます。\n"
-        << "      --datum 測地系  座標の測地系。" << mapFlags << " には必ず指定します: tokyo (日本測地系。\n"
-        << "                      WGS 84 に変換して書き出します。古いカーナビの多くはこちら) か wgs84\n"
-        << "                      (座標をそのまま書き出します)。大文字と小文字は区別しません。--json では\n"
-        << "                      \"datum\" に書きます (指定しなければ \"unknown\")。\n"
-        << "      --time-zone     記録された日時のタイムゾーン (既定値は実行環境のタイムゾーン)\n"
-        << "      -o 出力         標準出力の代わりにこのファイルに書き出します (安全に置き換え\n"
-        << "                      ます)。\"-o -\" は標準出力です (どの形式でも指定できます)。\n"
-        << "      入力に \"-\" を指定すると、標準入力からファイルの内容を読みます。\n"
-        << "  " << n << " voices\n"
-        << "      音声案内の一覧 (番号、コード、名前) を表示します。\n"
-        << "  " << n << " --help      この説明を表示します (-h も同じ。どのコマンドにも指定できます)。\n"
-        << "  " << n << " --version   バージョンを表示します。\n"
-        << "\n"
-        << "終了コード: 0 成功、1 変換または検査で失敗したファイルか、書き出せなかった地点あり、\n"
-        << "            または標準出力に書き込めなかった、2 コマンドラインの誤り\n"
-        << "\n"
-        << "例:\n"
-        << "  " << n << " convert --icon 12 --voice 怪獣 route.mem\n"
-        << "  " << n << " list --gpx --datum tokyo -o route.gpx route.mem\n"
-        << "  " << n << " convert --datum tokyo -o trip.PNT places.gpx shops.csv\n";
+    const std::string indent = "      ";
+    std::string text = "使い方:\n";
+    for (const CommandDeclaration& command : CommandDeclarations()) {
+        text += UsageLines(command, context, "  ");
+        text += WrapText(HelpText(command.summary, context), kHelpWidth, indent, indent);
+    }
+    for (const OptionDeclaration* option : OptionsOf(Command::program)) {
+        const std::string also = option->alias.empty() ? "" : " (" + std::string(option->alias) + " も同じ)";
+        if (option->name == "--help")
+            text += "  " + n + " コマンド --help\n" +
+                    WrapText("そのコマンドの説明とオプションを表示します" + also, kHelpWidth, indent, indent);
+        text += "  " + n + " " + std::string(option->name) + "\n" +
+                WrapText(HelpText(option->help, context, option) + also, kHelpWidth, indent, indent);
+    }
+    text += "\n" + ExitStatuses() + "\n例:\n";
+    for (const CommandDeclaration& command : CommandDeclarations()) text += Examples(command.examples, context);
+    context.out << text;
+    return kExitSuccess;
+}
+
+int PrintCommandHelp(Command command, const CommandContext& context)
+{
+    const CommandDeclaration* declaration = nullptr;
+    for (const CommandDeclaration& c : CommandDeclarations())
+        if (c.command == command) declaration = &c;
+    if (!declaration) return PrintProgramHelp(context);
+    std::string text = UsageLines(*declaration, context, "使い方: ");
+    text += Paragraphs(declaration->description, context);
+    text += "\nオプション:\n";
+    for (const OptionDeclaration* option : OptionsOf(command)) text += OptionLines(*option, context);
+    if (!declaration->notes.empty()) text += "\n" + Paragraphs(declaration->notes, context);
+    text += "\n" + ExitStatuses();
+    if (!declaration->examples.empty()) text += "\n例:\n" + Examples(declaration->examples, context);
+    context.out << text;
     return kExitSuccess;
 }
 

@@ -34,6 +34,7 @@ bool ReadPointDataFile(const std::string& path, IMessageSink& sink, const Comman
     case SteadyFileRead::Outcome::read: break;
     case SteadyFileRead::Outcome::lengthRefused: break;
     case SteadyFileRead::Outcome::notOpened: ShowFileError(sink, read.cause); return false;
+    case SteadyFileRead::Outcome::folder: ShowAppMessage(sink, FolderText()); return false;
     case SteadyFileRead::Outcome::notRegular: ShowUnrecognisedFileError(sink, path); return false;
     case SteadyFileRead::Outcome::keptChanging: ShowInputKeptChangingError(sink, path); return false;
     }
@@ -48,7 +49,7 @@ int RunInspectCommand(const std::vector<std::string>& arguments, CommandContext&
 {
     ListingOutput output;
     std::string path;
-    if (const auto ended = ReadListingCommand(arguments, context, "検査するポイントデータファイルを 1 つ指定してください",
+    if (const auto ended = ReadListingCommand(Command::inspect, arguments, context, "検査するポイントデータファイルを 1 つ指定してください",
                                               output, path))
         return *ended;
 

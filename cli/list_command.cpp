@@ -30,13 +30,13 @@ int RunListCommand(const std::vector<std::string>& arguments, CommandContext& co
 {
     ListingOutput output;
     std::string path;
-    if (const auto ended = ReadListingCommand(arguments, context, "一覧を表示するメモリーポイントファイルを 1 つ指定してください",
+    if (const auto ended = ReadListingCommand(Command::list, arguments, context, "一覧を表示するメモリーポイントファイルを 1 つ指定してください",
                                               output, path))
         return *ended;
 
     CFileNamingSink sink(context.sink);
     sink.SetFile(InputName(path));
-    CMemPointFile reader(sink);
+    CMemPointFile reader(sink, MemRefusalText::reason);
     if (!LoadListed(path, reader, context)) return kExitFailure;
     WarnAboutMemPoints(reader, InputName(path), "表示しません", context);
     return WriteListing(ReadMemPoints(reader), path, output, context);

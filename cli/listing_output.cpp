@@ -14,95 +14,71 @@
 
 namespace tavrik::cli {
 
-namespace {
-
-// The flag that asks for a map format: "--gpx" for GPX.
-std::string FlagOf(const FormatRow& row) { return "--" + AsciiLower(row.name); }
-
-} // namespace
-
-namespace {
-
-// The options list and inspect accept beside -h and --help: --json, one flag per map format
-// with a writer (--gpx, ...), --datum, --time-zone and -o.
-std::vector<OptionSpec> ListingOptionSpecs()
-{
-    // The flags' texts live as long as the program: the table's names do.
-    static const std::vector<std::string> mapFlags = [] {
-        std::vector<std::string> flags;
-        for (const FormatRow& row : FormatTable())
-            if (row.writer) flags.push_back(FlagOf(row));
-        return flags;
-    }();
-    std::vector<OptionSpec> specs = {{"--json", false}};
-    for (const std::string& flag : mapFlags) specs.push_back({flag, false});
-    specs.insert(specs.end(), {{"--datum", true}, {"--time-zone", true}, {"-o", true}});
-    return specs;
-}
-
-} // namespace
-
 std::string MapFormFlags(std::string_view separator)
 {
     std::string flags;
     for (const FormatRow& row : FormatTable()) {
-        if (!row.writer) continue;
+        if (row.cliFlag.empty()) continue;
         if (!flags.empty()) flags += separator;
-        flags += FlagOf(row);
+        flags += row.cliFlag;
     }
     return flags;
 }
 
 namespace {
 
-// Reads the output options; the usage message when they do not go together: more than one
-// form, a map form (--gpx, ...) without --datum, -o without a map form other than
-// "-o -" (standard output, which every form takes), an empty -o.
+// What the form is called in a sentence: " JSON " (set off by spaces), "テキスト".
+std::string FormInSentence(const ListingOutput& output)
+{
+    switch (output.form) {
+    case OutputForm::text: return "テキスト";
+    case OutputForm::json: return " JSON ";
+    case OutputForm::map: return " " + std::string(output.mapFormat->name) + " ";
+    }
+    return {};
+}
+
+// Reads the output options; the usage message when they do not go together (a map form
+// without --datum) or -o names what a listing never replaces: nothing, or a point file, whatever
+// it holds.
 std::optional<std::string> ReadListingOutput(const ParsedArguments& parsed, ListingOutput& output)
 {
-    int forms = 0;
-    if (parsed.flags.contains("--json")) {
-        ++forms;
-        output.form = OutputForm::json;
-    }
+    if (parsed.flags.contains("--json")) output.form = OutputForm::json;
     for (const FormatRow& row : FormatTable()) {
-        if (!row.writer || !parsed.flags.contains(FlagOf(row))) continue;
-        ++forms;
+        if (row.cliFlag.empty() || !parsed.flags.contains(std::string(row.cliFlag))) continue;
         output.form = OutputForm::map;
         output.mapFormat = &row;
     }
-    if (forms > 1) return "--json, " + MapFormFlags(", ") + " はどれか 1 つだけ指定できます";
     if (auto problem = ReadDatumOption(parsed, output.datum)) return problem;
     const auto zone = parsed.values.find("--time-zone");
     if (auto problem = ReadTimeZoneOption(zone == parsed.values.end() ? std::nullopt : std::optional(zone->second),
                                           output.zone))
         return problem;
-    const auto path = parsed.values.find("-o");
-    const bool toStandardOutput = path != parsed.values.end() && path->second == kStandardStreamPath;
-    if (output.form != OutputForm::map) {
-        // "-o -" is standard output, which every form takes.
-        if (path != parsed.values.end() && !toStandardOutput)
-            return "-o は " + MapFormFlags(", ") + " のどれかと一緒に指定してください";
-        return std::nullopt;
-    }
-    if (output.datum == Datum::unknown)
+    if (output.form == OutputForm::map && output.datum == Datum::unknown)
         return MapFormFlags(", ") + " には座標の測地系を " + DatumRequest();
-    if (path != parsed.values.end() && !toStandardOutput) {
-        if (path->second.empty()) return "-o には出力ファイルの名前を指定してください";
-        output.outputPath = path->second;
+    const auto path = parsed.values.find("-o");
+    // "-o -" is standard output.
+    if (path == parsed.values.end() || path->second == kStandardStreamPath) return std::nullopt;
+    if (path->second.empty()) return "-o には出力ファイルの名前を指定してください";
+    const std::string extension = SplitPath(path->second, kPlatformCodePage).extension;
+    for (const FormatRow& row : FormatTable()) {
+        if (row.kind == FormatKind::map || !HasExtensionOf(row, extension)) continue;
+        return "拡張子が \"" + std::string(row.extensions.front()) + "\" のファイルには書き出しません (" +
+               std::string(row.name) + "を" + FormInSentence(output) + "で置き換えないため): " + path->second;
     }
+    output.outputPath = path->second;
     return std::nullopt;
 }
 
 } // namespace
 
-std::optional<int> ReadListingCommand(const std::vector<std::string>& arguments, const CommandContext& context,
-                                      std::string_view missingFileMessage, ListingOutput& output, std::string& path)
+std::optional<int> ReadListingCommand(Command command, const std::vector<std::string>& arguments,
+                                      const CommandContext& context, std::string_view missingFileMessage,
+                                      ListingOutput& output, std::string& path)
 {
     ParsedArguments parsed;
-    if (const auto problem = ParseArguments(arguments, ListingOptionSpecs(), parsed))
-        return ReportUsageError(context, *problem);
-    if (parsed.helpWanted) return PrintHelp(context);
+    if (const auto problem = ParseArguments(arguments, command, parsed)) return ReportUsageError(context, *problem);
+    if (parsed.helpWanted) return PrintCommandHelp(command, context);
     if (const auto problem = ReadListingOutput(parsed, output)) return ReportUsageError(context, *problem);
     if (parsed.operands.size() != 1) return ReportUsageError(context, missingFileMessage);
     path = parsed.operands.front();
@@ -130,18 +106,6 @@ int WriteListing(const PointList& input, const std::string& path, const ListingO
 
     // Standard input redirected from a file is that file: the output must not replace it either.
     const std::optional<FileIdentity> inputFile = path == kStandardStreamPath ? IdentityOfStandardInput() : IdentityOfPath(path);
-    // A listing never replaces a point file, whatever it was named by mistake (the input itself
-    // is refused as such below).
-    const std::string extension = SplitPath(output.outputPath, kPlatformCodePage).extension;
-    for (const PointFormat format : {PointFormat::mem, PointFormat::pnt}) {
-        if (output.outputPath.empty() || !HasExtensionOf(FormatRowOf(format), extension)) continue;
-        if (inputFile && IdentityOfPath(output.outputPath) == inputFile) break;
-        ReportAboutFile(context, output.outputPath,
-                        "拡張子が \"" + std::string(MainExtension(format)) + "\" のファイルには書き出しません (" +
-                            std::string(FormatRowOf(format).name) + "を " + std::string(output.mapFormat->name) +
-                            " で置き換えないため)");
-        return kExitFailure;
-    }
     if (!WriteOutput(output.outputPath, result.bytes, inputFile, context)) return kExitFailure;
     if (!output.outputPath.empty())
         context.out << VisibleText(output.outputPath) << " に " << list.points.size() - result.errors.size()

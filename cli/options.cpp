@@ -1,24 +1,47 @@
 #include "cli/options.h"
 
-#include <algorithm>
-
 namespace tavrik::cli {
 
 namespace {
 
-const OptionSpec* FindSpec(const std::vector<OptionSpec>& specs, std::string_view name)
+const OptionDeclaration* FindOption(const std::vector<const OptionDeclaration*>& options, std::string_view name)
 {
-    const auto found = std::find_if(specs.begin(), specs.end(), [&](const OptionSpec& s) { return s.name == name; });
-    return found == specs.end() ? nullptr : &*found;
+    for (const OptionDeclaration* option : options)
+        if (option->name == name || (!option->alias.empty() && option->alias == name)) return option;
+    return nullptr;
 }
 
 bool LooksLikeOption(std::string_view argument) { return argument.size() > 1 && argument.front() == '-'; }
 
+bool Given(const ParsedArguments& parsed, std::string_view name)
+{
+    const std::string key(name);
+    return parsed.values.contains(key) || parsed.flags.contains(key);
+}
+
+// What the options given say against each other, as the declarations have it.
+std::optional<std::string> CheckTogether(const std::vector<const OptionDeclaration*>& options, Command command,
+                                         const ParsedArguments& parsed)
+{
+    for (const OptionDeclaration* option : options) {
+        if (!option->onlyWith.empty() && Given(parsed, option->name) && !Given(parsed, option->onlyWith))
+            return std::string(option->name) + " は " + std::string(option->onlyWith) + " と一緒に指定してください";
+    }
+    std::set<OptionGroup> groupsGiven;
+    for (const OptionDeclaration* option : options) {
+        if (option->group == OptionGroup::none || !Given(parsed, option->name)) continue;
+        if (!groupsGiven.insert(option->group).second)
+            return GroupNames(option->group, command, ", ") + " はどれか 1 つだけ指定できます";
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
-std::optional<std::string> ParseArguments(const std::vector<std::string>& arguments,
-                                          const std::vector<OptionSpec>& specs, ParsedArguments& parsed)
+std::optional<std::string> ParseArguments(const std::vector<std::string>& arguments, Command command,
+                                          ParsedArguments& parsed)
 {
+    const std::vector<const OptionDeclaration*> options = OptionsOf(command);
     bool optionsEnded = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
@@ -30,22 +53,22 @@ std::optional<std::string> ParseArguments(const std::vector<std::string>& argume
             optionsEnded = true;
             continue;
         }
-        if (argument == "-h" || argument == "--help") {
-            parsed.helpWanted = true;
-            continue;
-        }
         std::string name = argument;
         std::optional<std::string> inlineValue;
         if (const std::size_t equals = argument.find('='); argument.starts_with("--") && equals != std::string::npos) {
             name = argument.substr(0, equals);
             inlineValue = argument.substr(equals + 1);
         }
-        const OptionSpec* spec = FindSpec(specs, name);
-        if (spec == nullptr) return "不明なオプションです: " + argument;
-        if (parsed.values.contains(name) || parsed.flags.contains(name))
-            return "オプション " + name + " が二度指定されています";
-        if (!spec->takesValue) {
-            if (inlineValue) return "オプション " + name + " には値を指定できません";
+        const OptionDeclaration* option = FindOption(options, name);
+        if (option == nullptr) return "不明なオプションです: " + argument;
+        name = option->name;
+        if (option->argument.empty() && inlineValue) return "オプション " + name + " には値を指定できません";
+        if (name == "--help") {
+            parsed.helpWanted = true;
+            continue;
+        }
+        if (Given(parsed, name)) return "オプション " + name + " が二度指定されています";
+        if (option->argument.empty()) {
             parsed.flags.insert(name);
             continue;
         }
@@ -55,7 +78,8 @@ std::optional<std::string> ParseArguments(const std::vector<std::string>& argume
         }
         parsed.values[name] = *inlineValue;
     }
-    return std::nullopt;
+    if (parsed.helpWanted) return std::nullopt;
+    return CheckTogether(options, command, parsed);
 }
 
 } // namespace tavrik::cli

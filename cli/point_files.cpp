@@ -4,6 +4,7 @@
 
 #include "cli/file_messages.h"
 #include "cli/reading_warnings.h"
+#include "cli/reason_texts.h"
 #include "core/conversion/map_file_reading.h"
 #include "core/files/output_file.h"
 #include "core/formats/format_table.h"
@@ -22,21 +23,22 @@ std::optional<PointList> ReadPointsFile(const std::string& path, ReadSettings& s
     InputFormat input = FormatOfInput(path);
     // Any other name goes to the memory point file's reader, which accepts what it always has.
     if (!input.format.row || input.format.row->format == PointFormat::mem) {
-        CMemPointFile reader(sink);
+        CMemPointFile reader(sink, MemRefusalText::reason);
         if (reader.Load(path) != 0) return std::nullopt; // the message names the file
         settings.warnings += WarnAboutMemPoints(reader, path, "変換しません", context);
         return ReadMemPoints(reader);
     }
-    std::optional<PointList> list = ReadFormatPoints(path, input, {settings.zone, nullptr, settings.allPoints, settings.reading}, sink);
-    if (!list) return std::nullopt;
-    // What a map reader passed over (places without a location, placemarks without
-    // coordinates, unnamed points), one line each, counted for --strict.
-    if (input.format.row->needsDatum) {
-        for (const PointFileProblem& warning : list->warnings) ReportAboutFile(context, path, warning.message);
-        settings.warnings += static_cast<int>(list->warnings.size());
-        list->warnings.clear();
-    }
-    return list;
+    FormatReading reading = ReadFormatPoints(path, input, {settings.zone, nullptr, settings.allPoints, settings.reading}, sink);
+    if (reading.failure) ShowAppMessage(sink, ReadFailureText(*reading.failure));
+    if (!reading.list) return std::nullopt;
+    // What a reader passed over or found odd (places without a location, placemarks without
+    // coordinates, unnamed points, a point data file's names a device may not show), one line
+    // each, counted for --strict.
+    PointList& list = *reading.list;
+    for (const PointFileProblem& warning : list.warnings) ReportAboutFile(context, path, warning.message);
+    settings.warnings += static_cast<int>(list.warnings.size());
+    list.warnings.clear();
+    return std::move(reading.list);
 }
 
 bool WriteOutput(const std::string& path, std::string_view bytes, const std::optional<FileIdentity>& input,

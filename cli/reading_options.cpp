@@ -6,7 +6,11 @@ std::optional<std::string> ReadReadingOptions(const ParsedArguments& parsed, Poi
 {
     if (const auto it = parsed.values.find("--encoding"); it != parsed.values.end()) {
         const std::optional<TextEncoding> encoding = ParseTextEncodingName(it->second);
-        if (!encoding) return "--encoding は " + std::string(kTextEncodingNames) + " のどれかで指定してください: " + it->second;
+        if (!encoding) {
+            std::string names;
+            for (const std::string_view name : kTextEncodingNames) names += (names.empty() ? "" : ", ") + std::string(name);
+            return "--encoding は " + names + " のどれかで指定してください: " + it->second;
+        }
         options.encoding = *encoding;
     }
     if (const auto it = parsed.values.find("--name-field"); it != parsed.values.end()) {

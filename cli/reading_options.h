@@ -9,11 +9,8 @@
 
 namespace tavrik::cli {
 
-// The options of how tables and documents of points are read: --encoding (of a CSV) and
-// --name-field.
-inline const std::vector<OptionSpec> kReadingOptionSpecs = {{"--encoding", true}, {"--name-field", true}};
-
-// Reads them into `options`; the usage message when a value is wrong.
+// Reads the options of how tables and documents of points are read, --encoding (of a CSV)
+// and --name-field, into `options`; the usage message when a value is wrong.
 std::optional<std::string> ReadReadingOptions(const ParsedArguments& parsed, PointReadOptions& options);
 
 } // namespace tavrik::cli

@@ -10,9 +10,8 @@ namespace tavrik::cli {
 int RunVoicesCommand(const std::vector<std::string>& arguments, CommandContext& context)
 {
     ParsedArguments parsed;
-    if (const auto problem = ParseArguments(arguments, {}, parsed))
-        return ReportUsageError(context, *problem);
-    if (parsed.helpWanted) return PrintHelp(context);
+    if (const auto problem = ParseArguments(arguments, Command::voices, parsed)) return ReportUsageError(context, *problem);
+    if (parsed.helpWanted) return PrintCommandHelp(Command::voices, context);
     if (!parsed.operands.empty()) return ReportUsageError(context, "voices には引数を指定できません: " + parsed.operands.front());
 
     const auto rows = VoiceTable();

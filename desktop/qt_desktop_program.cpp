@@ -7,6 +7,7 @@
 #include "app/converter_app.h"
 #include "desktop/desktop_command_line.h"
 #include "desktop/qt_start_guard.h"
+#include "desktop/runtime_folder.h"
 #include "platform/clock.h"
 #include "platform/qt/qt_application.h"
 #include "platform/qt/qt_window_backend.h"
@@ -28,6 +29,7 @@ int RunDesktopProgram(int argc, char** argv, const std::function<void()>& onQtRe
             return std::cout ? *status : 1;
         }
     }
+    SetRuntimeFolderIfNoneIsSet();
     std::optional<CQtApplication> qt;
     {
         CQtStartGuard guard;

@@ -21,7 +21,7 @@ declare -A sources=(
   [fuzz_point_data_check]="core/formats/pnt/point_data_check.cpp cli/inspect_command.cpp cli/listing_output.cpp core/text/jis_name_text.cpp core/text/text_escape.cpp core/formats/listing_writers.cpp core/formats/gpx/gpx_writer.cpp core/formats/kml/kml_writer.cpp core/formats/csv/csv_writer.cpp core/formats/map_point.cpp core/formats/gpx/gpx_document.cpp core/geo/coordinate_degrees.cpp core/geo/tokyo_datum.cpp"
   [fuzz_gpx_reader]="core/formats/gpx/gpx_reader.cpp core/formats/map_point.cpp core/points/point_time.cpp core/points/point_fields.cpp platform/xml/expat_parser.cpp core/formats/pnt/pnt_writer.cpp core/text/code_page_932.cpp"
   [fuzz_kml_reader]="core/formats/kml/kml_reader.cpp core/formats/map_point.cpp core/points/point_time.cpp platform/xml/expat_parser.cpp core/formats/gpx/gpx_writer.cpp core/formats/kml/kml_writer.cpp core/formats/csv/csv_writer.cpp core/formats/map_point.cpp"
-  [fuzz_kmz_reader]="platform/zip/kmz_archive.cpp core/formats/kml/kml_reader.cpp"
+  [fuzz_kmz_reader]="platform/zip/kmz_archive.cpp platform/zip/zip_archive.cpp platform/zip/zip_entry_name.cpp core/formats/kml/kml_reader.cpp"
   [fuzz_csv_reader]="core/formats/csv/csv_reader.cpp core/formats/map_point.cpp core/points/point_time.cpp core/points/point_fields.cpp core/formats/pnt/pnt_writer.cpp"
 )
 for target in fuzz_mem_point_file fuzz_text fuzz_path fuzz_point_data_check fuzz_gpx_reader fuzz_kml_reader fuzz_kmz_reader \

@@ -9,7 +9,6 @@
 #include <string>
 
 #include "cli/commands.h"
-#include "cli/text_output.h"
 #include "core/formats/pnt/point_data_check.h"
 #include "core/formats/big_endian.h"
 #include "core/geo/dms_text.h"
@@ -19,21 +18,12 @@
 #include "fuzz/scratch_file.h"
 #include "fuzz/utf8_check.h"
 #include "tests/support/fixed_clock.h"
+#include "tests/support/string_output.h"
 
 namespace tavrik::fuzz {
 namespace {
 
-// What the command prints, collected in a string.
-class CStringOutput final : public cli::CTextOutput {
-public:
-    bool Flush() override { return true; }
-    const std::string& Text() const { return text; }
-
-private:
-    void Write(std::string_view written) override { text.append(written); }
-
-    std::string text;
-};
+using testing::CStringOutput;
 
 bool AllZero(const std::uint8_t* bytes, std::size_t first, std::size_t end)
 {

@@ -44,6 +44,8 @@ public:
 
     bool IsOpen() const;
     bool IsRegular() const;
+    // True when what was opened is a folder (never a regular file), so that it can be told so.
+    bool IsFolder() const;
     std::uint64_t GetLength() const;
     const FileIdentity& Identity() const;
 
@@ -65,6 +67,13 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl;
 };
+
+// True when `path` opens as a folder: a folder given where a file is wanted is told as one.
+inline bool IsFolderAt(const std::string& path)
+{
+    CFile file;
+    return file.OpenForReading(path) == FileCause::none && file.IsFolder();
+}
 
 // What a replacement did otherwise than it would have liked; the file was written all the same.
 struct ReplacementNotes {

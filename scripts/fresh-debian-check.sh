@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
-# Proves the README's commands on a fresh machine: a minimal Debian 12 (bookworm) root made by
+# Proves the README's commands on fresh machines: minimal Debian 12 (bookworm) roots made by
 # debootstrap from the archive apt already uses here, with the tracked files of this tree copied
-# in as a clone has them. In it, as root: ./test.sh, then ./run.sh started offscreen and still
-# running after a few seconds, then scripts/package-deb.sh. In a second fresh root the package
-# made there is installed with `apt install ./tavrik_*.deb`; tavrik-cli converts a sample and
-# tavrik answers --help and opens its window offscreen, with nothing else installed.
+# in as a clone has them.
+# - A user's root: a user with sudo rights, who owns the clone, runs ./test.sh, ./run.sh (started
+#   offscreen and still running after a few seconds) and scripts/package-deb.sh, installs the
+#   package with `sudo apt install ./build-release/tavrik_*.deb` and runs ./test.sh again.
+# - A builder's root: the Build-Depends of debian/control installed by `apt-get build-dep` of the
+#   clone, nothing else, then `dpkg-buildpackage -b -us -uc`.
+# - A root with nothing but that package, installed with `apt install ./tavrik_*.deb`:
+#   tavrik-cli converts a sample, tavrik answers --help and opens its window offscreen without a
+#   word on its standard error.
 # Needs root (debootstrap, chroot, mounts). The root is made once into a tarball and unpacked
 # for each use; everything is unmounted and removed at the end, whatever happens.
 #   scripts/fresh-debian-check.sh
@@ -96,33 +101,82 @@ in_root() {
     PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin /bin/bash -euo pipefail -c "$2"
 }
 
-step "first root: the clone, ./test.sh, ./run.sh, scripts/package-deb.sh"
-new_root build
-# In /srv, which every user may pass through: the fault tests run the programs as nobody.
-mkdir "$work/build/srv/tavrik"
-git -C "$tree" ls-files -z | tar -C "$tree" --null -T - -c | tar -C "$work/build/srv/tavrik" -x
-in_root "$work/build" 'cd /srv/tavrik && ./test.sh >/root/test.log 2>&1 || {
-    tail -n 30 /root/test.log
-    QT_QPA_PLATFORM=offscreen ctest --test-dir build --rerun-failed --output-on-failure 2>&1 | tail -n 80
-    exit 1
-  }
-  tail -n 3 /root/test.log'
-step "./run.sh offscreen"
-in_root "$work/build" 'cd /srv/tavrik && export QT_QPA_PLATFORM=offscreen
+# The user of the first root, with sudo rights as a desktop installation gives its first user.
+user=newcomer
+# Runs a bash script in the root as that user, in the environment of a login without a desktop
+# session (no XDG_RUNTIME_DIR), a user's PATH, in the clone.
+as_user() {
+  local ids
+  ids="$(chroot "$1" id -u "$user"):$(chroot "$1" id -g "$user")"
+  "${pin[@]}" chroot --userspec="$ids" "$1" /usr/bin/env -i HOME="/home/$user" USER="$user" LOGNAME="$user" \
+    LANG=C.UTF-8 TERM=dumb PATH=/usr/local/bin:/usr/bin:/bin \
+    /bin/bash -euo pipefail -c "cd ~/tavrik && $2"
+}
+
+# The tracked files of the tree, as a clone has them, into FOLDER.
+copy_clone() {
+  mkdir -p "$1"
+  git -C "$tree" ls-files -z | tar -C "$tree" --null -T - -c | tar -C "$1" -x
+}
+
+# ./test.sh in the user's root; on a failure the end of its log and the failed tests' output.
+user_test_run() {
+  as_user "$work/user" './test.sh >~/test.log 2>&1 || {
+      tail -n 30 ~/test.log
+      QT_QPA_PLATFORM=offscreen ctest --test-dir build --rerun-failed --output-on-failure 2>&1 | tail -n 80
+      exit 1
+    }
+    grep -E "tests passed, " ~/test.log
+    echo "skipped: $(grep -c "(Skipped)$" ~/test.log || true)"'
+}
+
+step "a user's root: sudo, the user, the clone"
+new_root user
+in_root "$work/user" "export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends sudo >/dev/null
+  useradd --create-home --shell /bin/bash $user
+  echo '$user ALL=(ALL) NOPASSWD: ALL' >/etc/sudoers.d/$user
+  chmod 0440 /etc/sudoers.d/$user
+  echo \"127.0.1.1 \$(cat /proc/sys/kernel/hostname)\" >>/etc/hosts"
+copy_clone "$work/user/home/$user/tavrik"
+in_root "$work/user" "chown -R $user:$user /home/$user/tavrik"
+step "./test.sh as the user"
+user_test_run
+step "./run.sh offscreen as the user"
+as_user "$work/user" 'export QT_QPA_PLATFORM=offscreen
   scripts/build.sh default run >/dev/null   # built by ./test.sh already: nothing to do
-  ./run.sh >/root/run.log 2>&1 &
+  ./run.sh >~/run.out 2>~/run.err &
   pid=$!
   sleep 5
-  if ! kill -0 "$pid" 2>/dev/null; then cat /root/run.log; echo "./run.sh ended within 5 s"; exit 1; fi
+  if ! kill -0 "$pid" 2>/dev/null; then cat ~/run.out ~/run.err; echo "./run.sh ended within 5 s"; exit 1; fi
   echo "running: $(readlink "/proc/$pid/exe")"
-  kill "$pid"; wait "$pid" || true'
-step "scripts/package-deb.sh"
-in_root "$work/build" 'cd /srv/tavrik && scripts/package-deb.sh >/root/package.log 2>&1 || { tail -n 40 /root/package.log; exit 1; }
-  cd /root && python3 /srv/tavrik/examples/make-sample.py >/dev/null'
+  kill "$pid"; wait "$pid" || true
+  if [ -s ~/run.err ]; then cat ~/run.err; echo "the window wrote to its standard error"; exit 1; fi'
+step "scripts/package-deb.sh and sudo apt install ./build-release/tavrik_*.deb as the user"
+as_user "$work/user" 'scripts/package-deb.sh >~/package.log 2>&1 || { tail -n 40 ~/package.log; exit 1; }
+  sudo DEBIAN_FRONTEND=noninteractive apt install -y -qq ./build-release/tavrik_*.deb >~/apt.log 2>&1 ||
+    { tail -n 20 ~/apt.log; exit 1; }
+  dpkg-query -W tavrik'
+step "./test.sh as the user, the package installed"
+user_test_run
 
-step "second root: apt install ./tavrik_*.deb"
+step "a builder's root: apt-get build-dep of the clone, dpkg-buildpackage -b -us -uc"
+new_root builder
+copy_clone "$work/builder/srv/tavrik"
+in_root "$work/builder" 'cd /srv/tavrik && export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get build-dep -y -qq --no-install-recommends ./ >/root/build-dep.log 2>&1 || { tail -n 20 /root/build-dep.log; exit 1; }
+  DEB_BUILD_OPTIONS="parallel=$(nproc)" dpkg-buildpackage -b -us -uc >/root/build.log 2>&1 || {
+    grep -A 8 "^CMake Error" /root/build.log || tail -n 40 /root/build.log
+    exit 1
+  }
+  ls /srv/tavrik_*.deb'
+
+step "a root with the package alone: apt install ./tavrik_*.deb"
 new_root install
-cp "$work"/build/srv/tavrik/build-release/tavrik_*.deb "$work/build/root/sample.mem" "$work/install/root/"
+cp "$work"/builder/srv/tavrik_*.deb "$work/install/root/"
+(cd "$work/install/root" && python3 "$tree/examples/make-sample.py" >/dev/null)
 in_root "$work/install" 'cd /root && export DEBIAN_FRONTEND=noninteractive
   apt-get update -qq
   apt install -y -qq ./tavrik_*.deb >/root/apt.log 2>&1 || { tail -n 20 /root/apt.log; exit 1; }
@@ -133,6 +187,7 @@ in_root "$work/install" 'cd /root && export DEBIAN_FRONTEND=noninteractive
   pid=$!
   sleep 3
   if ! kill -0 "$pid" 2>/dev/null; then cat /root/window.log; echo "tavrik ended within 3 s"; exit 1; fi
-  echo "the installed window is open"
-  kill "$pid"; wait "$pid" || true'
+  kill "$pid"; wait "$pid" || true
+  if [ -s /root/window.log ]; then cat /root/window.log; echo "the installed window wrote to its standard error"; exit 1; fi
+  echo "the installed window is open, without a word on its standard error"'
 step "done"

@@ -7,12 +7,14 @@
 #   clang    the whole tree built with clang (the preset clang)
 #   fuzz     the libFuzzer targets (clang) and the script that writes their seeds
 #   windows  the cross build for Windows and its tests
-#   package  the Debian package (scripts/package-deb.sh)
+#   package  the Debian package (scripts/package-deb.sh): dpkg-dev, then what debian/control's
+#            Build-Depends names, with apt-get build-dep as for any builder of the package
 #   fresh    the check of the README's commands in a fresh Debian root (scripts/fresh-debian-check.sh)
 # Idempotent and silent when everything is already there.
 set -euo pipefail
 
 packages=()
+build_deps=0
 
 # ja_JP.UTF-8 generated unless it is there already; run at exit, after a successful install.
 generate_japanese_locale() {
@@ -28,11 +30,10 @@ generate_japanese_locale() {
 add_job() {
   case "$1" in
     run)
-      packages+=(build-essential cmake ninja-build pkg-config)
-      # The XML parser of tavrik-cli's GPX and KML readers, the zip reader of its KMZ, the JSON
-      # parser of its GeoJSON (header-only).
-      # Debian's libminizip-dev does not pull in zlib's headers, which minizip's include.
-      packages+=(libexpat1-dev libminizip-dev zlib1g-dev nlohmann-json3-dev)
+      packages+=(build-essential cmake ninja-build)
+      # The XML parser of tavrik-cli's GPX and KML readers, the inflate of its KMZ reader, the
+      # JSON parser of its GeoJSON (header-only).
+      packages+=(libexpat1-dev zlib1g-dev nlohmann-json3-dev)
       # The desktop window: Qt 6 Widgets with its platform plugins, Qt's own texts in Japanese,
       # the dialogs' Japanese Gothic.
       packages+=(qt6-base-dev qt6-qpa-plugins qt6-translations-l10n fonts-ipafont-gothic)
@@ -40,6 +41,8 @@ add_job() {
     test)
       add_job run
       packages+=(libgtest-dev libgmock-dev libbenchmark-dev util-linux python3)
+      # The zip programs that make the KMZ tests' archives (zip, zipnote).
+      packages+=(zip)
       # Oracles of the GPX export and the datum shift.
       packages+=(gpsbabel libxml2-utils proj-bin)
       # Checks of the installed files: desktop entry, MIME type, manual pages, AppStream
@@ -62,15 +65,15 @@ add_job() {
       packages+=(clang)
       ;;
     fuzz)
-      packages+=(build-essential cmake ninja-build clang libclang-rt-dev python3 libexpat1-dev libminizip-dev zlib1g-dev nlohmann-json3-dev)
+      packages+=(build-essential cmake ninja-build clang libclang-rt-dev python3 libexpat1-dev zlib1g-dev nlohmann-json3-dev)
       ;;
     package)
-      add_job run
-      packages+=(debhelper dpkg-dev)
+      packages+=(dpkg-dev)
+      build_deps=1
       ;;
     fresh)
       # A Debian root made from the machine's own archive, and the commands run inside it.
-      packages+=(debootstrap util-linux)
+      packages+=(debootstrap util-linux python3)
       ;;
     windows)
       # The Windows build's packages: cross compiler, Wine and what its tests need (the scripts'
@@ -78,6 +81,9 @@ add_job() {
       # code page 932 as their ANSI code page from the ja_JP.UTF-8 locale, generated once the
       # packages are in.
       packages+=(cmake ninja-build python3 util-linux g++-mingw-w64-x86-64-posix wine wine64 locales xvfb xauth)
+      # zlib for the cross compiler, linked in statically (the KMZ reader's inflate), and the
+      # zip program that makes the KMZ tests' archives on the build machine.
+      packages+=(libz-mingw-w64-dev zip)
       # The JSON library's headers, the same for the cross compiler (cmake/nlohmann-json.cmake).
       packages+=(nlohmann-json3-dev)
       # The window tests: Wine's own fonts (the caption buttons' Marlett).
@@ -103,11 +109,23 @@ for p in $(printf '%s\n' "${packages[@]}" | sort -u); do
     missing+=("$p")
   fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
 
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
-echo "install-deps: installing ${missing[*]}" >&2
 export DEBIAN_FRONTEND=noninteractive
-"${sudo_cmd[@]}" apt-get update -qq
-"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+updated=0
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "install-deps: installing ${missing[*]}" >&2
+  "${sudo_cmd[@]}" apt-get update -qq
+  updated=1
+  "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+# The package's build dependencies from debian/control itself, so that they are listed once and
+# a missing one shows wherever the package is built.
+source_tree="$(cd "$(dirname "$0")/.." && pwd)"
+if [ "$build_deps" -eq 1 ] && ! (cd "$source_tree" && dpkg-checkbuilddeps) >/dev/null 2>&1; then
+  echo "install-deps: installing the Build-Depends of debian/control" >&2
+  [ "$updated" -eq 1 ] || "${sudo_cmd[@]}" apt-get update -qq
+  "${sudo_cmd[@]}" apt-get build-dep -y -qq --no-install-recommends "$source_tree" >/dev/null
+fi

@@ -161,6 +161,31 @@ def kmz_seeds():
             z.writestr("files/icon.png", b"\x89PNG")
             z.writestr("doc.kml", kml)
         yield name, archive.getvalue()
+    # Data descriptors (written to a stream that cannot seek) and ZIP64 records everywhere
+    # (zipfile's threshold for them lowered to 0), with a comment.
+    class Unseekable(io.RawIOBase):
+        def __init__(self):
+            self.data = io.BytesIO()
+
+        def writable(self):
+            return True
+
+        def write(self, b):
+            return self.data.write(b)
+
+    stream = Unseekable()
+    with zipfile.ZipFile(stream, "w", zipfile.ZIP_DEFLATED) as z:
+        z.writestr("files/icon.png", b"\x89PNG")
+        z.writestr("doc.kml", kml)
+    yield "descriptors.kmz", stream.data.getvalue()
+    limit, zipfile.ZIP64_LIMIT = zipfile.ZIP64_LIMIT, 0
+    archive = io.BytesIO()
+    with zipfile.ZipFile(archive, "w", zipfile.ZIP_DEFLATED) as z:
+        z.writestr("files/icon.png", b"\x89PNG")
+        z.writestr("Places.KML", kml)
+        z.comment = b"zip64"
+    zipfile.ZIP64_LIMIT = limit
+    yield "zip64.kmz", archive.getvalue()
 
 
 def csv_seeds():

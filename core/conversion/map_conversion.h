@@ -15,10 +15,11 @@
 namespace tavrik {
 
 // The conversion of points read from any files into one point data file, as `tavrik-cli
-// convert` and the window's dialog for map files both make it: the datum shift, the merge in
-// the inputs' order, the names of track and route points, the points the device cannot hold,
-// --first and --spread, and the check of every record. Reading the inputs and writing the
-// bytes are the callers'.
+// convert` and the window's dialog for map files both make it, in phases (conversion_phases.h):
+// the merge in the inputs' order, the datum shift, the selection of the points written (the
+// device's range, `first`, `spread`), the names of track and route points, the refusals, and
+// the image with the check of every record. Reading the inputs and writing the bytes are the
+// callers'; the reasons come back as values, which each front end words.
 
 // One input as read, under the name messages give it (its path as the user gave it).
 struct ConversionInput {
@@ -29,8 +30,8 @@ struct ConversionInput {
 
 struct ConversionOptions {
     Datum datum = Datum::unknown; // the device's; the lists are shifted to it
-    PointDefaults defaults;       // what a record takes where a point does not say
-    std::optional<int> first;     // keep this many points of the merge (1..250)
+    PointDefaults defaults{};     // what a record takes where a point does not say
+    std::optional<int> first{};   // keep this many points of the merge (1..250)
     bool skipOutside = false;     // leave out the points the device cannot hold, instead of refusing
     bool allPoints = false;       // the inputs were read with their track and route points
     bool spread = false;          // with allPoints: keep what fits spread along each track and route
@@ -48,28 +49,58 @@ enum class ConversionRefusal {
     strictWarnings, // `strict`, and there were warnings
 };
 
+// An option of ConversionOptions, as a reason names it: the one that would let a refused
+// conversion through. Each front end names it as it offers it (an option, a control).
+enum class ConversionOption { none, allPoints, spread, skipOutside, first };
+
+// Why a conversion writes nothing, with the values a front end words it from.
+struct ConversionRefusalReason {
+    ConversionRefusal kind = ConversionRefusal::none;
+    std::string file; // the input or the output it is about
+    std::string text; // the reason in words of no front end: the count, the point, the limit
+    ConversionOption helps = ConversionOption::none; // what would let it through
+    // tooManyOnPaths: the points of the merge, those of them on tracks and routes, and the
+    // `first` they pass (none: they pass the records of a point data file).
+    std::size_t points = 0;
+    std::size_t pathPoints = 0;
+    std::optional<int> first;
+};
+
 // A message about one file: an input (for its points) or the output (for the merge).
 struct ConversionMessage {
     std::string file;
     std::string text;
 };
 
+// Why a point of the inputs is not written; each front end words it.
+enum class LeftOutReason {
+    none,        // written
+    outside,     // outside the device's range, left out by skipOutside
+    beyondFirst, // after the `first` points of the merge
+    notSpread,   // not among the points spread along its track or route
+};
+
 // A point of the inputs as the conversion leaves it.
 struct ConvertedPoint {
     Point point;                    // in the device's datum, named as it will be written
     std::size_t input = 0;          // the index of its input
-    bool written = false;           // false: left out (outside the device's range, or not kept)
-    std::vector<std::string> notes; // what becomes of it: 〓, a cut name, left out and why
+    LeftOutReason leftOut = LeftOutReason::none;
+    std::vector<std::string> notes; // what the record makes of it: 〓, a cut name, an error
+
+    bool Written() const { return leftOut == LeftOutReason::none; }
 };
 
 struct PointDataConversion {
-    // Every point of the inputs in order, those left out with their note.
+    // Every point of the inputs in order, those left out with their reason.
     std::vector<ConvertedPoint> points;
-    std::size_t writtenCount = 0;
+    // The points written, as indexes into `points` in the order of the file's records; empty
+    // with a refusal.
+    std::vector<std::size_t> written;
     std::size_t outsideCount = 0;               // left out by skipOutside
     std::vector<ConversionMessage> warnings;    // shown, whether or not the file is written
-    ConversionRefusal refusal = ConversionRefusal::none;
-    std::vector<ConversionMessage> errors;      // with a refusal: why, the reason first
+    ConversionRefusalReason refusal;            // kind none: the file is to be written
+    // With pointErrors: one for each point the record cannot hold, the first also the refusal's.
+    std::vector<ConversionMessage> errors;
     std::string bytes;                          // the point data file; empty with a refusal
 };
 

@@ -28,6 +28,7 @@ std::optional<std::string> ReadWholeFile(const std::string& path, IMessageSink& 
     switch (read.outcome) {
     case SteadyFileRead::Outcome::read: return std::move(read.bytes);
     case SteadyFileRead::Outcome::notOpened: ShowFileError(sink, read.cause); break;
+    case SteadyFileRead::Outcome::folder: ShowAppMessage(sink, FolderText()); break;
     case SteadyFileRead::Outcome::notRegular: ShowAppMessage(sink, UnrecognisedFileText()); break;
     case SteadyFileRead::Outcome::lengthRefused: ShowAppMessage(sink, InputTooLargeText(read.length)); break;
     case SteadyFileRead::Outcome::keptChanging: ShowInputKeptChangingError(sink, path); break;
@@ -77,17 +78,18 @@ InputFormat MapFormatOfInput(const std::string& path)
     return input;
 }
 
-std::optional<PointList> ReadFormatPoints(const std::string& path, InputFormat& input, const FormatSettings& settings,
-                                          IMessageSink& sink)
+FormatReading ReadFormatPoints(const std::string& path, InputFormat& input, const FormatSettings& settings,
+                               IMessageSink& sink)
 {
+    FormatReading reading;
     if (!input.bytes) input.bytes = ReadWholeFile(path, sink);
-    if (!input.bytes) return std::nullopt;
+    if (!input.bytes) return reading;
     if (input.format.zipped) {
         // A KMZ is its KML document zipped: read the document inside as a KML file.
         KmzContent content = ExtractKmlFromKmz(*input.bytes, kMaxInputSize);
         if (!content.kml) {
             ShowAppMessage(sink, content.problem);
-            return std::nullopt;
+            return reading;
         }
         input.bytes = std::move(content.kml);
     }
@@ -98,11 +100,9 @@ std::optional<PointList> ReadFormatPoints(const std::string& path, InputFormat& 
     if (withParser.reading.fileName.empty()) withParser.reading.fileName = SplitPath(path, kPlatformCodePage).baseName;
     const std::unique_ptr<IPointReader> reader = input.format.row->reader(withParser);
     PointList list;
-    if (const auto problem = reader->Read(*input.bytes, list)) {
-        ShowAppMessage(sink, *problem);
-        return std::nullopt;
-    }
-    return list;
+    reading.failure = reader->Read(*input.bytes, list);
+    if (!reading.failure) reading.list = std::move(list);
+    return reading;
 }
 
 } // namespace tavrik

@@ -40,11 +40,17 @@ InputFormat FormatOfInput(const std::string& path);
 // ".PNT") is of that map format, by FormatOfMapContent, with its bytes kept.
 InputFormat MapFormatOfInput(const std::string& path);
 
+// A file's points as read, or why there are none.
+struct FormatReading {
+    std::optional<PointList> list;      // nothing: not read
+    std::optional<ReadFailure> failure; // the reader refused the content: for the caller to word
+};
+
 // The points of a file of a format with a reader (`input` as FormatOfInput gave it), the
 // readers told the file's base name when `settings` do not name it. The reader's warnings stay
-// in the list's `warnings`. Nothing when it could not be read or its
-// content is wrong; the message has been shown.
-std::optional<PointList> ReadFormatPoints(const std::string& path, InputFormat& input, const FormatSettings& settings,
-                                          IMessageSink& sink);
+// in the list's `warnings`. No list when the file could not be read (the message has been
+// shown) or the reader refused its content (`failure`, shown by the caller in its own words).
+FormatReading ReadFormatPoints(const std::string& path, InputFormat& input, const FormatSettings& settings,
+                               IMessageSink& sink);
 
 } // namespace tavrik

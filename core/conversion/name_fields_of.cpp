@@ -1,19 +1,14 @@
 #include "core/conversion/name_fields_of.h"
 
-#include "core/formats/csv/csv_reader.h"
-#include "core/formats/geojson/geojson_reader.h"
+#include "core/formats/format_table.h"
 
 namespace tavrik {
 
 std::vector<std::string> NameFieldsOf(PointFormat format, std::string_view bytes, const PointReadOptions& options)
 {
+    const NameFieldLister lister = FormatRowOf(format).nameFields;
     std::optional<std::vector<std::string>> fields;
-    switch (format) {
-    case PointFormat::csv:
-    case PointFormat::tsv: fields = CsvColumnNames(bytes, options.encoding); break;
-    case PointFormat::geojson: fields = GeoJsonPropertyKeys(bytes); break;
-    default: break;
-    }
+    if (lister) fields = lister(bytes, options);
     return fields ? std::move(*fields) : std::vector<std::string>{};
 }
 

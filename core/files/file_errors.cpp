@@ -29,6 +29,14 @@ void ShowFileError(IMessageSink& sink, FileCause cause)
 
 std::string UnrecognisedFileText() { return "認識できないファイルです"; }
 
+std::string FolderText() { return "ファイルではなくフォルダーです"; }
+
+std::string WrongSizeText(std::uint64_t size, std::uint64_t expected)
+{
+    return "ファイルの大きさ: " + std::to_string(size) + " バイトです (" + std::to_string(expected) +
+           " バイトでなければなりません)";
+}
+
 std::string ReadFailedText() { return "読み込みに失敗しました"; }
 
 std::string TooLargeMessage(const std::string& size) { return "ファイルが大きすぎます (" + size + ")"; }

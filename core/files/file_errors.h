@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "platform/file_cause.h"
@@ -20,6 +21,13 @@ void ShowFileError(IMessageSink& sink, FileCause cause);
 
 // "認識できないファイルです": a file that is not of the kind asked for, or no regular file.
 std::string UnrecognisedFileText();
+
+// Reasons for refusing an input, where a front end tells them rather than UnrecognisedFileText.
+// "ファイルではなくフォルダーです": a folder given as an input.
+std::string FolderText();
+// "ファイルの大きさ: 10800 バイトです (10804 バイトでなければなりません)": a file of a format of
+// one size, of another.
+std::string WrongSizeText(std::uint64_t size, std::uint64_t expected);
 
 // "読み込みに失敗しました": an input that could not be read.
 std::string ReadFailedText();

@@ -12,7 +12,7 @@ SteadyFileRead ReadSteadyFile(const std::string& path, LengthRange lengths)
         return result;
     }
     if (!file.IsRegular()) {
-        result.outcome = SteadyFileRead::Outcome::notRegular;
+        result.outcome = file.IsFolder() ? SteadyFileRead::Outcome::folder : SteadyFileRead::Outcome::notRegular;
         return result;
     }
     result.length = file.GetLength();

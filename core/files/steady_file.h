@@ -19,7 +19,8 @@ struct SteadyFileRead {
     enum class Outcome {
         read,
         notOpened,     // `cause` says why
-        notRegular,    // a folder, a device, a pipe
+        folder,
+        notRegular,    // a device, a pipe
         lengthRefused, // a regular file of a length outside the range; `length` says which
         keptChanging,  // another program kept rewriting it while it was read
     };

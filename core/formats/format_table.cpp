@@ -33,31 +33,47 @@ constexpr std::array<std::string_view, 1> kTsvSharedExtensions = {".txt"};
 
 std::unique_ptr<IPointReader> MakeTableReader(const FormatSettings& s) { return std::make_unique<CCsvReader>(*s.zone, s.reading); }
 
+std::unique_ptr<IPointReader> MakeGpxReader(const FormatSettings& s)
+{
+    return std::make_unique<CGpxReader>(*s.xml, *s.zone, s.allPoints, s.reading.keeping);
+}
+std::unique_ptr<IPointReader> MakeKmlReader(const FormatSettings& s) { return std::make_unique<CKmlReader>(*s.xml, *s.zone, s.allPoints); }
+std::unique_ptr<IPointReader> MakeGeoJsonReader(const FormatSettings& s) { return std::make_unique<CGeoJsonReader>(*s.zone, s.reading); }
+std::unique_ptr<IPointReader> MakePntReader(const FormatSettings&) { return std::make_unique<CPntReader>(); }
+std::unique_ptr<IPointWriter> MakeGpxWriter(const FormatSettings& s) { return std::make_unique<CGpxWriter>(*s.zone); }
+std::unique_ptr<IPointWriter> MakeKmlWriter(const FormatSettings& s) { return std::make_unique<CKmlWriter>(*s.zone); }
+std::unique_ptr<IPointWriter> MakeCsvWriter(const FormatSettings& s) { return std::make_unique<CCsvWriter>(*s.zone); }
+std::unique_ptr<IPointWriter> MakeGeoJsonWriter(const FormatSettings& s) { return std::make_unique<CGeoJsonWriter>(*s.zone); }
+
+std::optional<std::vector<std::string>> TableColumns(std::string_view bytes, const PointReadOptions& options)
+{
+    return CsvColumnNames(bytes, options.encoding);
+}
+std::optional<std::vector<std::string>> GeoJsonProperties(std::string_view bytes, const PointReadOptions&)
+{
+    return GeoJsonPropertyKeys(bytes);
+}
+
 constexpr std::array<FormatRow, 7> kFormats = {{
-    {PointFormat::mem, "メモリーポイントファイル", kMemExtensions, {}, false, nullptr, nullptr, nullptr, {}},
-    {PointFormat::pnt, "ポイントデータファイル", kPntExtensions, {}, false,
-     [](const FormatSettings&) -> std::unique_ptr<IPointReader> { return std::make_unique<CPntReader>(); }, nullptr,
-     nullptr, {}},
-    {PointFormat::gpx, "GPX", kGpxExtensions, {}, true,
-     [](const FormatSettings& s) -> std::unique_ptr<IPointReader> {
-         return std::make_unique<CGpxReader>(*s.xml, *s.zone, s.allPoints, s.reading.keeping);
-     },
-     [](const FormatSettings& s) -> std::unique_ptr<IPointWriter> { return std::make_unique<CGpxWriter>(*s.zone); },
-     nullptr, {}},
-    {PointFormat::kml, "KML", kKmlExtensions, kKmzExtensions, true,
-     [](const FormatSettings& s) -> std::unique_ptr<IPointReader> { return std::make_unique<CKmlReader>(*s.xml, *s.zone, s.allPoints); },
-     [](const FormatSettings& s) -> std::unique_ptr<IPointWriter> { return std::make_unique<CKmlWriter>(*s.zone); },
-     nullptr, {}},
-    {PointFormat::csv, "CSV", kCsvExtensions, {}, true, MakeTableReader,
-     [](const FormatSettings& s) -> std::unique_ptr<IPointWriter> { return std::make_unique<CCsvWriter>(*s.zone); },
-     nullptr, {}},
+    {.format = PointFormat::mem, .kind = FormatKind::memoryPoints, .name = "メモリーポイントファイル",
+     .extensions = kMemExtensions},
+    {.format = PointFormat::pnt, .kind = FormatKind::pointData, .name = "ポイントデータファイル",
+     .extensions = kPntExtensions, .reader = MakePntReader},
+    {.format = PointFormat::gpx, .kind = FormatKind::map, .name = "GPX", .extensions = kGpxExtensions,
+     .cliFlag = "--gpx", .needsDatum = true, .reader = MakeGpxReader, .writer = MakeGpxWriter},
+    {.format = PointFormat::kml, .kind = FormatKind::map, .name = "KML", .extensions = kKmlExtensions,
+     .zippedExtensions = kKmzExtensions, .cliFlag = "--kml", .needsDatum = true, .reader = MakeKmlReader,
+     .writer = MakeKmlWriter},
+    {.format = PointFormat::csv, .kind = FormatKind::map, .name = "CSV", .extensions = kCsvExtensions,
+     .cliFlag = "--csv", .needsDatum = true, .reader = MakeTableReader, .writer = MakeCsvWriter,
+     .nameFields = TableColumns},
     // The same reader: it finds the separator from the header line.
-    {PointFormat::tsv, "TSV", kTsvExtensions, {}, true, MakeTableReader, nullptr, LooksLikeTabSeparatedPoints,
-     kTsvSharedExtensions},
-    {PointFormat::geojson, "GeoJSON", kGeoJsonExtensions, {}, true,
-     [](const FormatSettings& s) -> std::unique_ptr<IPointReader> { return std::make_unique<CGeoJsonReader>(*s.zone, s.reading); },
-     [](const FormatSettings& s) -> std::unique_ptr<IPointWriter> { return std::make_unique<CGeoJsonWriter>(*s.zone); },
-     LooksLikeGeoJson, kGeoJsonSharedExtensions},
+    {.format = PointFormat::tsv, .kind = FormatKind::map, .name = "TSV", .extensions = kTsvExtensions,
+     .needsDatum = true, .reader = MakeTableReader, .content = LooksLikeTabSeparatedPoints,
+     .sharedExtensions = kTsvSharedExtensions, .nameFields = TableColumns},
+    {.format = PointFormat::geojson, .kind = FormatKind::map, .name = "GeoJSON", .extensions = kGeoJsonExtensions,
+     .cliFlag = "--geojson", .needsDatum = true, .reader = MakeGeoJsonReader, .writer = MakeGeoJsonWriter,
+     .content = LooksLikeGeoJson, .sharedExtensions = kGeoJsonSharedExtensions, .nameFields = GeoJsonProperties},
 }};
 
 bool IsAnyOf(std::span<const std::string_view> extensions, std::string_view extension)
@@ -125,6 +141,25 @@ std::string DatumFormatNames()
         names += row.name;
     }
     return names;
+}
+
+std::string FormatsReadText(std::optional<FormatKind> kind)
+{
+    std::string formats;
+    std::string byContent;
+    for (const FormatRow& row : kFormats) {
+        if (kind && row.kind != *kind) continue;
+        std::string extensions;
+        const auto add = [&](std::span<const std::string_view> list) {
+            for (const std::string_view extension : list) extensions += (extensions.empty() ? "" : ", ") + std::string(extension);
+        };
+        add(row.extensions);
+        add(row.zippedExtensions);
+        formats += (formats.empty() ? "" : "、") + std::string(row.name) + " (" + extensions + ")";
+        for (const std::string_view extension : row.sharedExtensions)
+            byContent += (byContent.empty() ? "" : "、") + std::string(extension) + " は中身が " + std::string(row.name) + " のとき";
+    }
+    return byContent.empty() ? formats : formats + " (" + byContent + ")";
 }
 
 } // namespace tavrik

@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/formats/point_format.h"
 #include "core/formats/point_keeping.h"
@@ -30,14 +31,25 @@ using PointReaderFactory = std::unique_ptr<IPointReader> (*)(const FormatSetting
 using PointWriterFactory = std::unique_ptr<IPointWriter> (*)(const FormatSettings& settings);
 // True when the bytes are a file of the row's format.
 using FormatContentTest = bool (*)(std::string_view bytes);
+// The fields a file's points could take their names from (PointReadOptions::nameField), in the
+// order of the file; nothing when the bytes cannot be read as the format.
+using NameFieldLister = std::optional<std::vector<std::string>> (*)(std::string_view bytes, const PointReadOptions& options);
+
+// The three kinds of file the programs tell apart: the device's two files, and the files of
+// map programs, whose points go through the map dialog and need the device's datum.
+enum class FormatKind { memoryPoints, pointData, map };
 
 struct FormatRow {
     PointFormat format;
+    FormatKind kind;
     std::string_view name; // as the help and the messages name it: "GPX", "ポイントデータファイル"
     // With the period, matched in any letter case; the first as it is shown and written.
     std::span<const std::string_view> extensions;
     // Of a zip archive holding one document of the format (KMZ), matched the same way.
-    std::span<const std::string_view> zippedExtensions;
+    std::span<const std::string_view> zippedExtensions = {};
+    // The flag of tavrik-cli's list and inspect that writes the points in this format ("--gpx");
+    // empty for a format without a writer.
+    std::string_view cliFlag = {};
     // Positions in WGS 84: a conversion or a listing needs the device's datum (--datum).
     bool needsDatum = false;
     // Either may be absent: a memory point file is loaded by CMemPointFile, which gives its
@@ -47,7 +59,10 @@ struct FormatRow {
     // Extensions other kinds of file have too (".json"): a file under one of them is of this
     // format only when its bytes pass `content`.
     FormatContentTest content = nullptr;
-    std::span<const std::string_view> sharedExtensions;
+    std::span<const std::string_view> sharedExtensions = {};
+    // For the formats whose points take their names from a field the user may choose
+    // (--name-field, the map dialog's list): a table's columns, a document's properties.
+    NameFieldLister nameFields = nullptr;
 };
 
 // The rows in the order the help lists them.
@@ -84,5 +99,10 @@ FormatMatch FormatOfMapContent(std::string_view bytes);
 
 // The names of the formats that need --datum, as one list: "GPX, KML, CSV".
 std::string DatumFormatNames();
+
+// The formats of `kind` (every format when none) as the help lists what is read: "GPX (.gpx)、
+// KML (.kml, .kmz)、TSV (.tsv)", each name with its extensions and those of its zip archive,
+// then the extensions read by their content: " (.txt は中身が TSV のとき)".
+std::string FormatsReadText(std::optional<FormatKind> kind);
 
 } // namespace tavrik

@@ -5,6 +5,8 @@
 #include "core/geo/coordinate_degrees.h"
 #include "core/points/point_fields.h"
 #include "core/points/voice_table.h"
+#include "core/text/quoted_name.h"
+#include "core/text/text_escape.h"
 
 namespace tavrik {
 
@@ -21,13 +23,26 @@ std::optional<std::string> SetMapPosition(Point& point, std::string_view latitud
     return std::nullopt;
 }
 
-std::optional<std::string> SetMapIcon(Point& point, std::string_view text)
+bool SetMapIcon(Point& point, std::string_view text)
 {
     point.icon = ParseIconNumber(text);
-    if (!point.icon)
-        return "icon は " + std::to_string(kMinIconNumber) + " から " + std::to_string(kMaxIconNumber) +
-               " までの整数で書いてください: " + std::string(text);
-    return std::nullopt;
+    return point.icon.has_value();
+}
+
+void CBadIcons::Count(const Point& point, std::string_view text)
+{
+    if (count++ > 0) return;
+    first = point.origin + " " + QuotedName(point.name);
+    firstText = VisibleText(text);
+}
+
+void CBadIcons::Warn(PointList& list) const
+{
+    if (count == 0) return;
+    const std::string others = count > 1 ? " ほか " + std::to_string(count - 1) + " 個" : "";
+    list.warnings.push_back({-1, "icon", 0,
+                             first + others + ": アイコン番号「" + firstText + "」" + (count > 1 ? "など" : "") + "は " +
+                                 RangeText(kMinIconNumber, kMaxIconNumber) + " にないため、変換で選ぶアイコンにします"});
 }
 
 std::optional<std::string> SetMapVoice(Point& point, std::string_view text)

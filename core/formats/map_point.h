@@ -20,11 +20,31 @@ namespace tavrik {
 // message when a text is not a number or lies off the globe.
 std::optional<std::string> SetMapPosition(Point& point, std::string_view latitudeText, std::string_view longitudeText);
 
-// The icon (1..180), the voice (a row 0..16 or its list text) and the time (ISO 8601; with a
-// zone it becomes the local time of `zone`, without one it is taken as that local time) from
-// the texts of a table's columns or a document's properties, each named in its message when
-// the text is no such value. An empty text is the caller's to pass over.
-std::optional<std::string> SetMapIcon(Point& point, std::string_view text);
+// The icon of a point from a map file's text (a table's column, a document's property or
+// data): true when the text is an icon number 1..180, which the point then has.
+bool SetMapIcon(Point& point, std::string_view text);
+
+// The points of one file whose icon text is no icon number 1..180. The device holds icons 1..180
+// only, and a file shared or edited by hand may hold a few others: such a point is read and
+// takes the icon the conversion chooses for every point that gives none, and the file gets one
+// warning that names the first and counts the others.
+class CBadIcons {
+public:
+    // The point, as it is kept (its origin and name set), whose icon text was `text`.
+    void Count(const Point& point, std::string_view text);
+    // Adds the warning to the list's warnings, when there was such a point.
+    void Warn(PointList& list) const;
+
+private:
+    std::size_t count = 0;
+    std::string first; // "3 行目 「東京駅」"
+    std::string firstText;
+};
+
+// The voice (a row 0..16 or its list text) and the time (ISO 8601; with a zone it becomes the
+// local time of `zone`, without one it is taken as that local time) from the texts of a table's
+// columns or a document's properties, each named in its message when the text is no such value.
+// An empty text is the caller's to pass over.
 std::optional<std::string> SetMapVoice(Point& point, std::string_view text);
 std::optional<std::string> SetMapTime(Point& point, std::string_view text, const ITimeZone& zone);
 

@@ -23,12 +23,37 @@ struct PointReadOptions {
     PointKeeping keeping;
 };
 
-// Reads the points of one file's bytes into a list. Returns the message when the content is
-// wrong, naming the line or element; the list is then to be discarded.
+// The refusals of a reader that a front end can add its own way out to, by the means it offers
+// (an option, a control); every other refusal is told by its text alone.
+enum class ReadFailureKind {
+    content,          // the text says it all
+    nulInField,       // a NUL in a table's field of bytes: a UTF-16 table without a byte-order mark
+    unknownEncoding,  // a table's bytes are neither UTF-8 nor code page 932: its encoding can be named
+    missingNameField, // the name field asked for is none of the table's columns
+};
+
+// Why a reader refused a file's content: what is wrong and where, in words of no front end.
+// A text alone converts to a failure of kind `content`.
+struct ReadFailure {
+    ReadFailure() = default;
+    ReadFailure(std::string text) : text(std::move(text)) {}
+    ReadFailure(const char* text) : text(text) {}
+
+    ReadFailureKind kind = ReadFailureKind::content;
+    std::string text;
+    int line = 0;        // the line concerned, for the kinds other than `content`
+    std::string field;   // missingNameField: the field asked for
+    std::string columns; // missingNameField: the table's columns, listed as the text lists them
+
+    bool operator==(const ReadFailure&) const = default;
+};
+
+// Reads the points of one file's bytes into a list. Returns why when the content is wrong,
+// naming the line or element; the list is then to be discarded.
 class IPointReader {
 public:
     virtual ~IPointReader() = default;
-    virtual std::optional<std::string> Read(std::string_view bytes, PointList& list) = 0;
+    virtual std::optional<ReadFailure> Read(std::string_view bytes, PointList& list) = 0;
 };
 
 } // namespace tavrik

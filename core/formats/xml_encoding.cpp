@@ -178,7 +178,7 @@ XmlDocumentText PrepareXmlDocument(std::string_view document)
     if (const auto tag = FindCrowdedTag(text)) {
         result.line = LineAt(text, *tag); // before the decoded text it looks into goes
         result.decoded.reset();
-        result.problem = XmlTooManyAttributesText();
+        result.problem = XmlFaultText(XmlFault::tooManyAttributes);
     }
     return result;
 }
@@ -192,7 +192,7 @@ std::optional<std::string> ParseMapDocument(IXmlParser& parser, std::string_view
     if (text.problem) return std::to_string(text.line) + " 行目: " + *text.problem;
     const XmlParseResult result = parser.Parse(text.decoded ? std::string_view(*text.decoded) : document, handler);
     if (handlerProblem) return handlerProblem;
-    if (!result.wellFormed) return std::to_string(result.line) + " 行目: " + result.message;
+    if (!result.WellFormed()) return std::to_string(result.line) + " 行目: " + XmlFaultText(result.fault);
     return std::nullopt;
 }
 

@@ -37,11 +37,32 @@ public:
     virtual bool Text(std::string_view text) = 0; // character data, possibly in pieces
 };
 
+// What breaks a document, in the same terms whichever parser found it, so that both builds
+// tell the user the same (XmlFaultText words each); the parsers' own texts never reach a message.
+enum class XmlFault {
+    none,
+    noParser,           // the build was made without an XML parser
+    parserUnavailable,  // the parser could not be set up
+    noElement,          // the document holds no element at all
+    endsEarly,          // it ends inside an element or a tag
+    mismatchedTag,      // an end tag that is not the open element's
+    duplicateAttribute, // an attribute twice on one element
+    unboundPrefix,      // a namespace prefix without its declaration
+    undefinedEntity,    // a reference to an entity XML does not define
+    invalidCharacter,   // a character no XML may hold where it stands
+    encoding,           // bytes that are not of the document's encoding
+    junkAfterRoot,      // more after the root element has closed
+    syntax,             // any other fault of the markup
+    doctype,            // a document type declaration, which the readers refuse
+    tooDeep,            // elements nested beyond kMaxXmlDepth
+    tooManyAttributes,  // an element of more than kMaxXmlAttributes attributes
+};
+
 struct XmlParseResult {
-    bool wellFormed = true;  // false: `message` and `line` say where the document breaks
-    bool stopped = false;    // the handler stopped the parse
+    XmlFault fault = XmlFault::none; // not none: the document is not well-formed at `line`
+    bool stopped = false;            // the handler stopped the parse
     int line = 0;
-    std::string message;
+    bool WellFormed() const { return fault == XmlFault::none; }
 };
 
 // Bounds far above any point document (GPX nests 4 deep, KML a dozen; a point has 2 attributes),
@@ -50,19 +71,8 @@ struct XmlParseResult {
 inline constexpr int kMaxXmlDepth = 256;
 inline constexpr int kMaxXmlAttributes = 64;
 
-inline std::string XmlTooDeepText()
-{
-    return "要素の入れ子が " + std::to_string(kMaxXmlDepth) + " 段を超えています";
-}
-
-// What both parsers say of a document type declaration, which they refuse: the point formats
-// have none, and refusing it keeps internal entities and their expansion out.
-inline std::string XmlDoctypeText() { return "文書型宣言 (DOCTYPE) は使えません"; }
-
-inline std::string XmlTooManyAttributesText()
-{
-    return "1 つの要素の属性が " + std::to_string(kMaxXmlAttributes) + " 個を超えています";
-}
+// The fault in words: "要素の入れ子が 256 段を超えています", "XML として読めません (開始タグと終了タグが対応していません)".
+std::string XmlFaultText(XmlFault fault);
 
 class IXmlParser {
 public:

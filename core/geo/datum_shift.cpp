@@ -12,19 +12,33 @@ LatLon PositionIn(const Point& point, Datum from, Datum target)
     return stored;
 }
 
+namespace {
+
+bool Moves(Datum from, Datum target)
+{
+    return (from == Datum::tokyo || from == Datum::wgs84) && target != Datum::unknown && from != target;
+}
+
+void Move(Point& p, Datum from, Datum target)
+{
+    const LatLon moved = PositionIn(p, from, target);
+    p.latitude = moved.lat * kFineCountsPerDegree;
+    p.longitude = moved.lon * kFineCountsPerDegree;
+    p.longitudeDms.reset();
+    p.latitudeDms.reset();
+}
+
+} // namespace
+
+void ShiftPointToDatum(Point& point, Datum from, Datum target)
+{
+    if (Moves(from, target)) Move(point, from, target);
+}
+
 void ShiftToDatum(PointList& list, Datum target)
 {
-    const bool moves = (list.datum == Datum::tokyo || list.datum == Datum::wgs84) && target != Datum::unknown &&
-                       list.datum != target;
-    if (moves) {
-        for (Point& p : list.points) {
-            const LatLon moved = PositionIn(p, list.datum, target);
-            p.latitude = moved.lat * kFineCountsPerDegree;
-            p.longitude = moved.lon * kFineCountsPerDegree;
-            p.longitudeDms.reset();
-            p.latitudeDms.reset();
-        }
-    }
+    if (Moves(list.datum, target))
+        for (Point& p : list.points) Move(p, list.datum, target);
     if (target != Datum::unknown) list.datum = target;
 }
 

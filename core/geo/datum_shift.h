@@ -9,6 +9,10 @@ namespace tavrik {
 // unknown datum, or of the target's, is taken as it is.
 LatLon PositionIn(const Point& point, Datum from, Datum target);
 
+// Moves a point from `from` to `target` (see PositionIn). A point of a memory point file keeps
+// its DMS texts only when it does not move.
+void ShiftPointToDatum(Point& point, Datum from, Datum target);
+
 // Moves every point of the list to `target` (see PositionIn) and marks the list so. Points of
 // a memory point file keep their DMS texts only when nothing moved.
 void ShiftToDatum(PointList& list, Datum target);

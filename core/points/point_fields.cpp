@@ -66,11 +66,11 @@ std::optional<std::uint16_t> VoiceCodeOfText(std::string_view text)
 
 std::string IconSymbolText(int icon) { return std::string(kIconSymbolPrefix) + std::to_string(icon); }
 
-std::optional<int> ParseIconSymbol(std::string_view text)
+std::optional<std::string_view> IconSymbolNumber(std::string_view text)
 {
     text = Trimmed(text);
     if (!text.starts_with(kIconSymbolPrefix)) return std::nullopt;
-    return ParseIconNumber(text.substr(kIconSymbolPrefix.size()));
+    return text.substr(kIconSymbolPrefix.size());
 }
 
 std::optional<double> ParseDegreesText(std::string_view text)

@@ -37,7 +37,8 @@ std::optional<std::uint16_t> VoiceCodeOfText(std::string_view text);
 
 // "icon 12": how the map formats of ours carry an icon number, and back.
 std::string IconSymbolText(int icon);
-std::optional<int> ParseIconSymbol(std::string_view text);
+// Of a text of that form, what follows "icon ", a number or not; nothing for another text.
+std::optional<std::string_view> IconSymbolNumber(std::string_view text);
 
 // A decimal number of degrees ("139.7", "-0.5", "1e-3"), white space around it allowed;
 // nothing for anything else, infinities and NaN included.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -15,8 +16,9 @@ enum class TextEncoding { automatic, utf8, cp932, utf16 };
 // "windows-31j", "utf16"), in any letter case; nothing for another name.
 std::optional<TextEncoding> ParseTextEncodingName(std::string_view name);
 
-// The names ParseTextEncodingName takes, as the help and the messages list them.
-inline constexpr std::string_view kTextEncodingNames = "utf-8, cp932, utf-16";
+// The names of the three encodings, as the help, the messages and the completion offer them
+// (ParseTextEncodingName takes some more).
+inline constexpr std::array<std::string_view, 3> kTextEncodingNames = {"utf-8", "cp932", "utf-16"};
 
 // The offset of the first byte that is not part of a well-formed UTF-8 sequence; npos when
 // there is none.

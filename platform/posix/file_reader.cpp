@@ -76,6 +76,7 @@ std::size_t ReadFromStart(int fd, unsigned char* bytes, std::size_t size, const 
 struct CFile::Impl {
     CDescriptor fd;
     bool regular = false;
+    bool folder = false;
     FileIdentity identity;
     std::string path;
 };
@@ -105,6 +106,7 @@ FileCause CFile::OpenForReading(const std::string& filePath)
         }
         impl->fd = std::move(opened);
         impl->regular = isRegular;
+        impl->folder = S_ISDIR(info.st_mode);
         impl->identity = IdentityOf(info);
         impl->path = filePath;
         return FileCause::none;
@@ -116,6 +118,8 @@ FileCause CFile::OpenForReading(const std::string& filePath)
 bool CFile::IsOpen() const { return impl->fd.Valid(); }
 
 bool CFile::IsRegular() const { return impl->regular; }
+
+bool CFile::IsFolder() const { return impl->folder; }
 
 const FileIdentity& CFile::Identity() const { return impl->identity; }
 
@@ -172,6 +176,7 @@ void CFile::Close()
 {
     impl->fd.Reset(); // closing also releases the locks
     impl->regular = false;
+    impl->folder = false;
 }
 
 } // namespace tavrik

@@ -78,6 +78,7 @@ std::size_t ReadFromStart(HANDLE handle, unsigned char* bytes, std::size_t size,
 struct CFile::Impl {
     int fd = -1;
     bool regular = false;
+    bool folder = false;
     FileIdentity identity;
     std::string path;
 };
@@ -102,12 +103,14 @@ FileCause CFile::OpenForReading(const std::string& filePath)
 
     BY_HANDLE_FILE_INFORMATION info{};
     const bool isDisk = ::GetFileType(handle) == FILE_TYPE_DISK;
-    const bool isRegular = isDisk && ::GetFileInformationByHandle(handle, &info)
-                           && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+    const bool known = isDisk && ::GetFileInformationByHandle(handle, &info);
+    const bool isFolder = known && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    const bool isRegular = known && !isFolder;
     const int opened = AdoptHandle(handle, _O_RDONLY);
     if (opened < 0) return FileCause::tooManyOpenFiles;
     impl->fd = opened;
     impl->regular = isRegular;
+    impl->folder = isFolder;
     impl->identity = isRegular ? IdentityOf(info) : FileIdentity{};
     impl->path = filePath;
     return FileCause::none;
@@ -116,6 +119,8 @@ FileCause CFile::OpenForReading(const std::string& filePath)
 bool CFile::IsOpen() const { return impl->fd >= 0; }
 
 bool CFile::IsRegular() const { return impl->regular; }
+
+bool CFile::IsFolder() const { return impl->folder; }
 
 const FileIdentity& CFile::Identity() const { return impl->identity; }
 
@@ -170,6 +175,7 @@ void CFile::Close()
 {
     CloseDescriptor(impl->fd);
     impl->regular = false;
+    impl->folder = false;
 }
 
 } // namespace tavrik

@@ -72,7 +72,8 @@ struct ParseState final : IXmlLocation {
     IXmlHandler& handler;
     bool stopped = false;        // no more events go to the handler
     bool refusedDoctype = false;
-    std::string beyondBounds; // the message when the document passed kMaxXmlDepth or kMaxXmlAttributes
+    XmlFault beyondBounds = XmlFault::none; // the document passed kMaxXmlDepth or kMaxXmlAttributes
+    bool sawElement = false;
     int depth = 0;
     std::vector<XmlAttribute> attributes;
     std::string_view document;
@@ -93,8 +94,9 @@ void XMLCALL OnStart(void* data, const XML_Char* name, const XML_Char** attribut
     if (state.stopped) return;
     std::size_t count = 0;
     while (attributes[2 * count] != nullptr) ++count;
+    state.sawElement = true;
     if (++state.depth > kMaxXmlDepth || count > static_cast<std::size_t>(kMaxXmlAttributes)) {
-        state.beyondBounds = state.depth > kMaxXmlDepth ? XmlTooDeepText() : XmlTooManyAttributesText();
+        state.beyondBounds = state.depth > kMaxXmlDepth ? XmlFault::tooDeep : XmlFault::tooManyAttributes;
         state.Stop();
         return;
     }
@@ -127,6 +129,26 @@ void XMLCALL OnDoctype(void* data, const XML_Char*, const XML_Char*, const XML_C
     state.Stop();
 }
 
+// expat's error as the fault both builds name alike.
+XmlFault FaultOf(XML_Error error, bool sawElement)
+{
+    switch (error) {
+    case XML_ERROR_NO_ELEMENTS: return sawElement ? XmlFault::endsEarly : XmlFault::noElement;
+    case XML_ERROR_UNCLOSED_TOKEN:
+    case XML_ERROR_UNCLOSED_CDATA_SECTION: return XmlFault::endsEarly;
+    case XML_ERROR_TAG_MISMATCH: return XmlFault::mismatchedTag;
+    case XML_ERROR_DUPLICATE_ATTRIBUTE: return XmlFault::duplicateAttribute;
+    case XML_ERROR_UNBOUND_PREFIX: return XmlFault::unboundPrefix;
+    case XML_ERROR_UNDEFINED_ENTITY: return XmlFault::undefinedEntity;
+    case XML_ERROR_BAD_CHAR_REF:
+    case XML_ERROR_PARTIAL_CHAR: return XmlFault::invalidCharacter;
+    case XML_ERROR_UNKNOWN_ENCODING:
+    case XML_ERROR_INCORRECT_ENCODING: return XmlFault::encoding;
+    case XML_ERROR_JUNK_AFTER_DOC_ELEMENT: return XmlFault::junkAfterRoot;
+    default: return XmlFault::syntax;
+    }
+}
+
 } // namespace
 
 XmlParseResult CXmlParser::Parse(std::string_view document, IXmlHandler& handler)
@@ -135,8 +157,7 @@ XmlParseResult CXmlParser::Parse(std::string_view document, IXmlHandler& handler
     const std::unique_ptr<XML_ParserStruct, decltype(&XML_ParserFree)> parser(
         XML_ParserCreateNS(nullptr, kNamespaceSeparator), &XML_ParserFree);
     if (!parser) {
-        result.wellFormed = false;
-        result.message = "XML パーサーを用意できませんでした";
+        result.fault = XmlFault::parserUnavailable;
         return result;
     }
     ParseState state(parser.get(), handler, document);
@@ -160,14 +181,12 @@ XmlParseResult CXmlParser::Parse(std::string_view document, IXmlHandler& handler
     const auto line = [&] { return static_cast<int>(XML_GetCurrentLineNumber(parser.get())); };
     if (state.refusedDoctype) {
         result.line = line();
-        result.wellFormed = false;
-        result.message = XmlDoctypeText();
+        result.fault = XmlFault::doctype;
         return result;
     }
-    if (!state.beyondBounds.empty()) {
+    if (state.beyondBounds != XmlFault::none) {
         result.line = line();
-        result.wellFormed = false;
-        result.message = state.beyondBounds;
+        result.fault = state.beyondBounds;
         return result;
     }
     if (state.stopped) {
@@ -176,10 +195,10 @@ XmlParseResult CXmlParser::Parse(std::string_view document, IXmlHandler& handler
     }
     if (status != XML_STATUS_OK) {
         // Out of memory is no fault of the document: reported where every command reports it.
-        if (XML_GetErrorCode(parser.get()) == XML_ERROR_NO_MEMORY) throw std::bad_alloc();
+        const XML_Error error = XML_GetErrorCode(parser.get());
+        if (error == XML_ERROR_NO_MEMORY) throw std::bad_alloc();
         result.line = line();
-        result.wellFormed = false;
-        result.message = std::string("XML として読めません (") + XML_ErrorString(XML_GetErrorCode(parser.get())) + ")";
+        result.fault = FaultOf(error, state.sawElement);
     }
     return result;
 }

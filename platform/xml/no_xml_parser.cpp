@@ -5,9 +5,8 @@ namespace tavrik {
 XmlParseResult CXmlParser::Parse(std::string_view, IXmlHandler&)
 {
     XmlParseResult result;
-    result.wellFormed = false;
+    result.fault = XmlFault::noParser;
     result.line = 1;
-    result.message = "この版の Tavrik は XML のファイル (GPX, KML) を読めません (XML パーサーなしで作られています)";
     return result;
 }
 

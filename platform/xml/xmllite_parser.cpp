@@ -186,25 +186,31 @@ std::optional<std::string> WithAsciiReferences(std::string_view document)
     return out;
 }
 
-// What broke the document, in the words the Linux build's parser uses for the same faults, so
-// that both builds say the same; other codes are named by number.
-std::string FaultText(HRESULT status, bool onLastLine)
+// XmlLite's failure as the fault both builds name alike.
+XmlFault FaultOf(HRESULT status, bool sawElement, bool onLastLine)
 {
     switch (static_cast<std::uint32_t>(status)) {
-    case MX_E_INPUTEND: return "no element found";
-    case WC_E_ELEMENTMATCH: return "mismatched tag";
-    case WC_E_UNIQUEATTRIBUTE: return "duplicate attribute";
-    case NC_E_UNDECLAREDPREFIX: return "unbound prefix";
+    case MX_E_INPUTEND: return sawElement ? XmlFault::endsEarly : XmlFault::noElement;
+    case WC_E_ELEMENTMATCH: return XmlFault::mismatchedTag;
+    case WC_E_UNIQUEATTRIBUTE: return XmlFault::duplicateAttribute;
+    case NC_E_UNDECLAREDPREFIX: return XmlFault::unboundPrefix;
+    case WC_E_UNDECLAREDENTITY: return XmlFault::undefinedEntity;
+    case WC_E_XMLCHARACTER:
+    case WC_E_NAMECHARACTER:
+    case XML_E_INVALID_DECIMAL:
+    case XML_E_INVALID_HEXIDECIMAL:
+    case XML_E_INVALID_UNICODE: return XmlFault::invalidCharacter;
+    case MX_E_ENCODING:
+    case MX_E_ENCODINGSWITCH:
+    case MX_E_ENCODINGSIGNATURE:
+    case XML_E_INVALIDENCODING: return XmlFault::encoding;
+    case WC_E_DTDPROHIBITED: return XmlFault::doctype;
     case SC_E_MAXELEMENTDEPTH:
         // Wine's XmlLite says this at the end of a document cut inside an element; a document
         // nested too deeply still has its closing tags to come after the failure.
-        if (onLastLine) return "no element found";
-        break;
-    default: break;
+        return onLastLine ? XmlFault::endsEarly : XmlFault::tooDeep;
+    default: return XmlFault::syntax;
     }
-    char code[32];
-    std::snprintf(code, sizeof code, "XmlLite 0x%08lX", static_cast<unsigned long>(status));
-    return code;
 }
 
 } // namespace
@@ -212,9 +218,8 @@ std::string FaultText(HRESULT status, bool onLastLine)
 XmlParseResult CXmlParser::Parse(std::string_view document, IXmlHandler& handler)
 {
     XmlParseResult result;
-    const auto fail = [&](std::string message) {
-        result.wellFormed = false;
-        result.message = std::move(message);
+    const auto fail = [&](XmlFault fault) {
+        result.fault = fault;
         return result;
     };
     // XmlLite comes with Windows; it is looked up at run time so that no import library is
@@ -225,7 +230,7 @@ XmlParseResult CXmlParser::Parse(std::string_view document, IXmlHandler& handler
     const auto create = library != nullptr ? reinterpret_cast<CreateXmlReaderFunction>(reinterpret_cast<void (*)()>(
                                                  ::GetProcAddress(library, "CreateXmlReader")))
                                            : nullptr;
-    if (create == nullptr) return fail("XML パーサー (XmlLite) を用意できませんでした");
+    if (create == nullptr) return fail(XmlFault::parserUnavailable);
 
     const std::optional<std::string> ascii = DeclaresUtf8(document) ? WithAsciiReferences(document) : std::nullopt;
     const std::string_view input = ascii ? std::string_view(*ascii) : document;
@@ -233,13 +238,13 @@ XmlParseResult CXmlParser::Parse(std::string_view document, IXmlHandler& handler
     *stream.Out() = ::SHCreateMemStream(reinterpret_cast<const BYTE*>(input.data()), static_cast<UINT>(input.size()));
     CComRef<IXmlReader> reader;
     if (stream.Get() == nullptr || FAILED(create(IID_IXmlReader, reinterpret_cast<void**>(reader.Out()), nullptr)))
-        return fail("XML パーサー (XmlLite) を用意できませんでした");
+        return fail(XmlFault::parserUnavailable);
     // The point formats have no document type declaration; refusing one keeps entities out.
     reader->SetProperty(XmlReaderProperty_DtdProcessing, DtdProcessing_Prohibit);
     // The depth is bounded below, by a count of ours; XmlLite's own bound is set past it.
     reader->SetProperty(XmlReaderProperty_MaxElementDepth, kMaxXmlDepth + 2);
     const auto lines = 1 + std::count(document.begin(), document.end(), '\n');
-    if (FAILED(reader->SetInput(stream.Get()))) return fail("XML として読めません");
+    if (FAILED(reader->SetInput(stream.Get()))) return fail(XmlFault::syntax);
 
     const CReaderLocation where(reader.Get());
     std::vector<NodeName> attributeNames;
@@ -251,10 +256,8 @@ XmlParseResult CXmlParser::Parse(std::string_view document, IXmlHandler& handler
     HRESULT status = S_OK;
     while ((status = reader->Read(&type)) == S_OK) {
         if (type == XmlNodeType_DocumentType) {
-            result.wellFormed = false;
-            result.message = XmlDoctypeText();
             result.line = where.Line();
-            return result;
+            return fail(XmlFault::doctype);
         }
         if (type == XmlNodeType_Element) {
             sawElement = true;
@@ -263,7 +266,7 @@ XmlParseResult CXmlParser::Parse(std::string_view document, IXmlHandler& handler
             // line, which is no document too deep.
             if (++depth > kMaxXmlDepth) {
                 result.line = where.Line();
-                return fail(result.line < lines ? XmlTooDeepText() : "XML として読めません (no element found)");
+                return fail(result.line < lines ? XmlFault::tooDeep : XmlFault::endsEarly);
             }
             const NodeName name = CurrentName(reader.Get());
             const bool empty = reader->IsEmptyElement() != FALSE;
@@ -276,7 +279,7 @@ XmlParseResult CXmlParser::Parse(std::string_view document, IXmlHandler& handler
                 if (!IsNamespaceDeclaration(attributeNames.back()) && ++counted > kMaxXmlAttributes) {
                     reader->MoveToElement();
                     result.line = where.Line();
-                    return fail(XmlTooManyAttributesText());
+                    return fail(XmlFault::tooManyAttributes);
                 }
                 const WCHAR* value = nullptr;
                 UINT length = 0;
@@ -312,11 +315,8 @@ XmlParseResult CXmlParser::Parse(std::string_view document, IXmlHandler& handler
         }
     }
     result.line = std::max(where.Line(), 1); // an empty document ends on its first line
-    if (status == static_cast<HRESULT>(WC_E_DTDPROHIBITED)) return fail(XmlDoctypeText());
-    if (FAILED(status)) {
-        return fail("XML として読めません (" + FaultText(status, result.line >= lines) + ")");
-    }
-    if (!sawElement) return fail("XML として読めません (要素がありません)");
+    if (FAILED(status)) return fail(FaultOf(status, sawElement, result.line >= lines));
+    if (!sawElement) return fail(XmlFault::noElement);
     return result;
 }
 

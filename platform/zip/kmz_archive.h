@@ -14,9 +14,6 @@ struct KmzContent {
     std::string problem; // when there is no document: what is wrong, in words
 };
 
-// Whether this build reads KMZ at all; where it does not, ExtractKmlFromKmz always refuses.
-bool ReadsKmz();
-
 // At most `maxSize` bytes of document are unpacked: a larger one is refused, however small the
 // archive, so that no archive can fill the memory.
 KmzContent ExtractKmlFromKmz(std::string_view archive, std::size_t maxSize);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/map_dialog_texts.h"
 #include "core/formats/pnt/point_data_file.h"
 #include "core/formats/pnt/pnt_reader.h"
 #include "core/geo/coordinate_degrees.h"
@@ -19,6 +20,7 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::EndsWith;
 using ::testing::StartsWith;
 
 using Rows = std::vector<std::vector<std::string>>;
@@ -136,16 +138,75 @@ TEST_F(MapConvertTest, DroppedFilesAreAddedAndAFileThatCannotBeReadIsNamedWithIt
     const std::string a = WriteText("a.kml", KmlText({{"A", 35, 139}}));
     const std::string broken = WriteText("broken.gpx", "<gpx><wpt");
     const std::string notes = WriteText("notes.json", "{\"not\": \"geojson\"}");
+    const std::string trips = dir.File("trips");
+    const std::string tripsGpx = dir.File("trips.gpx");
+    ASSERT_TRUE(std::filesystem::create_directory(trips));
+    ASSERT_TRUE(std::filesystem::create_directory(tripsGpx));
     RunFromMenu([&](CFakeWindow& w) {
-        w.Drop({a, broken, notes, dir.File("missing.csv")});
+        w.Drop({a, broken, notes, dir.File("missing.csv"), trips, tripsGpx});
         EXPECT_THAT(Inputs(w), ElementsAre(a));
         w.PressEscape();
     });
-    ASSERT_EQ(ui.messageBoxes.size(), 3u);
+    ASSERT_EQ(ui.messageBoxes.size(), 5u);
     EXPECT_THAT(ui.messageBoxes[0].text, StartsWith(broken + "\n    "));
     EXPECT_EQ(ui.messageBoxes[1], MapMessage(notes + "\n    地図ファイル (GPX、KML、CSV、TSV、GeoJSON) ではありません"));
     EXPECT_THAT(ui.messageBoxes[2].text, StartsWith(dir.File("missing.csv") + "\n    "));
+    EXPECT_EQ(ui.messageBoxes[3], MapMessage(trips + "\n    ファイルではなくフォルダーです"));
+    EXPECT_EQ(ui.messageBoxes[4], MapMessage(tripsGpx + "\n    ファイルではなくフォルダーです"));
     for (const SeenMessageBox& box : ui.messageBoxes) EXPECT_EQ(box.ownerTemplateId, IDD_MAP_DIALOG);
+}
+
+// What the readers refuse reaches the user in the window's words: never a command-line
+// option, never a parser's own text.
+TEST_F(MapConvertTest, AFileRefusedByItsReaderIsNamedInTheWindowsWords)
+{
+    const std::string cut = WriteText("cut.gpx", "<gpx xmlns=\"http://www.topografix.com/GPX/1/1\">\n<wpt lat=\"35\" lon=\"139\">");
+    const std::string json = WriteText("cut.geojson", "{\"type\": \"FeatureCollection\",\n \"features\": [");
+    const std::string mixed = WriteText("mixed.csv", "name,lat,lon\n\x93\x8C,1,2\n\xFF,1,2\n");
+    const std::string utf16 = WriteText("utf16.csv", std::string("n\0a\0m\0e\0,\0l\0a\0t\0,\0l\0o\0n\0\n\0", 26));
+    RunFromMenu([&](CFakeWindow& w) {
+        w.Drop({cut, json, mixed, utf16});
+        EXPECT_TRUE(Inputs(w).empty());
+        w.PressEscape();
+    });
+    EXPECT_EQ(ui.messageBoxes,
+              (std::vector{MapMessage(cut + "\n    2 行目: XML として読めません (要素やタグの途中で文書が終わっています)"),
+                           MapMessage(json + "\n    2 行目: JSON として読めません (途中で終わっています)"),
+                           MapMessage(mixed + "\n    文字コードが UTF-8 でもコードページ 932 (Shift_JIS) でもありません: UTF-8 としては "
+                                              "2 行目のバイト \\x93、コードページ 932 としては 3 行目のバイト \\xFF が読めません"
+                                              " (UTF-8 で保存し直すと読めます)"),
+                           MapMessage(utf16 + "\n    1 行目: 欄に NUL 文字 (0x00) があります"
+                                              " (UTF-16 のファイルは、先頭に BOM のあるものを読めます)")}));
+}
+
+TEST(MapDialogTexts, NameTheControlsAsTheyAreLabelledAndNoCommandLineOption)
+{
+    EXPECT_EQ(MapControlLabel(IDC_MAP_SPREAD), "全体から均等に選ぶ");
+    EXPECT_EQ(MapControlLabel(IDC_MAP_NAME_FIELD), "名前の列"); // a drop-down list: its label's
+    ReadFailure missing("1 行目: 名前にする列「title」がありません (見出し: a, b)");
+    missing.kind = ReadFailureKind::missingNameField;
+    missing.line = 1;
+    missing.field = "title";
+    missing.columns = "a, b";
+    EXPECT_EQ(ReadFailureText(missing), "1 行目: 名前の列「title」がありません (見出し: a, b)");
+
+    std::vector<std::string> texts;
+    for (const ConversionOption option : {ConversionOption::none, ConversionOption::allPoints, ConversionOption::spread,
+                                          ConversionOption::skipOutside, ConversionOption::first}) {
+        ConversionRefusalReason reason;
+        reason.kind = ConversionRefusal::tooMany;
+        reason.text = "地点が合わせて 300 個あります";
+        reason.helps = option;
+        texts.push_back(RefusalText(reason));
+    }
+    for (const LeftOutReason why : {LeftOutReason::outside, LeftOutReason::beyondFirst, LeftOutReason::notSpread})
+        texts.push_back(LeftOutText(why));
+    for (const ReadFailureKind kind : {ReadFailureKind::nulInField, ReadFailureKind::unknownEncoding}) {
+        ReadFailure failure("2 行目: 読めません");
+        failure.kind = kind;
+        texts.push_back(ReadFailureText(failure));
+    }
+    for (const std::string& text : texts) EXPECT_EQ(text.find("--"), std::string::npos) << text;
 }
 
 TEST_F(MapConvertTest, ConvertAsksForTheDatumThenWritesAndTheProgramEnds)
@@ -226,7 +287,9 @@ TEST_F(MapConvertTest, PointsOutsideTheDeviceRefuseUntilSkippedAndTrackPointsNee
     ui.AnswerFilesDialog({gpx});
     RunFromMenu([&](CFakeWindow& w) {
         w.Click(IDC_MAP_ADD_INPUT);
+        // Each refusal names the check box that lets it through, as the dialog labels it.
         EXPECT_THAT(w.Text(IDC_MAP_SUMMARY), StartsWith("2 / 250 地点、注意 0 件。書き込めません: "));
+        EXPECT_THAT(w.Text(IDC_MAP_SUMMARY), EndsWith("の外です (機器に入る地点だけを書き込むには「機器に入らない地点を除く」)"));
         w.Click(IDC_MAP_SKIP_OUTSIDE);
         EXPECT_THAT(Column(w, kNumber), ElementsAre("", "1"));
         EXPECT_THAT(Column(w, kNote), ElementsAre("機器の範囲の外なので書き込みません", ""));
@@ -236,14 +299,22 @@ TEST_F(MapConvertTest, PointsOutsideTheDeviceRefuseUntilSkippedAndTrackPointsNee
         w.ChooseRow(IDC_MAP_INPUT_LIST, 0);
         w.Click(IDC_MAP_REMOVE_INPUT);
         w.Click(IDC_MAP_ADD_INPUT);
-        EXPECT_THAT(w.Text(IDC_MAP_SUMMARY), HasSubstr("書き込む地点がありません"));
+        EXPECT_EQ(w.Text(IDC_MAP_SUMMARY), "0 / 250 地点、注意 0 件。書き込めません: トラック 1 本、300 点のほかに、書き込む地点がありません"
+                                           " (トラックやルートの点を地点にするには「ルートとトラックの点も使う」)");
         EXPECT_FALSE(w.IsControlEnabled(IDC_MAP_SPREAD));
         w.Click(IDC_MAP_ALL_POINTS);
         EXPECT_TRUE(w.IsControlEnabled(IDC_MAP_SPREAD));
-        EXPECT_THAT(w.Text(IDC_MAP_SUMMARY), StartsWith("300 / 250 地点、注意 0 件。書き込めません: "));
+        EXPECT_EQ(w.Text(IDC_MAP_SUMMARY), "300 / 250 地点、注意 0 件。書き込めません: "
+                                           "地点が合わせて 300 個 (うちトラックとルートの点 300 個) あります。"
+                                           "ポイントデータファイルには 250 個までしか入りません"
+                                           " (トラックとルートの点から均等に選ぶには「全体から均等に選ぶ」)");
         EXPECT_EQ(Column(w, kName)[11], "散歩 12");
         w.Click(IDC_MAP_SPREAD);
         EXPECT_EQ(w.Text(IDC_MAP_SUMMARY), "250 / 250 地点、注意 50 件");
+        const std::vector<std::string> notes = Column(w, kNote);
+        EXPECT_EQ(std::ranges::count(notes, "「全体から均等に選ぶ」で選ばれなかったので書き込みません"), 50);
+        EXPECT_EQ(notes.front(), ""); // the track's ends are always kept
+        EXPECT_EQ(notes.back(), "");
         w.Click(IDC_MAP_ALL_POINTS);
         EXPECT_FALSE(w.Checked(IDC_MAP_SPREAD));
         EXPECT_FALSE(w.IsControlEnabled(IDC_MAP_SPREAD));
@@ -432,6 +503,25 @@ TEST_F(MapConvertTest, AMapFileOnTheCommandLineOpensTheMapDialogAlone)
     app.Run({"/usr/bin/tavrik", kml});
     EXPECT_THAT(inputs, ElementsAre(kml));
     EXPECT_EQ(ui.dialogsShown, std::vector{IDD_MAP_DIALOG});
+}
+
+// The archives of tests/support/make_zip_shapes.py: a map site's export and an encrypted one.
+TEST_F(MapConvertTest, AKmzOnTheCommandLineListsThePointsOfItsDocumentAndAnEncryptedOneIsRefused)
+{
+    const std::string kmz = dir.File("旅の地図.kmz");
+    WriteFileBytes(kmz, ReadFileBytes(TAVRIK_ZIP_SHAPES_DIR "/map-export.kmz"));
+    const std::string locked = dir.File("locked.kmz");
+    WriteFileBytes(locked, ReadFileBytes(TAVRIK_ZIP_SHAPES_DIR "/encrypted.kmz"));
+    std::vector<std::string> names;
+    ui.OnModal(IDD_MAP_DIALOG, [&](CFakeWindow& w) {
+        names = Column(w, kName);
+        w.Drop({locked});
+        EXPECT_THAT(Inputs(w), ElementsAre(kmz));
+        w.PressEscape();
+    });
+    app.Run({"/usr/bin/tavrik", kmz});
+    EXPECT_THAT(names, ElementsAre("東京駅", "大阪城", "那覇"));
+    EXPECT_EQ(ui.messageBoxes, std::vector{MapMessage(locked + "\n    KMZ の中の doc.kml は暗号化されています")});
 }
 
 TEST_F(MapConvertTest, AMapFileDroppedOnTheMainDialogOpensTheMapDialogWithIt)

@@ -142,11 +142,12 @@ TEST(ConvertCommandTest, ReportsEachFailedInputAndStillConvertsTheOthers)
     testing::WriteFileBytes(dir.File("locked.mem"), good);
     testing::WriteFileBytes(dir.File("notes.txt"), good);
     testing::WriteFileBytes(dir.File("good2.mem"), good);
+    ASSERT_TRUE(std::filesystem::create_directory(dir.File("trips")));
     testing::CLockHolder otherProgram(dir.File("locked.mem"));
 
-    const testing::CliResult result = RunCli(
-        {"convert", "good1.mem", "missing.mem", "short.mem", "locked.mem", "notes.txt", "nofolder/x.mem", "good2.mem"},
-        dir.Path());
+    const testing::CliResult result = RunCli({"convert", "good1.mem", "missing.mem", "short.mem", "locked.mem", "notes.txt",
+                                              "trips", "nofolder/x.mem", "good2.mem"},
+                                             dir.Path());
 
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(Lines(result.out), (std::vector<std::string>{"good1.PNT に 2 地点を書き込みました",
@@ -154,17 +155,19 @@ TEST(ConvertCommandTest, ReportsEachFailedInputAndStillConvertsTheOthers)
     EXPECT_EQ(Lines(result.err), (std::vector<std::string>{
                                      "tavrik-cli: missing.mem: ファイルが見つかりませんでした。",
                                      "tavrik-cli: missing.mem: 変換できませんでした",
-                                     "tavrik-cli: short.mem: は認識できないファイルです",
+                                     "tavrik-cli: short.mem: ファイルの大きさ: 10803 バイトです (10804 バイトでなければなりません)",
                                      "tavrik-cli: short.mem: 変換できませんでした",
                                      "tavrik-cli: locked.mem: ファイルの共有違反です",
                                      "tavrik-cli: locked.mem: 変換できませんでした",
                                      "tavrik-cli: notes.txt: は認識できないファイルです",
                                      "tavrik-cli: notes.txt: 変換できませんでした",
+                                     "tavrik-cli: trips: ファイルではなくフォルダーです",
+                                     "tavrik-cli: trips: 変換できませんでした",
                                      "tavrik-cli: nofolder/x.mem: 書き込みに失敗しました。",
                                      "tavrik-cli: nofolder/x.mem: 変換できませんでした",
                                  }));
     EXPECT_EQ(dir.List(), (std::vector<std::string>{"good1.PNT", "good1.mem", "good2.PNT", "good2.mem", "locked.mem",
-                                                    "notes.txt", "short.mem"}));
+                                                    "notes.txt", "short.mem", "trips"}));
     EXPECT_EQ(testing::ReadFileBytes(dir.File("good2.PNT")).size(), 64048u);
 }
 

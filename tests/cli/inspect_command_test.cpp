@@ -207,7 +207,7 @@ TEST_F(InspectCommandTest, RefusesWhatItCannotOpenWithTheFileMessages)
     std::vector<Case> cases = {
         {"missing.PNT", "missing.PNT: ファイルが見つかりませんでした。"},
         {"held.PNT", "held.PNT: ファイルの共有違反です"},
-        {"folder.PNT", "folder.PNT: は認識できないファイルです"},
+        {"folder.PNT", "folder.PNT: ファイルではなくフォルダーです"},
         {"gone/x.PNT", "gone/x.PNT: 書き込みに失敗しました。"},
     };
 #ifndef _WIN32

@@ -1,3 +1,5 @@
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 #include "tests/cli/cli_runner.h"
@@ -100,12 +102,14 @@ TEST_F(ListCommandTest, RefusesWhatItCannotReadWithTheReadersMessages)
     testing::WriteFileBytes(dir.File("long.mem"), std::vector<std::uint8_t>(image.size() + 1, 0));
     testing::WriteFileBytes(dir.File("held.mem"), image);
     testing::CLockHolder otherProgram(dir.File("held.mem"));
+    ASSERT_TRUE(std::filesystem::create_directory(dir.File("folder.mem")));
     const struct {
         std::string path;
         std::string message;
     } cases[] = {
         {"missing.mem", "missing.mem: ファイルが見つかりませんでした。"},
-        {"long.mem", "long.mem: は認識できないファイルです"},
+        {"long.mem", "long.mem: ファイルの大きさ: 10805 バイトです (10804 バイトでなければなりません)"},
+        {"folder.mem", "folder.mem: ファイルではなくフォルダーです"},
         {"held.mem", "held.mem: ファイルの共有違反です"},
         {"pts.txt", "pts.txt: は認識できないファイルです"},
         {"gone/pts.mem", "gone/pts.mem: 書き込みに失敗しました。"},

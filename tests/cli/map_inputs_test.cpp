@@ -104,6 +104,28 @@ TEST(PointsOutsideTest, RefusesNamingTheFirstAndTheOptionOrLeavesThemOutWithOneL
     EXPECT_EQ(dir.List(), (std::vector<std::string>{"abroad.gpx", "world.PNT", "world.gpx"}));
 }
 
+// A shared table with a few icons the device does not have: written with the chosen icon and
+// one warning, which --strict refuses.
+TEST(IconTest, AnIconOutsideTheDevicesTakesTheChosenOneWithAWarningThatStrictRefuses)
+{
+    testing::CTempDir dir;
+    WriteText(dir, "shared.csv", "name,lat,lon,icon\n駅,35,139,12\n寺,35.1,139,250\n社,35.2,139,0\n");
+    const testing::CliResult result = RunCli({"convert", "--icon", "7", "--datum", "wgs84", "shared.csv"}, dir.Path());
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(Lines(result.err), (std::vector<std::string>{"tavrik-cli: shared.csv: 3 行目 「寺」 ほか 1 個: アイコン番号「250」などは "
+                                                           "1〜180 にないため、変換で選ぶアイコンにします"}));
+    const PointList written = WrittenPoints(dir, "shared.PNT");
+    ASSERT_EQ(written.points.size(), 3u);
+    EXPECT_EQ(written.points[0].icon, 12);
+    EXPECT_EQ(written.points[1].icon, 7);
+    EXPECT_EQ(written.points[2].icon, 7);
+
+    const testing::CliResult strict = RunCli({"convert", "--strict", "--datum", "wgs84", "-o", "strict.PNT", "shared.csv"}, dir.Path());
+    EXPECT_EQ(strict.exitCode, 1);
+    EXPECT_THAT(strict.err, HasSubstr("tavrik-cli: strict.PNT: --strict のため、警告があるので書き込みません"));
+    EXPECT_EQ(dir.List(), (std::vector<std::string>{"shared.PNT", "shared.csv"}));
+}
+
 TEST(NoPointsTest, WritesNothingAndSaysWhatTheFileHolds)
 {
     std::string kmlLines = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<kml xmlns=\"http://www.opengis.net/kml/2.2\"><Document>"
@@ -335,22 +357,29 @@ TEST(ListingOutputTest, NeverReplacesStandardInputsFileNorAPointFile)
     WriteText(dir, "p.csv", "name,lat,lon\nc,35,139\n");
     ASSERT_EQ(RunCli({"convert", "--datum", "wgs84", "p.csv"}, dir.Path()).exitCode, 0);
     const Bytes pnt = testing::ReadFileBytes(dir.File("p.PNT"));
+    testing::WriteFileBytes(dir.File("p.dat"), pnt); // a point data file under another name
 
     const testing::CliResult fromInput =
-        RunCli({"inspect", "--csv", "--datum", "wgs84", "-o", "p.PNT", "-"}, dir.Path(), testing::InputFrom(dir.File("p.PNT")));
-    EXPECT_EQ(fromInput.exitCode, 1);
+        RunCli({"inspect", "--csv", "--datum", "wgs84", "-o", "p.dat", "-"}, dir.Path(), testing::InputFrom(dir.File("p.dat")));
 #ifndef _WIN32
-    // The Windows runner gives the child a copy of the file as its input: only the name refuses it there.
-    EXPECT_EQ(fromInput.err, "tavrik-cli: p.PNT: は入力ファイルと同じファイルです。上書きできません\n");
+    // The Windows runner gives the child a copy of the file as its input, which the output may replace.
+    EXPECT_EQ(fromInput.exitCode, 1);
+    EXPECT_EQ(fromInput.err, "tavrik-cli: p.dat: は入力ファイルと同じファイルです。上書きできません\n");
+    EXPECT_TRUE(testing::ReadFileBytes(dir.File("p.dat")) == pnt);
 #endif
 
+    // A point file's name is refused from the command line alone, as convert refuses its own.
     WriteText(dir, "q.PNT", "keep");
     const testing::CliResult ontoPoints = RunCli({"inspect", "--csv", "--datum", "wgs84", "-o", "q.PNT", "p.PNT"}, dir.Path());
-    EXPECT_EQ(ontoPoints.exitCode, 1);
-    EXPECT_EQ(ontoPoints.err, "tavrik-cli: q.PNT: 拡張子が \".PNT\" のファイルには書き出しません (ポイントデータファイルを CSV で置き換えないため)\n");
+    EXPECT_EQ(ontoPoints.exitCode, 2);
+    EXPECT_EQ(Lines(ontoPoints.err).front(),
+              "tavrik-cli: 拡張子が \".PNT\" のファイルには書き出しません (ポイントデータファイルを CSV で置き換えないため): q.PNT");
+    const testing::CliResult fromItself =
+        RunCli({"inspect", "--csv", "--datum", "wgs84", "-o", "p.PNT", "-"}, dir.Path(), testing::InputFrom(dir.File("p.PNT")));
+    EXPECT_EQ(fromItself.exitCode, 2);
     EXPECT_TRUE(testing::ReadFileBytes(dir.File("p.PNT")) == pnt);
     EXPECT_EQ(testing::ReadFileBytes(dir.File("q.PNT")), (Bytes{'k', 'e', 'e', 'p'}));
-    EXPECT_EQ(dir.List(), (std::vector<std::string>{"p.PNT", "p.csv", "q.PNT"}));
+    EXPECT_EQ(dir.List(), (std::vector<std::string>{"p.PNT", "p.csv", "p.dat", "q.PNT"}));
 }
 
 } // namespace

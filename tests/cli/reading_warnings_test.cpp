@@ -92,6 +92,33 @@ TEST(ReadingWarningsTest, InspectWarnsAfterTheCheckAndKeepsTheFileValid)
     EXPECT_EQ(Lines(gpx.err)[0], "tavrik-cli: names.PNT: レコード 0、名前 (オフセット 12〜51): 「\\x96\\x7E」(96 7E)" + kUnitText);
 }
 
+// A point data file given to convert warns of the same names, and --strict counts them as it
+// counts any input's.
+TEST(ReadingWarningsTest, ConvertWarnsOfAPointDataFilesNamesAndStrictWritesNothing)
+{
+    testing::CTempDir dir;
+    testing::WriteFileBytes(dir.File("names.mem"), testing::MakeMemImage(NamePoints()));
+    ASSERT_EQ(RunCli({"convert", "names.mem"}, dir.Path()).exitCode, 0);
+    const std::vector<std::string> warnings = {
+        "tavrik-cli: names.PNT: レコード 0、名前 (オフセット 12〜51): 「\\x96\\x7E」(96 7E)" + kUnitText,
+        "tavrik-cli: names.PNT: レコード 1、名前 (オフセット 12〜51): 「\\x94\\x33」(94 33)" + kUnitText,
+        "tavrik-cli: names.PNT: レコード 3、名前 (オフセット 12〜51): 「\\x21」(21 00)" + kUnitText,
+    };
+
+    const testing::CliResult converted = RunCli({"convert", "-o", "again.PNT", "names.PNT"}, dir.Path());
+    EXPECT_EQ(converted.exitCode, 0);
+    EXPECT_EQ(converted.out, "again.PNT に 4 地点を書き込みました\n");
+    EXPECT_EQ(Lines(converted.err), warnings);
+
+    const testing::CliResult strict = RunCli({"convert", "--strict", "-o", "strict.PNT", "names.PNT"}, dir.Path());
+    EXPECT_EQ(strict.exitCode, 1);
+    std::vector<std::string> refused = warnings;
+    refused.push_back("tavrik-cli: strict.PNT: --strict のため、警告があるので書き込みません");
+    refused.push_back("tavrik-cli: names.PNT: 変換できませんでした");
+    EXPECT_EQ(Lines(strict.err), refused);
+    EXPECT_EQ(dir.List(), (std::vector<std::string>{"again.PNT", "names.PNT", "names.mem"}));
+}
+
 // Records in use after the first unused one are never read, as the format says; one line names
 // them all.
 TEST(ReadingWarningsTest, NamesTheRecordsInUseBehindTheFirstUnusedOne)

@@ -273,17 +273,13 @@ TEST(BadMapInputTest, RefusesEachWithItsMessageAndWritesNothing)
         std::string content;
         std::string message;
     } cases[] = {
-        {"cut.gpx", "<gpx xmlns=\"http://www.topografix.com/GPX/1/1\">\n<wpt lat=\"35\" lon=\"139\">", "2 行目: XML として読めません (no element found)"},
+        {"cut.gpx", "<gpx xmlns=\"http://www.topografix.com/GPX/1/1\">\n<wpt lat=\"35\" lon=\"139\">", "2 行目: XML として読めません (要素やタグの途中で文書が終わっています)"},
         {"root.gpx", "<kml/>", "1 行目: ルート要素が <gpx> ではありません: <kml>"},
         {"nolat.gpx", "<gpx>\n<wpt lon=\"139\"/></gpx>", "2 行目: <wpt> 1 (2 行目) に lat と lon の属性がありません"},
         {"point.KML", "<kml><Placemark><Point/></Placemark></kml>", "1 行目: <Placemark> 1 (1 行目) の <Point> に <coordinates> がありません"},
         {"noheader.csv", "Tokyo,35,139\n", "1 行目: 見出し行に緯度と経度の列がありません (緯度は lat, latitude, 緯度、経度は lon, lng, long, longitude, 経度。"
                                           "最初の行は列の名前の行です)"},
-#ifdef _WIN32
-        {"packed.kmz", "PK", "この版の Tavrik は KMZ を読めません。展開して中の .kml を指定してください"},
-#else
         {"packed.kmz", "PK", "KMZ (zip) として読めません"},
-#endif
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -298,58 +294,7 @@ TEST(BadMapInputTest, RefusesEachWithItsMessageAndWritesNothing)
     }
 }
 
-// KMZ needs minizip, which the Windows build has not; the oracles below are Linux programs.
 #ifndef _WIN32
-// A zip archive made by Python's zipfile, an implementation of its own: `entries` is Python
-// code for a list of (name, bytes) pairs, in which `data` is the content of the file `source`.
-void MakeZip(const std::string& path, const std::string& entries, const std::string& source = "/dev/null")
-{
-    const testing::CommandResult r = testing::RunCommand(
-        "python3 -c " +
-        testing::ShellQuote("import sys, zipfile\n"
-                            "data = open(sys.argv[2], 'rb').read()\n"
-                            "with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:\n"
-                            "    for name, content in " + entries + ":\n"
-                            "        z.writestr(name, content)\n") +
-        " " + testing::ShellQuote(path) + " " + testing::ShellQuote(source));
-    ASSERT_EQ(r.exitCode, 0) << r.output;
-}
-
-TEST(KmzTest, ReadsTheKmlInsideAndRefusesWhatIsNoKmz)
-{
-    testing::CTempDir dir;
-    const Bytes original = RandomPointData(77, 30);
-    testing::WriteFileBytes(dir.File("a.PNT"), original);
-    ASSERT_EQ(RunCli({"inspect", "--kml", "--datum", "wgs84", "-o", "a.kml", "a.PNT"}, dir.Path()).exitCode, 0);
-    ASSERT_NO_FATAL_FAILURE(MakeZip(dir.File("A.KMZ"), "[('files/icon.png', b'png'), ('doc.kml', data)]", dir.File("a.kml")));
-    const testing::CliResult read = RunCli({"convert", "--datum", "wgs84", "-o", "b.PNT", "A.KMZ"}, dir.Path());
-    ASSERT_EQ(read.exitCode, 0) << read.err;
-    EXPECT_TRUE(testing::ReadFileBytes(dir.File("b.PNT")) == original);
-
-    ASSERT_NO_FATAL_FAILURE(MakeZip(dir.File("none.kmz"), "[('doc.txt', b'x')]"));
-    ASSERT_NO_FATAL_FAILURE(MakeZip(dir.File("huge.kmz"), "[('doc.kml', bytes(70 * 1024 * 1024))]"));
-    ASSERT_NO_FATAL_FAILURE(MakeZip(dir.File("crc.kmz"), "[('doc.kml', b'<kml>' + b' ' * 4000 + b'</kml>')]"));
-    Bytes crc = testing::ReadFileBytes(dir.File("crc.kmz"));
-    crc[40] ^= 0xFF; // inside the compressed document
-    testing::WriteFileBytes(dir.File("crc.kmz"), crc);
-    const struct {
-        const char* file;
-        const char* message;
-    } refusals[] = {
-        {"none.kmz", "KMZ の中に KML (.kml) がありません"},
-        {"huge.kmz", "KMZ の中の doc.kml が大きすぎます (67108864 バイトまで)"},
-        {"crc.kmz", "KMZ の中の doc.kml が壊れています"},
-    };
-    for (const auto& r : refusals) {
-        SCOPED_TRACE(r.file);
-        const testing::CliResult result = RunCli({"convert", "--datum", "tokyo", r.file}, dir.Path());
-        EXPECT_EQ(result.exitCode, 1);
-        EXPECT_EQ(Lines(result.err), (std::vector<std::string>{"tavrik-cli: " + std::string(r.file) + ": " + r.message,
-                                                               "tavrik-cli: " + std::string(r.file) + ": 変換できませんでした"}));
-    }
-    EXPECT_EQ(dir.List(), (std::vector<std::string>{"A.KMZ", "a.PNT", "a.kml", "b.PNT", "crc.kmz", "huge.kmz", "none.kmz"}));
-}
-
 // Real places across Japan in WGS 84, written as GPX and KML by gpsbabel, read back with their
 // names and shifted to the Tokyo datum where cs2cs puts them.
 TEST(GpsbabelFilesTest, ReadsPlacesAcrossJapanWithTheirNamesIntoTheTokyoDatum)

@@ -1,5 +1,5 @@
 // "-" is standard input for list and inspect, read whole and checked as a file is, and
-// standard output for -o of every form list and inspect write.
+// standard output for -o of every form list and inspect write; -o FILE takes every form too.
 #include <gtest/gtest.h>
 
 #include "tests/cli/cli_runner.h"
@@ -63,12 +63,12 @@ TEST_F(StandardStreamsTest, ChecksWhatStandardInputHoldsAsAFile)
     testing::WriteFileBytes(dir.File("long"), std::vector<std::uint8_t>(mem.size() + 1, 1));
     testing::WriteFileBytes(dir.File("short"), std::vector<std::uint8_t>(mem.begin(), mem.end() - 1));
 
-    // Longer than the format allows is too large, read no further; shorter is no such file.
+    // Longer than the format allows is too large, read no further; shorter is told its size.
     const struct {
         const char* input;
         std::string message;
     } cases[] = {{"long", "ファイルが大きすぎます (" + std::to_string(mem.size()) + " バイトを超えています)"},
-                 {"short", "は認識できないファイルです"}};
+                 {"short", "ファイルの大きさ: 10803 バイトです (10804 バイトでなければなりません)"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.input);
         const testing::CliResult listed = RunCli({"list", "-"}, dir.Path(), testing::InputFrom(dir.File(c.input)));
@@ -108,6 +108,35 @@ TEST_F(StandardStreamsTest, WritesToStandardOutputForDashAsTheOutput)
         EXPECT_EQ(result.out, expected.out);
     }
     EXPECT_EQ(dir.List(), (std::vector<std::string>{"pts.PNT", "pts.mem"}));
+}
+
+TEST_F(StandardStreamsTest, WritesEveryFormToTheOutputFileAsToStandardOutput)
+{
+    const std::vector<std::string> forms[] = {
+        {"list"},
+        {"list", "--json"},
+        {"list", "--kml", "--datum", "wgs84"},
+        {"inspect"},
+        {"inspect", "--json"},
+        {"inspect", "--csv", "--datum", "tokyo"},
+        {"inspect", "--geojson", "--datum", "wgs84"},
+    };
+    for (const std::vector<std::string>& form : forms) {
+        SCOPED_TRACE(form.front() + " " + form.back());
+        std::vector<std::string> plain = form;
+        plain.push_back(form.front() == "list" ? "pts.mem" : "pts.PNT");
+        std::vector<std::string> toFile = form;
+        toFile.insert(toFile.end(), {"-o", "out.txt", plain.back()});
+        const testing::CliResult expected = RunCli(plain, dir.Path());
+        ASSERT_EQ(expected.exitCode, 0) << expected.err;
+        const testing::CliResult result = RunCli(toFile, dir.Path());
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(result.out, "out.txt に 4 地点を書き出しました\n");
+        const std::vector<std::uint8_t> written = testing::ReadFileBytes(dir.File("out.txt"));
+        EXPECT_EQ(std::string(written.begin(), written.end()), expected.out);
+    }
+    EXPECT_EQ(dir.List(), (std::vector<std::string>{"out.txt", "pts.PNT", "pts.mem"}));
 }
 
 } // namespace

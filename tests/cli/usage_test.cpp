@@ -108,8 +108,16 @@ INSTANTIATE_TEST_SUITE_P(
                   "--time-zone は +09:00 や -05:00 のように ±時:分 で指定してください: 9"},
         UsageCase{{"inspect", "--gpx", "--datum=WGS-84", "a.PNT"}, kDatumMessage + "WGS-84"},
         UsageCase{{"list", "--gpx", "--datum", "", "a.mem"}, kDatumMessage},
-        UsageCase{{"list", "-o", "a.gpx", "a.mem"}, "-o は --gpx, --kml, --csv, --geojson のどれかと一緒に指定してください"},
-        UsageCase{{"inspect", "--json", "-o", "a.gpx", "a.PNT"}, "-o は --gpx, --kml, --csv, --geojson のどれかと一緒に指定してください"},
+        // A listing never replaces a point file, whatever form it is in.
+        UsageCase{{"list", "-o", "b.mem", "a.mem"},
+                  "拡張子が \".mem\" のファイルには書き出しません (メモリーポイントファイルをテキストで置き換えないため): b.mem"},
+        UsageCase{{"list", "--json", "-o", "x.pnt", "a.mem"},
+                  "拡張子が \".PNT\" のファイルには書き出しません (ポイントデータファイルを JSON で置き換えないため): x.pnt"},
+        UsageCase{{"inspect", "--kml", "--datum", "wgs84", "-o", "a.MEM", "a.PNT"},
+                  "拡張子が \".mem\" のファイルには書き出しません (メモリーポイントファイルを KML で置き換えないため): a.MEM"},
+        UsageCase{{"inspect", "--json", "-o", "", "a.PNT"}, "-o には出力ファイルの名前を指定してください"},
+        UsageCase{{"convert", "--spread", "a.mem"}, "--spread は --all-points と一緒に指定してください"},
+        UsageCase{{"convert", "--help=all", "a.mem"}, "オプション --help には値を指定できません"},
         UsageCase{{"list", "--json", "--gpx", "--datum", "wgs84", "a.mem"}, kOneFormMessage},
         UsageCase{{"inspect", "--gpx", "--datum", "tokyo", "--kml", "a.PNT"}, kOneFormMessage},
         UsageCase{{"list", "--gpx", "--datum", "wgs84", "-o", "", "a.mem"}, "-o には出力ファイルの名前を指定してください"},
@@ -142,31 +150,70 @@ TEST(VoicesCommandTest, ListsTheSeventeenRowsWithTheirCodes)
                           "16  0x81E1  まもなく危険地点です\n");
 }
 
-TEST(HelpAndVersionTest, PrintTheUsageAndTheProjectVersion)
+const std::vector<std::string> kCommands = {"convert", "list", "inspect", "voices"};
+
+// The program's help names every command with its usage; each command's help is its part
+// alone, whatever else is on the line.
+TEST(HelpTest, ShowsEveryCommandAndEachCommandsPartAlone)
 {
     testing::CTempDir dir;
-    // Every command takes -h and --help, whatever else is on the line.
-    for (const std::vector<std::string>& arguments :
-         {std::vector<std::string>{"--help"}, {"-h"}, {"convert", "--help"}, {"convert", "-h", "a.mem"}, {"list", "-h"},
-          {"inspect", "--json", "--help"}, {"inspect", "-h"}, {"voices", "-h"}}) {
-        SCOPED_TRACE(arguments.size() == 1 ? arguments[0] : arguments[0] + " " + arguments[1]);
+    for (const std::vector<std::string>& arguments : {std::vector<std::string>{"--help"}, {"-h"}, {"help"}}) {
+        SCOPED_TRACE(arguments.front());
         const testing::CliResult help = RunCli(arguments, dir.Path());
         EXPECT_EQ(help.exitCode, 0);
         EXPECT_EQ(help.err, "");
-        for (const char* expected : {"使い方:", "tavrik-cli convert [-o 出力.PNT] [--icon 番号] [--voice 音声] [--datum 測地系]",
-                                     "[--first 個数] [--strict] [--all-points [--spread]] [--skip-outside]",
-                                     "[--encoding 文字コード] [--name-field 名前の列] 入力...",
-                                     "tavrik-cli list [--json | --gpx | --kml | --csv | --geojson] [--datum 測地系] [--time-zone ±時:分] [-o 出力] 入力.mem",
-                                     "tavrik-cli inspect [--json | --gpx | --kml | --csv | --geojson] [--datum 測地系] [--time-zone ±時:分] [-o 出力] ファイル.PNT",
-                                     "--datum 測地系", "tokyo", "wgs84",
-                                     "tavrik-cli voices", "--version"})
+        EXPECT_EQ(help.out.rfind("使い方:\n  tavrik-cli convert [-o 出力.PNT] [--icon 番号]", 0), 0u) << help.out;
+        for (const std::string& command : kCommands)
+            EXPECT_NE(help.out.find("\n  tavrik-cli " + command), std::string::npos) << command;
+        for (const char* expected : {"tavrik-cli コマンド --help", "tavrik-cli --version", "終了コード: 0 成功"})
             EXPECT_NE(help.out.find(expected), std::string::npos) << expected;
     }
+    for (const std::string& command : kCommands) {
+        for (const std::vector<std::string>& arguments :
+             {std::vector<std::string>{command, "--help"}, {command, "-h", "a.mem"}, {command, "--json", "-h"}, {"help", command}}) {
+            if (command != "list" && command != "inspect" && arguments[1] == "--json") continue;
+            SCOPED_TRACE(arguments[0] + " " + arguments[1]);
+            const testing::CliResult help = RunCli(arguments, dir.Path());
+            EXPECT_EQ(help.exitCode, 0);
+            EXPECT_EQ(help.err, "");
+            EXPECT_EQ(help.out.rfind("使い方: tavrik-cli " + command, 0), 0u) << help.out;
+            EXPECT_NE(help.out.find("\n  -h, --help "), std::string::npos);
+            for (const std::string& other : kCommands) {
+                if (other == command) continue;
+                EXPECT_EQ(help.out.find("tavrik-cli " + other), std::string::npos) << other;
+            }
+        }
+    }
+    EXPECT_EQ(dir.List(), std::vector<std::string>{});
+}
+
+// What each command's help tells beside its usage: the formats convert reads, with the
+// extensions of each, the forms list and inspect write.
+TEST(HelpTest, ConvertNamesEveryInputAndTheListingsEveryForm)
+{
+    testing::CTempDir dir;
+    const testing::CliResult convert = RunCli({"convert", "--help"}, dir.Path());
+    for (const char* extension : {".mem", ".PNT", ".gpx", ".kml", ".kmz", ".csv", ".tsv", ".txt", ".geojson", ".json"})
+        EXPECT_NE(convert.out.find(extension), std::string::npos) << extension;
+    for (const char* option : {"-o 出力.PNT", "--icon 番号", "--voice 音声", "--datum 測地系", "--first 個数", "--strict",
+                               "--time-zone ±時:分", "--all-points [--spread]", "--skip-outside", "--encoding 文字コード",
+                               "--name-field 名前の列"})
+        EXPECT_NE(convert.out.find(option), std::string::npos) << option;
+    for (const char* command : {"list", "inspect"}) {
+        const testing::CliResult listing = RunCli({command, "--help"}, dir.Path());
+        EXPECT_NE(listing.out.find("[--json | --gpx | --kml | --csv | --geojson]"), std::string::npos) << command;
+        for (const char* line : {"\n  --json ", "\n  --gpx ", "\n  --kml ", "\n  --csv ", "\n  --geojson ", "\n  -o 出力 "})
+            EXPECT_NE(listing.out.find(line), std::string::npos) << command << line;
+    }
+}
+
+TEST(VersionTest, PrintsTheProjectVersion)
+{
+    testing::CTempDir dir;
     const testing::CliResult version = RunCli({"--version"}, dir.Path());
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.out, std::string("tavrik-cli ") + TAVRIK_VERSION +
                                "\nCopyright (c) 2026 The Tavrik authors\nMIT License\n");
-    EXPECT_EQ(dir.List(), std::vector<std::string>{});
 }
 
 } // namespace

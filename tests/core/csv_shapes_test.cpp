@@ -12,6 +12,7 @@
 #include "core/geo/coordinate_degrees.h"
 #include "platform/xml/xml_parser.h"
 #include "tests/support/command_output.h"
+#include "tests/support/read_failures.h"
 
 namespace tavrik {
 namespace {
@@ -162,6 +163,12 @@ TEST(CsvShapes, EachGivesTheRecordsOfThePlainCsv)
                                              Dms(p.lon, "%s%d°%d'%.4f\"", "E", "W")};
          }),
          2e-8},
+        // More semicolons in the quoted name of a column than commas between the columns.
+        {"a column named with semicolons in quotes",
+         Table("名称,緯度,経度,\"種別 (公園;広場;駅;寺;神社)\"", ',', "\r\n", [](const Place& p) {
+             return std::vector<std::string>{p.name, Number(p.lat), Number(p.lon), "駅"};
+         }),
+         0},
         {"colons, the hemisphere after",
          Table("name,lat,long", ',', "\n", [](const Place& p) {
              return std::vector<std::string>{p.name, Dms(p.lat, "%2$d:%3$d:%4$.4f %1$s", "N", "S"),
@@ -183,6 +190,29 @@ TEST(CsvShapes, EachGivesTheRecordsOfThePlainCsv)
     }
 }
 
+TEST(CsvShapes, TheSeparatorIsTheOneTheHeaderHasMostOfOutsideQuotes)
+{
+    const struct {
+        const char* what;
+        const char* text;
+        char separator;
+    } cases[] = {
+        {"commas", "name,lat,lon\n", ','},
+        {"tabs, a comma in a name", "name\tlat\tlon\na,b\t1\t2\n", '\t'},
+        {"semicolons", "Name;Latitude;Longitude\r\n", ';'},
+        {"none: the comma", "name\n", ','},
+        {"separators inside quotes count for nothing", "name,\"a;b;c;d\",lat\n", ','},
+        {"a quoted field over lines", "\"a\n;;;;\"\tlat\tlon\n", '\t'},
+        {"a tie: the comma first", "a;b,c\n", ','},
+        {"lines of separators and blanks passed over", ",,,\n ; \nname\tlat\tlon\n", '\t'},
+        {"empty", "", ','},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(FindSeparator(c.text), c.separator);
+    }
+}
+
 // What the encoding guess must never do: read code page 932 as something else. --encoding
 // reads what no guess can (UTF-16 without its mark), and refuses bytes not of the encoding.
 TEST(CsvShapes, TheEncodingOptionOverridesTheGuessAndRefusesWhatIsNotOfIt)
@@ -200,7 +230,7 @@ TEST(CsvShapes, TheEncodingOptionOverridesTheGuessAndRefusesWhatIsNotOfIt)
     const struct {
         TextEncoding encoding;
         std::string bytes;
-        std::string message;
+        ReadFailure message;
     } refusals[] = {
         {TextEncoding::utf8, cp932, "2 行目: UTF-8 として読めないバイト \\x93 があります"},
         {TextEncoding::cp932, "name,lat,lon\n\n\xFD,1,2\n", "3 行目: コードページ 932 (Shift_JIS) として読めないバイト \\xFD があります"},
@@ -208,12 +238,15 @@ TEST(CsvShapes, TheEncodingOptionOverridesTheGuessAndRefusesWhatIsNotOfIt)
         {TextEncoding::utf16, std::string("n\0\n\0\0\xDC", 6), "2 行目: UTF-16 として読めない単位 (対のないサロゲート) があります"},
         // UTF-16 without its mark: Japanese is neither UTF-8 nor code page 932, ASCII is UTF-8 with NULs.
         {TextEncoding::automatic, utf16,
-         "文字コードが UTF-8 でもコードページ 932 (Shift_JIS) でもありません: UTF-8 としては 3 行目のバイト \\xAC、"
-         "コードページ 932 としては 3 行目のバイト \\x99 が読めません (--encoding で指定できます)"},
-        {TextEncoding::automatic, Iconv("name,lat,lon\r\n", "UTF-16LE"), "1 行目: 欄に NUL 文字 (0x00) があります (UTF-16 のファイルなら --encoding utf-16 を指定してください)"},
+         testing::FailureOf(ReadFailureKind::unknownEncoding,
+                            "文字コードが UTF-8 でもコードページ 932 (Shift_JIS) でもありません: UTF-8 としては 3 行目のバイト \\xAC、"
+                            "コードページ 932 としては 3 行目のバイト \\x99 が読めません",
+                            3)},
+        {TextEncoding::automatic, Iconv("name,lat,lon\r\n", "UTF-16LE"),
+         testing::FailureOf(ReadFailureKind::nulInField, "1 行目: 欄に NUL 文字 (0x00) があります", 1)},
     };
     for (const auto& r : refusals) {
-        SCOPED_TRACE(r.message);
+        SCOPED_TRACE(r.message.text);
         PointList list;
         options.encoding = r.encoding;
         EXPECT_EQ(CCsvReader(kJapan, options).Read(r.bytes, list), r.message);

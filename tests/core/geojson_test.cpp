@@ -19,6 +19,7 @@
 #include "tests/support/fixed_clock.h"
 #include "tests/support/random_point_data.h"
 #include "tests/support/recording_sink.h"
+#include "tests/support/read_failures.h"
 
 namespace tavrik {
 namespace {
@@ -229,14 +230,14 @@ TEST(GeoJsonReader, RefusesWhatIsNoGeoJsonOfPointsNamingTheFeature)
         std::string document;
         std::string message;
     } cases[] = {
-        {"empty", "", "1 行目: JSON として読めません (syntax error while parsing value - unexpected end of input; expected '[', '{', or a literal)"},
+        {"empty", "", "1 行目: JSON として読めません (値がありません)"},
         {"cut short", "{\n  \"type\": \"Point\",\n  \"coordinates\": [1,\n",
-         "4 行目: JSON として読めません (syntax error while parsing value - unexpected end of input; expected '[', '{', or a literal)"},
-        {"bad literal", "{\n\"type\": Point}", "2 行目: JSON として読めません (syntax error while parsing value - invalid literal; last read: '\"type\": P')"},
+         "4 行目: JSON として読めません (途中で終わっています)"},
+        {"bad literal", "{\n\"type\": Point}", "2 行目: JSON として読めません (値として読めない文字があります: \"type\": P)"},
         {"after the end", R"({"type":"Point","coordinates":[1,2]} x)",
-         "1 行目: JSON として読めません (syntax error while parsing value - invalid literal; last read: '2]} x'; expected end of input)"},
+         "1 行目: JSON として読めません (値の後に、さらに文字があります: 2]} x)"},
         {"not UTF-8", "{\"type\":\"Point\",\"name\":\"\x93\x8c\"}",
-         "1 行目: JSON として読めません (syntax error while parsing value - invalid string: ill-formed UTF-8 byte; last read: '\"\\x93')"},
+         "1 行目: JSON として読めません (UTF-8 として読めないバイトがあります)"},
         {"too deep", std::string(200, '[') + std::string(200, ']'), "JSON の入れ子が深すぎます (配列とオブジェクトは 128 段まで)"},
         {"array", "[1, 2]", "GeoJSON ではありません: 最上位が JSON のオブジェクトではありません"},
         {"no type", R"({"features": []})", "GeoJSON ではありません: 最上位のオブジェクトに type の文字列がありません"},
@@ -255,9 +256,7 @@ TEST(GeoJsonReader, RefusesWhatIsNoGeoJsonOfPointsNamingTheFeature)
          "features[1] coordinates[1]: 経度が数値ではありません: true"},
         {"off the globe", feature(R"({"type":"Point","coordinates":[180.5,2]})"), "features[1]: 経度 180.5 が ±180 度の範囲外です"},
         {"huge number", feature(R"({"type":"Point","coordinates":[1,1e400]})"),
-         "1 行目: JSON として読めません (number overflow parsing '1e400')"},
-        {"bad icon", feature(R"({"type":"Point","coordinates":[1,2]})", R"({"icon":181})"),
-         "features[1]: icon は 1 から 180 までの整数で書いてください: 181"},
+         "1 行目: JSON として読めません (数値が大きすぎます: 1e400)"},
         {"bad voice", feature(R"({"type":"Point","coordinates":[1,2]})", R"({"voice":"ding"})"),
          "features[1]: voice は 0 から 16 までの番号か一覧の名前で書いてください: ding"},
         {"bad time", feature(R"({"type":"Point","coordinates":[1,2]})", R"({"time":"2023-02-29T00:00:00Z"})"),

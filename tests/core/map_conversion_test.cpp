@@ -1,7 +1,14 @@
+// The conversion of map points into a point data file, phase by phase (read, shift, select,
+// name, check, image) and as a whole.
 #include "core/conversion/map_conversion.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <numeric>
+
+#include "core/conversion/conversion_phases.h"
+#include "core/conversion/point_selection.h"
 #include "core/formats/pnt/pnt_reader.h"
 #include "core/geo/coordinate_degrees.h"
 #include "core/text/quoted_name.h"
@@ -10,6 +17,9 @@
 
 namespace tavrik {
 namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
 
 Point MapPoint(double lat, double lon, std::string name, int path = -1, int number = 0)
 {
@@ -34,6 +44,36 @@ ConversionInput MapInput(std::string name, std::vector<Point> points, std::vecto
     return input;
 }
 
+// `count` points of track `path` of a file, walking north-east from (lat, lon), unnamed.
+std::vector<Point> TrackPoints(int path, int count, double lat = 35, double lon = 139)
+{
+    std::vector<Point> points;
+    for (int i = 0; i < count; ++i) points.push_back(MapPoint(lat + i * 0.001, lon + i * 0.001, "", path, i + 1));
+    return points;
+}
+
+// A merge as the read phase gives it, of the points of one input.
+PointMerge MergeOf(std::vector<Point> points)
+{
+    PointMerge merge;
+    for (Point& p : points) merge.points.push_back({std::move(p), 0, LeftOutReason::none, {}});
+    return merge;
+}
+
+std::vector<LeftOutReason> LeftOut(const PointMerge& merge)
+{
+    std::vector<LeftOutReason> reasons;
+    for (const ConvertedPoint& c : merge.points) reasons.push_back(c.leftOut);
+    return reasons;
+}
+
+std::vector<std::size_t> Indexes(std::size_t count)
+{
+    std::vector<std::size_t> all(count);
+    std::iota(all.begin(), all.end(), std::size_t{0});
+    return all;
+}
+
 class MapConversionTest : public ::testing::Test {
 protected:
     PointDataConversion Convert(std::vector<ConversionInput> inputs, const ConversionOptions& options)
@@ -45,6 +85,284 @@ protected:
     testing::CFixedClock clock;
 };
 
+TEST(ConversionReadPhase, GathersEveryInputsPointsInOrderWithWhatTheReadersOnlyCounted)
+{
+    std::vector<ConversionInput> inputs;
+    inputs.push_back(MapInput("a.gpx", {MapPoint(35, 139, "A1"), MapPoint(35.1, 139, "A2")}));
+    inputs[0].list.unkeptPoints = 7;
+    inputs[0].list.unkeptOutside = 2;
+    inputs.push_back(MapInput("b.PNT", {MapPoint(36, 140, "B1")}));
+    inputs[1].list.source = PointFormat::pnt;
+    inputs[1].list.unkeptPoints = 1;
+
+    const PointMerge merge = GatherPoints(inputs);
+
+    ASSERT_EQ(merge.points.size(), 3u);
+    EXPECT_EQ(merge.points[0].point.name, "A1");
+    EXPECT_EQ(merge.points[2].point.name, "B1");
+    EXPECT_EQ(merge.points[2].input, 1u);
+    EXPECT_EQ(merge.unkept, 8u);
+    EXPECT_EQ(merge.unkeptOutside, 2u);
+    EXPECT_TRUE(merge.binaryInput);
+    EXPECT_TRUE(inputs[0].list.points.empty()); // consumed
+}
+
+TEST(ConversionShiftPhase, MovesEachPointFromItsOwnInputsDatumOnly)
+{
+    std::vector<ConversionInput> inputs;
+    inputs.push_back(MapInput("a.gpx", {MapPoint(35.681236, 139.767125, "map")}));
+    inputs.push_back(MapInput("b.PNT", {MapPoint(35.681236, 139.767125, "record")}));
+    inputs[1].list.datum = Datum::unknown; // a point data file's points are in the device's datum already
+    for (const Datum device : {Datum::tokyo, Datum::wgs84, Datum::unknown}) {
+        SCOPED_TRACE(static_cast<int>(device));
+        std::vector<ConversionInput> copies = inputs;
+        PointMerge merge = GatherPoints(copies);
+        ShiftPoints(merge, copies, device);
+        const double mapLatitude = merge.points[0].point.latitude / kFineCountsPerDegree;
+        if (device == Datum::tokyo) {
+            EXPECT_NEAR(mapLatitude, 35.6779967, 1e-6); // some 360 m south
+        } else {
+            EXPECT_DOUBLE_EQ(mapLatitude, 35.681236);
+        }
+        EXPECT_DOUBLE_EQ(merge.points[1].point.latitude / kFineCountsPerDegree, 35.681236);
+    }
+}
+
+TEST(ConversionSelectPhase, LeavesOutByTheOptionsAndKeepsTheOrderOfTheRest)
+{
+    ConversionOptions options;
+    {
+        SCOPED_TRACE("skip outside");
+        PointMerge merge = MergeOf({MapPoint(35, 139, "a"), MapPoint(51.5, -0.12, "London"), MapPoint(36, 140, "b")});
+        options.skipOutside = true;
+        EXPECT_THAT(SelectPoints(merge, options), ElementsAre(0u, 2u));
+        EXPECT_THAT(LeftOut(merge), ElementsAre(LeftOutReason::none, LeftOutReason::outside, LeftOutReason::none));
+        // Without it the point stays, for the check to refuse.
+        PointMerge again = MergeOf({MapPoint(35, 139, "a"), MapPoint(51.5, -0.12, "London")});
+        options.skipOutside = false;
+        EXPECT_THAT(SelectPoints(again, options), ElementsAre(0u, 1u));
+    }
+    {
+        SCOPED_TRACE("the first");
+        std::vector<Point> points;
+        for (int i = 0; i < 5; ++i) points.push_back(MapPoint(35, 139, "p" + std::to_string(i)));
+        PointMerge merge = MergeOf(points);
+        options.first = 3;
+        EXPECT_THAT(SelectPoints(merge, options), ElementsAre(0u, 1u, 2u));
+        EXPECT_EQ(merge.points[3].leftOut, LeftOutReason::beyondFirst);
+        EXPECT_EQ(merge.points[4].leftOut, LeftOutReason::beyondFirst);
+        // The first are of waypoints: track points are not cut off at a count, they are spread.
+        PointMerge track = MergeOf(TrackPoints(0, 5));
+        EXPECT_EQ(SelectPoints(track, options).size(), 5u);
+        options.first.reset();
+    }
+    {
+        SCOPED_TRACE("spread");
+        std::vector<Point> points = {MapPoint(34, 135, "waypoint")};
+        for (int path = 0; path < 3; ++path) {
+            const std::vector<Point> track = TrackPoints(path, 100, 35 + path);
+            points.insert(points.end(), track.begin(), track.end());
+        }
+        PointMerge merge = MergeOf(points);
+        options.spread = true;
+        const std::vector<std::size_t> chosen = SelectPoints(merge, options);
+        // The waypoint keeps its record; the three tracks share the other 249.
+        ASSERT_EQ(chosen.size(), 250u);
+        EXPECT_EQ(chosen.front(), 0u); // the waypoint stays
+        EXPECT_TRUE(std::ranges::is_sorted(chosen));
+        for (const std::size_t end : {1u, 100u, 101u, 200u, 201u, 300u}) // each track's first and last
+            EXPECT_EQ(merge.points[end].leftOut, LeftOutReason::none) << end;
+        EXPECT_EQ(std::ranges::count(LeftOut(merge), LeftOutReason::notSpread), 51);
+    }
+}
+
+TEST(ConversionSelectPhase, SharesOutTheRecordsInProportionWithTheEndsOfEachPath)
+{
+    const struct {
+        std::vector<std::size_t> sizes;
+        std::size_t budget;
+        std::vector<std::size_t> shares;
+    } cases[] = {
+        {{300}, 250, {250}},
+        {{100, 100, 100}, 250, {84, 83, 83}},   // what the rounding leaves goes to one
+        {{100, 100, 100}, 249, {83, 83, 83}},
+        {{1000, 2}, 10, {8, 2}},                // a short path keeps its two ends
+        {{1000, 1}, 10, {9, 1}},
+        {{5, 5, 5}, 4, {1, 1, 2}},              // the minimums overran: taken from the largest
+        {{3, 4}, 250, {3, 4}},                  // fewer than fit: all of them
+        {{0, 10}, 4, {0, 4}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.sizes) + " of " + std::to_string(c.budget));
+        const std::vector<std::size_t> shares = ShareOut(c.sizes, c.budget);
+        EXPECT_EQ(shares, c.shares);
+        const std::size_t all = std::accumulate(c.sizes.begin(), c.sizes.end(), std::size_t{0});
+        EXPECT_EQ(std::accumulate(shares.begin(), shares.end(), std::size_t{0}), std::min(all, c.budget));
+    }
+}
+
+TEST(ConversionSelectPhase, SpreadsAlongAPathByDistanceWithBothEnds)
+{
+    // Ten points, the last five close together: three kept lie near 0, half and all the way.
+    std::vector<Point> points;
+    for (const double at : {0.0, 1.0, 2.0, 3.0, 4.0, 5.0, 5.1, 5.2, 5.3, 5.4}) points.push_back(MapPoint(35 + at * 0.01, 139, ""));
+    const PointMerge merge = MergeOf(points);
+    const std::vector<std::size_t> path = Indexes(10);
+    EXPECT_THAT(SpreadAlong(merge.points, path, 3), ElementsAre(0u, 3u, 9u));
+    EXPECT_THAT(SpreadAlong(merge.points, path, 2), ElementsAre(0u, 9u));
+    EXPECT_THAT(SpreadAlong(merge.points, path, 1), ElementsAre(0u));
+    EXPECT_EQ(SpreadAlong(merge.points, path, 10), path);
+    EXPECT_TRUE(SpreadAlong(merge.points, path, 0).empty());
+}
+
+TEST(ConversionNamePhase, NamesTrackAndRoutePointsAfterTheirPathOrTheirFile)
+{
+    std::vector<ConversionInput> inputs;
+    inputs.push_back(MapInput("/maps/恐羅漢山.gpx",
+                              {MapPoint(35, 139, "", 0, 12), MapPoint(35, 139, "", 1, 3), MapPoint(35, 139, "分岐", 1, 4),
+                               MapPoint(35, 139, "")},
+                              {{PathKind::track, "", 12}, {PathKind::route, "周回", 4}}));
+    PointMerge merge = GatherPoints(inputs);
+    NamePoints(merge, inputs);
+    std::vector<std::string> names;
+    for (const ConvertedPoint& c : merge.points) names.push_back(c.point.name);
+    // A waypoint without a name is its reader's to name: left as it is.
+    EXPECT_THAT(names, ElementsAre("恐羅漢山 12", "周回 3", "分岐", ""));
+}
+
+TEST(ConversionCheckPhase, RefusesWithTheReasonItsFileAndTheOptionThatHelps)
+{
+    std::vector<Point> many;
+    for (int i = 0; i < 251; ++i) many.push_back(MapPoint(35, 139, "p"));
+    std::vector<Point> farAfterTheFirst = many;
+    farAfterTheFirst[200] = MapPoint(-1, 139, "south");
+    std::vector<Point> twoTracks = TrackPoints(0, 3);
+    for (const Point& p : TrackPoints(1, 3)) twoTracks.push_back(p);
+    const struct {
+        const char* what;
+        std::vector<Point> points;
+        std::vector<PointPath> paths;
+        ConversionOptions options;
+        ConversionRefusal kind;
+        std::string file;
+        ConversionOption helps;
+        std::string text;
+    } cases[] = {
+        {"a track only", {}, {{PathKind::track, "t", 426}}, {}, ConversionRefusal::noPoints, "a.gpx",
+         ConversionOption::allPoints, "トラック 1 本、426 点のほかに、書き込む地点がありません"},
+        {"nothing with all points", {}, {}, {.allPoints = true}, ConversionRefusal::noPoints, "a.gpx",
+         ConversionOption::none, "書き込む地点がありません"},
+        {"outside", {MapPoint(35, 139, "p"), MapPoint(-1, 139, "s"), MapPoint(-2, 139, "t")}, {}, {},
+         ConversionRefusal::outside, "a.gpx", ConversionOption::skipOutside,
+         "<wpt> x 「s」: 緯度 -1.0000000、経度 139.0000000 はポイントデータファイルの範囲 (緯度 0〜90 度、経度 0〜180 度) の外です。"
+         "範囲の外の地点はほかに 1 個あります"},
+        {"outside after the first", farAfterTheFirst, {}, {.first = 20}, ConversionRefusal::outside, "a.gpx",
+         ConversionOption::skipOutside, ""},
+        {"all outside, left out", {MapPoint(-1, 139, "s")}, {}, {.skipOutside = true}, ConversionRefusal::noPoints,
+         "a.gpx", ConversionOption::allPoints, "機器の範囲に入る地点がありません (範囲の外の 1 地点を除きました)"},
+        {"too many", many, {}, {}, ConversionRefusal::tooMany, "out.PNT", ConversionOption::first,
+         "地点が合わせて 251 個あります。ポイントデータファイルには 250 個までしか入りません"},
+        {"too many on a track", TrackPoints(0, 300), {{PathKind::track, "t", 300}}, {.allPoints = true},
+         ConversionRefusal::tooManyOnPaths, "a.gpx", ConversionOption::spread,
+         "地点が合わせて 300 個 (うちトラックとルートの点 300 個) あります。ポイントデータファイルには 250 個までしか入りません"},
+        {"more tracks than fit", twoTracks, {}, {.first = 1, .allPoints = true, .spread = true}, ConversionRefusal::tooMany,
+         "out.PNT", ConversionOption::none, "地点 0 個とトラックとルート 2 本の点を合わせると 1 個に入りません"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<ConversionInput> inputs;
+        inputs.push_back(MapInput("a.gpx", c.points, c.paths));
+        ConversionOptions options = c.options;
+        options.datum = Datum::wgs84;
+        PointMerge merge = GatherPoints(inputs);
+        const std::vector<std::size_t> chosen = SelectPoints(merge, options);
+        NamePoints(merge, inputs);
+        const std::optional<ConversionRefusalReason> reason = CheckPoints(merge, chosen, inputs, "out.PNT", options);
+        ASSERT_TRUE(reason);
+        EXPECT_EQ(reason->kind, c.kind);
+        EXPECT_EQ(reason->file, c.file);
+        EXPECT_EQ(reason->helps, c.helps);
+        if (!c.text.empty()) {
+            EXPECT_EQ(reason->text, c.text);
+        }
+        // Core's words name no command-line option: each front end adds its own.
+        EXPECT_EQ(reason->text.find("--"), std::string::npos) << reason->text;
+    }
+}
+
+TEST(ConversionCheckPhase, GivesTheCountsOfTrackPointsOverTheFirstForTheFrontEndsToWord)
+{
+    std::vector<ConversionInput> inputs;
+    std::vector<Point> points = TrackPoints(0, 30);
+    points.push_back(MapPoint(34, 135, "waypoint"));
+    inputs.push_back(MapInput("walk.gpx", points, {{PathKind::track, "t", 30}}));
+    ConversionOptions options;
+    options.first = 20;
+    options.allPoints = true;
+    PointMerge merge = GatherPoints(inputs);
+    const std::vector<std::size_t> chosen = SelectPoints(merge, options);
+    const std::optional<ConversionRefusalReason> reason = CheckPoints(merge, chosen, inputs, "out.PNT", options);
+    ASSERT_TRUE(reason);
+    EXPECT_EQ(reason->kind, ConversionRefusal::tooManyOnPaths);
+    EXPECT_EQ(reason->points, 31u);
+    EXPECT_EQ(reason->pathPoints, 30u);
+    EXPECT_EQ(reason->first, 20);
+    EXPECT_EQ(reason->text, PathPointsCountText(31, 30) + "書き込む 20 個を超えています");
+}
+
+TEST(ConversionCheckPhase, PassesWhatFits)
+{
+    std::vector<Point> many;
+    for (int i = 0; i < 251; ++i) many.push_back(MapPoint(35, 139, "p"));
+    const struct {
+        const char* what;
+        std::vector<Point> points;
+        ConversionOptions options;
+        std::size_t unkept;
+    } cases[] = {
+        {"all the records", std::vector<Point>(many.begin(), many.end() - 1), {}, 0},
+        {"the first of many", many, {.first = 250}, 0},
+        {"the first, the rest only counted", std::vector<Point>(many.begin(), many.begin() + 20), {.first = 20}, 500},
+        {"a track spread", TrackPoints(0, 300), {.allPoints = true, .spread = true}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<ConversionInput> inputs;
+        inputs.push_back(MapInput("a.gpx", c.points));
+        PointMerge merge = GatherPoints(inputs);
+        merge.unkept = c.unkept;
+        const std::vector<std::size_t> chosen = SelectPoints(merge, c.options);
+        EXPECT_EQ(CheckPoints(merge, chosen, inputs, "out.PNT", c.options), std::nullopt);
+    }
+}
+
+TEST(ConversionImagePhase, WritesTheChosenPointsInTheirOrderWithEachRecordsNotes)
+{
+    std::vector<ConversionInput> inputs;
+    inputs.push_back(MapInput("a.gpx", {MapPoint(35, 139, "first"), MapPoint(36, 140, "髙島屋"), MapPoint(37, 141, "third")}));
+    PointMerge merge = GatherPoints(inputs);
+    testing::CRecordingSink sink;
+    testing::CFixedClock clock;
+    const PointImage image = MakeImage(merge, {2, 1}, inputs, {5, 0}, sink, clock);
+    const PointList written = ReadPointDataPoints(std::vector<std::uint8_t>(image.bytes.begin(), image.bytes.end()));
+    ASSERT_EQ(written.points.size(), 2u);
+    EXPECT_EQ(written.points[0].name, "third");
+    EXPECT_EQ(written.points[0].icon, 5);
+    EXPECT_TRUE(merge.points[2].notes.empty());
+    ASSERT_EQ(merge.points[1].notes.size(), 1u);
+    EXPECT_THAT(merge.points[1].notes[0], HasSubstr("〓 にします"));
+    ASSERT_EQ(image.warnings.size(), 1u);
+    EXPECT_EQ(image.warnings[0].file, "a.gpx");
+
+    // A record that cannot hold a point's time: its error, and no bytes.
+    merge.points[0].point.time = PointTime{1999, 1, 1, 0, 0, 0};
+    const PointImage refused = MakeImage(merge, {0, 2}, inputs, {}, sink, clock);
+    EXPECT_TRUE(refused.bytes.empty());
+    ASSERT_EQ(refused.errors.size(), 1u);
+    EXPECT_THAT(refused.errors[0].text, HasSubstr("日時の年 1999"));
+    EXPECT_THAT(merge.points[0].notes, ElementsAre(refused.errors[0].text));
+}
+
 TEST_F(MapConversionTest, GivesEveryPointAsWrittenWithItsNotesAndTheBytesOfTheWrittenOnes)
 {
     ConversionOptions options;
@@ -52,21 +370,19 @@ TEST_F(MapConversionTest, GivesEveryPointAsWrittenWithItsNotesAndTheBytesOfTheWr
     options.skipOutside = true;
     std::vector<ConversionInput> inputs;
     inputs.push_back(MapInput("a.gpx", {MapPoint(35, 139, "髙島屋"), MapPoint(51.5, -0.12, "London")}));
-    inputs.push_back(MapInput("b.gpx", {MapPoint(35.1, 139.1, "")}, {{PathKind::track, "", 1}}));
-    inputs[1].list.points[0].path = 0;
-    inputs[1].list.points[0].pathNumber = 1;
+    inputs.push_back(MapInput("b.gpx", {MapPoint(35.1, 139.1, "", 0, 1)}, {{PathKind::track, "", 1}}));
     const PointDataConversion result = Convert(std::move(inputs), options);
 
-    EXPECT_EQ(result.refusal, ConversionRefusal::none);
+    EXPECT_EQ(result.refusal.kind, ConversionRefusal::none);
     ASSERT_EQ(result.points.size(), 3u);
-    EXPECT_TRUE(result.points[0].written);
+    EXPECT_TRUE(result.points[0].Written());
     ASSERT_EQ(result.points[0].notes.size(), 1u);
     EXPECT_NE(result.points[0].notes[0].find("〓 にします"), std::string::npos);
-    EXPECT_FALSE(result.points[1].written);
-    EXPECT_EQ(result.points[1].notes, std::vector<std::string>{"機器の範囲の外なので書き込みません"});
+    EXPECT_EQ(result.points[1].leftOut, LeftOutReason::outside);
+    EXPECT_TRUE(result.points[1].notes.empty());
     EXPECT_EQ(result.points[2].point.name, "b 1"); // a track point without names: the file's
     EXPECT_EQ(result.points[2].input, 1u);
-    EXPECT_EQ(result.writtenCount, 2u);
+    EXPECT_THAT(result.written, ElementsAre(0u, 2u));
     EXPECT_EQ(result.outsideCount, 1u);
     ASSERT_EQ(result.warnings.size(), 2u);
     EXPECT_EQ(result.warnings[0].file, "a.gpx");
@@ -76,33 +392,58 @@ TEST_F(MapConversionTest, GivesEveryPointAsWrittenWithItsNotesAndTheBytesOfTheWr
     EXPECT_EQ(written.points[1].name, "b 1");
 }
 
+TEST_F(MapConversionTest, SpreadsSeveralTracksOverEveryRecord)
+{
+    std::vector<Point> points;
+    for (int path = 0; path < 3; ++path) {
+        const std::vector<Point> track = TrackPoints(path, 100, 35 + path);
+        points.insert(points.end(), track.begin(), track.end());
+    }
+    std::vector<ConversionInput> inputs;
+    inputs.push_back(MapInput("walks.gpx", points, {{PathKind::track, "a", 100}, {PathKind::track, "b", 100}, {PathKind::track, "c", 100}}));
+    ConversionOptions options;
+    options.datum = Datum::wgs84;
+    options.allPoints = true;
+    options.spread = true;
+    const PointDataConversion result = Convert(std::move(inputs), options);
+    ASSERT_EQ(result.refusal.kind, ConversionRefusal::none) << result.refusal.text;
+    EXPECT_EQ(result.written.size(), 250u);
+    EXPECT_EQ(ReadPointDataPoints(std::vector<std::uint8_t>(result.bytes.begin(), result.bytes.end())).points.size(), 250u);
+}
+
 TEST_F(MapConversionTest, RefusesWithTheReasonAndNoBytes)
 {
-    std::vector<Point> many;
-    for (int i = 0; i < 251; ++i) many.push_back(MapPoint(35, 139, "p"));
-    const struct {
-        const char* name;
-        std::vector<Point> points;
-        std::vector<PointPath> paths;
-        ConversionRefusal refusal;
-        std::string file;
-    } cases[] = {
-        {"nothing", {}, {{PathKind::track, "t", 426}}, ConversionRefusal::noPoints, "a.gpx"},
-        {"outside", {MapPoint(35, 139, "p"), MapPoint(-1, 139, "s")}, {}, ConversionRefusal::outside, "a.gpx"},
-        {"too many", many, {}, ConversionRefusal::tooMany, "out.PNT"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        ConversionOptions options;
-        options.datum = Datum::wgs84;
-        std::vector<ConversionInput> inputs;
-        inputs.push_back(MapInput("a.gpx", c.points, c.paths));
-        const PointDataConversion result = Convert(std::move(inputs), options);
-        EXPECT_EQ(result.refusal, c.refusal);
-        ASSERT_FALSE(result.errors.empty());
-        EXPECT_EQ(result.errors.front().file, c.file);
-        EXPECT_TRUE(result.bytes.empty());
-    }
+    ConversionOptions options;
+    options.datum = Datum::wgs84;
+    std::vector<ConversionInput> inputs;
+    inputs.push_back(MapInput("a.gpx", {MapPoint(35, 139, "p"), MapPoint(-1, 139, "s")}));
+    const PointDataConversion outside = Convert(inputs, options);
+    EXPECT_EQ(outside.refusal.kind, ConversionRefusal::outside);
+    EXPECT_TRUE(outside.bytes.empty());
+    EXPECT_TRUE(outside.written.empty());
+    EXPECT_EQ(outside.points.size(), 2u); // still shown, as they are
+
+    // A warning under strict: refused once the image is made.
+    inputs[0].list.points.pop_back();
+    inputs[0].readingWarnings = 1;
+    options.strict = true;
+    const PointDataConversion strict = Convert(inputs, options);
+    EXPECT_EQ(strict.refusal.kind, ConversionRefusal::strictWarnings);
+    EXPECT_EQ(strict.refusal.file, "out.PNT");
+    EXPECT_EQ(strict.refusal.text.find("--"), std::string::npos);
+    EXPECT_TRUE(strict.bytes.empty());
+
+    // A record's error: every error, the first the refusal's.
+    inputs[0].readingWarnings = 0;
+    inputs[0].list.points = {MapPoint(35, 139, "p"), MapPoint(35, 139, "q"), MapPoint(35, 139, "r")};
+    inputs[0].list.points[0].time = PointTime{1999, 1, 1, 0, 0, 0};
+    inputs[0].list.points[2].time = PointTime{2300, 1, 1, 0, 0, 0};
+    const PointDataConversion errors = Convert(inputs, options);
+    EXPECT_EQ(errors.refusal.kind, ConversionRefusal::pointErrors);
+    ASSERT_EQ(errors.errors.size(), 2u);
+    EXPECT_EQ(errors.refusal.text, errors.errors[0].text);
+    EXPECT_EQ(errors.refusal.file, "a.gpx");
+    EXPECT_TRUE(errors.bytes.empty());
 }
 
 TEST(QuotedNameTest, CutsAfterSixtyCharactersOfAnyWidth)

@@ -52,7 +52,8 @@ Outcome Convert(const std::string& gpx, const ConversionOptions& options, const 
     testing::CRecordingSink sink;
     testing::CFixedClock clock;
     const PointDataConversion c = ConvertToPointData(inputs, "out.PNT", options, sink, clock);
-    Outcome outcome{c.refusal, {}, {}, c.writtenCount, c.outsideCount, c.bytes, kept};
+    Outcome outcome{c.refusal.kind, {}, {}, c.written.size(), c.outsideCount, c.bytes, kept};
+    if (c.refusal.kind != ConversionRefusal::none) outcome.errors.push_back(c.refusal.file + ": " + c.refusal.text);
     for (const ConversionMessage& m : c.errors) outcome.errors.push_back(m.file + ": " + m.text);
     for (const ConversionMessage& m : c.warnings) outcome.warnings.push_back(m.file + ": " + m.text);
     return outcome;

@@ -4,6 +4,7 @@
 
 #include "core/formats/csv/csv_reader.h"
 #include "core/formats/geojson/geojson_reader.h"
+#include "tests/support/read_failures.h"
 
 namespace tavrik {
 namespace {
@@ -99,8 +100,13 @@ TEST(PointNames, CsvNamesComeFromTheFirstNameColumnNotEmpty)
     EXPECT_EQ(list.points[0].name, "a");
     EXPECT_EQ(list.points[1].name, "places 2");
     options.nameField = "title";
-    EXPECT_EQ(CCsvReader(kJapan, options).Read(csv, list),
-              "1 行目: --name-field の列「title」がありません (見出し: 名前, 地点名, 緯度, 経度, Title)");
+    const std::optional<ReadFailure> missing = CCsvReader(kJapan, options).Read(csv, list);
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(missing->kind, ReadFailureKind::missingNameField);
+    EXPECT_EQ(missing->text, "1 行目: 名前にする列「title」がありません (見出し: 名前, 地点名, 緯度, 経度, Title)");
+    EXPECT_EQ(missing->line, 1);
+    EXPECT_EQ(missing->field, "title");
+    EXPECT_EQ(missing->columns, "名前, 地点名, 緯度, 経度, Title");
 }
 
 // The CSV writer's empty name ("") and formula guard read back as they were written.

@@ -2,17 +2,20 @@
 // the message of each content it refuses.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "core/formats/csv/csv_reader.h"
+#include "core/formats/geojson/geojson_reader.h"
 #include "core/formats/gpx/gpx_reader.h"
 #include "core/formats/kml/kml_reader.h"
 #include "core/geo/coordinate_degrees.h"
 #include "core/points/voice_table.h"
 #include "platform/xml/xml_parser.h"
+#include "tests/support/read_failures.h"
 
 namespace tavrik {
 namespace {
@@ -24,7 +27,7 @@ double Degrees(double fine) { return fine / kFineCountsPerDegree; }
 struct Refusal {
     const char* what;
     std::string document;
-    std::string message;
+    ReadFailure message;
 };
 
 TEST(GpxReader, TakesEachWaypointsFieldsAndRouteAndTrackPointsOnlyWhenAsked)
@@ -82,7 +85,7 @@ TEST(GpxReader, ReadsGpx10AndTakesAZonelessTimeAsUtc)
 TEST(GpxReader, RefusesWhatIsNoGpxNamingTheLine)
 {
     const Refusal cases[] = {
-        {"malformed", "<gpx>\n<wpt lat=\"1\" lon=\"2\">\n</gpx>", "3 行目: XML として読めません (mismatched tag)"},
+        {"malformed", "<gpx>\n<wpt lat=\"1\" lon=\"2\">\n</gpx>", "3 行目: XML として読めません (終了タグが開始タグと対応していません)"},
         {"wrong root", "<kml xmlns=\"http://www.opengis.net/kml/2.2\"/>", "1 行目: ルート要素が <gpx> ではありません: <kml>"},
         {"missing coordinates", "<gpx>\n <wpt lat=\"1\"><name>a</name></wpt></gpx>",
          "2 行目: <wpt> 1 (2 行目) に lat と lon の属性がありません"},
@@ -92,7 +95,7 @@ TEST(GpxReader, RefusesWhatIsNoGpxNamingTheLine)
         {"bad time", "<gpx><wpt lat=\"1\" lon=\"2\"><time>yesterday</time></wpt></gpx>",
          "1 行目: <wpt> 1 (1 行目): <time> が日時ではありません: yesterday"},
         {"document type", "<!DOCTYPE gpx [<!ENTITY a \"aaaa\">]><gpx/>", "1 行目: 文書型宣言 (DOCTYPE) は使えません"},
-        {"empty", "", "1 行目: XML として読めません (no element found)"},
+        {"empty", "", "1 行目: XML として読めません (要素がありません)"},
     };
     CXmlParser parser;
     for (const Refusal& c : cases) {
@@ -240,7 +243,7 @@ TEST(KmlReader, RefusesWhatIsNoKmlNamingTheLine)
          "3 行目: <Placemark> 1 (1 行目) の <Point> に <coordinates> がありません"},
         {"one number", "<kml><Placemark><Point><coordinates>135</coordinates></Point></Placemark></kml>",
          "1 行目: <Placemark> 1 (1 行目): <coordinates> は「経度,緯度」で書いてください: 135"},
-        {"malformed", "<kml><Placemark></kml>", "1 行目: XML として読めません (mismatched tag)"},
+        {"malformed", "<kml><Placemark></kml>", "1 行目: XML として読めません (終了タグが開始タグと対応していません)"},
     };
     CXmlParser parser;
     for (const Refusal& c : cases) {
@@ -277,7 +280,7 @@ const EncodedDocument kEncodedDocuments[] = {
      "<?xml version='1.0' encoding='cp932'?><gpx><wpt lat='1' lon='2'><name>\x83^</name></wpt></gpx>", {"タ"}},
 };
 
-std::optional<std::string> ReadWith(bool kml, const std::string& bytes, PointList& list)
+std::optional<ReadFailure> ReadWith(bool kml, const std::string& bytes, PointList& list)
 {
     CXmlParser parser;
     if (kml) return CKmlReader(parser, kJapan).Read(bytes, list);
@@ -379,7 +382,6 @@ TEST(CsvReader, RefusesWhatItCannotReadNamingTheLine)
         {"open quote", "name,lat,lon\n\"a,1,2\n", "2 行目: 引用符 (\") が閉じられていません"},
         {"quote inside", "name,lat,lon\na\"b,1,2\n", "2 行目: 引用符 (\") は欄全体を囲むときだけ使えます"},
         {"text after quote", "name,lat,lon\n\"a\"b,1,2\n", "2 行目: 引用符 (\") で囲んだ欄の後に文字があります"},
-        {"bad icon", "name,lat,lon,icon\na,1,2,181\n", "2 行目: icon は 1 から 180 までの整数で書いてください: 181"},
         {"bad voice", "name,lat,lon,voice\na,1,2,17\n", "2 行目: voice は 0 から 16 までの番号か一覧の名前で書いてください: 17"},
         {"bad time", "name,lat,lon,time\na,1,2,2023-02-29T00:00:00\n", "2 行目: time が日時ではありません: 2023-02-29T00:00:00"},
         {"off the globe", "name,lat,lon\na,1,180.5\n", "2 行目: 経度 180.5 が ±180 度の範囲外です"},
@@ -388,10 +390,14 @@ TEST(CsvReader, RefusesWhatItCannotReadNamingTheLine)
         {"twice", "name,lat,lon,LAT\n", "1 行目: 見出し「lat」が 2 つあります"},
         {"two names of one column", "\n\nname,緯度,lon,Latitude\n", "3 行目: 見出し「緯度」と「latitude」はどちらも緯度の列です"},
         {"a name field twice", "名称,lat,lon, 名称 \n", "1 行目: 見出し「名称」が 2 つあります"},
-        {"NUL in a field", std::string("name,lat,lon\n\"a\nb\",1,2\nc\0d,1,2\n", 31), "4 行目: 欄に NUL 文字 (0x00) があります (UTF-16 のファイルなら --encoding utf-16 を指定してください)"},
+        // Refusals a front end adds its way out to: the encoding it lets the user name.
+        {"NUL in a field", std::string("name,lat,lon\n\"a\nb\",1,2\nc\0d,1,2\n", 31),
+         testing::FailureOf(ReadFailureKind::nulInField, "4 行目: 欄に NUL 文字 (0x00) があります", 4)},
         {"neither UTF-8 nor code page 932", "name,lat,lon\n\x93\x8C,1,2\n\xFF,1,2\n",
-         "文字コードが UTF-8 でもコードページ 932 (Shift_JIS) でもありません: UTF-8 としては 2 行目のバイト \\x93、"
-         "コードページ 932 としては 3 行目のバイト \\xFF が読めません (--encoding で指定できます)"},
+         testing::FailureOf(ReadFailureKind::unknownEncoding,
+                            "文字コードが UTF-8 でもコードページ 932 (Shift_JIS) でもありません: UTF-8 としては 2 行目のバイト \\x93、"
+                            "コードページ 932 としては 3 行目のバイト \\xFF が読めません",
+                            2)},
     };
     for (const Refusal& c : cases) {
         SCOPED_TRACE(c.what);
@@ -420,6 +426,54 @@ TEST(ParseIsoTime, ConvertsZonedTimesToTheLocalTimeOfTheZone)
         EXPECT_EQ(ParseIsoTime(c.text, kJapan, UnzonedTime::utc), c.expected);
     }
     EXPECT_EQ(FormatZonedTime({2026, 12, 20, 9, 30, 0}, CFixedTimeZone(-210)), "2026-12-20T09:30:00-03:30");
+}
+
+// The device holds icons 1..180. A map file's point of another icon (a file shared or edited by
+// hand) is read in every format alike: it takes the conversion's icon, and one warning names
+// the first and counts the others; a symbol of other software in a GPX is no icon at all.
+TEST(MapReaders, APointOfAnIconOutsideTheDevicesTakesTheConversionsWithOneWarning)
+{
+    const std::string gpx = "<gpx xmlns=\"http://www.topografix.com/GPX/1/1\">\n"
+                            "<wpt lat=\"35\" lon=\"139\"><name>good</name><sym>icon 5</sym></wpt>\n"
+                            "<wpt lat=\"35\" lon=\"139\"><name>東京駅</name><sym>icon 200</sym></wpt>\n"
+                            "<wpt lat=\"35\" lon=\"139\"><name>c</name><sym>icon x</sym></wpt>\n"
+                            "<wpt lat=\"35\" lon=\"139\"><name>d</name><sym>Flag, Blue</sym></wpt>\n</gpx>";
+    const auto placemark = [](const char* name, const char* icon) {
+        return std::string("<Placemark><name>") + name + "</name><ExtendedData><Data name=\"icon\"><value>" + icon +
+               "</value></Data></ExtendedData><Point><coordinates>139,35</coordinates></Point></Placemark>\n";
+    };
+    const std::string kml = "<kml xmlns=\"http://www.opengis.net/kml/2.2\"><Document>\n" + placemark("good", "5") +
+                            placemark("東京駅", "200") + placemark("c", "x") + placemark("d", "") + "</Document></kml>";
+    const std::string csv = "name,lat,lon,icon\ngood,35,139,5\n東京駅,35,139,200\nc,35,139,x\nd,35,139,\n";
+    const auto feature = [](const char* name, const char* icon) {
+        return std::string(R"({"type":"Feature","geometry":{"type":"Point","coordinates":[139,35]},"properties":{"name":")") +
+               name + "\"" + (*icon ? std::string(R"(,"icon":)") + icon : std::string()) + "}}";
+    };
+    const std::string geojson = R"({"type":"FeatureCollection","features":[)" + feature("good", "5") + "," +
+                                feature("東京駅", "200") + "," + feature("c", "\"x\"") + "," + feature("d", "") + "]}";
+    CXmlParser parser;
+    const struct {
+        const char* what;
+        std::function<std::optional<ReadFailure>(PointList&)> read;
+        std::string first;
+    } cases[] = {
+        {"GPX", [&](PointList& list) { return CGpxReader(parser, kJapan).Read(gpx, list); }, "<wpt> 2 (3 行目) 「東京駅」"},
+        {"KML", [&](PointList& list) { return CKmlReader(parser, kJapan).Read(kml, list); }, "<Placemark> 2 (3 行目) 「東京駅」"},
+        {"CSV", [&](PointList& list) { return CCsvReader(kJapan).Read(csv, list); }, "3 行目 「東京駅」"},
+        {"GeoJSON", [&](PointList& list) { return CGeoJsonReader(kJapan).Read(geojson, list); }, "features[1] 「東京駅」"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PointList list;
+        ASSERT_EQ(c.read(list), std::nullopt);
+        ASSERT_EQ(list.points.size(), 4u);
+        EXPECT_EQ(list.points[0].icon, 5);
+        for (std::size_t k = 1; k < 4; ++k) EXPECT_EQ(list.points[k].icon, std::nullopt) << k;
+        ASSERT_EQ(list.warnings.size(), 1u);
+        EXPECT_EQ(list.warnings[0].field, "icon");
+        EXPECT_EQ(list.warnings[0].message,
+                  c.first + " ほか 1 個: アイコン番号「200」などは 1〜180 にないため、変換で選ぶアイコンにします");
+    }
 }
 
 } // namespace

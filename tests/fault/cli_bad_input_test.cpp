@@ -55,9 +55,9 @@ TEST_F(BadInputTest, RefusesEachBadInputPromptlyWithItsMessageAndWritesNothing)
         SCOPED_TRACE(input.name);
         // The output derived from the input, beside it, must not appear either.
         const std::string shown = ShownPath(input.path);
-        std::string message = input.readerMessage.starts_with(input.path + "\n")
-                                  ? shown + input.readerMessage.substr(input.path.size())
-                                  : input.readerMessage;
+        std::string message = !input.cliMessage.empty()                         ? input.cliMessage
+                              : input.readerMessage.starts_with(input.path + "\n") ? shown + input.readerMessage.substr(input.path.size())
+                                                                                   : input.readerMessage;
         // A name ending in ".PNT" is read as a point data file, which this one is not.
         if (input.path.ends_with(".PNT")) message = "ファイルの大きさ: 10804 バイトです (64048 バイトでなければなりません)";
         ExpectRefused({"convert", input.path}, shown, shown, message);
@@ -149,42 +149,6 @@ TEST_F(BadInputTest, StandardInputThatNeverEndsIsRefusedAsTooLargeOnceItPassesTh
         EXPECT_EQ(result.out, "");
         EXPECT_EQ(FaultReport(result), "");
     }
-}
-
-TEST_F(BadInputTest, KmzWithAnEncryptedKmlIsSaidToBeEncryptedAndOneWithALongKmlPathIsRead)
-{
-    const std::string mem = WriteMem("a.mem", MakeNumberedPoints(3));
-    const std::string kml = dir.File("a.kml");
-    ASSERT_EQ(Cli({"list", "--kml", "--datum", "wgs84", "-o", kml, mem}).exitCode, 0);
-    const std::string longPath = std::string(596, 'p') + ".kml"; // past any 512-byte name buffer
-    // Python's zipfile writes the archives; the encrypted one is marked so in both of its
-    // headers (general purpose bit 0), as an encrypting zip program leaves it.
-    const std::string script = "import sys, zipfile\n"
-                               "data = open(sys.argv[1], 'rb').read()\n"
-                               "with zipfile.ZipFile(sys.argv[2], 'w', zipfile.ZIP_DEFLATED) as z:\n"
-                               "    z.writestr(sys.argv[4], data)\n"
-                               "with zipfile.ZipFile(sys.argv[3], 'w', zipfile.ZIP_DEFLATED) as z:\n"
-                               "    z.writestr('doc.kml', data)\n"
-                               "b = bytearray(open(sys.argv[3], 'rb').read())\n"
-                               "b[6] |= 1\n"
-                               "c = b.rfind(b'PK\\x01\\x02')\n"
-                               "b[c + 8] |= 1\n"
-                               "open(sys.argv[3], 'wb').write(b)\n";
-    const std::string longKmz = dir.File("long.kmz");
-    const std::string encrypted = dir.File("locked.kmz");
-    const ChildResult made = RunChild({"/usr/bin/env", "python3", "-c", script, kml, longKmz, encrypted, longPath});
-    ASSERT_EQ(made.exitCode, 0) << made.err;
-
-    const ChildResult locked = Cli({"convert", "--datum", "wgs84", "-o", dir.File("locked.PNT"), encrypted});
-    EXPECT_EQ(locked.exitCode, 1);
-    EXPECT_EQ(Lines(locked.err), (std::vector{CliLine(encrypted, "KMZ の中の doc.kml は暗号化されています"),
-                                                  NotConvertedLine(encrypted)}));
-    EXPECT_FALSE(fs::exists(dir.File("locked.PNT")));
-
-    const ChildResult read = Cli({"convert", "--datum", "wgs84", "-o", dir.File("long.PNT"), longKmz});
-    EXPECT_EQ(read.exitCode, 0) << read.err;
-    ASSERT_EQ(Cli({"convert", "--datum", "wgs84", "-o", dir.File("direct.PNT"), kml}).exitCode, 0);
-    EXPECT_TRUE(SameConversion(ReadFileBytes(dir.File("long.PNT")), ReadFileBytes(dir.File("direct.PNT"))));
 }
 
 TEST_F(BadInputTest, ConvertsAnInputWhoseNameIsNotUtf8IntoTheSameBytesWithPNT)

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "tests/fault/cli_fixture.h"
-#include "tests/support/command_output.h"
 
 namespace tavrik::testing {
 namespace {
@@ -84,13 +83,10 @@ TEST_F(MemoryBoundTest, RefusesDocumentsBuiltToFillMemoryWithinTheBounds)
     Write("deep.gpx", Filled("<gpx>", "<e>", ""));
     Write("attributes.gpx", ManyAttributes());
     Write("deep.kml", Filled("<kml xmlns=\"http://www.opengis.net/kml/2.2\">", "<Folder>", ""));
-    // 64 MiB of unclosed elements in a KMZ of some 65 KB.
-    const CommandResult zipped = RunCommand(
-        "python3 -c " + ShellQuote("import sys, zipfile\n"
-                                   "with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED, compresslevel=9) as z:\n"
-                                   "    z.writestr('doc.kml', b'<kml>' + b'<a>' * 22000000)\n") +
-        " " + ShellQuote(dir.File("deep.kmz")));
-    ASSERT_EQ(zipped.exitCode, 0) << zipped.output;
+    // Archives of tests/support/make_zip_shapes.py: 64 MiB of unclosed elements in some 65 KB,
+    // 70 MiB of zeros in 70 KB, 256 MiB of spaces that say they are 1000 bytes.
+    for (const char* archive : {"deep.kmz", "huge.kmz", "bomb.kmz"})
+        Write(archive, ReadFileText(TAVRIK_ZIP_SHAPES_DIR "/" + std::string(archive)));
 
     const struct {
         const char* input;
@@ -100,6 +96,8 @@ TEST_F(MemoryBoundTest, RefusesDocumentsBuiltToFillMemoryWithinTheBounds)
         {"attributes.gpx", "1 行目: 1 つの要素の属性が 64 個を超えています"},
         {"deep.kml", "1 行目: 要素の入れ子が 256 段を超えています"},
         {"deep.kmz", "1 行目: 要素の入れ子が 256 段を超えています"},
+        {"huge.kmz", "KMZ の中の doc.kml が大きすぎます (67108864 バイトまで)"},
+        {"bomb.kmz", "KMZ の中の doc.kml が壊れています"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.input);

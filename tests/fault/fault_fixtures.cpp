@@ -137,7 +137,8 @@ std::vector<BadInput> MakeBadInputs(const std::string& folder)
     for (const auto& [name, size] : std::vector<std::pair<std::string, std::size_t>>{
              {"empty.mem", 0}, {"short.mem", 10803}, {"long.mem", 10805}, {"megabyte.mem", 1 << 20}}) {
         const std::string path = sized(name, size);
-        inputs.push_back({std::to_string(size) + " bytes", path, UnrecognisedText(path)});
+        inputs.push_back({std::to_string(size) + " bytes", path, UnrecognisedText(path), false,
+                          "ファイルの大きさ: " + std::to_string(size) + " バイトです (10804 バイトでなければなりません)"});
     }
     for (const std::string name : {"points.txt", "points.mem.bak", "points.PNT", "points", "points.mem "}) {
         const std::string path = file(name, valid);
@@ -146,7 +147,11 @@ std::vector<BadInput> MakeBadInputs(const std::string& folder)
 
     const std::string directory = folder + "/folder.mem";
     fs::create_directory(directory);
-    inputs.push_back({"a folder", directory, UnrecognisedText(directory)});
+    inputs.push_back({"a folder", directory, UnrecognisedText(directory), false, "ファイルではなくフォルダーです"});
+    const std::string otherFolder = folder + "/trips";
+    fs::create_directory(otherFolder);
+    inputs.push_back({"a folder named otherwise", otherFolder, UnrecognisedText(otherFolder), true,
+                      "ファイルではなくフォルダーです"});
 
     const std::string fifo = folder + "/pipe.mem";
     ::mkfifo(fifo.c_str(), 0644);
@@ -166,7 +171,8 @@ std::vector<BadInput> MakeBadInputs(const std::string& folder)
 
     // "地点" in code page 932, as an old device names its files: not UTF-8.
     const std::string notUtf8 = sized("\x92\x6E\x93\x5F\xFF.mem", 10000);
-    inputs.push_back({"a name that is not UTF-8", notUtf8, UnrecognisedText(notUtf8)});
+    inputs.push_back({"a name that is not UTF-8", notUtf8, UnrecognisedText(notUtf8), false,
+                      "ファイルの大きさ: 10000 バイトです (10804 バイトでなければなりません)"});
 
     std::string tooLong = folder;
     while (tooLong.size() < kPathOfFiveThousandBytes) tooLong += "/" + std::string(100, 'd');

@@ -45,9 +45,10 @@ struct BadInput {
     std::string path;
     std::string readerMessage; // the message the reader shows, line breaks included
     bool wrongExtension = false; // the window stops at the extension check, without a message
+    std::string cliMessage = {}; // what tavrik-cli says instead, telling the reason; empty: the reader's
 };
 
-// Makes the bad inputs in `folder`: wrong sizes, other extensions, a folder, a FIFO, a device
+// Makes the bad inputs in `folder`: wrong sizes, other extensions, folders, a FIFO, a device
 // behind a link, a dangling link, a link to itself, a name that is not UTF-8, a path too long.
 std::vector<BadInput> MakeBadInputs(const std::string& folder);
 

@@ -20,6 +20,7 @@
 #include <iostream>
 #include <map>
 
+#include "core/formats/format_table.h"
 #include "platform/qt/qt_dialog_window.h"
 #include "platform/qt/qt_window_backend.h"
 #include "res/resources.h"
@@ -202,7 +203,8 @@ TEST_F(CommonDialogsTest, TheOpenFilesDialogReturnsEveryChosenFileAndNothingOnCa
     EXPECT_TRUE(user.Failures().empty());
 }
 
-// The tests run in the C locale: the file list is Japanese all the same, and no column is cut.
+// The tests run in the C locale: the file list is Japanese all the same, and no column is cut. A
+// memory point file's type is the name the package's MIME type gives it (the tests' own copy).
 TEST_F(CommonDialogsTest, TheFileListShowsSizesTypesAndDatesInJapaneseInColumnsWideEnough)
 {
     Touch("route.mem");
@@ -237,7 +239,8 @@ TEST_F(CommonDialogsTest, TheFileListShowsSizesTypesAndDatesInJapaneseInColumnsW
     ASSERT_EQ(mem.size(), 4);
     ASSERT_EQ(text.size(), 4);
     EXPECT_EQ(mem[1], QStringLiteral("3 バイト"));
-    EXPECT_EQ(mem[2], QStringLiteral("不明"));
+    const std::string_view memName = FormatRowOf(PointFormat::mem).name;
+    EXPECT_EQ(mem[2], QString::fromUtf8(memName.data(), static_cast<qsizetype>(memName.size())));
     EXPECT_EQ(text[2], QStringLiteral("平文テキストドキュメント"));
     EXPECT_EQ(mem[3], modified.toString(QStringLiteral("yyyy/MM/dd H:mm")));
     EXPECT_EQ(cut, QStringList());

@@ -1,13 +1,17 @@
-// The bash completion of tavrik-cli as bash runs it: loaded from the file that is installed,
-// the function found through `complete -p`, called with the words of a command line.
+// The bash completion of tavrik-cli as bash runs it: loaded from the file the build writes and
+// installs, the function found through `complete -p`, called with the words of a command line;
+// and held to the program's declarations of its commands and options and to the table of formats.
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "tests/install/cli_help.h"
+#include "cli/option_declarations.h"
+#include "core/formats/format_table.h"
+#include "platform/path_split.h"
 #include "tests/install/install_paths.h"
 #include "tests/support/command_output.h"
 #include "tests/support/temp_dir.h"
@@ -18,7 +22,7 @@ namespace {
 using ::testing::IsSupersetOf;
 using ::testing::UnorderedElementsAreArray;
 
-const std::string kCompletionScript = kSourceDir + "/dist/completion/tavrik-cli";
+const std::string kCompletionScript = TAVRIK_COMPLETION_SCRIPT;
 
 // The candidates bash's completion offers for `words` (the program's path first, the word
 // being completed last), run in `folder`.
@@ -89,7 +93,8 @@ class CompletionOfFiles : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        for (const char* name : {"a.mem", "B.MEM", "c.PNT", "d.pnt", "e.Gpx", "f.geojson", "notes.txt", "mem", "x.mem.bak"})
+        for (const char* name : {"a.mem", "B.MEM", "c.PNT", "d.pnt", "e.Gpx", "f.geojson", "g.KMZ", "h.json", "notes.txt",
+                                 "mem", "x.mem.bak", "y.zip"})
             WriteFileBytes(folder.File(name), {});
         ASSERT_EQ(RunCommand("mkdir " + ShellQuote(folder.File("sub dir"))).exitCode, 0);
     }
@@ -115,21 +120,91 @@ TEST_F(CompletionOfFiles, InspectOffersPointDataFilesInAnyCaseAndFolders)
 
 TEST_F(CompletionOfFiles, ConvertOffersEveryInputFormatAndItsOutputOnlyPointDataFiles)
 {
-    EXPECT_THAT(CompleteIn({"convert", ""}),
-                UnorderedElementsAreArray({"a.mem", "B.MEM", "c.PNT", "d.pnt", "e.Gpx", "f.geojson", "sub dir"}));
+    EXPECT_THAT(CompleteIn({"convert", ""}), UnorderedElementsAreArray({"a.mem", "B.MEM", "c.PNT", "d.pnt", "e.Gpx", "f.geojson",
+                                                                       "g.KMZ", "h.json", "notes.txt", "sub dir"}));
     EXPECT_THAT(CompleteIn({"convert", "-o", ""}), UnorderedElementsAreArray({"c.PNT", "d.pnt", "sub dir"}));
 }
 
-TEST(Completion, OffersEveryOptionTheHelpListsForEachCommand)
+// The names of the options `command` declares, with their other spellings.
+std::vector<std::string> DeclaredNames(cli::Command command)
 {
-    const HelpOptions help = ParseHelpOptions(TavrikCliHelp());
-    ASSERT_FALSE(help.byCommand.empty()) << "no usage lines found in --help";
-    for (const auto& [command, options] : help.byCommand) {
-        if (options.empty()) continue;
-        std::vector<std::string> words{kTavrikCliPath};
-        if (!command.empty()) words.push_back(command);
-        words.push_back("-");
-        EXPECT_THAT(Complete(words), IsSupersetOf(options)) << "command '" << command << "'";
+    std::vector<std::string> names;
+    for (const cli::OptionDeclaration* option : cli::OptionsOf(command)) {
+        names.emplace_back(option->name);
+        if (!option->alias.empty()) names.emplace_back(option->alias);
+    }
+    return names;
+}
+
+TEST(Completion, OffersExactlyTheDeclaredCommandsAndOptions)
+{
+    std::vector<std::string> programWords = DeclaredNames(cli::Command::program);
+    for (const cli::CommandDeclaration& command : cli::CommandDeclarations()) {
+        programWords.emplace_back(command.name);
+        SCOPED_TRACE(std::string(command.name));
+        EXPECT_THAT(Complete({kTavrikCliPath, std::string(command.name), "-"}),
+                    UnorderedElementsAreArray(DeclaredNames(command.command)));
+    }
+    EXPECT_THAT(Complete({kTavrikCliPath, ""}), UnorderedElementsAreArray(programWords));
+}
+
+// An option with a list of values offers exactly those; one whose value is a free text or a
+// number offers nothing.
+TEST(Completion, OffersTheDeclaredValuesOfEachOption)
+{
+    for (const cli::CommandDeclaration& command : cli::CommandDeclarations())
+        for (const cli::OptionDeclaration* option : cli::OptionsOf(command.command)) {
+            if (option->argument.empty() || option->completion.kind == cli::ValueKind::files ||
+                option->completion.kind == cli::ValueKind::voices)
+                continue;
+            SCOPED_TRACE(std::string(command.name) + " " + std::string(option->name));
+            std::vector<std::string> values(option->completion.choices.begin(), option->completion.choices.end());
+            EXPECT_THAT(Complete({kTavrikCliPath, std::string(command.name), std::string(option->name), ""}),
+                        UnorderedElementsAreArray(values));
+        }
+}
+
+// Files of a command and of an option's value: those of the declared formats by the table's
+// extensions, in any letter case, or any file; folders always.
+TEST(Completion, OffersTheFilesOfTheDeclaredFormats)
+{
+    CTempDir folder;
+    std::vector<std::string> files = {"other.bin", "noextension"};
+    for (const FormatRow& row : FormatTable())
+        for (const auto& extensions : {row.extensions, row.zippedExtensions, row.sharedExtensions})
+            for (const std::string_view extension : extensions) {
+                files.push_back("x" + AsciiLower(extension));
+                std::string upper(extension);
+                for (char& c : upper)
+                    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+                files.push_back("Y" + upper);
+            }
+    for (const std::string& file : files) WriteFileBytes(folder.File(file), {});
+    ASSERT_EQ(RunCommand("mkdir " + ShellQuote(folder.File("sub"))).exitCode, 0);
+
+    const auto expected = [&](const cli::ValueCompletion& completion) {
+        std::vector<std::string> offered = {"sub"};
+        for (const std::string& file : files) {
+            const std::string extension = file.substr(std::min(file.find('.'), file.size()));
+            const FormatMatch match = FormatOfExtension(extension);
+            const FormatRow* row = match.row ? match.row : RowSharingExtension(extension);
+            if (completion.formats.Empty() || (row && completion.formats.Has(row->format))) offered.push_back(file);
+        }
+        return offered;
+    };
+    for (const cli::CommandDeclaration& command : cli::CommandDeclarations()) {
+        SCOPED_TRACE(std::string(command.name));
+        if (command.operandCompletion.kind == cli::ValueKind::files)
+            EXPECT_THAT(Complete({kTavrikCliPath, std::string(command.name), ""}, folder.Path()),
+                        UnorderedElementsAreArray(expected(command.operandCompletion)));
+        else
+            EXPECT_THAT(Complete({kTavrikCliPath, std::string(command.name), ""}, folder.Path()), ::testing::IsEmpty());
+        for (const cli::OptionDeclaration* option : cli::OptionsOf(command.command)) {
+            if (option->completion.kind != cli::ValueKind::files) continue;
+            SCOPED_TRACE(std::string(option->name));
+            EXPECT_THAT(Complete({kTavrikCliPath, std::string(command.name), std::string(option->name), ""}, folder.Path()),
+                        UnorderedElementsAreArray(expected(option->completion)));
+        }
     }
 }
 

@@ -1,11 +1,16 @@
 // The files a desktop reads of an installed Tavrik, checked with the desktop's own tools:
-// the AppStream metadata by appstreamcli, the theme icons by ImageMagick and librsvg.
+// the AppStream metadata by appstreamcli, the theme icons by ImageMagick and librsvg; and the
+// names they give the two file types, which are the programs' own.
+#include <cctype>
+#include <filesystem>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "core/formats/format_table.h"
 #include "tests/install/install_paths.h"
 #include "tests/support/command_output.h"
 #include "tests/support/temp_dir.h"
@@ -32,6 +37,64 @@ TEST(AppStreamMetadata, NamesThisReleaseTheDesktopEntryAndBothPrograms)
     EXPECT_THAT(text, ::testing::HasSubstr("<binary>tavrik</binary>"));
     EXPECT_THAT(text, ::testing::HasSubstr("<binary>tavrik-cli</binary>"));
     EXPECT_THAT(text, ::testing::HasSubstr("<mediatype>application/x-tavrik-mem</mediatype>"));
+}
+
+// Every "…ファイル (.mem" or "…ファイル（.PNT" of the text, the name of a file type before its
+// extension in brackets: the extension, and the line before the bracket, of which the name is
+// the end.
+struct NamedType {
+    std::string extension;
+    std::string before;
+};
+
+std::vector<NamedType> NamedTypes(const std::string& text)
+{
+    std::vector<NamedType> found;
+    for (const std::string extension : {".mem", ".PNT"})
+        for (const std::string bracket : {"(", "（"})
+            for (std::size_t at = text.find(bracket + extension); at != std::string::npos;
+                 at = text.find(bracket + extension, at + 1)) {
+                std::string before = text.substr(0, at);
+                while (!before.empty() && std::isspace(static_cast<unsigned char>(before.back()))) before.pop_back();
+                if (before.ends_with("ファイル")) found.push_back({extension, before.substr(before.rfind('\n') + 1)});
+            }
+    return found;
+}
+
+// The desktop entry, the MIME type, the metadata, the window's help, the manual pages and the
+// Windows read-me say "メモリーポイントファイル" and "ポイントデータファイル", as tavrik-cli and the
+// window do: the names of the format table.
+TEST(FileTypeNames, AreTheFormatTablesInEveryTextThatNamesAType)
+{
+    const std::string memName(FormatRowOf(PointFormat::mem).name);
+    const std::string pntName(FormatRowOf(PointFormat::pnt).name);
+    const std::string mime = ReadFileText(kSourceDir + "/res/tavrik-mime.xml");
+    EXPECT_THAT(mime, ::testing::HasSubstr("<comment xml:lang=\"ja\">" + memName + "</comment>"));
+
+    const CommandResult help = RunCommand(ShellQuote(kTavrikPath) + " --help");
+    ASSERT_EQ(help.exitCode, 0);
+    struct Text {
+        std::string what;
+        std::string text;
+        bool namesTypes = true; // says what the program converts, with both names
+    };
+    std::vector<Text> texts = {
+        {"res/tavrik.desktop", ReadFileText(kSourceDir + "/res/tavrik.desktop")},
+        {"the metadata", ReadFileText(kMetainfo)},
+        {"dist/windows/readme.txt.in", ReadFileText(kSourceDir + "/dist/windows/readme.txt.in")},
+        {"tavrik --help", help.output},
+    };
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(kSourceDir + "/dist/man"))
+        if (entry.is_regular_file()) texts.push_back({entry.path().string(), ReadFileText(entry.path().string()), false});
+    for (const Text& t : texts) {
+        const std::vector<NamedType> named = NamedTypes(t.text);
+        if (t.namesTypes) {
+            EXPECT_FALSE(named.empty()) << t.what << " names no file type";
+        }
+        for (const NamedType& n : named)
+            EXPECT_THAT(n.before, ::testing::EndsWith(n.extension == ".mem" ? memName : pntName))
+                << t.what << " names " << n.extension << " otherwise";
+    }
 }
 
 // The icon file of the theme at `size` pixels (32 is the program's own icon).

@@ -10,6 +10,7 @@ std::vector<std::string> InstalledFiles()
 {
     std::vector<std::string> files = kInstalledPrograms;
     for (const char* f : {"share/man/man1/tavrik-cli.1.gz", "share/man/man1/tavrik.1.gz",
+                          "share/man/ja/man1/tavrik-cli.1.gz", "share/man/ja/man1/tavrik.1.gz",
                           "share/bash-completion/completions/tavrik-cli",
                           "share/applications/tavrik.desktop", "share/mime/packages/tavrik.xml",
                           "share/metainfo/org.tavrik.tavrik.metainfo.xml",

@@ -10,7 +10,7 @@ inline const std::string kTavrikCliPath = TAVRIK_CLI_PATH;
 inline const std::string kTavrikPath = TAVRIK_GUI_PATH;
 inline const std::string kSourceDir = TAVRIK_SOURCE_DIR;
 inline const std::string kBuildDir = TAVRIK_BUILD_DIR;
-inline const std::string kManPageDir = TAVRIK_MAN_PAGE_DIR; // the built pages, *.1.gz
+inline const std::string kManPageDir = TAVRIK_MAN_PAGE_DIR; // the built pages, *.1.gz and ja/*.1.gz
 inline const std::string kCMakeCommand = TAVRIK_CMAKE_COMMAND;
 inline const std::string kVersion = TAVRIK_VERSION;
 

@@ -177,10 +177,27 @@ TEST_F(UnpackedPackage, HoldsAValidDesktopEntryAndMetadata)
 TEST(DebianPackage, IsInstallableByApt)
 {
     // A simulation: apt resolves the dependencies against this machine's packages and lists
-    // what it would do, without installing anything.
-    const CommandResult r = RunCommand("apt-get install --simulate " + ShellQuote(PackagePath()) + " 2>&1");
+    // what it would do, without installing anything. --reinstall, so that apt goes through the
+    // installation also where this version is installed already ("Inst tavrik [1.1] (1.1 ...").
+    const CommandResult r = RunCommand("apt-get install --simulate --reinstall " + ShellQuote(PackagePath()) + " 2>&1");
     EXPECT_EQ(r.exitCode, 0) << r.output;
-    EXPECT_THAT(r.output, ::testing::ContainsRegex("Inst tavrik \\(" + kVersion));
+    EXPECT_THAT(r.output, ::testing::ContainsRegex("Inst tavrik (\\[[^]]*\\] )?\\(" + kVersion + " "));
+}
+
+// Whoever builds it, root or a user: dpkg-deb records every entry as root's.
+TEST(DebianPackage, HoldsEveryFileAsRoots)
+{
+    const CommandResult r = RunCommand("dpkg-deb --contents " + ShellQuote(PackagePath()) + " 2>&1");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    std::istringstream lines(r.output);
+    std::size_t entries = 0;
+    for (std::string line; std::getline(lines, line); ++entries) {
+        std::istringstream fields(line);
+        std::string mode, owner;
+        fields >> mode >> owner;
+        EXPECT_EQ(owner, "root/root") << line;
+    }
+    EXPECT_GT(entries, 0u) << r.output;
 }
 
 } // namespace

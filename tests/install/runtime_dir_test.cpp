@@ -1,5 +1,5 @@
-// The window started as ./run.sh starts it, in a session without XDG_RUNTIME_DIR (a
-// container, su): through scripts/with-runtime-dir.sh, which gives it a private folder.
+// The window started outside a desktop session, which sets no XDG_RUNTIME_DIR (a container,
+// su, ssh): the program gives Qt a private runtime folder itself, so that Qt does not warn.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +9,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "desktop/runtime_folder.h"
 #include "tests/install/install_paths.h"
 #include "tests/support/command_output.h"
 #include "tests/support/temp_dir.h"
@@ -16,49 +17,25 @@
 namespace tavrik::testing {
 namespace {
 
-const std::string kWrapper = kSourceDir + "/scripts/with-runtime-dir.sh";
-
-// What the window writes to standard error in its first two seconds, offscreen.
-std::string WindowStartUpMessages(const std::string& launcher)
+// What the window writes to standard error in its first two seconds, offscreen, with the
+// environment given before it.
+std::string WindowStartUpMessages(const std::string& environment)
 {
-    return RunCommand("env -u XDG_RUNTIME_DIR QT_QPA_PLATFORM=offscreen timeout 2 " + launcher + " " +
+    return RunCommand("env -u XDG_RUNTIME_DIR QT_QPA_PLATFORM=offscreen " + environment + " timeout 2 " +
                       ShellQuote(kTavrikPath) + " 2>&1 >/dev/null")
         .output;
 }
 
-TEST(RunScript, WindowStartsWithoutTheRuntimeFolderWarning)
+TEST(WindowProgram, StartsOutsideADesktopSessionWithoutAWarning)
 {
-    // Without the wrapper Qt warns, so the check below can see the warning.
-    ASSERT_THAT(WindowStartUpMessages(""), ::testing::HasSubstr("XDG_RUNTIME_DIR"));
-    EXPECT_EQ(WindowStartUpMessages(ShellQuote(kWrapper)), "");
-}
-
-// How to run a command where the session has no /run/user/UID, so that the wrapper looks in
-// TMPDIR: as it is when the system made none, else in a mount namespace of its own (as the
-// mapped root of a user namespace) over a fresh tmpfs. Empty with `usable` false when neither.
-struct SessionWithoutRunUser {
-    bool usable = true;
-    std::string prefix;
-};
-
-SessionWithoutRunUser WithoutSessionFolder()
-{
-    if (!std::filesystem::exists("/run/user/" + std::to_string(getuid()))) return {};
-    const std::string prefix = "unshare --mount --map-root-user sh -c " +
-                               ShellQuote("mount -t tmpfs tmpfs /run/user && exec \"$0\" \"$@\"") + " ";
-    if (RunCommand(prefix + "true 2>/dev/null").exitCode != 0) return {false, ""};
-    return {true, prefix};
-}
-
-std::string WithoutSessionFolders(const std::string& command) { return WithoutSessionFolder().prefix + command; }
-
-// The folder the wrapper hands on with TMPDIR pointing at `tmp`.
-std::string ChosenRuntimeFolder(const std::string& tmp)
-{
-    CommandResult r = RunCommand(WithoutSessionFolders("env -u XDG_RUNTIME_DIR TMPDIR=" + ShellQuote(tmp) + " " +
-                                                       ShellQuote(kWrapper) + " sh -c 'printf %s \"$XDG_RUNTIME_DIR\"'"));
-    EXPECT_EQ(r.exitCode, 0);
-    return r.output;
+    const CTempDir tmp;
+    EXPECT_EQ(WindowStartUpMessages(""), "");
+    // Where the system has no /run/user/UID for the user: runtime-USER in TMPDIR, made private.
+    EXPECT_EQ(WindowStartUpMessages("TMPDIR=" + ShellQuote(tmp.Path())), "");
+    const std::string session = "/run/user/" + std::to_string(getuid());
+    if (!std::filesystem::exists(session)) {
+        EXPECT_EQ(tmp.List().size(), 1u) << "no runtime folder made in TMPDIR";
+    }
 }
 
 bool IsPrivateFolderOfOurs(const std::string& path)
@@ -68,42 +45,58 @@ bool IsPrivateFolderOfOurs(const std::string& path)
            (st.st_mode & 07777) == 0700;
 }
 
-// The user's name as the wrapper sees it there.
-std::string UserName() { return RunCommand(WithoutSessionFolders("sh -c 'id -un | tr -d \"\\n\"'")).output; }
-
 struct PlantedFolder {
     const char* name;
-    const char* make; // shell commands run in the temporary folder; $1 is runtime-USER
-    bool used;        // whether the wrapper takes runtime-USER (made by itself when missing)
+    const char* make; // shell commands run in the temporary folder; $1 is the planted path
+    bool used;        // whether the folder is taken (made when missing, for runtime-USER)
 };
 
 void PrintTo(const PlantedFolder& p, std::ostream* os) { *os << p.name; }
 
-class RuntimeFolderPlanted : public ::testing::TestWithParam<PlantedFolder> {};
+const PlantedFolder kPlantedFolders[] = {
+    {"None", "true", true},
+    {"PrivateFolder", "mkdir -m 0700 \"$1\"", true},
+    {"OpenToOthers", "mkdir -m 0777 \"$1\" && chmod 0777 \"$1\"", false},
+    {"LinkToAPrivateFolder", "mkdir -m 0700 elsewhere && ln -s elsewhere \"$1\"", false},
+    {"File", ": > \"$1\"", false},
+};
 
-TEST_P(RuntimeFolderPlanted, IsUsedOnlyWhenItIsAPrivateFolderOfTheUsers)
+void Plant(const PlantedFolder& planted, const CTempDir& in, const std::string& path)
 {
-    if (!WithoutSessionFolder().usable)
-        GTEST_SKIP() << "/run/user/" << getuid() << " exists and no mount namespace can hide it";
-    const CTempDir tmp;
-    const std::string planted = tmp.File("runtime-" + UserName());
-    ASSERT_EQ(RunCommand("cd " + ShellQuote(tmp.Path()) + " && sh -c " + ShellQuote(GetParam().make) + " sh " +
-                         ShellQuote(planted))
+    ASSERT_EQ(RunCommand("cd " + ShellQuote(in.Path()) + " && sh -c " + ShellQuote(planted.make) + " sh " +
+                         ShellQuote(path))
                   .exitCode,
               0);
-    const std::string chosen = ChosenRuntimeFolder(tmp.Path());
-    EXPECT_TRUE(IsPrivateFolderOfOurs(chosen)) << chosen;
-    EXPECT_EQ(chosen == planted, GetParam().used) << chosen;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Kinds, RuntimeFolderPlanted,
-    ::testing::Values(PlantedFolder{"None", "true", true},
-                      PlantedFolder{"PrivateFolder", "mkdir -m 0700 \"$1\"", true},
-                      PlantedFolder{"OpenToOthers", "mkdir -m 0777 \"$1\" && chmod 0777 \"$1\"", false},
-                      PlantedFolder{"LinkToAPrivateFolder", "mkdir -m 0700 elsewhere && ln -s elsewhere \"$1\"", false},
-                      PlantedFolder{"File", ": > \"$1\"", false}),
-    [](const auto& info) { return std::string(info.param.name); });
+class RuntimeFolderPlanted : public ::testing::TestWithParam<PlantedFolder> {};
+
+// Planted as runtime-USER in the temporary folder, with no session folder.
+TEST_P(RuntimeFolderPlanted, InTheTemporaryFolderIsUsedOnlyWhenItIsAPrivateFolderOfTheUsers)
+{
+    const CTempDir tmp;
+    const std::string planted = tmp.File("runtime-someone");
+    Plant(GetParam(), tmp, planted);
+    const std::string chosen = ChooseRuntimeFolder(tmp.File("no-session"), tmp.Path(), "someone");
+    EXPECT_TRUE(IsPrivateFolderOfOurs(chosen)) << chosen;
+    EXPECT_EQ(chosen == planted, GetParam().used) << chosen;
+    EXPECT_THAT(chosen, ::testing::StartsWith(planted));
+}
+
+// Planted as the session folder; the None case has none.
+TEST_P(RuntimeFolderPlanted, AsTheSessionFolderIsUsedOnlyWhenItIsAPrivateFolderOfTheUsers)
+{
+    const CTempDir tmp;
+    const std::string session = tmp.File("session");
+    Plant(GetParam(), tmp, session);
+    const std::string chosen = ChooseRuntimeFolder(session, tmp.Path(), "someone");
+    EXPECT_TRUE(IsPrivateFolderOfOurs(chosen)) << chosen;
+    const bool sessionUsed = GetParam().used && std::string(GetParam().name) != "None";
+    EXPECT_EQ(chosen, sessionUsed ? session : tmp.File("runtime-someone"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, RuntimeFolderPlanted, ::testing::ValuesIn(kPlantedFolders),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace tavrik::testing

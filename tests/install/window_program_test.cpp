@@ -1,11 +1,12 @@
-// The installed window program answers like a Linux program: --help and --version print and
-// exit 0 without a display; without a display to open its window on it says so in one line
+// The installed window program answers like a Linux program: --help (naming the map files it
+// opens) and --version print and exit 0 without a display; without a display to open its window on it says so in one line
 // and ends with exit status 1, not an abort.
 #include <string>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "core/formats/format_table.h"
 #include "tests/install/install_paths.h"
 #include "tests/support/command_output.h"
 #include "tests/support/temp_dir.h"
@@ -28,8 +29,20 @@ TEST(WindowProgram, PrintsItsUsageAndVersionWithoutADisplay)
 {
     CTempDir dir;
     const CommandResult help = RunWithoutDisplay("", "--help", dir);
-    EXPECT_THAT(help.output, StartsWith("使い方: tavrik [入力ファイル.mem]\n"));
+    EXPECT_THAT(help.output, StartsWith("使い方: tavrik [入力ファイル.mem | 地図ファイル]\n"));
     EXPECT_THAT(help.output, ::testing::HasSubstr("tavrik --version  バージョンを表示します。\n"));
+    // The map files it opens, each by its name and extensions, as the table of formats has them
+    // (compared without spaces and line breaks, wherever the help broke its lines).
+    const auto squeezed = [](std::string text) {
+        std::erase_if(text, [](char c) { return c == ' ' || c == '\n'; });
+        return text;
+    };
+    for (const FormatRow& row : FormatTable()) {
+        if (row.kind != FormatKind::map) continue;
+        EXPECT_THAT(squeezed(help.output), ::testing::HasSubstr(squeezed(std::string(row.name) + " (" + std::string(row.extensions.front()))));
+        for (const std::string_view extension : row.sharedExtensions)
+            EXPECT_THAT(squeezed(help.output), ::testing::HasSubstr(squeezed(std::string(extension) + " は中身が " + std::string(row.name))));
+    }
     EXPECT_THAT(help.output, ::testing::EndsWith("exit 0\n"));
 
     const CommandResult version = RunWithoutDisplay("", "--version", dir);

@@ -27,15 +27,16 @@ namespace fs = std::filesystem;
 const wchar_t* const kUpgradeCode = L"{918A0A5D-0D4F-4250-A64E-21ECA181B234}";
 const std::wstring kClasses = L"Software\\Classes\\";
 
-// The extensions of the map formats, as the table of formats names them: each gets Tavrik in
-// "Open with". A zipped one (KMZ) is no input of the Windows build, and an extension other
-// files share (".json") is not claimed.
+// The extensions of the map formats and of their zip archives (KMZ), as the table of formats
+// names them: each gets Tavrik in "Open with". An extension other files share (".json") is
+// not claimed.
 std::vector<std::wstring> MapExtensions()
 {
     std::vector<std::wstring> extensions;
     for (const FormatRow& row : FormatTable())
-        if (row.needsDatum && row.reader)
-            for (const std::string_view extension : row.extensions) extensions.push_back(win32::Utf8ToWide(std::string(extension)));
+        if (row.kind == FormatKind::map)
+            for (const auto& list : {row.extensions, row.zippedExtensions})
+                for (const std::string_view extension : list) extensions.push_back(win32::Utf8ToWide(std::string(extension)));
     return extensions;
 }
 constexpr int kInputField = 1000;

@@ -11,6 +11,7 @@
 #include "core/geo/coordinate_degrees.h"
 #include "core/geo/dms_degrees_text.h"
 #include "core/geo/lat_lon.h"
+#include "core/formats/csv/csv_columns.h"
 #include "core/points/name_fields.h"
 #include "core/points/point_naming.h"
 #include "core/text/code_page_932.h"
@@ -20,7 +21,7 @@ namespace tavrik {
 
 namespace {
 
-// The header columns named in a message about a missing --name-field column.
+// The header columns named in a message about a missing name field.
 constexpr std::size_t kListedColumns = 12;
 
 std::string LineText(int line) { return std::to_string(line) + " 行目: "; }
@@ -65,7 +66,7 @@ int LineAt(const Units& units, std::size_t offset)
 // The separator of the table: of comma, tab and semicolon the one the first line with more
 // than separators and blanks has most of outside quotes, the comma when it has none.
 template <typename Units>
-char FindSeparator(const Units& units)
+char SeparatorOf(const Units& units)
 {
     constexpr std::array<char, 3> kSeparators = {',', '\t', ';'};
     std::size_t k = 0;
@@ -132,7 +133,7 @@ public:
 
     // The next record; false at the end of the text, or with `problem` set when a quote is
     // left open or stands inside an unquoted field, or a field holds a NUL.
-    bool Next(CsvRecord<Unit>& record, std::optional<std::string>& problem)
+    bool Next(CsvRecord<Unit>& record, std::optional<ReadFailure>& problem)
     {
         const std::size_t n = units.size();
         if (k >= n) return false;
@@ -187,17 +188,22 @@ public:
     }
 
 private:
-    bool Fail(std::optional<std::string>& problem, std::string text)
+    bool Fail(std::optional<ReadFailure>& problem, ReadFailure failure)
     {
-        problem = std::move(text);
+        problem = std::move(failure);
         return false;
     }
 
-    std::string NulText() const
+    // A NUL in a table read as bytes is what a UTF-16 table without its byte-order mark looks
+    // like: a front end that can name the encoding says so.
+    ReadFailure NulText() const
     {
-        std::string text = LineText(line) + "欄に NUL 文字 (0x00) があります";
-        if constexpr (std::is_same_v<Unit, char>) text += " (UTF-16 のファイルなら --encoding utf-16 を指定してください)";
-        return text;
+        ReadFailure failure(LineText(line) + "欄に NUL 文字 (0x00) があります");
+        if constexpr (std::is_same_v<Unit, char>) {
+            failure.kind = ReadFailureKind::nulInField;
+            failure.line = line;
+        }
+        return failure;
     }
 
     const Units& units;
@@ -208,11 +214,6 @@ private:
 
 enum Column { kLat, kLon, kIcon, kVoice, kTime, kColumnCount };
 
-constexpr std::array<std::string_view, 3> kLatKeys = {"lat", "latitude", "緯度"};
-constexpr std::array<std::string_view, 5> kLonKeys = {"lon", "lng", "long", "longitude", "経度"};
-constexpr std::array<std::string_view, 2> kIconKeys = {"icon", "アイコン"};
-constexpr std::array<std::string_view, 3> kVoiceKeys = {"voice", "音声", "音声案内"};
-constexpr std::array<std::string_view, 2> kTimeKeys = {"time", "日時"};
 constexpr std::array<std::span<const std::string_view>, kColumnCount> kColumnKeys = {kLatKeys, kLonKeys, kIconKeys,
                                                                                      kVoiceKeys, kTimeKeys};
 constexpr std::array<std::string_view, kColumnCount> kColumnWords = {"緯度", "経度", "アイコン", "音声案内", "日時"};
@@ -266,7 +267,7 @@ std::optional<std::vector<std::string>> HeaderCells(const Units& units, char sep
 {
     CCsvSplitter<Units> splitter(units, separator);
     CsvRecord<typename Units::Unit> record;
-    std::optional<std::string> problem;
+    std::optional<ReadFailure> problem;
     while (splitter.Next(record, problem)) {
         if (record.IsBlank()) continue;
         std::vector<std::string> cells;
@@ -292,11 +293,11 @@ public:
     {
     }
 
-    std::optional<std::string> Read(PointList& list)
+    std::optional<ReadFailure> Read(PointList& list)
     {
-        CCsvSplitter<Units> splitter(units, FindSeparator(units));
+        CCsvSplitter<Units> splitter(units, SeparatorOf(units));
         CsvRecord<Unit> record;
-        std::optional<std::string> problem;
+        std::optional<ReadFailure> problem;
         bool found = false;
         while (!found && splitter.Next(record, problem)) found = !record.IsBlank();
         if (problem) return problem;
@@ -316,22 +317,25 @@ public:
                        std::to_string(width) + " と違います";
             Point point;
             bool emptyOnPurpose = false;
-            if (auto p = ReadPoint(record, columns, point, emptyOnPurpose)) return LineText(record.line) + *p;
+            std::optional<std::string> badIcon;
+            if (auto p = ReadPoint(record, columns, point, emptyOnPurpose, badIcon)) return LineText(record.line) + *p;
             if (!keeper.Keeps(point)) continue;
             point.origin = std::to_string(record.line) + " 行目";
             if (point.name.empty() && !emptyOnPurpose) {
                 point.name = UnnamedPointName(options.fileName, list.points.size() + 1);
                 if (unnamed++ == 0) firstUnnamed = point.name;
             }
+            if (badIcon) badIcons.Count(point, *badIcon);
             list.points.push_back(std::move(point));
         }
         if (problem) return problem;
         if (unnamed > 0) list.warnings.push_back(UnnamedPointsWarning(unnamed, firstUnnamed));
+        badIcons.Warn(list);
         return std::nullopt;
     }
 
 private:
-    std::optional<std::string> FindColumns(const std::vector<std::string>& header, int headerLine, CsvColumns& columns) const
+    std::optional<ReadFailure> FindColumns(const std::vector<std::string>& header, int headerLine, CsvColumns& columns) const
     {
         std::array<std::string, kColumnCount> seen;
         for (std::size_t f = 0; f < header.size(); ++f) {
@@ -360,7 +364,12 @@ private:
             std::string listed;
             for (std::size_t f = 0; f < header.size() && f < kListedColumns; ++f) listed += (f ? ", " : "") + header[f];
             if (header.size() > kListedColumns) listed += ", …";
-            return LineText(headerLine) + "--name-field の列「" + options.nameField + "」がありません (見出し: " + listed + ")";
+            ReadFailure failure(LineText(headerLine) + "名前にする列「" + options.nameField + "」がありません (見出し: " + listed + ")");
+            failure.kind = ReadFailureKind::missingNameField;
+            failure.line = headerLine;
+            failure.field = options.nameField;
+            failure.columns = std::move(listed);
+            return failure;
         }
         for (const std::string_view field : kNameFields) {
             std::optional<std::size_t> column;
@@ -375,9 +384,10 @@ private:
     }
 
     // The point of a record; `emptyOnPurpose` when its name is the empty field in quotes ("")
-    // that the CSV writer writes for a point that has no name, so that it comes back so.
+    // that the CSV writer writes for a point that has no name, so that it comes back so, and
+    // `badIcon` the icon text when it is no icon number.
     std::optional<std::string> ReadPoint(const CsvRecord<Unit>& record, const CsvColumns& columns, Point& point,
-                                         bool& emptyOnPurpose) const
+                                         bool& emptyOnPurpose, std::optional<std::string>& badIcon) const
     {
         const auto cell = [&](std::size_t f) { return std::string(WithoutFormulaGuard(Text(record.fields[f]))); };
         for (const std::size_t f : columns.names) {
@@ -387,8 +397,8 @@ private:
         emptyOnPurpose = point.name.empty() && columns.names.size() == 1 && record.quoted[columns.names.front()];
         if (auto p = SetPosition(point, cell(*columns.of[kLat]), cell(*columns.of[kLon]))) return p;
         if (columns.of[kIcon])
-            if (const std::string text = cell(*columns.of[kIcon]); !text.empty())
-                if (auto p = SetMapIcon(point, text)) return p;
+            if (const std::string text = cell(*columns.of[kIcon]); !text.empty() && !SetMapIcon(point, text))
+                badIcon = text;
         if (columns.of[kVoice])
             if (const std::string text = cell(*columns.of[kVoice]); !text.empty())
                 if (auto p = SetMapVoice(point, text)) return p;
@@ -406,6 +416,7 @@ private:
     const ITimeZone& zone;
     std::size_t unnamed = 0;
     std::string firstUnnamed;
+    CBadIcons badIcons;
 };
 
 // The first lone surrogate of a UTF-16 text; npos when there is none.
@@ -435,8 +446,8 @@ struct TableText {
 };
 
 // The encoding of the bytes, by their byte-order mark, by `wanted`, or else by what they are;
-// the message when they are not of it.
-std::optional<std::string> FindEncoding(std::string_view bytes, TextEncoding wanted, TableText& text)
+// why not when they are not of it.
+std::optional<ReadFailure> FindEncoding(std::string_view bytes, TextEncoding wanted, TableText& text)
 {
     const bool utf16Le = bytes.starts_with("\xFF\xFE");
     const bool utf16Be = bytes.starts_with("\xFE\xFF");
@@ -481,15 +492,18 @@ std::optional<std::string> FindEncoding(std::string_view bytes, TextEncoding wan
         return std::nullopt;
     }
     const CByteUnits units{bytes};
-    return "文字コードが UTF-8 でもコードページ 932 (Shift_JIS) でもありません: UTF-8 としては " +
-           std::to_string(LineAt(units, notUtf8)) + " 行目のバイト " + ByteAt(bytes, notUtf8) + "、コードページ 932 としては " +
-           std::to_string(LineAt(units, notCp932)) + " 行目のバイト " + ByteAt(bytes, notCp932) +
-           " が読めません (--encoding で指定できます)";
+    ReadFailure failure("文字コードが UTF-8 でもコードページ 932 (Shift_JIS) でもありません: UTF-8 としては " +
+                        std::to_string(LineAt(units, notUtf8)) + " 行目のバイト " + ByteAt(bytes, notUtf8) +
+                        "、コードページ 932 としては " + std::to_string(LineAt(units, notCp932)) + " 行目のバイト " +
+                        ByteAt(bytes, notCp932) + " が読めません");
+    failure.kind = ReadFailureKind::unknownEncoding;
+    failure.line = LineAt(units, std::min(notUtf8, notCp932));
+    return failure;
 }
 
 } // namespace
 
-std::optional<std::string> CCsvReader::Read(std::string_view bytes, PointList& list)
+std::optional<ReadFailure> CCsvReader::Read(std::string_view bytes, PointList& list)
 {
     list = PointList{};
     list.source = PointFormat::csv;
@@ -511,10 +525,10 @@ std::optional<std::vector<std::string>> CsvColumnNames(std::string_view bytes, T
     std::optional<std::vector<std::string>> cells;
     if (text.encoding == TextEncoding::utf16) {
         const CUtf16Units units{text.bytes, text.bigEndian};
-        cells = HeaderCells(units, FindSeparator(units), text.encoding);
+        cells = HeaderCells(units, SeparatorOf(units), text.encoding);
     } else {
         const CByteUnits units{text.bytes};
-        cells = HeaderCells(units, FindSeparator(units), text.encoding);
+        cells = HeaderCells(units, SeparatorOf(units), text.encoding);
     }
     if (!cells) return std::nullopt;
     // As a name field is matched: blanks around a column's name aside.
@@ -542,7 +556,7 @@ bool HasPointHeader(std::string_view bytes, bool tabsOnly)
     if (utf16) text.bytes.remove_suffix(text.bytes.size() % 2);
     std::optional<std::vector<std::string>> header;
     const auto readHeader = [&](const auto& units, TextEncoding encoding) {
-        const char separator = FindSeparator(units);
+        const char separator = SeparatorOf(units);
         if (!tabsOnly || separator == '\t') header = HeaderCells(units, separator, encoding);
     };
     if (utf16) {
@@ -561,6 +575,8 @@ bool HasPointHeader(std::string_view bytes, bool tabsOnly)
 }
 
 } // namespace
+
+char FindSeparator(std::string_view text) { return SeparatorOf(CByteUnits{text}); }
 
 bool LooksLikeTabSeparatedPoints(std::string_view bytes) { return HasPointHeader(bytes, true); }
 

@@ -35,7 +35,7 @@ namespace tavrik {
 class CCsvReader final : public IPointReader {
 public:
     explicit CCsvReader(const ITimeZone& zone, PointReadOptions options = {}) : zone(zone), options(std::move(options)) {}
-    std::optional<std::string> Read(std::string_view bytes, PointList& list) override;
+    std::optional<ReadFailure> Read(std::string_view bytes, PointList& list) override;
 
 private:
     const ITimeZone& zone;
@@ -47,6 +47,11 @@ private:
 // them, empty and repeated names left out: the fields PointReadOptions::nameField may name.
 // Nothing when the text is not of the encoding or its header cannot be split.
 std::optional<std::vector<std::string>> CsvColumnNames(std::string_view bytes, TextEncoding encoding);
+
+// The separator of a table of UTF-8 or code page 932 text: of the comma, the tab and the
+// semicolon, the one its first line with more than separators and blanks has most of outside
+// double quotes (a quoted field may run over lines); the comma when it has none.
+char FindSeparator(std::string_view text);
 
 // A cheap test of content, for a file whose name does not say it is a table: true when the
 // first line that is not blank is a header (of any separator) with a latitude and a longitude column.

@@ -47,7 +47,8 @@ public:
 
     bool tooDeep = false;
     std::optional<std::size_t> errorPosition; // bytes read when the parser stopped
-    std::string errorText;
+    std::string errorText;  // the library's, to tell the kind of fault
+    std::string errorToken; // the text it stopped at
 
     bool null() override { return Add(nullptr); }
     bool boolean(bool value) override { return Add(value); }
@@ -65,10 +66,11 @@ public:
     bool end_object() override { return Close(); }
     bool start_array(std::size_t) override { return Open(Json::array()); }
     bool end_array() override { return Close(); }
-    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& error) override
+    bool parse_error(std::size_t position, const std::string& token, const nlohmann::detail::exception& error) override
     {
         errorPosition = position;
         errorText = error.what();
+        errorToken = token;
         return false;
     }
 
@@ -123,15 +125,33 @@ int LineAt(std::string_view bytes, std::size_t position)
     return 1 + static_cast<int>(std::count(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(end), '\n'));
 }
 
-// nlohmann's message without its "[json.exception.parse_error.101] parse error at line 1,
-// column 2: " head, made safe for a terminal.
-std::string ParserReason(std::string_view what)
+// A token of the document as a message quotes it: made safe for a terminal, cut to a length a
+// line can hold.
+std::string QuotedToken(std::string_view token)
 {
-    if (const std::size_t bracket = what.find("] "); what.starts_with('[') && bracket != std::string_view::npos)
-        what.remove_prefix(bracket + 2);
-    if (what.starts_with("parse error"))
-        if (const std::size_t colon = what.find(": "); colon != std::string_view::npos) what.remove_prefix(colon + 2);
-    return VisibleText(what);
+    std::string text = VisibleText(token);
+    if (text.size() <= kShownValueBytes) return text;
+    std::size_t cut = kShownValueBytes;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut; // not inside a character
+    return text.substr(0, cut) + "…";
+}
+
+// What stopped the JSON parser, in words of ours: the library's own message is only looked
+// into to tell its kinds of fault apart, and the token it stopped at is quoted where it helps.
+std::string JsonFaultText(std::string_view what, std::string_view token, bool blank)
+{
+    const auto has = [&](std::string_view words) { return what.find(words) != std::string_view::npos; };
+    const std::string quoted = token.empty() ? std::string() : ": " + QuotedToken(token);
+    if (has("number overflow")) return "数値が大きすぎます" + quoted;
+    if (has("ill-formed UTF-8")) return "UTF-8 として読めないバイトがあります";
+    if (has("control character")) return "文字列に制御文字がそのまま書かれています";
+    if (has("\\u") || has("surrogate")) return "文字列の \\u の書き方が正しくありません";
+    if (has("after backslash")) return "文字列の \\ の後の文字が正しくありません";
+    if (has("unexpected end of input")) return blank ? "値がありません" : "途中で終わっています";
+    if (has("expected end of input")) return "値の後に、さらに文字があります" + quoted;
+    if (has("invalid number")) return "数値の書き方が正しくありません" + quoted;
+    if (has("invalid literal")) return "値として読めない文字があります" + quoted;
+    return "JSON の書き方に誤りがあります" + quoted;
 }
 
 std::string Shown(const Json& value)
@@ -240,6 +260,7 @@ public:
         }
         WarnOfUnlocated();
         if (unnamed > 0) list.warnings.push_back(UnnamedPointsWarning(unnamed, firstUnnamed));
+        badIcons.Warn(list);
         return std::nullopt;
     }
 
@@ -313,8 +334,9 @@ private:
             if (unnamed++ == 0) firstUnnamed = point.name;
         }
         std::optional<std::string> problem;
-        if (const auto text = FieldText(Property(properties, "icon"))) problem = SetMapIcon(point, *text);
-        if (const auto text = FieldText(Property(properties, "voice")); !problem && text) problem = SetMapVoice(point, *text);
+        if (const auto text = FieldText(Property(properties, "icon")); text && !SetMapIcon(point, *text))
+            badIcons.Count(point, *text);
+        if (const auto text = FieldText(Property(properties, "voice"))) problem = SetMapVoice(point, *text);
         if (const auto text = FieldText(Property(properties, "time")); !problem && text) problem = SetMapTime(point, *text, zone);
         if (problem) return origin + ": " + *problem;
         list.points.push_back(std::move(point));
@@ -339,11 +361,12 @@ private:
     std::vector<std::string> unlocated;
     std::size_t unnamed = 0;
     std::string firstUnnamed;
+    CBadIcons badIcons;
 };
 
 } // namespace
 
-std::optional<std::string> CGeoJsonReader::Read(std::string_view bytes, PointList& list)
+std::optional<ReadFailure> CGeoJsonReader::Read(std::string_view bytes, PointList& list)
 {
     list = PointList{};
     list.source = PointFormat::geojson;
@@ -353,15 +376,17 @@ std::optional<std::string> CGeoJsonReader::Read(std::string_view bytes, PointLis
         CBoundedJsonBuilder builder(document);
         const bool parsed = Json::sax_parse(bytes.begin(), bytes.end(), &builder);
         if (builder.tooDeep) return "JSON の入れ子が深すぎます (配列とオブジェクトは " + std::to_string(kMaxDepth) + " 段まで)";
-        if (builder.errorPosition)
+        if (builder.errorPosition) {
+            const bool blank = bytes.find_first_not_of(" \t\r\n") == std::string_view::npos;
             return std::to_string(LineAt(bytes, *builder.errorPosition)) + " 行目: JSON として読めません (" +
-                   ParserReason(builder.errorText) + ")";
+                   JsonFaultText(builder.errorText, builder.errorToken, blank) + ")";
+        }
         if (!parsed) return "JSON として読めません";
         return CGeoJsonWalk(zone, options, list).Document(document);
-    } catch (const Json::exception& error) {
+    } catch (const Json::exception&) {
         // The walk asks for no value of another type; should the library still object, the
-        // file is refused with its words rather than the program stopped.
-        return "GeoJSON として読めません (" + ParserReason(error.what()) + ")";
+        // file is refused rather than the program stopped.
+        return "GeoJSON として読めません";
     }
 }
 

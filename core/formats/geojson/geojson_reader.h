@@ -24,7 +24,7 @@ namespace tavrik {
 class CGeoJsonReader final : public IPointReader {
 public:
     explicit CGeoJsonReader(const ITimeZone& zone, PointReadOptions options = {}) : zone(zone), options(std::move(options)) {}
-    std::optional<std::string> Read(std::string_view bytes, PointList& list) override;
+    std::optional<ReadFailure> Read(std::string_view bytes, PointList& list) override;
 
 private:
     const ITimeZone& zone;

@@ -50,6 +50,7 @@ public:
             inPoint = true;
             pointDepth = depth;
             current = Point{};
+            badIcon.reset();
             const int number = ++CountOf(name.local);
             if (inPath && name.local != "wpt") {
                 current.path = static_cast<int>(list.paths.size()) - 1;
@@ -110,6 +111,7 @@ public:
     {
         list.points = std::move(waypoints);
         for (Point& p : others) list.points.push_back(std::move(p));
+        badIcons.Warn(list);
     }
 
 private:
@@ -158,7 +160,9 @@ private:
             if (!time) return Fail(where, current.origin + ": <time> が日時ではありません: " + text);
             current.time = time;
         } else if (field == "sym") {
-            current.icon = ParseIconSymbol(text);
+            // A symbol of other software ("Flag, Blue") is no icon of ours; "icon N" is.
+            if (const std::optional<std::string_view> number = IconSymbolNumber(text); number && !SetMapIcon(current, *number))
+                badIcon = std::string(*number);
         } else if (field == "desc") {
             current.voiceCode = VoiceCodeOfText(text);
         }
@@ -167,6 +171,8 @@ private:
 
     void Keep(std::string_view local)
     {
+        if (badIcon) badIcons.Count(current, *badIcon);
+        badIcon.reset();
         (local == "wpt" ? waypoints : others).push_back(std::move(current));
     }
 
@@ -186,13 +192,15 @@ private:
     int waypointCount = 0;
     int routePointCount = 0;
     int trackPointCount = 0;
+    std::optional<std::string> badIcon; // the point's "icon N" of no icon number
+    CBadIcons badIcons;
     std::vector<Point> waypoints;
     std::vector<Point> others;
 };
 
 } // namespace
 
-std::optional<std::string> CGpxReader::Read(std::string_view bytes, PointList& list)
+std::optional<ReadFailure> CGpxReader::Read(std::string_view bytes, PointList& list)
 {
     list = PointList{};
     list.source = PointFormat::gpx;

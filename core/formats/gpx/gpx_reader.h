@@ -18,7 +18,7 @@ public:
         : parser(parser), zone(zone), routeAndTrackPoints(routeAndTrackPoints), keeping(keeping)
     {
     }
-    std::optional<std::string> Read(std::string_view bytes, PointList& list) override;
+    std::optional<ReadFailure> Read(std::string_view bytes, PointList& list) override;
 
 private:
     IXmlParser& parser;

@@ -72,6 +72,7 @@ public:
             inPlacemark = true;
             placemarkDepth = path.size();
             current = Point{};
+            badIcon.reset();
             hasPoint = false;
             hasCoordinates = false;
             emptyCoordinates = false;
@@ -99,6 +100,7 @@ public:
                 if (skippedCount++ == 0) firstSkipped = current.origin;
             } else if (hasPoint) {
                 if (!hasCoordinates) return Fail(where, current.origin + " の <Point> に <coordinates> がありません");
+                if (badIcon) badIcons.Count(current, *badIcon);
                 list.points.push_back(std::move(current));
             }
         }
@@ -134,7 +136,9 @@ private:
             if (!time) return Fail(where, current.origin + ": <when> が日時ではありません: " + text);
             current.time = time;
         } else if (element == "value" && Parent() == "Data") {
-            if (dataName == "icon") current.icon = ParseIconNumber(FirstWord(text));
+            if (dataName == "icon")
+                if (const std::string_view icon = FirstWord(text); !icon.empty() && !SetMapIcon(current, icon))
+                    badIcon = std::string(icon);
             if (dataName == "voice") current.voiceCode = VoiceCodeOfText(text);
         } else if (element == "coordinates" && Parent() == "LineString") {
             TakeLine();
@@ -187,6 +191,7 @@ public:
     void Finish()
     {
         for (Point& p : linePointList) list.points.push_back(std::move(p));
+        badIcons.Warn(list);
         if (skippedCount == 0) return;
         std::string message = firstSkipped + " ";
         if (skippedCount > 1) message += "ほか " + std::to_string(skippedCount - 1) + " 個";
@@ -211,11 +216,13 @@ private:
     int placemarkCount = 0;
     std::string dataName;
     Point current;
+    std::optional<std::string> badIcon; // the placemark's icon data of no icon number
+    CBadIcons badIcons;
 };
 
 } // namespace
 
-std::optional<std::string> CKmlReader::Read(std::string_view bytes, PointList& list)
+std::optional<ReadFailure> CKmlReader::Read(std::string_view bytes, PointList& list)
 {
     list = PointList{};
     list.source = PointFormat::kml;

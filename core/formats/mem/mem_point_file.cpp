@@ -24,15 +24,15 @@ int CountPointsInUse(const std::array<std::uint8_t, kMemFileSize>& image)
 
 } // namespace
 
-CMemPointFile::CMemPointFile(IMessageSink& sink) : sink(sink) { Reset(); }
+CMemPointFile::CMemPointFile(IMessageSink& sink, MemRefusalText refusals) : sink(sink), refusals(refusals) { Reset(); }
 
 void CMemPointFile::Reset() { count = 0; }
 
 int CMemPointFile::Load(const std::string& path)
 {
-    // A file of another type is never opened.
+    // A file of another type is never read; it is opened only where a folder is told as one.
     if (!HasExtensionOf(FormatRowOf(PointFormat::mem), SplitPath(path, kPlatformCodePage).extension)) {
-        ShowUnrecognised(path);
+        ShowRefusal(path, refusals == MemRefusalText::reason && IsFolderAt(path) ? FolderText() : std::string());
         return -1;
     }
 
@@ -42,7 +42,9 @@ int CMemPointFile::Load(const std::string& path)
     case SteadyFileRead::Outcome::read: break;
     case SteadyFileRead::Outcome::notOpened: ShowFileError(read.cause); return -1;
     case SteadyFileRead::Outcome::keptChanging: ShowInputKeptChangingError(sink, path); return -1;
-    default: ShowUnrecognised(path); return -1; // no regular file, or not of the size
+    case SteadyFileRead::Outcome::folder: ShowRefusal(path, FolderText()); return -1;
+    case SteadyFileRead::Outcome::lengthRefused: ShowRefusal(path, WrongSizeText(read.length, kMemFileSize)); return -1;
+    case SteadyFileRead::Outcome::notRegular: ShowRefusal(path, std::string()); return -1;
     }
     std::copy(read.bytes.begin(), read.bytes.end(), image.begin());
     count = CountPointsInUse(image);
@@ -53,7 +55,7 @@ int CMemPointFile::Load(const std::string& path)
 int CMemPointFile::LoadBytes(std::span<const std::uint8_t> bytes, const std::string& name)
 {
     if (bytes.size() != kMemFileSize) {
-        ShowUnrecognised(name);
+        ShowRefusal(name, WrongSizeText(bytes.size(), kMemFileSize));
         return -1;
     }
     std::copy(bytes.begin(), bytes.end(), image.begin());
@@ -85,9 +87,10 @@ std::string CMemPointFile::GetCoord2Text(int i) const
 
 void CMemPointFile::ShowFileError(FileCause cause) { tavrik::ShowFileError(sink, cause); }
 
-void CMemPointFile::ShowUnrecognised(const std::string& path)
+void CMemPointFile::ShowRefusal(const std::string& path, const std::string& reason)
 {
-    ShowUnrecognisedFileError(sink, path);
+    if (refusals == MemRefusalText::reason && !reason.empty()) ShowAppMessage(sink, reason);
+    else ShowUnrecognisedFileError(sink, path);
 }
 
 } // namespace tavrik

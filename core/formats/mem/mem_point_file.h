@@ -25,10 +25,15 @@ inline constexpr std::size_t kMemCoord2Offset = 12;
 inline constexpr std::size_t kMemNameOffset = 24;
 inline constexpr std::size_t kMemNameSize = 16;
 
+// How a refused input is told: as the window's main dialog tells every one
+// ("PATH\n    は認識できないファイルです"), or by its reason where there is one (a folder, a file
+// of another size: FolderText, WrongSizeText), in a message about the file that does not name it.
+enum class MemRefusalText { unrecognised, reason };
+
 // The input of a conversion: a memory point file (".mem") held whole in memory.
 class CMemPointFile {
 public:
-    explicit CMemPointFile(IMessageSink& sink);
+    explicit CMemPointFile(IMessageSink& sink, MemRefusalText refusals = MemRefusalText::unrecognised);
 
     // 0 when the file was read, -1 otherwise (its message has been shown). A failed Load leaves
     // the image and the count as they were. Read errors after the open raise CFileException.
@@ -53,10 +58,12 @@ public:
 
 private:
     void Reset();
-    void ShowUnrecognised(const std::string& path);
+    // The refusal of the input at `path` for `reason` (empty: no reason known beside the name).
+    void ShowRefusal(const std::string& path, const std::string& reason);
     const std::uint8_t* Record(int i) const;
 
     IMessageSink& sink;
+    MemRefusalText refusals;
     std::array<std::uint8_t, kMemFileSize> image{};
     int count = 0;
     std::optional<FileIdentity> loadedFile; // of the last successful Load

@@ -31,7 +31,7 @@ PointList ReadPointDataPoints(std::span<const std::uint8_t> file)
     return list;
 }
 
-std::optional<std::string> CPntReader::Read(std::string_view bytes, PointList& list)
+std::optional<ReadFailure> CPntReader::Read(std::string_view bytes, PointList& list)
 {
     list = ReadPointDataPoints(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
     if (!list.problems.empty()) return list.problems.front().message;

@@ -15,7 +15,7 @@ PointList ReadPointDataPoints(std::span<const std::uint8_t> file);
 // finds, unless the file is valid.
 class CPntReader final : public IPointReader {
 public:
-    std::optional<std::string> Read(std::string_view bytes, PointList& list) override;
+    std::optional<ReadFailure> Read(std::string_view bytes, PointList& list) override;
 };
 
 } // namespace tavrik

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "core/files/file_errors.h"
 #include "core/points/point_fields.h"
 #include "core/text/name_unit_notes.h"
 #include "core/text/jis_name_text.h"
@@ -175,9 +176,7 @@ private:
 
 PointDataProblem SizeProblem(std::uint64_t size)
 {
-    return {-1, "size", 0,
-            Format("ファイルの大きさ: %llu バイトです (%zu バイトでなければなりません)",
-                   static_cast<unsigned long long>(size), kPntFileSize)};
+    return {-1, "size", 0, WrongSizeText(size, kPntFileSize)};
 }
 
 PointDataReport CheckPointData(std::span<const std::uint8_t> file) { return CChecker(file).Run(); }

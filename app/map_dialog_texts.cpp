@@ -1,0 +1,69 @@
+#include "app/map_dialog_texts.h"
+
+#include "res/resource_ids.h"
+#include "res/resources.h"
+
+namespace tavrik {
+
+namespace {
+
+// 「ルートとトラックの点も使う」: a control as a message names it.
+std::string Quoted(int controlId) { return "「" + MapControlLabel(controlId) + "」"; }
+
+std::string ControlHint(ConversionOption option)
+{
+    switch (option) {
+    case ConversionOption::allPoints: return " (トラックやルートの点を地点にするには" + Quoted(IDC_MAP_ALL_POINTS) + ")";
+    case ConversionOption::spread: return " (トラックとルートの点から均等に選ぶには" + Quoted(IDC_MAP_SPREAD) + ")";
+    case ConversionOption::skipOutside: return " (機器に入る地点だけを書き込むには" + Quoted(IDC_MAP_SKIP_OUTSIDE) + ")";
+    case ConversionOption::none:
+    case ConversionOption::first: break; // the dialog takes all points or spreads them: no count to give
+    }
+    return "";
+}
+
+} // namespace
+
+std::string MapControlLabel(int controlId)
+{
+    const DialogTemplate& dialog = MapDialogTemplate();
+    const ControlTemplate* control = dialog.FindControl(controlId);
+    if (control == nullptr) return {};
+    // A control without a text of its own (a list, a field) is named by the label before it.
+    if (control->text.empty() && control != dialog.controls.data() && control[-1].kind == ControlKind::StaticText)
+        --control;
+    std::string label(control->text);
+    if (const std::size_t mnemonic = label.rfind("(&"); mnemonic != std::string::npos && label.ends_with(")"))
+        label.erase(mnemonic);
+    std::erase(label, '&');
+    return label;
+}
+
+std::string ReadFailureText(const ReadFailure& failure)
+{
+    switch (failure.kind) {
+    case ReadFailureKind::content: break;
+    // A table of UTF-16 is told by its byte-order mark: the dialog has no choice of encoding.
+    case ReadFailureKind::nulInField: return failure.text + " (UTF-16 のファイルは、先頭に BOM のあるものを読めます)";
+    case ReadFailureKind::unknownEncoding: return failure.text + " (UTF-8 で保存し直すと読めます)";
+    case ReadFailureKind::missingNameField:
+        return std::to_string(failure.line) + " 行目: " + MapControlLabel(IDC_MAP_NAME_FIELD) + "「" + failure.field +
+               "」がありません (見出し: " + failure.columns + ")";
+    }
+    return failure.text;
+}
+
+std::string RefusalText(const ConversionRefusalReason& reason) { return reason.text + ControlHint(reason.helps); }
+
+std::string LeftOutText(LeftOutReason reason)
+{
+    switch (reason) {
+    case LeftOutReason::none: break;
+    case LeftOutReason::outside: return "機器の範囲の外なので書き込みません";
+    case LeftOutReason::notSpread: return Quoted(IDC_MAP_SPREAD) + "で選ばれなかったので書き込みません";
+    case LeftOutReason::beyondFirst: return "書き込む個数を超えるので書き込みません";
+    }
+    return "";
+}
+
+} // namespace tavrik

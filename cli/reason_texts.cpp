@@ -1,0 +1,51 @@
+#include "cli/reason_texts.h"
+
+#include "core/conversion/conversion_phases.h"
+#include "core/formats/pnt/point_data_file.h"
+
+namespace tavrik::cli {
+
+namespace {
+
+std::string OptionHint(ConversionOption option)
+{
+    switch (option) {
+    case ConversionOption::none: break;
+    case ConversionOption::allPoints: return " (トラックやルートの点を地点にするには --all-points)";
+    case ConversionOption::spread: return " (トラックとルートの点から均等に選ぶには --spread)";
+    case ConversionOption::skipOutside: return " (機器に入る地点だけを書き込むには --skip-outside)";
+    case ConversionOption::first: return " (先頭だけを入れるには --first " + std::to_string(kPntRecordCount) + ")";
+    }
+    return "";
+}
+
+} // namespace
+
+std::string ReadFailureText(const ReadFailure& failure)
+{
+    switch (failure.kind) {
+    case ReadFailureKind::content: break;
+    case ReadFailureKind::nulInField: return failure.text + " (UTF-16 のファイルなら --encoding utf-16 を指定してください)";
+    case ReadFailureKind::unknownEncoding: return failure.text + " (--encoding で指定できます)";
+    case ReadFailureKind::missingNameField:
+        return std::to_string(failure.line) + " 行目: --name-field の列「" + failure.field + "」がありません (見出し: " +
+               failure.columns + ")";
+    }
+    return failure.text;
+}
+
+std::string RefusalText(const ConversionRefusalReason& reason)
+{
+    switch (reason.kind) {
+    case ConversionRefusal::strictWarnings: return "--strict のため、警告があるので書き込みません";
+    case ConversionRefusal::tooManyOnPaths:
+        if (reason.first)
+            return PathPointsCountText(reason.points, reason.pathPoints) + "--first " + std::to_string(*reason.first) +
+                   " の個数を超えています" + OptionHint(reason.helps);
+        break;
+    default: break;
+    }
+    return reason.text + OptionHint(reason.helps);
+}
+
+} // namespace tavrik::cli

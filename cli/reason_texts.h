@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+
+#include "core/conversion/map_conversion.h"
+#include "core/formats/point_reader.h"
+
+namespace tavrik::cli {
+
+// The core's reasons in the command line's words: the text, and the option that would help.
+
+// A reader's refusal: " (--encoding で指定できます)" after bytes of no known encoding, the
+// --name-field that names no column.
+std::string ReadFailureText(const ReadFailure& failure);
+
+// A conversion's refusal, the option that would let it through after it:
+// "... の外です (機器に入る地点だけを書き込むには --skip-outside)".
+std::string RefusalText(const ConversionRefusalReason& reason);
+
+} // namespace tavrik::cli
