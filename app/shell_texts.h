@@ -16,8 +16,7 @@ inline constexpr const char* kDoneCaption = "終了";
 // "入力 ファイル (*.mem)|*.mem|すべてのファイル (*.*)|*.*||": the files of one format, or all.
 inline std::string FilterOf(std::string_view label, PointFormat format)
 {
-    std::string pattern = "*"; // appended: GCC 12 at -O3 warns of `"*" + text` wrongly (-Wrestrict)
-    pattern += MainExtension(format);
+    const std::string pattern = "*" + std::string(MainExtension(format));
     return std::string(label) + " (" + pattern + ")|" + pattern + "|すべてのファイル (*.*)|*.*||";
 }
 

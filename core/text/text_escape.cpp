@@ -71,8 +71,7 @@ std::string JsonString(std::string_view text)
         const auto byte = static_cast<unsigned char>(text[i]);
         const std::size_t length = Utf8SequenceLength(text, i);
         if (length == 0) {
-            json += '\\'; // appended alone: GCC 12 at -O3 warns of `"\\" + text` wrongly (-Wrestrict)
-            json += HexByteText(byte); // "\\xNN" in the document
+            json += "\\" + HexByteText(byte); // "\\xNN" in the document
             ++i;
             continue;
         }

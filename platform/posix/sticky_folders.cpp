@@ -49,9 +49,7 @@ Walk FollowPath(const std::string& path, std::string& resolved)
         SplitInto(cwd, parts, false);
     }
     SplitInto(path, parts, false);
-    // Not `= "/"`: GCC 12 at -O3 takes a one-character literal assigned to a string for an
-    // overlapping copy (-Wrestrict), wrongly.
-    resolved.assign(1, '/');
+    resolved = "/";
     int links = 0;
     while (!parts.empty()) {
         const std::string part = std::move(parts.front());
@@ -78,7 +76,7 @@ Walk FollowPath(const std::string& path, std::string& resolved)
         const ssize_t length = ::readlink(next.c_str(), target, sizeof target);
         if (length <= 0 || static_cast<std::size_t>(length) >= sizeof target) return Walk::unreachable;
         const std::string text(target, static_cast<std::size_t>(length));
-        if (text[0] == '/') resolved.assign(1, '/');
+        if (text[0] == '/') resolved = "/";
         SplitInto(text, parts, true);
     }
     return Walk::reached;

@@ -58,16 +58,7 @@ std::string TempStem(const std::string& name)
     return name.substr(0, cut);
 }
 
-std::string Prefix(const std::string& targetName)
-{
-    // Appended piece by piece: GCC 12 at -O3 takes a one-character literal before a temporary
-    // string for an overlapping copy (-Wrestrict), wrongly.
-    std::string prefix = ".";
-    prefix += TempStem(targetName);
-    prefix += '.';
-    prefix += kTempMarker;
-    return prefix;
-}
+std::string Prefix(const std::string& targetName) { return "." + TempStem(targetName) + "." + std::string(kTempMarker); }
 
 // What makes a file one a writer of ours left, as far as its state shows: a regular file of
 // ours with no other name, of a size we could have written.

@@ -17,10 +17,7 @@ namespace {
 // CSV needs it.
 std::string CsvField(std::string_view given)
 {
-    // Appended: GCC 12 at -O3 warns of an overlapping copy in `"'" + text`, wrongly (-Wrestrict).
-    std::string guarded;
-    if (NeedsFormulaGuard(given)) guarded = '\'';
-    guarded += given;
+    const std::string guarded = NeedsFormulaGuard(given) ? "'" + std::string(given) : std::string(given);
     const std::string_view raw = guarded;
     std::string text;
     for (std::size_t k = 0; k < raw.size();) {
