@@ -11,6 +11,7 @@
 #include "core/conversion/map_file_reading.h"
 #include "core/conversion/name_fields_of.h"
 #include "core/files/file_errors.h"
+#include "core/files/output_file.h"
 #include "core/formats/format_table.h"
 #include "core/formats/pnt/point_data_file.h"
 #include "core/geo/coordinate_degrees.h"
@@ -439,16 +440,9 @@ void CMapConvertDlg::OnOK()
     for (const InputFile& input : inputs)
         if (const auto file = IdentityOfPath(input.path)) inputFiles.push_back(*file);
     CSafeFileWriter file;
-    if (const FileCause cause = file.Open(output); cause != FileCause::none) {
-        ShowFileMessage(output, FileErrorMessage(cause));
-        GotoDlgCtrl(IDC_MAP_OUTPUT_PATH);
-        return;
-    }
-    // Writing the output over one of the inputs would destroy it: checked on the file opened
-    // and locked for the replacement, which no link or rename can change.
-    if (const auto target = file.TargetIdentity();
-        target && std::ranges::find(inputFiles, *target) != inputFiles.end()) {
-        ShowFileMessage(output, "は入力ファイルと同じファイルです。上書きできません");
+    CCollectingSink refusal(app.ApplicationName());
+    if (!OpenOutputApartFromInputs(file, output, inputFiles, refusal)) {
+        ShowFileMessage(output, JoinedTexts(refusal.texts, "\n"));
         GotoDlgCtrl(IDC_MAP_OUTPUT_PATH);
         return;
     }

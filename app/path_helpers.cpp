@@ -34,7 +34,7 @@ std::string InputPathOfCommandLine(const CWinApp& app)
 
 bool HasExtension(std::string_view path, std::string_view extension, CodePage codePage)
 {
-    return AsciiUpper(SplitPath(path, codePage).extension) == AsciiUpper(extension);
+    return SameIgnoringAsciiCase(SplitPath(path, codePage).extension, extension);
 }
 
 DerivedPaths DeriveOutputPath(std::string_view inputPath, CodePage codePage)

@@ -16,6 +16,7 @@
 #include "cli/reading_options.h"
 #include "cli/reason_texts.h"
 #include "core/files/file_errors.h"
+#include "core/files/output_file.h"
 #include "core/formats/format_table.h"
 #include "core/formats/pnt/pnt_writer.h"
 #include "core/formats/pnt/point_data_file.h"
@@ -104,17 +105,7 @@ bool ConvertInputs(const std::vector<std::string>& inputs, const std::string& ou
     }
 
     CSafeFileWriter file;
-    if (const FileCause cause = file.Open(output); cause != FileCause::none) {
-        ShowFileError(sink, cause);
-        return false;
-    }
-    // Writing the output over one of the inputs would destroy it: checked on the file opened
-    // and locked for the replacement, which no link or rename can change.
-    if (const auto target = file.TargetIdentity();
-        target && std::ranges::find(request.inputFiles, *target) != request.inputFiles.end()) {
-        ShowOutputIsInputError(sink, output);
-        return false;
-    }
+    if (!OpenOutputApartFromInputs(file, output, request.inputFiles, sink)) return false;
     file.Write(conversion.bytes.data(), conversion.bytes.size());
     file.Commit();
     const ReplacementNotes& notes = file.Notes();

@@ -6,6 +6,7 @@
 #include "cli/listing_output.h"
 #include "cli/standard_input.h"
 #include "core/files/file_errors.h"
+#include "core/files/steady_file.h"
 #include "core/formats/pnt/pnt_reader.h"
 #include "core/formats/pnt/point_data_check.h"
 #include "core/formats/pnt/point_data_file.h"
@@ -27,27 +28,18 @@ bool ReadPointDataFile(const std::string& path, IMessageSink& sink, const Comman
         length = bytes.size();
         return ReportStandardInputRead(read, kPntFileSize, context);
     }
-    CFile file;
-    if (const FileCause cause = file.OpenForReading(path); cause != FileCause::none) {
-        ShowFileError(sink, cause);
-        return false;
-    }
-    if (!file.IsRegular()) {
-        const bool folder = file.IsFolder();
-        file.Close();
-        if (folder) ShowAppMessage(sink, FolderText());
-        else ShowUnrecognisedFileError(sink, path);
-        return false;
-    }
-    length = file.GetLength();
     // A file of another size is only reported; its content is never needed.
-    bytes.resize(length == kPntFileSize ? kPntFileSize : 0);
-    if (!bytes.empty() && !file.ReadSteady(bytes.data(), bytes.size())) {
-        file.Close();
-        ShowInputKeptChangingError(sink, path);
-        return false;
+    const SteadyFileRead read = ReadSteadyFile(path, {kPntFileSize, kPntFileSize});
+    switch (read.outcome) {
+    case SteadyFileRead::Outcome::read: break;
+    case SteadyFileRead::Outcome::lengthRefused: break;
+    case SteadyFileRead::Outcome::notOpened: ShowFileError(sink, read.cause); return false;
+    case SteadyFileRead::Outcome::folder: ShowAppMessage(sink, FolderText()); return false;
+    case SteadyFileRead::Outcome::notRegular: ShowUnrecognisedFileError(sink, path); return false;
+    case SteadyFileRead::Outcome::keptChanging: ShowInputKeptChangingError(sink, path); return false;
     }
-    file.Close();
+    length = read.length;
+    bytes.assign(read.bytes.begin(), read.bytes.end());
     return true;
 }
 

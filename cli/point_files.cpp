@@ -6,7 +6,7 @@
 #include "cli/reading_warnings.h"
 #include "cli/reason_texts.h"
 #include "core/conversion/map_file_reading.h"
-#include "core/files/file_errors.h"
+#include "core/files/output_file.h"
 #include "core/formats/format_table.h"
 #include "core/formats/mem/mem_points.h"
 #include "core/formats/mem/mem_point_file.h"
@@ -52,14 +52,8 @@ bool WriteOutput(const std::string& path, std::string_view bytes, const std::opt
         CFileNamingSink sink(context.sink);
         sink.SetFile(path);
         CSafeFileWriter file;
-        if (const FileCause cause = file.Open(path, CSafeFileWriter::Target::regularFileOrPipe); cause != FileCause::none) {
-            ShowFileError(sink, cause);
-            return false;
-        }
-        if (input && file.TargetIdentity() == input) {
-            ShowOutputIsInputError(sink, path);
-            return false;
-        }
+        const std::span<const FileIdentity> inputs = input ? std::span(&*input, 1) : std::span<const FileIdentity>();
+        if (!OpenOutputApartFromInputs(file, path, inputs, sink, CSafeFileWriter::Target::regularFileOrPipe)) return false;
         file.Write(bytes.data(), bytes.size());
         file.Commit();
         return true;

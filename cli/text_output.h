@@ -64,16 +64,4 @@ private:
 #endif
 };
 
-// Text collected in a string.
-class CStringOutput final : public CTextOutput {
-public:
-    bool Flush() override { return true; }
-    const std::string& Text() const { return text; }
-
-private:
-    void Write(std::string_view written) override { text.append(written); }
-
-    std::string text;
-};
-
 } // namespace tavrik::cli

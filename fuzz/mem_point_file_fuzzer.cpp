@@ -119,10 +119,22 @@ void CheckConversion(const CMemPointFile& reader, const std::uint8_t* data)
         FUZZ_CHECK(LoadBigEndian32(record + kPntCoord1Offset) == ExpectedFineCount(PackedCoordinate(memRecord, kMemCoord1Offset)));
         FUZZ_CHECK(LoadBigEndian32(record + kPntCoord2Offset) == ExpectedFineCount(PackedCoordinate(memRecord, kMemCoord2Offset)));
 
-        // A name of at most 16 bytes encodes to at most 32: whole, then zeros to the end of the field.
+        // A name of at most 16 bytes encodes to at most 32: whole, a unit FF c of a C0 control
+        // or DEL as 〓 (22 2E), then zeros to the end of the field. (A unit with a 0 byte ends
+        // the name there, its first byte the last.)
         const std::string encoded = EncodeNameJis(reader.GetNameText(i));
         FUZZ_CHECK(encoded.size() <= 2 * kMemNameSize);
-        FUZZ_CHECK(std::memcmp(record + kPntNameOffset, encoded.data(), encoded.size()) == 0);
+        for (std::size_t k = 0; k < encoded.size(); k += 2) {
+            const auto first = static_cast<std::uint8_t>(encoded[k]);
+            if (k + 1 == encoded.size()) {
+                FUZZ_CHECK(record[kPntNameOffset + k] == first);
+                break;
+            }
+            const auto second = static_cast<std::uint8_t>(encoded[k + 1]);
+            const bool hidden = first == 0xFF && (second < 0x20 || second == 0x7F);
+            FUZZ_CHECK(record[kPntNameOffset + k] == (hidden ? 0x22 : first));
+            FUZZ_CHECK(record[kPntNameOffset + k + 1] == (hidden ? 0x2E : second));
+        }
         FUZZ_CHECK(AllZero(record + kPntNameOffset + encoded.size(), kPntNameSize - encoded.size()));
 
         FUZZ_CHECK(AllZero(record + kPntNameOffset + kPntNameSize, kPntIconOffset - kPntNameOffset - kPntNameSize));

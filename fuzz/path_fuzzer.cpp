@@ -7,12 +7,22 @@
 
 #include "app/path_helpers.h"
 #include "fuzz/fuzz_check.h"
+#include "platform/ascii_case.h"
 #include "platform/path_split.h"
 
 namespace tavrik::fuzz {
 namespace {
 
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+
+// The ASCII letters of the text upper-cased, worked out here on its own terms.
+std::string Upper(std::string_view text)
+{
+    std::string upper(text);
+    for (char& c : upper)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return upper;
+}
 
 // True when the byte at `index` of `text` is the second byte of a double-byte character.
 bool IsTrailByteAt(std::string_view text, std::size_t index, CodePage codePage)
@@ -142,18 +152,20 @@ void CheckDerivedPaths(std::string_view input, CodePage codePage)
 
     // The extension test agrees with the split, in any letter case.
     FUZZ_CHECK(HasExtension(input, in.extension, codePage));
-    FUZZ_CHECK(HasExtension(input, AsciiUpper(in.extension), codePage));
-    FUZZ_CHECK(HasExtension(input, ".MEM", codePage) == (AsciiUpper(in.extension) == ".MEM"));
+    FUZZ_CHECK(HasExtension(input, Upper(in.extension), codePage));
+    FUZZ_CHECK(HasExtension(input, AsciiLower(in.extension), codePage));
+    FUZZ_CHECK(HasExtension(input, ".MEM", codePage) == (Upper(in.extension) == ".MEM"));
 }
 
-void CheckUpper(std::string_view text)
+void CheckLower(std::string_view text)
 {
-    const std::string upper = AsciiUpper(text);
-    FUZZ_CHECK(upper.size() == text.size());
-    FUZZ_CHECK(AsciiUpper(upper) == upper);
+    const std::string lower = AsciiLower(text);
+    FUZZ_CHECK(lower.size() == text.size());
+    FUZZ_CHECK(AsciiLower(lower) == lower);
+    FUZZ_CHECK(SameIgnoringAsciiCase(lower, text) && SameIgnoringAsciiCase(Upper(text), text));
     for (std::size_t k = 0; k < text.size(); ++k) {
         const char c = text[k];
-        FUZZ_CHECK(upper[k] == (c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c));
+        FUZZ_CHECK(lower[k] == (c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c));
     }
 }
 
@@ -172,6 +184,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CheckDerivedPaths(FirstToken(text), codePage);
     }
     CheckFirstToken(text);
-    CheckUpper(text);
+    CheckLower(text);
     return 0;
 }

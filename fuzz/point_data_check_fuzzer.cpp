@@ -18,9 +18,12 @@
 #include "fuzz/scratch_file.h"
 #include "fuzz/utf8_check.h"
 #include "tests/support/fixed_clock.h"
+#include "tests/support/string_output.h"
 
 namespace tavrik::fuzz {
 namespace {
+
+using testing::CStringOutput;
 
 bool AllZero(const std::uint8_t* bytes, std::size_t first, std::size_t end)
 {
@@ -105,8 +108,8 @@ void CheckInspectCommand(const std::uint8_t* data, std::size_t size, const Point
     if (form == 2) arguments.insert(arguments.begin() + 1, {"--gpx", "--datum", tokyo ? "tokyo" : "wgs84"});
 
     CCountingSink sink;
-    cli::CStringOutput out;
-    cli::CStringOutput err;
+    CStringOutput out;
+    CStringOutput err;
     cli::CommandContext context{sink, out, err, "tavrik-cli"};
     const int status = cli::RunCommandLine(arguments, context);
     FUZZ_CHECK(sink.count == 0);

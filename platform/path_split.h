@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/ascii_case.h" // an extension is matched in any case of its letters
+
 namespace tavrik {
 
 // The text encoding of paths. Code page 932 has double-byte characters whose second byte can
@@ -33,11 +35,5 @@ PathParts SplitPath(std::string_view path, CodePage codePage);
 // does not end in one ('\' for code page 932, '/' for UTF-8), the base name, the extension
 // with a period put before it when it has none.
 std::string MakePath(const PathParts& parts, CodePage codePage);
-
-// Upper-cases the ASCII letters a-z, byte by byte, leaving every other byte as it is.
-std::string AsciiUpper(std::string_view text);
-
-// Lower-cases the ASCII letters A-Z the same way.
-std::string AsciiLower(std::string_view text);
 
 } // namespace tavrik

@@ -15,7 +15,7 @@ constexpr std::string_view kDialogFontFace = "ＭＳ Ｐゴシック";
 constexpr std::array kAboutBoxControls{
     ControlTemplate{.id = IDC_STATIC, .kind = ControlKind::StaticIcon, .text = "",
                     .rect = {11, 17, 20, 20}, .style = {}, .iconId = IDR_MAINFRAME},
-    ControlTemplate{.id = IDC_STATIC, .kind = ControlKind::StaticText, .text = "Tavrik Version 1.1",
+    ControlTemplate{.id = IDC_STATIC, .kind = ControlKind::StaticText, .text = "Tavrik Version " TAVRIK_VERSION,
                     .rect = {40, 10, 119, 8}, .style = {.group = true, .noPrefix = true}},
     ControlTemplate{.id = IDOK, .kind = ControlKind::DefaultPushButton, .text = "OK",
                     .rect = {178, 7, 50, 14}, .style = {.tabStop = true, .group = true}},
@@ -202,15 +202,6 @@ constexpr DialogTemplate kMapDialog{
 const DialogTemplate& AboutBoxTemplate() { return kAboutBox; }
 const DialogTemplate& ConverterDialogTemplate() { return kConverterDialog; }
 const DialogTemplate& MapDialogTemplate() { return kMapDialog; }
-const MenuTemplate& MainMenuTemplate() { return kMainMenu; }
-
-const DialogTemplate* FindDialogTemplate(int id)
-{
-    if (id == IDD_ABOUTBOX) return &kAboutBox;
-    if (id == IDD_CONVERTER_DIALOG) return &kConverterDialog;
-    if (id == IDD_MAP_DIALOG) return &kMapDialog;
-    return nullptr;
-}
 
 std::string_view LoadResourceString(int id)
 {

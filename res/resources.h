@@ -12,12 +12,6 @@ const DialogTemplate& AboutBoxTemplate();
 const DialogTemplate& ConverterDialogTemplate();
 // The dialog that converts map files, template 103.
 const DialogTemplate& MapDialogTemplate();
-// Menu 131.
-const MenuTemplate& MainMenuTemplate();
-
-// A dialog template by id, or null.
-const DialogTemplate* FindDialogTemplate(int id);
-
 // A text of the string table; empty for an id it does not hold.
 std::string_view LoadResourceString(int id);
 

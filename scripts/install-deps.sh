@@ -4,6 +4,7 @@
 #   test     run, plus the test and benchmark libraries and the outside tools the tests check
 #            against (./test.sh; the default when no job is named)
 #   asan     the sanitizer build of the whole suite (gcc brings the sanitizers)
+#   clang    the whole tree built with clang (the preset clang)
 #   fuzz     the libFuzzer targets (clang) and the script that writes their seeds
 #   windows  the cross build for Windows and its tests
 #   package  the Debian package (scripts/package-deb.sh): dpkg-dev, then what debian/control's
@@ -59,6 +60,10 @@ add_job() {
     asan)
       add_job test
       ;;
+    clang)
+      add_job test
+      packages+=(clang)
+      ;;
     fuzz)
       packages+=(build-essential cmake ninja-build clang libclang-rt-dev python3 libexpat1-dev zlib1g-dev nlohmann-json3-dev)
       ;;
@@ -89,7 +94,7 @@ add_job() {
       trap generate_japanese_locale EXIT
       ;;
     *)
-      echo "install-deps: unknown job '$1' (run, test, asan, fuzz, windows, package, fresh)" >&2
+      echo "install-deps: unknown job '$1' (run, test, asan, clang, fuzz, windows, package, fresh)" >&2
       exit 2
       ;;
   esac

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/formats/mem/mem_point_file.h"
+#include "core/formats/pnt/mem_point_record.h"
 #include "core/formats/pnt/point_data_file.h"
 
 namespace tavrik {
@@ -11,16 +12,10 @@ namespace tavrik {
 void FillPointRecords(const CMemPointFile& reader, CPointDataFile& writer, int iconNumber, std::uint16_t voiceCode)
 {
     const int count = std::min(reader.GetCount(), kMemRecordCount);
-    for (int i = 0; i < count; ++i) {
-        writer.InitRecord(i);
-        writer.SetRecordFlag(i);
-        writer.StoreName(i, reader.GetNameText(i));
-        writer.SetIcon(i, iconNumber);
-        writer.SetVoice(i, voiceCode);
-        writer.SetCoord1(i, reader.GetCoord1Text(i));
-        writer.SetCoord2(i, reader.GetCoord2Text(i));
-        writer.SealRecord(i);
-    }
+    // The window shows no warning of its own: the hidden characters made 〓 go unsaid.
+    for (int i = 0; i < count; ++i)
+        FillMemPointRecord(writer, i, {reader.GetNameText(i), reader.GetCoord1Text(i), reader.GetCoord2Text(i)},
+                           iconNumber, voiceCode);
 }
 
 int ConvertPoints(const CMemPointFile& reader, CPointDataFile& writer, int iconNumber, std::uint16_t voiceCode,

@@ -12,7 +12,8 @@ class CMemPointFile;
 class CPointDataFile;
 
 // Fills a point record for every point in use of `reader` (at most 100) into the writer's
-// image, as InitImage left it: memory record i becomes point record i.
+// image, as InitImage left it: memory record i becomes point record i, as FillMemPointRecord
+// makes it (the conversion tavrik-cli makes of the same point).
 void FillPointRecords(const CMemPointFile& reader, CPointDataFile& writer, int iconNumber, std::uint16_t voiceCode);
 
 // Fills a point record for every point in use of `reader` (the writer's image freshly made by

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "core/files/file_errors.h"
+#include "core/files/steady_file.h"
 #include "core/formats/pnt/point_data_check.h"
 #include "platform/file.h"
 #include "platform/path_split.h"
@@ -23,28 +24,16 @@ std::string InputTooLargeText(std::uint64_t length)
 
 std::optional<std::string> ReadWholeFile(const std::string& path, IMessageSink& sink)
 {
-    CFile file;
-    if (const FileCause cause = file.OpenForReading(path); cause != FileCause::none) {
-        ShowAppMessage(sink, FileErrorMessage(cause));
-        return std::nullopt;
+    SteadyFileRead read = ReadSteadyFile(path, {0, kMaxInputSize});
+    switch (read.outcome) {
+    case SteadyFileRead::Outcome::read: return std::move(read.bytes);
+    case SteadyFileRead::Outcome::notOpened: ShowFileError(sink, read.cause); break;
+    case SteadyFileRead::Outcome::folder: ShowAppMessage(sink, FolderText()); break;
+    case SteadyFileRead::Outcome::notRegular: ShowAppMessage(sink, UnrecognisedFileText()); break;
+    case SteadyFileRead::Outcome::lengthRefused: ShowAppMessage(sink, InputTooLargeText(read.length)); break;
+    case SteadyFileRead::Outcome::keptChanging: ShowInputKeptChangingError(sink, path); break;
     }
-    if (!file.IsRegular()) {
-        ShowAppMessage(sink, file.IsFolder() ? FolderText() : UnrecognisedFileText());
-        return std::nullopt;
-    }
-    const std::uint64_t length = file.GetLength();
-    if (length > kMaxInputSize) {
-        ShowAppMessage(sink, InputTooLargeText(length));
-        return std::nullopt;
-    }
-    std::string bytes(static_cast<std::size_t>(length), '\0');
-    // One consistent image, as of every input: a file another program is rewriting is refused.
-    if (!bytes.empty() && !file.ReadSteady(bytes.data(), bytes.size())) {
-        ShowInputKeptChangingError(sink, path);
-        return std::nullopt;
-    }
-    file.Close();
-    return bytes;
+    return std::nullopt;
 }
 
 namespace {
@@ -54,12 +43,9 @@ namespace {
 std::optional<std::string> ContentToTest(const std::string& path)
 {
     try {
-        CFile file;
-        if (file.OpenForReading(path) != FileCause::none || !file.IsRegular() || file.GetLength() > kMaxInputSize)
-            return std::nullopt;
-        std::string content(static_cast<std::size_t>(file.GetLength()), '\0');
-        if (!content.empty() && !file.ReadSteady(content.data(), content.size())) return std::nullopt;
-        return content;
+        SteadyFileRead read = ReadSteadyFile(path, {0, kMaxInputSize});
+        if (read.outcome != SteadyFileRead::Outcome::read) return std::nullopt;
+        return std::move(read.bytes);
     } catch (const CFileException&) {
         return std::nullopt;
     }

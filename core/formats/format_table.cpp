@@ -1,5 +1,6 @@
 #include "core/formats/format_table.h"
 
+#include <algorithm>
 #include <array>
 
 #include "core/formats/csv/csv_reader.h"
@@ -77,10 +78,7 @@ constexpr std::array<FormatRow, 7> kFormats = {{
 
 bool IsAnyOf(std::span<const std::string_view> extensions, std::string_view extension)
 {
-    const std::string wanted = AsciiUpper(extension);
-    for (const std::string_view e : extensions)
-        if (AsciiUpper(e) == wanted) return true;
-    return false;
+    return std::ranges::any_of(extensions, [&](std::string_view e) { return SameIgnoringAsciiCase(e, extension); });
 }
 
 } // namespace

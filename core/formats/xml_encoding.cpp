@@ -5,6 +5,8 @@
 
 #include "core/formats/xml_events.h"
 #include "core/text/japanese_decoding.h"
+#include "core/text/utf8.h"
+#include "platform/ascii_case.h"
 
 namespace tavrik {
 
@@ -41,23 +43,13 @@ constexpr std::array kEncodings = {
     EncodingName{"cseucpkdfmtjapanese", Decoder::eucJp},
 };
 
-constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
-
-std::string LowerAscii(std::string_view text)
-{
-    std::string lower(text);
-    for (char& c : lower)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return lower;
-}
-
 bool IsXmlBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 // Where the encoding name of the XML declaration at the start of the document lies, as an
 // offset and a length; nothing when there is no declaration in 8-bit text or it names none.
 std::optional<std::pair<std::size_t, std::size_t>> DeclaredEncodingAt(std::string_view document)
 {
-    const std::size_t start = document.starts_with(kUtf8Mark) ? kUtf8Mark.size() : 0;
+    const std::size_t start = document.starts_with(kUtf8ByteOrderMark) ? kUtf8ByteOrderMark.size() : 0;
     const std::string_view rest = document.substr(start);
     if (!rest.starts_with("<?xml") || rest.size() < 6 || !IsXmlBlank(rest[5])) return std::nullopt;
     const std::string_view declaration = rest.substr(0, rest.find("?>"));
@@ -147,7 +139,7 @@ XmlDocumentText DecodeDeclaredEncoding(std::string_view document)
     const auto at = DeclaredEncodingAt(document);
     if (!at) return result;
     const std::string_view declared = document.substr(at->first, at->second);
-    const std::string name = LowerAscii(declared);
+    const std::string name = AsciiLower(declared);
     const auto known = std::ranges::find(kEncodings, std::string_view(name), &EncodingName::name);
     if (known == kEncodings.end()) {
         result.line = LineAt(document, at->first);
@@ -159,7 +151,7 @@ XmlDocumentText DecodeDeclaredEncoding(std::string_view document)
 
     // The declaration is ASCII in both encodings: decoded with the rest, then renamed. A UTF-8
     // byte order mark before it is dropped.
-    const std::size_t mark = document.starts_with(kUtf8Mark) ? kUtf8Mark.size() : 0;
+    const std::size_t mark = document.starts_with(kUtf8ByteOrderMark) ? kUtf8ByteOrderMark.size() : 0;
     const std::string_view text = document.substr(mark);
     DecodedText decoded = known->decoder == Decoder::cp932 ? DecodeCp932(text) : DecodeEucJp(text);
     if (!decoded.complete) {

@@ -1,10 +1,11 @@
 #include "core/formats/xml_root.h"
 
+#include "core/text/utf8.h"
+
 namespace tavrik {
 
 namespace {
 
-constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::size_t kLookedAt = 64 * 1024;
 
 bool IsXmlBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
@@ -13,8 +14,7 @@ bool IsXmlBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'
 
 std::string_view XmlRootElementName(std::string_view bytes)
 {
-    bytes = bytes.substr(0, kLookedAt);
-    if (bytes.starts_with(kUtf8ByteOrderMark)) bytes.remove_prefix(kUtf8ByteOrderMark.size());
+    bytes = WithoutUtf8ByteOrderMark(bytes.substr(0, kLookedAt));
     std::size_t k = 0;
     for (;;) {
         while (k < bytes.size() && IsXmlBlank(bytes[k])) ++k;

@@ -3,6 +3,8 @@
 #include <array>
 #include <string_view>
 
+#include "platform/ascii_case.h"
+
 namespace tavrik {
 
 // The properties and columns a point's name is taken from, in order of preference: the first
@@ -19,12 +21,7 @@ constexpr bool IsFieldKey(std::string_view key, std::string_view field)
     const auto blank = [](char c) { return c == ' ' || c == '\t'; };
     while (!key.empty() && blank(key.front())) key.remove_prefix(1);
     while (!key.empty() && blank(key.back())) key.remove_suffix(1);
-    if (key.size() != field.size()) return false;
-    for (std::size_t k = 0; k < key.size(); ++k) {
-        const char c = key[k] >= 'A' && key[k] <= 'Z' ? static_cast<char>(key[k] - 'A' + 'a') : key[k];
-        if (c != field[k]) return false;
-    }
-    return true;
+    return SameIgnoringAsciiCase(key, field);
 }
 
 } // namespace tavrik

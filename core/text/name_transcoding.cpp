@@ -133,6 +133,20 @@ std::string EncodeNameJis(std::string_view name)
     return out;
 }
 
+std::vector<std::uint8_t> ReplaceHiddenUnits(std::string& units)
+{
+    constexpr std::uint16_t kGeta = 0x222E; // 〓
+    std::vector<std::uint8_t> replaced;
+    for (std::size_t k = 0; k + 1 < units.size(); k += 2) {
+        const auto c = static_cast<std::uint8_t>(units[k + 1]);
+        if (static_cast<std::uint8_t>(units[k]) != kSingleByteMarker || !IsHiddenNameByte(c)) continue;
+        replaced.push_back(c);
+        units[k] = static_cast<char>(kGeta >> 8);
+        units[k + 1] = static_cast<char>(kGeta & 0xFF);
+    }
+    return replaced;
+}
+
 bool IsStandardNameUnit(std::uint8_t first, std::uint8_t second)
 {
     if (first == kSingleByteMarker) return second > 0 && second < 0x80;

@@ -5,6 +5,7 @@
 
 #include "core/text/code_page_932.h"
 #include "core/text/utf8.h"
+#include "platform/ascii_case.h"
 
 namespace tavrik {
 
@@ -24,16 +25,6 @@ constexpr std::array<EncodingName, 7> kEncodingNames = {{
     {"windows-31j", TextEncoding::cp932},
     {"utf-16", TextEncoding::utf16},
 }};
-
-bool SameIgnoringAsciiCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size()) return false;
-    for (std::size_t k = 0; k < a.size(); ++k) {
-        const char c = a[k] >= 'A' && a[k] <= 'Z' ? static_cast<char>(a[k] - 'A' + 'a') : a[k];
-        if (c != b[k]) return false;
-    }
-    return true;
-}
 
 bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }

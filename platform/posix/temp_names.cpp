@@ -60,8 +60,6 @@ std::string TempStem(const std::string& name)
 
 std::string Prefix(const std::string& targetName) { return "." + TempStem(targetName) + "." + std::string(kTempMarker); }
 
-bool IsTagCharacter(char c) { return c != '\0' && kTempTagAlphabet.find(c) != std::string_view::npos; }
-
 // What makes a file one a writer of ours left, as far as its state shows: a regular file of
 // ours with no other name, of a size we could have written.
 bool LooksLeftByUs(const struct stat& info)
@@ -118,17 +116,6 @@ std::string TemporaryName(const std::string& targetName, int slot)
 {
     const std::string tag = slot >= 0 && slot < kTemporarySlots ? SlotTag(TempStem(targetName), slot) : RandomTag();
     return Prefix(targetName) + tag + std::string(kTempSuffix);
-}
-
-bool IsTemporaryOf(const std::string& entry, const std::string& targetName)
-{
-    const std::string prefix = Prefix(targetName);
-    if (entry.size() != prefix.size() + kTempTagLength + kTempSuffix.size()) return false;
-    if (entry.compare(0, prefix.size(), prefix) != 0) return false;
-    if (entry.compare(entry.size() - kTempSuffix.size(), kTempSuffix.size(), kTempSuffix) != 0) return false;
-    for (std::size_t k = prefix.size(); k < prefix.size() + kTempTagLength; ++k)
-        if (!IsTagCharacter(entry[k])) return false;
-    return true;
 }
 
 void RemoveLeftTemporaries(int folderFd, const std::string& targetName)

@@ -14,9 +14,6 @@ namespace tavrik::posix {
 // the sweep finds it; for any other slot they are random.
 std::string TemporaryName(const std::string& targetName, int slot);
 
-// True when `entry` has the form of a temporary made for `targetName`, in any slot.
-bool IsTemporaryOf(const std::string& entry, const std::string& targetName);
-
 // Removes the temporaries for `targetName` that writers killed before they could clean up left
 // in the folder: only what is provably one of ours (see the rule in the definition). The caller
 // holds the target's own lock, so no other writer of it is between its steps.

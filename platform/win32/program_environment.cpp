@@ -24,23 +24,4 @@ std::string ApplicationNameOfThisProgram()
     return ApplicationNameFromPath(WideToUtf8(module));
 }
 
-std::vector<std::string> ArgumentsAsUtf8(int argc, wchar_t** argv)
-{
-    std::vector<std::string> arguments;
-    for (int i = 1; i < argc; ++i) arguments.push_back(WideToUtf8(argv[i]));
-    return arguments;
-}
-
-std::string CurrentDriveFolder()
-{
-    const DWORD size = ::GetCurrentDirectoryW(0, nullptr);
-    if (size == 0) return {};
-    std::wstring folder(size, L'\0');
-    const DWORD length = ::GetCurrentDirectoryW(size, folder.data());
-    if (length == 0 || length >= size) return {};
-    folder.resize(length);
-    if (folder.back() != L'\\' && folder.back() != L'/') folder += L'\\';
-    return WideToUtf8(folder);
-}
-
 } // namespace tavrik::win32

@@ -65,7 +65,6 @@ public:
     const DialogTemplate& Template() const { return dialogTemplate; }
     // The open window, null before DoModal and after it has returned.
     IWindow* GetWindow() const { return window.get(); }
-    CWinApp& GetApp() const { return app; }
 
     // These act on the open window and do nothing while there is none.
     void SetWindowText(const std::string& text);

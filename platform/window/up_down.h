@@ -18,8 +18,6 @@ class CUpDownModel {
 public:
     // The arrow "up" moves towards `upper`, which may be the smaller of the two.
     void SetRange(int lower, int upper);
-    int Lower() const { return lower; }
-    int Upper() const { return upper; }
 
     // Kept within the range.
     void SetPos(int pos);

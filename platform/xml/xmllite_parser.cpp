@@ -7,13 +7,15 @@
 #include <xmllite.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <utility>
 #include <string>
 #include <vector>
+
+#include "core/text/utf8.h"
+#include "platform/ascii_case.h"
 
 namespace tavrik {
 
@@ -89,7 +91,7 @@ using CreateXmlReaderFunction = HRESULT(WINAPI*)(REFIID, void**, IMalloc*);
 bool DeclaresUtf8(std::string_view document)
 {
     if (document.starts_with("\xFF\xFE") || document.starts_with("\xFE\xFF")) return false;
-    if (document.starts_with("\xEF\xBB\xBF")) document.remove_prefix(3);
+    document = WithoutUtf8ByteOrderMark(document);
     if (!document.starts_with("<?xml")) return true;
     const std::string_view declaration = document.substr(0, document.find("?>"));
     const std::size_t at = declaration.find("encoding");
@@ -98,8 +100,7 @@ bool DeclaresUtf8(std::string_view document)
     if (start == std::string_view::npos) return false;
     const std::size_t end = declaration.find(declaration[start], start + 1);
     if (end == std::string_view::npos) return false;
-    std::string name(declaration.substr(start + 1, end - start - 1));
-    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string name = AsciiLower(declaration.substr(start + 1, end - start - 1));
     return name == "utf-8" || name == "utf8";
 }
 
@@ -128,7 +129,7 @@ std::optional<std::pair<char32_t, std::size_t>> DecodeUtf8(std::string_view text
 // Names, comments and processing instructions keep their bytes (they carry no point data).
 std::optional<std::string> WithAsciiReferences(std::string_view document)
 {
-    if (document.starts_with("\xEF\xBB\xBF")) document.remove_prefix(3);
+    document = WithoutUtf8ByteOrderMark(document);
     enum class Place { text, markup, value, cdata, comment, instruction };
     Place place = Place::text;
     char quote = 0;

@@ -158,7 +158,7 @@ bool CFakeWindow::AcceptsTyping(int id) const
 std::pair<int, int> CFakeWindow::UpDownRange(int id) const
 {
     const Control* control = Find(id, ControlKind::UpDown);
-    return control ? std::pair{control->upDown.Lower(), control->upDown.Upper()} : std::pair{0, 0};
+    return control ? control->upDownRange : std::pair{0, 0};
 }
 
 // ---- The user's actions.
@@ -430,7 +430,10 @@ void CFakeWindow::SetUpDownBuddy(int id, int buddyId)
 
 void CFakeWindow::SetUpDownRange(int id, int lower, int upper)
 {
-    if (Control* control = Find(id, ControlKind::UpDown)) control->upDown.SetRange(lower, upper);
+    if (Control* control = Find(id, ControlKind::UpDown)) {
+        control->upDown.SetRange(lower, upper);
+        control->upDownRange = {lower, upper};
+    }
 }
 
 void CFakeWindow::SetUpDownPos(int id, int pos)

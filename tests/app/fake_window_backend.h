@@ -134,6 +134,7 @@ private:
         bool checked = false;
         bool enabled = true;
         CUpDownModel upDown;
+        std::pair<int, int> upDownRange{0, 100}; // as the dialog set it, for UpDownRange
     };
 
     Control* Find(int id);

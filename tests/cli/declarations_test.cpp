@@ -14,12 +14,14 @@
 #include "cli/reason_texts.h"
 #include "cli/stderr_sink.h"
 #include "core/formats/format_table.h"
+#include "tests/support/string_output.h"
 
 namespace tavrik::cli {
 namespace {
 
 using ::testing::HasSubstr;
 using ::testing::Not;
+using testing::CStringOutput;
 
 constexpr Command kEveryScope[] = {Command::program, Command::convert, Command::list, Command::inspect, Command::voices};
 

@@ -246,7 +246,7 @@ TEST_F(ConverterWindowTest, TheAboutBoxOpensFromTheHelpMenuAndFromTheSystemMenu)
             if (!label->text().isEmpty()) texts << label->text();
             if (!label->pixmap().isNull()) hasIcon = true;
         }
-        EXPECT_EQ(texts, QStringList{QStringLiteral("Tavrik Version 1.1")});
+        EXPECT_EQ(texts, QStringList{QStringLiteral("Tavrik Version " TAVRIK_VERSION)});
         EXPECT_TRUE(hasIcon);
         auto* ok = qobject_cast<QPushButton*>(ControlOf(about, IDOK));
         ASSERT_NE(ok, nullptr);

@@ -96,7 +96,11 @@ TEST_F(MapDialogWindowTest, EveryControlThatTakesTheFocusHasItsOwnMnemonicAndAlt
 {
     const std::map<QChar, int> targets = MnemonicTargets(MapDialogTemplate());
     std::set<int> reached;
-    for (const auto& [letter, id] : targets) {
+    for (const auto& target : targets) {
+        // Copies, not a structured binding: the lambdas below capture them (clang 14 takes no
+        // binding into a lambda).
+        const QChar letter = target.first;
+        const int id = target.second;
         SCOPED_TRACE(QString(letter).toStdString());
         const ControlKind kind = MapDialogTemplate().FindControl(id)->kind;
         const bool clicks = kind == ControlKind::PushButton || kind == ControlKind::DefaultPushButton

@@ -1,4 +1,7 @@
 // Dialog windows built from the resource templates: kinds, texts, font, geometry, tab order.
+#include <stdexcept>
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -32,9 +35,17 @@ namespace {
 
 QString ToQt(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
+// The template of the dialog with this id.
+const DialogTemplate& TemplateOf(int id)
+{
+    for (const DialogTemplate* dialog : {&AboutBoxTemplate(), &ConverterDialogTemplate(), &MapDialogTemplate()})
+        if (dialog->id == id) return *dialog;
+    throw std::invalid_argument("no dialog template " + std::to_string(id));
+}
+
 class WindowBuildTest : public ::testing::TestWithParam<int> {
 protected:
-    const DialogTemplate& Template() const { return *FindDialogTemplate(GetParam()); }
+    const DialogTemplate& Template() const { return TemplateOf(GetParam()); }
 
     std::unique_ptr<CQtDialogWindow> Build()
     {

@@ -174,7 +174,10 @@ TEST(Completion, OffersTheFilesOfTheDeclaredFormats)
         for (const auto& extensions : {row.extensions, row.zippedExtensions, row.sharedExtensions})
             for (const std::string_view extension : extensions) {
                 files.push_back("x" + AsciiLower(extension));
-                files.push_back("Y" + AsciiUpper(extension));
+                std::string upper(extension);
+                for (char& c : upper)
+                    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+                files.push_back("Y" + upper);
             }
     for (const std::string& file : files) WriteFileBytes(folder.File(file), {});
     ASSERT_EQ(RunCommand("mkdir " + ShellQuote(folder.File("sub"))).exitCode, 0);

@@ -126,11 +126,17 @@ TEST(PathSplitTest, LeadBytesAreThoseOfCodePage932Only)
         EXPECT_FALSE(IsLeadByte(static_cast<unsigned char>(byte), CodePage::Utf8)) << byte;
 }
 
-TEST(PathSplitTest, UpperCasesOnlyAsciiLetters)
+// Byte by byte: the letters' neighbours in ASCII stay, and so does every byte from 0x80 on.
+TEST(PathSplitTest, FoldsTheCaseOfAsciiLettersOnly)
 {
-    EXPECT_EQ(AsciiUpper("a.Mem"), "A.MEM");
-    EXPECT_EQ(AsciiUpper("`az{@AZ[ 09"), "`AZ{@AZ[ 09");
-    EXPECT_EQ(AsciiUpper(kHyo + "abc" + kA + "z\x81\x61"), kHyo + "ABC" + kA + "Z\x81\x41");
+    EXPECT_EQ(AsciiLower("A.Mem"), "a.mem");
+    EXPECT_EQ(AsciiLower("@AZ[`az{ 09"), "@az[`az{ 09");
+    EXPECT_EQ(AsciiLower(kHyo + "ABC" + kA + "Z\x81\x41"), kHyo + "abc" + kA + "z\x81\x61");
+    EXPECT_TRUE(SameIgnoringAsciiCase(".Mem", ".MEM"));
+    EXPECT_TRUE(SameIgnoringAsciiCase(kHyo + "a", kHyo + "A"));
+    EXPECT_FALSE(SameIgnoringAsciiCase("@", "`")); // 0x40 and 0x60 differ as A and a do
+    EXPECT_FALSE(SameIgnoringAsciiCase("[", "{"));
+    EXPECT_FALSE(SameIgnoringAsciiCase(".mem", ".me"));
 }
 
 } // namespace

@@ -134,6 +134,21 @@ TEST_F(SafeFileWriterTest, ReplacesAFileWhoseNameIsNearTheLengthLimit)
     EXPECT_EQ(dir.List().size(), 2u);
 }
 
+// ".<the target's name, or its start>.tavrik-<twelve letters or digits>.tmp".
+bool IsTemporaryFormOf(const std::string& temp, const std::string& target)
+{
+    constexpr std::string_view marker = ".tavrik-";
+    const std::size_t at = temp.rfind(marker);
+    if (!temp.starts_with('.') || at == std::string::npos || !temp.ends_with(".tmp")) return false;
+    const std::size_t tag = at + marker.size();
+    if (temp.size() != tag + 12 + 4) return false;
+    const auto letterOrDigit = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    };
+    return std::all_of(temp.begin() + static_cast<long>(tag), temp.end() - 4, letterOrDigit) &&
+           target.starts_with(temp.substr(1, at - 1));
+}
+
 TEST(TemporaryNameTest, CarriesTheTargetsNameCutAtACharacterBoundaryWithinTheNameLimit)
 {
     std::string longName;
@@ -144,7 +159,7 @@ TEST(TemporaryNameTest, CarriesTheTargetsNameCutAtACharacterBoundaryWithinTheNam
         for (const int slot : {0, kTemporarySlots - 1, kTemporarySlots}) {
             const std::string temp = posix::TemporaryName(target, slot);
             EXPECT_LE(temp.size(), 255u);
-            EXPECT_TRUE(posix::IsTemporaryOf(temp, target)) << temp;
+            EXPECT_TRUE(IsTemporaryFormOf(temp, target)) << temp;
         }
         // A slot's name is the same at every call, and no two slots share one; past the slots, random.
         EXPECT_EQ(posix::TemporaryName(target, 0), posix::TemporaryName(target, 0));
@@ -157,12 +172,6 @@ TEST(TemporaryNameTest, CarriesTheTargetsNameCutAtACharacterBoundaryWithinTheNam
         }
     }
     EXPECT_EQ(posix::TemporaryName("route.PNT", 0).rfind(".route.PNT.tavrik-", 0), 0u);
-    // Only our own form: the name, our marker, a tag of twelve letters or digits, ".tmp".
-    for (const char* other : {"route.PNT", ".route.PNT.tmp", ".route.PNT.aB3dE9.tmp", ".route.PNT.tavrik-aB3dE9.tmp",
-                              ".route.PNT.tavrik-aB3dE9aB3dE9.tmp~", ".route.PNT.tavrik-aB3dE9-B3dE9.tmp",
-                              ".other.PNT.tavrik-aB3dE9aB3dE9.tmp"})
-        EXPECT_FALSE(posix::IsTemporaryOf(other, "route.PNT")) << other;
-    EXPECT_TRUE(posix::IsTemporaryOf(".route.PNT.tavrik-aB3dE9aB3dE9.tmp", "route.PNT"));
 }
 
 TEST_F(SafeFileWriterTest, WriterDestroyedBeforeCommitLeavesTheOldFileAndNoTemporary)

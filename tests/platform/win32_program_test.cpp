@@ -1,4 +1,4 @@
-// The program's surroundings on Windows: its name, its current folder, its console.
+// The program's surroundings on Windows: its name, its command line, its console.
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -21,33 +21,6 @@ using win32::WideToUtf8;
 TEST(Win32ProgramTest, ApplicationNameIsTheModuleFileNameWithoutFolderAndExtension)
 {
     EXPECT_EQ(win32::ApplicationNameOfThisProgram(), "platform_tests");
-}
-
-TEST(Win32ProgramTest, CurrentFolderIsTheDriveAndFolderInUtf8WithASeparatorAtItsEnd)
-{
-    testing::CTempDir dir;
-    const std::string folder = dir.File("データ\xED\x95\x9C");
-    ASSERT_TRUE(::CreateDirectoryW(Utf8ToWide(folder).c_str(), nullptr));
-    wchar_t previous[MAX_PATH] = {};
-    ASSERT_GT(::GetCurrentDirectoryW(MAX_PATH, previous), 0u);
-    ASSERT_TRUE(::SetCurrentDirectoryW(Utf8ToWide(folder).c_str()));
-    const std::string current = win32::CurrentDriveFolder();
-    ::SetCurrentDirectoryW(previous);
-
-    wchar_t full[MAX_PATH] = {};
-    ASSERT_GT(::GetFullPathNameW(Utf8ToWide(folder).c_str(), MAX_PATH, full, nullptr), 0u);
-    EXPECT_EQ(current, WideToUtf8(full) + "\\");
-    EXPECT_EQ(current.substr(1, 2), ":\\");
-}
-
-TEST(Win32ProgramTest, ArgumentsArriveInUtf8WithoutTheProgramName)
-{
-    wchar_t program[] = L"tavrik-cli.exe";
-    wchar_t japanese[] = L"C:\\データ\\表.mem";
-    wchar_t beyond[] = L"\U0001F5FE";
-    wchar_t* argv[] = {program, japanese, beyond};
-    EXPECT_EQ(win32::ArgumentsAsUtf8(3, argv),
-              (std::vector<std::string>{"C:\\データ\\表.mem", "\xF0\x9F\x97\xBE"}));
 }
 
 // The C runtime's rules, with the examples of its documentation; whether a quote mark took part

@@ -21,8 +21,6 @@ namespace tavrik {
 
 namespace {
 
-constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
-
 // The header columns named in a message about a missing name field.
 constexpr std::size_t kListedColumns = 12;
 
@@ -470,7 +468,7 @@ std::optional<ReadFailure> FindEncoding(std::string_view bytes, TextEncoding wan
         return std::nullopt;
     }
     case TextEncoding::utf8:
-        if (text.bytes.starts_with(kUtf8ByteOrderMark)) text.bytes.remove_prefix(kUtf8ByteOrderMark.size());
+        text.bytes = WithoutUtf8ByteOrderMark(text.bytes);
         if (const std::size_t bad = FirstInvalidUtf8(text.bytes); bad != std::string_view::npos)
             return LineText(LineAt(CByteUnits{text.bytes}, bad)) + "UTF-8 として読めないバイト " + ByteAt(text.bytes, bad) +
                    " があります";
@@ -554,7 +552,7 @@ bool HasPointHeader(std::string_view bytes, bool tabsOnly)
     TableText text;
     const bool utf16 = start.starts_with("\xFF\xFE") || start.starts_with("\xFE\xFF");
     text.bigEndian = start.starts_with("\xFE\xFF");
-    text.bytes = start.substr(utf16 ? 2 : start.starts_with(kUtf8ByteOrderMark) ? kUtf8ByteOrderMark.size() : 0);
+    text.bytes = utf16 ? start.substr(2) : WithoutUtf8ByteOrderMark(start);
     if (utf16) text.bytes.remove_suffix(text.bytes.size() % 2);
     std::optional<std::vector<std::string>> header;
     const auto readHeader = [&](const auto& units, TextEncoding encoding) {

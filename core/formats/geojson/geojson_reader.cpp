@@ -10,6 +10,7 @@
 #include "core/points/name_fields.h"
 #include "core/points/point_naming.h"
 #include "core/text/text_escape.h"
+#include "core/text/utf8.h"
 
 namespace tavrik {
 
@@ -26,8 +27,6 @@ constexpr std::size_t kNamedUnlocated = 3;
 
 // A value as a message shows it, cut to a length a line can hold.
 constexpr std::size_t kShownValueBytes = 60;
-
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 constexpr std::array<std::string_view, 7> kGeometryTypes = {
     "Point", "MultiPoint", "LineString", "MultiLineString", "Polygon", "MultiPolygon", "GeometryCollection",
@@ -503,7 +502,7 @@ bool LooksLikeGeoJson(std::string_view bytes)
         while (k < bytes.size() && (bytes[k] == ' ' || bytes[k] == '\t' || bytes[k] == '\n' || bytes[k] == '\r')) ++k;
         return k;
     };
-    if (bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
+    bytes = WithoutUtf8ByteOrderMark(bytes);
     const std::size_t start = skipBlanks(0);
     if (start >= bytes.size() || bytes[start] != '{') return false;
     constexpr std::string_view kTypeKey = "\"type\"";

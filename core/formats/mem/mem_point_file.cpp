@@ -4,6 +4,7 @@
 
 #include "core/geo/dms_text.h"
 #include "core/files/file_errors.h"
+#include "core/files/steady_file.h"
 #include "core/formats/format_table.h"
 #include "core/text/sjis.h"
 #include "platform/file.h"
@@ -35,33 +36,19 @@ int CMemPointFile::Load(const std::string& path)
         return -1;
     }
 
-    CFile file;
-    if (const FileCause cause = file.OpenForReading(path); cause != FileCause::none) {
-        ShowFileError(cause);
-        return -1;
-    }
-    if (!file.IsRegular() || file.GetLength() != kMemFileSize) {
-        const std::string reason = file.IsFolder()    ? FolderText()
-                                   : file.IsRegular() ? WrongSizeText(file.GetLength(), kMemFileSize)
-                                                      : std::string();
-        file.Close();
-        ShowRefusal(path, reason);
-        return -1;
-    }
-
     // Read aside first, so that a read that fails part way changes nothing held here.
-    std::array<std::uint8_t, kMemFileSize> buffer;
-    if (!file.ReadSteady(buffer.data(), buffer.size())) {
-        file.Close();
-        ShowInputKeptChangingError(sink, path);
-        return -1;
+    const SteadyFileRead read = ReadSteadyFile(path, {kMemFileSize, kMemFileSize});
+    switch (read.outcome) {
+    case SteadyFileRead::Outcome::read: break;
+    case SteadyFileRead::Outcome::notOpened: ShowFileError(read.cause); return -1;
+    case SteadyFileRead::Outcome::keptChanging: ShowInputKeptChangingError(sink, path); return -1;
+    case SteadyFileRead::Outcome::folder: ShowRefusal(path, FolderText()); return -1;
+    case SteadyFileRead::Outcome::lengthRefused: ShowRefusal(path, WrongSizeText(read.length, kMemFileSize)); return -1;
+    case SteadyFileRead::Outcome::notRegular: ShowRefusal(path, std::string()); return -1;
     }
-    const FileIdentity identity = file.Identity();
-    file.Close();
-
-    image = buffer;
+    std::copy(read.bytes.begin(), read.bytes.end(), image.begin());
     count = CountPointsInUse(image);
-    loadedFile = identity;
+    loadedFile = read.identity;
     return 0;
 }
 

@@ -6,6 +6,7 @@
 #include "core/geo/lat_lon.h"
 #include "core/text/name_transcoding.h"
 #include "core/text/quoted_name.h"
+#include "core/formats/pnt/mem_point_record.h"
 #include "core/formats/pnt/point_data_file.h"
 #include "core/text/code_page_932.h"
 #include "core/text/utf8.h"
@@ -33,13 +34,6 @@ std::string CharacterAt(std::string_view utf8, std::size_t offset)
 }
 
 std::string PointLabel(const Point& p) { return p.origin + " " + QuotedName(p.name); }
-
-constexpr std::uint16_t kGetaJis = 0x222E;           // 〓 in JIS X 0208
-constexpr std::string_view kGetaCp932 = "\x81\xAC"; // 〓 in code page 932
-
-// A C0 control or DEL: the hidden characters a single byte of code page 932 (or a point
-// record's FF unit) can hold, its bytes from 0x80 on being lead bytes and katakana.
-bool IsControlByte(std::uint8_t byte) { return byte < 0x20 || byte == 0x7F; }
 
 std::string HiddenCharacterWarning(const Point& p, char32_t c)
 {
@@ -92,33 +86,21 @@ WriteResult CPntWriter::Write(const PointList& list)
             result.errors.push_back(text);
             result.notes.push_back({k, std::move(text), true});
         };
+        if (p.cp932Name && p.longitudeDms && p.latitudeDms && !p.time) {
+            // A memory point file's point, converted as the window converts it.
+            const std::vector<std::uint8_t> hidden =
+                FillMemPointRecord(file, i, {*p.cp932Name, *p.longitudeDms, *p.latitudeDms},
+                                   p.icon.value_or(defaults.icon), p.voiceCode.value_or(defaults.voiceCode));
+            for (const std::uint8_t c : hidden) warn(HiddenCharacterWarning(p, c));
+            continue;
+        }
         file.InitRecord(i);
 
-        if (p.jisName) {
-            std::string units = *p.jisName;
-            for (std::size_t k = 0; k + 1 < units.size(); k += 2)
-                if (static_cast<std::uint8_t>(units[k]) == 0xFF && IsControlByte(static_cast<std::uint8_t>(units[k + 1]))) {
-                    warn(HiddenCharacterWarning(p, static_cast<std::uint8_t>(units[k + 1])));
-                    units[k] = static_cast<char>(kGetaJis >> 8);
-                    units[k + 1] = static_cast<char>(kGetaJis & 0xFF);
-                }
+        if (p.jisName || p.cp932Name) {
+            // The name as its binary source holds it, its hidden characters made 〓.
+            std::string units = p.jisName ? *p.jisName : EncodeNameJis(*p.cp932Name);
+            for (const std::uint8_t c : ReplaceHiddenUnits(units)) warn(HiddenCharacterWarning(p, c));
             file.StoreNameUnits(i, units);
-        } else if (p.cp932Name) {
-            // A control byte that is a unit of its own, in the encoder's division of the name
-            // (after a lead byte it is that unit's second byte, written as it comes).
-            const std::string& bytes = *p.cp932Name;
-            std::string name;
-            for (std::size_t k = 0; k < bytes.size(); ++k) {
-                const auto c = static_cast<std::uint8_t>(bytes[k]);
-                if (IsControlByte(c)) {
-                    warn(HiddenCharacterWarning(p, c));
-                    name += kGetaCp932;
-                    continue;
-                }
-                name += bytes[k];
-                if (c >= 0x80 && !(c >= 0xA1 && c <= 0xDF) && k + 1 < bytes.size()) name += bytes[++k];
-            }
-            file.StoreName(i, name);
         } else {
             std::vector<UnrepresentableChar> replaced;
             const std::string cp932 = Utf8ToCp932Name(p.name, replaced);

@@ -4,7 +4,7 @@
 
 #include "core/formats/big_endian.h"
 #include "core/geo/dms_text.h"
-#include "core/files/file_errors.h"
+#include "core/files/output_file.h"
 #include "core/text/leading_number.h"
 #include "core/text/name_transcoding.h"
 #include "core/text/sjis.h"
@@ -113,19 +113,10 @@ void CPointDataFile::SealRecord(int i) { StoreBigEndian32(Record(i) + kPntChecks
 
 int CPointDataFile::SaveImage(const std::string& path, std::span<const FileIdentity> inputs)
 {
-    lastSaveNotes = {};
     CSafeFileWriter file;
-    if (const FileCause cause = file.Open(path); cause != FileCause::none) {
-        ShowFileError(sink, cause);
-        return -1;
-    }
-    if (const auto target = file.TargetIdentity(); target && std::ranges::find(inputs, *target) != inputs.end()) {
-        ShowOutputIsInputError(sink, path);
-        return -1;
-    }
+    if (!OpenOutputApartFromInputs(file, path, inputs, sink)) return -1;
     file.Write(image.data(), image.size());
     file.Commit();
-    lastSaveNotes = file.Notes();
     return 0;
 }
 

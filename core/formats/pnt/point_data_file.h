@@ -81,9 +81,6 @@ public:
     // Write errors raise CFileException; the previous file then stays as it was.
     int SaveImage(const std::string& path, std::span<const FileIdentity> inputs = {});
 
-    // What the last successful SaveImage did otherwise than asked (written in place, say).
-    const ReplacementNotes& LastSaveNotes() const { return lastSaveNotes; }
-
     const std::array<std::uint8_t, kPntFileSize>& Image() const { return image; }
 
 private:
@@ -93,7 +90,6 @@ private:
     IMessageSink& sink;
     IClock& clock;
     std::array<std::uint8_t, kPntFileSize> image{};
-    ReplacementNotes lastSaveNotes;
 };
 
 // The checksum of a 256-byte point record (shared with the file check of the command-line tool).
