@@ -4,8 +4,8 @@
 
 namespace tavrik {
 
-// The process's current working directory with a '/' at its end, the same form as the folder
-// DeriveOutputPath gives; empty when it cannot be read.
+// The process's current working directory in UTF-8 with the system's separator at its end, the
+// form of the folder DeriveOutputPath gives; empty when it cannot be read.
 std::string CurrentFolder();
 
 } // namespace tavrik

@@ -21,7 +21,12 @@ inline constexpr const char* kAppName = "tavrik";
 // with the in-memory window backend and a fixed clock.
 class ShellTest : public ::testing::Test {
 protected:
-    ShellTest() { currentFolder = std::filesystem::current_path().string() + "/"; }
+    ShellTest()
+    {
+        const std::u8string folder = std::filesystem::current_path().u8string();
+        currentFolder.assign(folder.begin(), folder.end());
+        currentFolder += static_cast<char>(std::filesystem::path::preferred_separator);
+    }
 
     // Runs the program with these arguments; `user` acts in the main dialog.
     int Run(const std::vector<std::string>& arguments, CFakeWindowBackend::Script user)
