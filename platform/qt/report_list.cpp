@@ -305,9 +305,9 @@ QString CReportList::TooltipAt(const QPoint& pos) const
     initViewItemOption(&option);
     option.rect = visualRect(index);
     const int needed = itemDelegateForIndex(index)->sizeHint(option, index).width();
-    const QRect cell = visualRect(index);
-    const bool cut = needed > cell.width() || cell.right() >= viewport()->width() || cell.left() < 0;
-    return cut ? text : QString();
+    // Cut by its column, or by the list's edge where the column runs past it.
+    const QRect shown = visualRect(index).intersected(viewport()->rect());
+    return needed > shown.width() ? text : QString();
 }
 
 bool CReportList::viewportEvent(QEvent* event)

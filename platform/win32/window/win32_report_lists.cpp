@@ -303,8 +303,10 @@ std::wstring CWin32DialogWindow::TooltipOf(HWND list, const ControlTemplate& con
     RECT client{};
     ::GetClientRect(list, &client);
     const auto width = static_cast<int>(::SendMessageW(list, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(text.c_str())));
-    const bool cut = width + kCellTextMargin > cell.right - cell.left || cell.right > client.right || cell.left < 0;
-    return cut ? text : std::wstring();
+    // Cut by its column, or by the list's edge where the column runs past it.
+    RECT shown{};
+    ::IntersectRect(&shown, &cell, &client);
+    return width + kCellTextMargin > shown.right - shown.left ? text : std::wstring();
 }
 
 void CWin32DialogWindow::QueueListAction(std::function<void()> action)
