@@ -212,7 +212,9 @@ void CMapConvertDlg::OnNameField()
 
 void CMapConvertDlg::OnBrowseOutput()
 {
-    CFileDialog dialog(app, false, DialogExtensionOf(PointFormat::pnt), "",
+    // Opens with the present output's name filled in, in its folder.
+    const PathParts output = SplitPath(CurrentOutputPath(), kPlatformCodePage);
+    CFileDialog dialog(app, false, DialogExtensionOf(PointFormat::pnt), output.baseName + output.extension,
                        OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST, FilterOf("出力 ファイル", PointFormat::pnt),
                        this);
     dialog.options.title = kOutputDialogTitle;

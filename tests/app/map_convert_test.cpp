@@ -381,6 +381,8 @@ TEST_F(MapConvertTest, AnOutputThatIsAnInputIsRefusedAndABrowsedOutputStaysChose
     EXPECT_EQ(save.options.title, "出力 ファイル指定");
     EXPECT_EQ(save.options.filter, "出力 ファイル (*.PNT)|*.PNT|すべてのファイル (*.*)|*.*||");
     EXPECT_EQ(save.options.initialFolder, currentFolder);
+    EXPECT_EQ(save.options.initialFileName, "trip.PNT") << "the present output's name";
+    EXPECT_EQ(save.options.defaultExtension, "PNT");
     EXPECT_EQ(ui.messageBoxes,
               std::vector{MapMessage(dir.File("link.PNT") + "\n    は入力ファイルと同じファイルです。上書きできません")});
     EXPECT_EQ(ReadFileBytes(kml), ReadFileBytes(dir.File("link.PNT")));

@@ -130,17 +130,64 @@ void PressKeys(HWND window, std::initializer_list<WORD> keys)
     MakeForeground(window);
     constexpr WORD kAlt = CWindowProgram::kAlt;
     constexpr WORD kShift = CWindowProgram::kShift;
+    constexpr WORD kCtrl = CWindowProgram::kCtrl;
     std::vector<INPUT> inputs;
     for (WORD key : keys) {
         const bool alt = (key & kAlt) != 0;
         const bool shift = (key & kShift) != 0;
-        const WORD code = static_cast<WORD>(key & ~(kAlt | kShift));
+        const bool ctrl = (key & kCtrl) != 0;
+        const WORD code = static_cast<WORD>(key & ~(kAlt | kShift | kCtrl));
+        if (ctrl) inputs.push_back(KeyInput(VK_CONTROL, false));
         if (alt) inputs.push_back(KeyInput(VK_MENU, false));
         if (shift) inputs.push_back(KeyInput(VK_SHIFT, false));
         inputs.push_back(KeyInput(code, false));
         inputs.push_back(KeyInput(code, true));
         if (shift) inputs.push_back(KeyInput(VK_SHIFT, true));
         if (alt) inputs.push_back(KeyInput(VK_MENU, true));
+        if (ctrl) inputs.push_back(KeyInput(VK_CONTROL, true));
+    }
+    SendInputs(std::move(inputs));
+}
+
+namespace {
+
+// A pointer move to `point` of the window's client area, in the absolute units of SendInput.
+INPUT PointerAt(HWND window, POINT point)
+{
+    ::ClientToScreen(window, &point);
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dx = static_cast<LONG>((point.x * 65535LL + ::GetSystemMetrics(SM_CXSCREEN) / 2) / (::GetSystemMetrics(SM_CXSCREEN) - 1));
+    input.mi.dy = static_cast<LONG>((point.y * 65535LL + ::GetSystemMetrics(SM_CYSCREEN) / 2) / (::GetSystemMetrics(SM_CYSCREEN) - 1));
+    input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    return input;
+}
+
+INPUT Button(DWORD flags)
+{
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dwFlags = flags;
+    return input;
+}
+
+} // namespace
+
+void MovePointerTo(HWND window, POINT point)
+{
+    MakeForeground(::GetAncestor(window, GA_ROOT));
+    SendInputs({PointerAt(window, point)});
+}
+
+void ClickAt(HWND window, POINT point, MouseClick click)
+{
+    MakeForeground(::GetAncestor(window, GA_ROOT));
+    std::vector<INPUT> inputs{PointerAt(window, point)};
+    const bool right = click == MouseClick::Right;
+    const int presses = click == MouseClick::Double ? 2 : 1;
+    for (int i = 0; i < presses; ++i) {
+        inputs.push_back(Button(right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN));
+        inputs.push_back(Button(right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP));
     }
     SendInputs(std::move(inputs));
 }

@@ -33,13 +33,14 @@ public:
     bool Running() const;
 
     // Keys pressed and released in order (virtual-key codes), to `window` made the foreground
-    // window first. A code with kAlt or kShift added: that key with Alt or Shift held.
+    // window first. A code with kAlt, kShift or kCtrl added: that key with Alt, Shift or Ctrl held.
     void Press(HWND window, std::initializer_list<WORD> keys) const;
     // Typed characters.
     void Type(HWND window, const std::wstring& text) const;
 
     static constexpr WORD kAlt = 0x8000;
     static constexpr WORD kShift = 0x4000;
+    static constexpr WORD kCtrl = 0x2000;
 
 private:
     PROCESS_INFORMATION info{};
@@ -51,6 +52,11 @@ private:
 void PressKeys(HWND window, std::initializer_list<WORD> keys);
 void TypeText(HWND window, const std::wstring& text);
 void MakeForeground(HWND window);
+// The mouse, as a user moves and clicks it: at `point` of `window`'s client area, the window
+// made the foreground window first.
+enum class MouseClick { Left, Right, Double };
+void ClickAt(HWND window, POINT point, MouseClick click = MouseClick::Left);
+void MovePointerTo(HWND window, POINT point);
 
 // Waits until `condition` holds (true) or the time is up (false).
 bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout = std::chrono::seconds(20));

@@ -24,6 +24,9 @@ UINT CheckStateImage(bool checked) { return INDEXTOSTATEIMAGEMASK(checked ? 2 : 
 
 // Room the list view leaves around a cell's text, in pixels.
 constexpr int kCellTextMargin = 12;
+// Room a header leaves around its text and for its sort mark, in pixels at 96 dpi.
+constexpr int kHeaderTextMargin = 16;
+constexpr int kHeaderSortMarkWidth = 16;
 
 std::wstring CellText(HWND list, int row, int column)
 {
@@ -95,6 +98,14 @@ LRESULT CWin32DialogWindow::OnListMessage(HWND list, UINT message, WPARAM wParam
     switch (message) {
     case WM_KEYDOWN:
         if (OnListKey(list, *control, wParam)) return 0;
+        // The focus shown on a row of a list without a selection is only shown: the keys move
+        // from no row, as in a list that never had the focus (Down and Home select the first).
+        if ((wParam == VK_UP || wParam == VK_DOWN || wParam == VK_HOME || wParam == VK_END || wParam == VK_PRIOR
+             || wParam == VK_NEXT)
+            && GetSelectedRows(control->id).empty() && FocusedRow(list) >= 0) {
+            const CQuiet quietly(quiet);
+            SetRowState(list, FocusedRow(list), 0, LVIS_FOCUSED);
+        }
         break;
     case WM_CHAR:
         // Space has set the checks already; the list view would look for a row starting with it.
@@ -496,15 +507,28 @@ void CWin32DialogWindow::FitColumns(int id)
 {
     HWND list = Control(id, kReportKind);
     if (list == nullptr) return;
-    const int columns = static_cast<int>(dialogTemplate.FindControl(id)->columns.size());
-    for (int column = 0; column < columns; ++column) {
-        // The widest text; then the header's width, which for the last column is what is left
-        // of the list's width: the wider of the two.
-        ::SendMessageW(list, LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(column), LVSCW_AUTOSIZE);
-        const auto content = ::SendMessageW(list, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(column), 0);
-        ::SendMessageW(list, LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(column), LVSCW_AUTOSIZE_USEHEADER);
-        const auto header = ::SendMessageW(list, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(column), 0);
-        if (content > header) ::SendMessageW(list, LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(column), content);
+    const ControlTemplate& control = *dialogTemplate.FindControl(id);
+    auto* header = reinterpret_cast<HWND>(::SendMessageW(list, LVM_GETHEADER, 0, 0));
+    HDC dc = ::GetDC(list);
+    const int dpi = ::GetDeviceCaps(dc, LOGPIXELSX);
+    ::ReleaseDC(list, dc);
+    for (std::size_t i = 0; i < control.columns.size(); ++i) {
+        const auto column = static_cast<WPARAM>(i);
+        // The widest text, as the list view measures its cells.
+        ::SendMessageW(list, LVM_SETCOLUMNWIDTH, column, LVSCW_AUTOSIZE);
+        const auto content = static_cast<int>(::SendMessageW(list, LVM_GETCOLUMNWIDTH, column, 0));
+        // The header's text with the header's margins (and its sort mark where it shows one):
+        // Wine's own fit of the header cuts it.
+        wchar_t title[256] = {};
+        HDITEMW item{};
+        item.mask = HDI_TEXT | HDI_FORMAT;
+        item.pszText = title;
+        item.cchTextMax = 256;
+        ::SendMessageW(header, HDM_GETITEMW, column, reinterpret_cast<LPARAM>(&item));
+        const auto text = static_cast<int>(::SendMessageW(list, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(title)));
+        const int marks = (item.fmt & (HDF_SORTUP | HDF_SORTDOWN)) != 0 ? kHeaderSortMarkWidth : 0;
+        const int heading = text + ::MulDiv(kHeaderTextMargin + marks, dpi, 96);
+        ::SendMessageW(list, LVM_SETCOLUMNWIDTH, column, std::max(content, heading));
     }
 }
 
