@@ -378,6 +378,9 @@ TEST_F(ReportListTest, TheDialogGrowsByItsAnchorsAndNeverShrinksBelowTheTemplate
     EXPECT_EQ(geometryOf(IDOK), convert.translated(grown.width(), grown.height()));
     EXPECT_GT(geometryOf(IDC_MAP_POINTS).height(), list.height());
     Screenshot("map-dialog-maximised");
+    // Under a window manager, with its frame: the maximise box is there and took effect.
+    if (const std::string framed = SaveScreenWithFrame(dialog, "framed-map-dialog-maximised"); !framed.empty())
+        std::cout << "screenshot: " << framed << '\n';
     dialog->showNormal();
 }
 

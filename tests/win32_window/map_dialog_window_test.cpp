@@ -218,10 +218,10 @@ protected:
         ::ReleaseDC(nullptr, screen);
         return name + L"-" + std::to_wstring((dpi + 48) / 96) + L"x.png";
     }
-    void Screenshot(HWND window, const std::wstring& name)
+    void Screenshot(HWND window, const std::wstring& name, HWND popup = nullptr)
     {
         const std::wstring path = ScreenshotPath(ScaleName(name));
-        EXPECT_TRUE(SaveScreenshot(window, path));
+        EXPECT_TRUE(SaveScreenshot(window, popup, path));
         std::cout << "screenshot: " << win32::WideToUtf8(path) << '\n';
     }
     static constexpr int kNearCommand = 9001;
@@ -450,7 +450,7 @@ TEST_F(MapDialogWindowTest, TheKeyboardSelectsChecksEditsAndGivesTheRowMenuAndTh
         events.Forget();
         PressKeys(dialog, {static_cast<WORD>(kShift | VK_F10)});
         ASSERT_TRUE(WaitFor([] { return OpenMenu() != nullptr; }));
-        Screenshot(dialog, L"map-dialog-row-menu");
+        Screenshot(dialog, L"map-dialog-row-menu", OpenMenu());
         PressKeys(OpenMenu(), {VK_DOWN, VK_RETURN});
         EXPECT_TRUE(WaitFor([&] { return events.Commands() == std::vector<int>{kNearCommand}; }));
         // The menu key opens it too; Esc closes it with nothing chosen.
@@ -529,7 +529,7 @@ TEST_F(MapDialogWindowTest, TheMouseChecksSelectsEditsSortsAndHoveringACutCellSh
         tool.lpszText = text;
         ::SendMessageW(tip, TTM_GETTEXTW, 512, reinterpret_cast<LPARAM>(&tool));
         EXPECT_EQ(win32::WideToUtf8(text), kLongNote);
-        Screenshot(dialog, L"map-dialog-tooltip");
+        Screenshot(dialog, L"map-dialog-tooltip", tip);
 
         // A file of the input list shows its whole path.
         HWND inputs = Item(IDC_MAP_INPUT_LIST);

@@ -255,7 +255,9 @@ int FocusedControl(HWND dialog)
     return 0;
 }
 
-bool SaveScreenshot(HWND window, const std::wstring& path)
+bool SaveScreenshot(HWND window, const std::wstring& path) { return SaveScreenshot(window, nullptr, path); }
+
+bool SaveScreenshot(HWND window, HWND popup, const std::wstring& path)
 {
     // Painted in full before the screen is read: the window and its controls redraw now, and
     // the program has gone back to waiting for input.
@@ -269,6 +271,11 @@ bool SaveScreenshot(HWND window, const std::wstring& path)
     std::this_thread::sleep_for(300ms);
     RECT rect{};
     if (!::GetWindowRect(window, &rect)) return false;
+    RECT popupRect{};
+    if (popup != nullptr && ::GetWindowRect(popup, &popupRect)) ::UnionRect(&rect, &rect, &popupRect);
+    // What the screen shows of it: a maximised window's frame lies beyond the screen's edges.
+    const RECT screenRect{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
+    ::IntersectRect(&rect, &rect, &screenRect);
     const int width = rect.right - rect.left;
     const int height = rect.bottom - rect.top;
     if (width <= 0 || height <= 0) return false;

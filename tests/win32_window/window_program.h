@@ -75,8 +75,10 @@ int FocusedControl(HWND dialog);
 // the shell would have built it. False when the drop could not be posted.
 bool PostDrop(HWND window, const std::vector<std::wstring>& paths);
 
-// Saves what the screen shows of the window as a PNG file.
+// Saves what the screen shows of the window as a PNG file; with a popup of it (a tooltip, a
+// menu), of both.
 bool SaveScreenshot(HWND window, const std::wstring& path);
+bool SaveScreenshot(HWND window, HWND popup, const std::wstring& path);
 
 // The folder of this test program (and of tavrik.exe), with a '\' at its end.
 std::wstring ProgramFolder();
