@@ -393,6 +393,7 @@ void CWin32DialogWindow::SetRows(int id, const std::vector<ListRow>& rows)
         }
         const auto index = static_cast<int>(::SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
         if (index < 0) break;
+        // Wine takes no check box state with the inserted row.
         if (control.style.checkBoxes) SetRowState(list, index, CheckStateImage(row.checked), LVIS_STATEIMAGEMASK);
         for (std::size_t column = 1; column < row.texts.size() && column < control.columns.size(); ++column)
             SetCellText(list, index, static_cast<int>(column), row.texts[column]);
@@ -512,6 +513,9 @@ void CWin32DialogWindow::FitColumns(int id)
     HDC dc = ::GetDC(list);
     const int dpi = ::GetDeviceCaps(dc, LOGPIXELSX);
     ::ReleaseDC(list, dc);
+    // Drawn once, with every column at its new width.
+    const bool drawing = redrawOff.count(id) == 0;
+    if (drawing) ::SendMessageW(list, WM_SETREDRAW, FALSE, 0);
     for (std::size_t i = 0; i < control.columns.size(); ++i) {
         const auto column = static_cast<WPARAM>(i);
         // The widest text, as the list view measures its cells.
@@ -529,6 +533,10 @@ void CWin32DialogWindow::FitColumns(int id)
         const int marks = (item.fmt & (HDF_SORTUP | HDF_SORTDOWN)) != 0 ? kHeaderSortMarkWidth : 0;
         const int heading = text + ::MulDiv(kHeaderTextMargin + marks, dpi, 96);
         ::SendMessageW(list, LVM_SETCOLUMNWIDTH, column, std::max(content, heading));
+    }
+    if (drawing) {
+        ::SendMessageW(list, WM_SETREDRAW, TRUE, 0);
+        ::InvalidateRect(list, nullptr, TRUE);
     }
 }
 
