@@ -172,11 +172,13 @@ TEST_F(ReportListTest, F2AndADoubleClickAskToEditARowAndAHeaderClickToSortShowin
     const std::vector<ListEvent> clicked = TakeListEvents(IDC_MAP_POINTS);
     ASSERT_FALSE(clicked.empty());
     EXPECT_EQ(clicked.back(), (ListEvent{ListEventKind::EditRow, 3, -1, {}}));
-    // Enter stays the default button's key.
+    // Enter stays the default button's key, and Esc reaches the dialog's cancel from the list.
     events.commands.clear();
     QTest::keyClick(points, Qt::Key_Return);
-    EXPECT_TRUE(WaitUntil([&] { return !events.commands.empty(); }));
-    EXPECT_EQ(events.commands, std::vector<int>{IDOK});
+    QTest::keyClick(points, Qt::Key_Escape);
+    EXPECT_TRUE(WaitUntil([&] { return events.commands.size() == 2; }));
+    EXPECT_EQ(events.commands, (std::vector<int>{IDOK, IDCANCEL}));
+    EXPECT_TRUE(window->Dialog()->isVisible()) << "the dialog decides whether Esc closes it";
 
     QHeaderView* header = points->header();
     window->SetSortIndicator(IDC_MAP_POINTS, 1, SortOrder::Descending);

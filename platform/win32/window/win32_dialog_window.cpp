@@ -475,8 +475,10 @@ int CWin32DialogWindow::InsertRow(int id, int row, const std::vector<std::string
     item.pszText = first.data();
     const auto index = static_cast<int>(::SendMessageW(report, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
     if (index < 0) return -1;
-    std::vector<std::string>& tips = reportLists[id].tooltips;
-    tips.insert(tips.begin() + std::min<std::ptrdiff_t>(index, static_cast<std::ptrdiff_t>(tips.size())), std::string());
+    std::vector<ShownRow>& shown = reportLists[id].rows;
+    ShownRow added;
+    for (const std::string& text : texts) added.texts.push_back(Utf8ToWide(text));
+    shown.insert(shown.begin() + std::min<std::ptrdiff_t>(index, static_cast<std::ptrdiff_t>(shown.size())), std::move(added));
     for (std::size_t i = 1; i < texts.size(); ++i) {
         std::wstring text = Utf8ToWide(texts[i]);
         LVITEMW sub{};
@@ -494,8 +496,8 @@ void CWin32DialogWindow::DeleteRow(int id, int row)
     Send(id, kListBoxKind, LB_DELETESTRING, static_cast<WPARAM>(row), 0);
     if (Control(id, kReportKind) == nullptr) return;
     Send(id, kReportKind, LVM_DELETEITEM, static_cast<WPARAM>(row), 0);
-    std::vector<std::string>& tips = reportLists[id].tooltips;
-    if (static_cast<std::size_t>(row) < tips.size()) tips.erase(tips.begin() + row);
+    std::vector<ShownRow>& shown = reportLists[id].rows;
+    if (static_cast<std::size_t>(row) < shown.size()) shown.erase(shown.begin() + row);
 }
 
 void CWin32DialogWindow::ClearRows(int id)
@@ -504,7 +506,7 @@ void CWin32DialogWindow::ClearRows(int id)
     Send(id, kListBoxKind, LB_RESETCONTENT, 0, 0);
     if (Control(id, kReportKind) == nullptr) return;
     Send(id, kReportKind, LVM_DELETEALLITEMS, 0, 0);
-    reportLists[id].tooltips.clear();
+    reportLists[id].rows.clear();
 }
 
 int CWin32DialogWindow::GetRowCount(int id) const

@@ -105,8 +105,14 @@ public:
 
 private:
     // What a list view does not keep itself.
+    struct ShownRow {
+        std::vector<std::wstring> texts; // as the list view holds them, for fitting the columns
+        std::string tooltip;
+    };
     struct ReportListState {
-        std::vector<std::string> tooltips; // one per row
+        std::vector<ShownRow> rows;
+        // What the list view adds to a column's widest text, learnt from its own fit.
+        std::vector<int> columnMargins;
         std::vector<ListCommand> commands;
         std::set<int> changedChecks;       // by the user, not yet told
         bool selectionChanged = false;

@@ -40,9 +40,8 @@ std::wstring CellText(HWND list, int row, int column)
     return text;
 }
 
-void SetCellText(HWND list, int row, int column, const std::string& text)
+void SetCellText(HWND list, int row, int column, std::wstring wide)
 {
-    std::wstring wide = Utf8ToWide(text);
     LVITEMW item{};
     item.iSubItem = column;
     item.pszText = wide.data();
@@ -302,9 +301,9 @@ std::wstring CWin32DialogWindow::TooltipOf(HWND list, const ControlTemplate& con
     ::ScreenToClient(list, &hit.pt);
     const int row = static_cast<int>(::SendMessageW(list, LVM_SUBITEMHITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
     if (row < 0 || hit.iSubItem < 0) return {};
-    const std::vector<std::string>& tips = reportLists[control.id].tooltips;
-    if (static_cast<std::size_t>(row) < tips.size() && !tips[static_cast<std::size_t>(row)].empty())
-        return Utf8ToWide(tips[static_cast<std::size_t>(row)]);
+    const std::vector<ShownRow>& listed = reportLists[control.id].rows;
+    if (static_cast<std::size_t>(row) < listed.size() && !listed[static_cast<std::size_t>(row)].tooltip.empty())
+        return Utf8ToWide(listed[static_cast<std::size_t>(row)].tooltip);
     std::wstring text = CellText(list, row, hit.iSubItem);
     if (text.empty()) return {};
     RECT cell{};
@@ -379,12 +378,16 @@ void CWin32DialogWindow::SetRows(int id, const std::vector<ListRow>& rows)
     ::SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
     ::SendMessageW(list, LVM_SETITEMCOUNT, rows.size(), 0);
     ReportListState& state = reportLists[id];
-    state.tooltips.clear();
+    state.rows.clear();
+    state.rows.reserve(rows.size());
     for (const ListRow& row : rows) {
-        std::wstring first = Utf8ToWide(row.texts.empty() ? std::string() : row.texts.front());
+        ShownRow shown{{}, row.tooltip};
+        for (std::size_t column = 0; column < row.texts.size() && column < control.columns.size(); ++column)
+            shown.texts.push_back(Utf8ToWide(row.texts[column]));
+        std::wstring first = shown.texts.empty() ? std::wstring() : shown.texts.front();
         LVITEMW item{};
         item.mask = LVIF_TEXT;
-        item.iItem = static_cast<int>(state.tooltips.size());
+        item.iItem = static_cast<int>(state.rows.size());
         item.pszText = first.data();
         if (control.style.checkBoxes) {
             item.mask |= LVIF_STATE;
@@ -395,9 +398,9 @@ void CWin32DialogWindow::SetRows(int id, const std::vector<ListRow>& rows)
         if (index < 0) break;
         // Wine takes no check box state with the inserted row.
         if (control.style.checkBoxes) SetRowState(list, index, CheckStateImage(row.checked), LVIS_STATEIMAGEMASK);
-        for (std::size_t column = 1; column < row.texts.size() && column < control.columns.size(); ++column)
-            SetCellText(list, index, static_cast<int>(column), row.texts[column]);
-        state.tooltips.push_back(row.tooltip);
+        for (std::size_t column = 1; column < shown.texts.size(); ++column)
+            SetCellText(list, index, static_cast<int>(column), shown.texts[column]);
+        state.rows.push_back(std::move(shown));
     }
     if (::GetFocus() == list && !rows.empty()) SetRowState(list, 0, LVIS_FOCUSED, LVIS_FOCUSED);
     if (drawing) {
@@ -421,8 +424,12 @@ void CWin32DialogWindow::SetRowTexts(int id, int row, const std::vector<std::str
     if (list == nullptr) return;
     const CQuiet quietly(quiet);
     const std::size_t columns = dialogTemplate.FindControl(id)->columns.size();
-    for (std::size_t column = 0; column < columns; ++column)
-        SetCellText(list, row, static_cast<int>(column), column < texts.size() ? texts[column] : std::string());
+    ShownRow& shown = reportLists[id].rows[static_cast<std::size_t>(row)];
+    shown.texts.clear();
+    for (std::size_t column = 0; column < columns; ++column) {
+        shown.texts.push_back(Utf8ToWide(column < texts.size() ? texts[column] : std::string()));
+        SetCellText(list, row, static_cast<int>(column), shown.texts.back());
+    }
 }
 
 void CWin32DialogWindow::SetRowCheck(int id, int row, bool checked)
@@ -509,18 +516,32 @@ void CWin32DialogWindow::FitColumns(int id)
     HWND list = Control(id, kReportKind);
     if (list == nullptr) return;
     const ControlTemplate& control = *dialogTemplate.FindControl(id);
+    ReportListState& state = reportLists[id];
     auto* header = reinterpret_cast<HWND>(::SendMessageW(list, LVM_GETHEADER, 0, 0));
     HDC dc = ::GetDC(list);
     const int dpi = ::GetDeviceCaps(dc, LOGPIXELSX);
-    ::ReleaseDC(list, dc);
+    HGDIOBJ previousFont = ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessageW(list, WM_GETFONT, 0, 0)));
     // Drawn once, with every column at its new width.
     const bool drawing = redrawOff.count(id) == 0;
     if (drawing) ::SendMessageW(list, WM_SETREDRAW, FALSE, 0);
+    state.columnMargins.resize(control.columns.size(), -1);
     for (std::size_t i = 0; i < control.columns.size(); ++i) {
         const auto column = static_cast<WPARAM>(i);
-        // The widest text, as the list view measures its cells.
-        ::SendMessageW(list, LVM_SETCOLUMNWIDTH, column, LVSCW_AUTOSIZE);
-        const auto content = static_cast<int>(::SendMessageW(list, LVM_GETCOLUMNWIDTH, column, 0));
+        // The widest text as the list view measures it (in its font), with what the list view
+        // adds around it: learnt once from its own fit, which measures every cell through the
+        // list view each time (some 35 ms for the eight columns of 250 rows under Wine).
+        int widest = 0;
+        for (const ShownRow& row : state.rows) {
+            if (i >= row.texts.size() || row.texts[i].empty()) continue;
+            SIZE extent{};
+            ::GetTextExtentPoint32W(dc, row.texts[i].c_str(), static_cast<int>(row.texts[i].size()), &extent);
+            widest = std::max<int>(widest, extent.cx);
+        }
+        if (state.columnMargins[i] < 0 && widest > 0) {
+            ::SendMessageW(list, LVM_SETCOLUMNWIDTH, column, LVSCW_AUTOSIZE);
+            state.columnMargins[i] = static_cast<int>(::SendMessageW(list, LVM_GETCOLUMNWIDTH, column, 0)) - widest;
+        }
+        const int content = widest + std::max(state.columnMargins[i], 0);
         // The header's text with the header's margins (and its sort mark where it shows one):
         // Wine's own fit of the header cuts it.
         wchar_t title[256] = {};
@@ -534,6 +555,8 @@ void CWin32DialogWindow::FitColumns(int id)
         const int heading = text + ::MulDiv(kHeaderTextMargin + marks, dpi, 96);
         ::SendMessageW(list, LVM_SETCOLUMNWIDTH, column, std::max(content, heading));
     }
+    ::SelectObject(dc, previousFont);
+    ::ReleaseDC(list, dc);
     if (drawing) {
         ::SendMessageW(list, WM_SETREDRAW, TRUE, 0);
         ::InvalidateRect(list, nullptr, TRUE);
