@@ -323,6 +323,27 @@ TEST_F(MapConvertTest, PointsOutsideTheDeviceRefuseUntilSkippedAndTrackPointsNee
     });
 }
 
+// When leaving out what the device cannot hold leaves nothing, the refusal names the check box of
+// track points only for a file that has a track.
+TEST_F(MapConvertTest, NothingInsideTheDeviceNamesTrackPointsOnlyBesideATrack)
+{
+    const std::string abroad = WriteText("abroad.kml", KmlText({{"London", 51.5, -0.12}}));
+    const std::string walk = WriteText("walk.gpx", GpxText({{"London", 51.5, -0.12}}, 3));
+    ui.AnswerFilesDialog({abroad});
+    ui.AnswerFilesDialog({walk});
+    RunFromMenu([&](CFakeWindow& w) {
+        w.Click(IDC_MAP_ADD_INPUT);
+        w.Click(IDC_MAP_SKIP_OUTSIDE);
+        const std::string nothing = "0 / 250 地点、注意 1 件。書き込めません: 機器の範囲に入る地点がありません (範囲の外の 1 地点を除きました)";
+        EXPECT_EQ(w.Text(IDC_MAP_SUMMARY), nothing);
+        w.ChooseRow(IDC_MAP_INPUT_LIST, 0);
+        w.Click(IDC_MAP_REMOVE_INPUT);
+        w.Click(IDC_MAP_ADD_INPUT);
+        EXPECT_EQ(w.Text(IDC_MAP_SUMMARY), nothing + " (トラックやルートの点を地点にするには「ルートとトラックの点も使う」)");
+        w.PressEscape();
+    });
+}
+
 TEST_F(MapConvertTest, MoreThan250PointsAreRefusedInAMessageNamingTheOutput)
 {
     const std::string kml = WriteText("many.kml", KmlOfCount(251));

@@ -247,11 +247,16 @@ TEST(ConversionCheckPhase, RefusesWithTheReasonItsFileAndTheOptionThatHelps)
         std::string file;
         ConversionOption helps;
         std::string text;
+        int skippedLines = 0; // lines the reader passed over, which all points would read
     } cases[] = {
         {"a track only", {}, {{PathKind::track, "t", 426}}, {}, ConversionRefusal::noPoints, "a.gpx",
          ConversionOption::allPoints, "トラック 1 本、426 点のほかに、書き込む地点がありません"},
         {"nothing with all points", {}, {}, {.allPoints = true}, ConversionRefusal::noPoints, "a.gpx",
          ConversionOption::none, "書き込む地点がありません"},
+        // All points would find nothing more in a file without tracks or lines: no hint of them.
+        {"nothing at all", {}, {}, {}, ConversionRefusal::noPoints, "a.gpx", ConversionOption::none, "書き込む地点がありません"},
+        {"an empty track", {}, {{PathKind::track, "t", 0}}, {}, ConversionRefusal::noPoints, "a.gpx",
+         ConversionOption::none, "トラック 1 本、0 点のほかに、書き込む地点がありません"},
         {"outside", {MapPoint(35, 139, "p"), MapPoint(-1, 139, "s"), MapPoint(-2, 139, "t")}, {}, {},
          ConversionRefusal::outside, "a.gpx", ConversionOption::skipOutside,
          "<wpt> x 「s」: 緯度 -1.0000000、経度 139.0000000 はポイントデータファイルの範囲 (緯度 0〜90 度、経度 0〜180 度) の外です。"
@@ -259,7 +264,12 @@ TEST(ConversionCheckPhase, RefusesWithTheReasonItsFileAndTheOptionThatHelps)
         {"outside after the first", farAfterTheFirst, {}, {.first = 20}, ConversionRefusal::outside, "a.gpx",
          ConversionOption::skipOutside, ""},
         {"all outside, left out", {MapPoint(-1, 139, "s")}, {}, {.skipOutside = true}, ConversionRefusal::noPoints,
-         "a.gpx", ConversionOption::allPoints, "機器の範囲に入る地点がありません (範囲の外の 1 地点を除きました)"},
+         "a.gpx", ConversionOption::none, "機器の範囲に入る地点がありません (範囲の外の 1 地点を除きました)"},
+        {"all outside, left out, beside a track", {MapPoint(-1, 139, "s")}, {{PathKind::track, "t", 12}},
+         {.skipOutside = true}, ConversionRefusal::noPoints, "a.gpx", ConversionOption::allPoints,
+         "機器の範囲に入る地点がありません (範囲の外の 1 地点を除きました)"},
+        {"all outside, left out, beside lines passed over", {MapPoint(-1, 139, "s")}, {}, {.skipOutside = true},
+         ConversionRefusal::noPoints, "a.gpx", ConversionOption::allPoints, "", 2},
         {"too many", many, {}, {}, ConversionRefusal::tooMany, "out.PNT", ConversionOption::first,
          "地点が合わせて 251 個あります。ポイントデータファイルには 250 個までしか入りません"},
         {"too many on a track", TrackPoints(0, 300), {{PathKind::track, "t", 300}}, {.allPoints = true},
@@ -272,6 +282,7 @@ TEST(ConversionCheckPhase, RefusesWithTheReasonItsFileAndTheOptionThatHelps)
         SCOPED_TRACE(c.what);
         std::vector<ConversionInput> inputs;
         inputs.push_back(MapInput("a.gpx", c.points, c.paths));
+        inputs[0].list.skippedLines = c.skippedLines;
         ConversionOptions options = c.options;
         options.datum = Datum::wgs84;
         PointMerge merge = GatherPoints(inputs);
