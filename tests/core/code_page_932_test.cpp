@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 #ifdef _WIN32
 #include <windows.h>
-#else
-#include <iconv.h>
 #endif
 
 #include <cstdint>
@@ -18,44 +16,18 @@
 #include "core/text/jis_name_text.h"
 #include "core/text/utf8.h"
 #include "tests/support/byte_string.h"
+#ifndef _WIN32
+#include "tests/support/system_converter.h"
+#endif
 
 namespace tavrik {
 namespace {
 
-#ifndef _WIN32
-class SystemConverter {
-public:
-    SystemConverter(const char* to, const char* from) : cd(iconv_open(to, from)) {}
-    ~SystemConverter()
-    {
-        if (ok()) iconv_close(cd);
-    }
-    SystemConverter(const SystemConverter&) = delete;
-    SystemConverter& operator=(const SystemConverter&) = delete;
-    bool ok() const { return cd != reinterpret_cast<iconv_t>(-1); }
-
-    // The whole input converted, or nothing when any of it does not convert.
-    std::optional<std::string> Convert(std::string input)
-    {
-        iconv(cd, nullptr, nullptr, nullptr, nullptr);
-        std::string out(input.size() * 4 + 8, '\0');
-        char* in = input.data();
-        std::size_t inLeft = input.size();
-        char* outPtr = out.data();
-        std::size_t outLeft = out.size();
-        if (iconv(cd, &in, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1)) return std::nullopt;
-        if (iconv(cd, nullptr, nullptr, &outPtr, &outLeft) == static_cast<std::size_t>(-1)) return std::nullopt;
-        out.resize(out.size() - outLeft);
-        return out;
-    }
-
-private:
-    iconv_t cd;
-};
-
-#endif
 
 using testing::ByteString;
+#ifndef _WIN32
+using testing::SystemConverter;
+#endif
 
 #ifndef _WIN32
 std::string Hex(const std::string& bytes)
