@@ -230,6 +230,48 @@ TEST(ConversionNamePhase, NamesTrackAndRoutePointsAfterTheirPathOrTheirFile)
     EXPECT_THAT(names, ElementsAre("恐羅漢山 12", "周回 3", "分岐", ""));
 }
 
+TEST(ConversionNamePhase, CutsLongNamesSoThatTheNumberFitsAndNamesBlankNamesAfterTheFile)
+{
+    std::vector<ConversionInput> inputs;
+    inputs.push_back(MapInput("/maps/tl_hachijo_sightseeing.gpx",
+                              {MapPoint(35, 139, "", 0, 12), MapPoint(35, 139, "", 0, 13), MapPoint(35, 139, "  "),
+                               MapPoint(35, 139, "\u3000"), MapPoint(35, 139, ""), MapPoint(35, 139, " 港 "),
+                               MapPoint(35, 139, " \t", 1, 2)},
+                              {{PathKind::track, "八丈島一周サイクリングコース第二区間", 13}, {PathKind::route, "   ", 2}}));
+    inputs.push_back(MapInput("b.PNT", {MapPoint(36, 140, " ")}));
+    inputs[1].list.source = PointFormat::pnt;
+    inputs[1].list.points[0].jisName = "\xFF ";
+    PointMerge merge = GatherPoints(inputs);
+    const std::vector<ConversionMessage> warnings = NamePoints(merge, inputs);
+    std::vector<std::string> names;
+    for (const ConvertedPoint& c : merge.points) names.push_back(c.point.name);
+    EXPECT_THAT(names, ElementsAre("八丈島一周サイクリングコース第二区 12", "八丈島一周サイクリングコース第二区 13",
+                                   "tl_hachijo_sightse 3", "tl_hachijo_sightse 4", "", " 港 ", "tl_hachijo_sightse 2", " "));
+    // A name of blanks is no name: one warning for its file. The route's blank name gives way to
+    // the file's, as an empty one does, without a word; a point data file's name stays.
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].file, "/maps/tl_hachijo_sightseeing.gpx");
+    EXPECT_EQ(warnings[0].text, "名前が空白だけの地点が 2 個あります。「tl_hachijo_sightse 3」のように、ファイルの名前と番号を名前にします");
+}
+
+TEST_F(MapConversionTest, ABlankNameIsAWarningThatStrictRefuses)
+{
+    std::vector<ConversionInput> inputs;
+    inputs.push_back(MapInput("a.csv", {MapPoint(35, 139, "駅"), MapPoint(35.1, 139, " ")}));
+    const PointDataConversion written = Convert(inputs, {.datum = Datum::wgs84});
+    ASSERT_EQ(written.refusal.kind, ConversionRefusal::none);
+    ASSERT_EQ(written.warnings.size(), 1u);
+    EXPECT_EQ(written.points[1].point.name, "a 2");
+    const PointList records = ReadPointDataPoints(std::span(reinterpret_cast<const std::uint8_t*>(written.bytes.data()),
+                                                            written.bytes.size()));
+    ASSERT_EQ(records.points.size(), 2u);
+    EXPECT_EQ(records.points[1].name, "a 2");
+
+    const PointDataConversion strict = Convert(inputs, {.datum = Datum::wgs84, .strict = true});
+    EXPECT_EQ(strict.refusal.kind, ConversionRefusal::strictWarnings);
+    EXPECT_TRUE(strict.bytes.empty());
+}
+
 TEST(ConversionCheckPhase, RefusesWithTheReasonItsFileAndTheOptionThatHelps)
 {
     std::vector<Point> many;
