@@ -1,5 +1,7 @@
 #include "core/points/point_naming.h"
 
+#include <algorithm>
+
 #include "core/text/device_name.h"
 
 namespace tavrik {
@@ -7,8 +9,8 @@ namespace tavrik {
 std::string NumberedName(std::string_view base, std::size_t number)
 {
     const std::string suffix = " " + std::to_string(number); // ASCII: one unit a character
-    const DeviceName shown = Utf8NameOnDevice(base, kNameFieldUnits - suffix.size());
-    if (shown.units.empty()) return std::string(kUnnamedFileName) + suffix;
+    const DeviceName shown = Utf8NameOnDevice(base, kNameFieldUnits - std::min(suffix.size(), kNameFieldUnits));
+    if (shown.units.empty() && !shown.cut) return std::string(kUnnamedFileName) + suffix;
     return std::string(base.substr(0, shown.keptBytes)) + suffix;
 }
 

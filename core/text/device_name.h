@@ -24,7 +24,8 @@ struct DeviceName {
     std::string units;                       // at most 2 * the units asked for, no terminating 0
     std::vector<ReplacedCharacter> replaced; // in the units kept, in order
     bool cut = false;                        // characters were left out at the end to fit
-    std::size_t keptBytes = 0;               // of the name given: the part the units come from
+    std::size_t keptBytes = 0;               // of the name given, the part the units come from
+                                             // (a map file's name: the blanks at its end aside)
 };
 
 // A name of a map file (UTF-8) as the device will hold it:
@@ -41,7 +42,8 @@ struct DeviceName {
 //   is never split), and blanks left at its end are trimmed.
 DeviceName Utf8NameOnDevice(std::string_view utf8, std::size_t maxUnits = kNameFieldUnits);
 
-// The code page 932 text Utf8NameOnDevice writes its units from, before the cut: 〓 as 81 AC.
+// The code page 932 text Utf8NameOnDevice writes its units from, before the cut (〓 as 81 AC):
+// a memory point file's name made from text as the device would hold it.
 std::string Utf8NameToCp932(std::string_view utf8);
 
 // A memory point file's name (code page 932, as CMemPointFile::GetNameText gives it) as the
