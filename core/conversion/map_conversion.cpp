@@ -158,9 +158,9 @@ std::vector<ConversionMessage> NamePoints(PointMerge& merge, const std::vector<C
         const ConversionInput& input = inputs[c.input];
         const std::size_t number = ++numberInInput[c.input];
         if (IsBinarySource(input.list.source) || point.jisName || point.cp932Name) continue;
-        const bool blank = !point.name.empty() && Utf8NameOnDevice(point.name).units.empty();
-        if (point.path < 0 && !blank) continue;
-        if (point.path >= 0 && !point.name.empty() && !blank) continue;
+        const bool nameless = point.name.empty() || Utf8NameOnDevice(point.name).units.empty();
+        // A waypoint without any name is its reader's to name; one of blanks only is named here.
+        if (!nameless || (point.path < 0 && point.name.empty())) continue;
         const std::string fileBase = SplitPath(input.name, kPlatformCodePage).baseName;
         if (point.path < 0) {
             point.name = NumberedName(fileBase, number);
