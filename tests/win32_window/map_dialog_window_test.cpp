@@ -88,16 +88,6 @@ std::wstring ClassOf(HWND window)
     return name;
 }
 
-std::wstring ReportText(HWND list, int row, int column)
-{
-    wchar_t text[256] = {};
-    LVITEMW item{};
-    item.iSubItem = column;
-    item.pszText = text;
-    item.cchTextMax = 256;
-    ::SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
-    return text;
-}
 
 // Where the screenshots are kept: window-screenshots/ of the build folder.
 std::wstring ScreenshotPath(const std::wstring& name)
@@ -320,7 +310,7 @@ TEST_F(MapDialogWindowTest, RowsAreInsertedDeletedAndSelectedInBothLists)
     for (int id : {IDC_MAP_INPUT_LIST, IDC_MAP_POINTS}) {
         SCOPED_TRACE(id);
         HWND list = Item(id);
-        const auto textOf = [&](int row) { return ReportText(list, row, 0); };
+        const auto textOf = [&](int row) { return ListViewText(list, row, 0); };
         EXPECT_EQ(window->AddRow(id, {"b", "2"}), 0);
         EXPECT_EQ(window->AddRow(id, {"d", "4"}), 1);
         EXPECT_EQ(window->InsertRow(id, 0, {"a", "1"}), 0);
@@ -328,7 +318,7 @@ TEST_F(MapDialogWindowTest, RowsAreInsertedDeletedAndSelectedInBothLists)
         EXPECT_EQ(window->InsertRow(id, 99, {"e", "5"}), 4);
         ASSERT_EQ(window->GetRowCount(id), 5);
         EXPECT_EQ(textOf(0) + textOf(1) + textOf(2) + textOf(3) + textOf(4), L"abcde");
-        EXPECT_EQ(ReportText(list, 2, 1), L"3");
+        EXPECT_EQ(ListViewText(list, 2, 1), L"3");
         EXPECT_EQ(window->GetSelectedRow(id), -1) << "a new row is not selected";
 
         window->SetSelectedRow(id, 3);
@@ -511,7 +501,7 @@ TEST_F(MapDialogWindowTest, TheMouseChecksSelectsEditsSortsAndHoveringACutCellSh
         item.mask = HDI_FORMAT;
         ::SendMessageW(header, HDM_GETITEMW, 1, reinterpret_cast<LPARAM>(&item));
         EXPECT_TRUE(item.fmt & HDF_SORTUP);
-        EXPECT_EQ(ReportText(points, 0, 0), L"1");
+        EXPECT_EQ(ListViewText(points, 0, 0), L"1");
 
         // The long note of row 1, cut by its column, shows whole under the pointer.
         const RECT note = CellRect(IDC_MAP_POINTS, 1, 7);

@@ -1,5 +1,6 @@
 #include "tests/win32_window/window_program.h"
 
+#include <commctrl.h>
 #include <shlobj.h>
 
 #include <cstdint>
@@ -223,10 +224,33 @@ std::wstring ControlText(HWND dialog, int id)
     return control ? WindowTextOf(control) : std::wstring();
 }
 
-std::wstring ListBoxText(HWND list, int row)
+std::wstring ListViewText(HWND list, int row, int column)
 {
-    wchar_t text[512] = {};
-    ::SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(text));
+    // The item and its text in the memory of the list's process, which the message points into.
+    DWORD processId = 0;
+    ::GetWindowThreadProcessId(list, &processId);
+    HANDLE process = ::OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, processId);
+    if (process == nullptr) return {};
+    constexpr int kLength = 512;
+    auto* remote = static_cast<std::uint8_t*>(
+        ::VirtualAllocEx(process, nullptr, sizeof(LVITEMW) + kLength * sizeof(wchar_t), MEM_COMMIT, PAGE_READWRITE));
+    std::wstring text;
+    if (remote != nullptr) {
+        LVITEMW item{};
+        item.iSubItem = column;
+        item.pszText = reinterpret_cast<wchar_t*>(remote + sizeof(LVITEMW));
+        item.cchTextMax = kLength;
+        wchar_t copied[kLength] = {};
+        if (::WriteProcessMemory(process, remote, &item, sizeof(item), nullptr)) {
+            ::SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(remote));
+            if (::ReadProcessMemory(process, remote + sizeof(LVITEMW), copied, sizeof(copied), nullptr)) {
+                copied[kLength - 1] = L'\0';
+                text = copied;
+            }
+        }
+        ::VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    }
+    ::CloseHandle(process);
     return text;
 }
 

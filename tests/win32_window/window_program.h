@@ -64,8 +64,8 @@ bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds t
 // Texts of another process's windows.
 std::wstring WindowTextOf(HWND window);
 std::wstring ControlText(HWND dialog, int id);
-// The text of a list box's row.
-std::wstring ListBoxText(HWND list, int row);
+// The text of a list view's cell.
+std::wstring ListViewText(HWND list, int row, int column);
 // The texts of a message box's static controls, joined by line breaks: its message.
 std::wstring MessageBoxText(HWND box);
 // The id of the control that has the keyboard focus in the window's thread, 0 when none.
