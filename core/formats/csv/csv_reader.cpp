@@ -720,7 +720,19 @@ public:
     }
 
 private:
-    std::string Text(const FieldSpan& field) const { return std::string(WithoutFormulaGuard(CellText(units, field, encoding))); }
+    // A field's text without the apostrophe the CSV writer guards a formula with (csv_formula_guard.h).
+    std::string Text(const FieldSpan& field) const
+    {
+        std::string text = CellText(units, field, encoding);
+        text.erase(0, text.size() - WithoutFormulaGuard(text).size());
+        return text;
+    }
+
+    // The same as a view, of the bytes themselves or of `scratch`.
+    std::string_view View(const FieldSpan& field, std::string& scratch) const
+    {
+        return WithoutFormulaGuard(CellView(units, field, encoding, scratch));
+    }
 
     // The rest of a point from its record once it is kept: its name, `emptyOnPurpose` when that is
     // the empty field in quotes ("") that the CSV writer writes for a point that has no name, so
@@ -733,13 +745,15 @@ private:
             if (!point.name.empty()) break;
         }
         emptyOnPurpose = point.name.empty() && columns.names.size() == 1 && cells[kColumnCount].quoted;
+        std::string scratch;
         if (columns.of[kIcon])
-            if (const std::string text = Text(cells[kIcon]); !text.empty() && !SetMapIcon(point, text)) badIcon = text;
+            if (const std::string_view text = View(cells[kIcon], scratch); !text.empty() && !SetMapIcon(point, text))
+                badIcon = std::string(text);
         if (columns.of[kVoice])
-            if (const std::string text = Text(cells[kVoice]); !text.empty())
+            if (const std::string_view text = View(cells[kVoice], scratch); !text.empty())
                 if (auto p = SetMapVoice(point, text)) return p;
         if (columns.of[kTime])
-            if (const std::string text = Text(cells[kTime]); !text.empty())
+            if (const std::string_view text = View(cells[kTime], scratch); !text.empty())
                 if (auto p = SetMapTime(point, text, zone)) return p;
         return std::nullopt;
     }
