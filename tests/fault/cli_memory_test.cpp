@@ -129,18 +129,23 @@ TEST_F(MemoryBoundTest, CountsMillionsOfWaypointsWithinTheBounds)
 }
 
 // Tables built to fill memory by what a reader might make of each cell: millions of empty
-// cells in a header and a row, and one field in quotes as large as an input may be.
+// cells in a header, millions of columns that could each hold a name, and one field in quotes
+// as large as an input may be.
 TEST_F(MemoryBoundTest, RefusesTablesOfMillionsOfCellsAndOfOneHugeCellWithinTheBounds)
 {
     const std::string header = Filled("name,lat,lon", ",", "\n");
     const std::size_t headerCells = header.size() - 1 - std::string("name,lat,lon").size() + 3;
     Write("commas.csv", header + "a,35,139\n");
+    const std::string names = Filled("lat,lon", ",店名", "\n");
+    const std::size_t nameCells = (names.size() - 1 - std::string("lat,lon").size()) / std::string(",店名").size() + 2;
+    Write("names.csv", names + "35,139\n");
     Write("cell.csv", Filled("\"", "a", "\"\n"));
     const struct {
         const char* input;
         std::string message;
     } cases[] = {
         {"commas.csv", "2 行目: 欄の数 3 が見出し行の " + std::to_string(headerCells) + " と違います"},
+        {"names.csv", "2 行目: 欄の数 2 が見出し行の " + std::to_string(nameCells) + " と違います"},
         {"cell.csv", "1 行目: 見出し行に緯度と経度の列がありません (緯度は lat, latitude, 緯度、経度は lon, lng, long, longitude, "
                      "経度。見出し行は初めの 10 行のうち、緯度と経度の列のある行です)"},
     };

@@ -34,6 +34,9 @@ constexpr std::size_t kNamedRows = 5;
 // The column names offered to choose from at most: a header of a million names is no table
 // anyone picks a column of.
 constexpr std::size_t kOfferedNames = 1000;
+// The columns of the family of name fields (IsNameFamilyKey) a name is looked for in at most,
+// after those of the list: far more than any table has.
+constexpr std::size_t kFamilyColumns = 32;
 // The start of a file that the content tests and the byte order of UTF-16 look at.
 constexpr std::size_t kLookedAt = 64 * 1024;
 
@@ -456,7 +459,7 @@ public:
             if (!named[f]) named[f] = index;
             else if (!nameProblem) nameProblem = "見出し「" + std::string(kNameFields[f]) + "」が 2 つあります";
         }
-        if (!listedName && IsNameFamilyKey(text)) family.push_back(index);
+        if (!listedName && family.size() < kFamilyColumns && IsNameFamilyKey(text)) family.push_back(index);
     }
 
     bool HasPosition() const { return of[kLat] && of[kLon]; }
