@@ -1,0 +1,85 @@
+#include "core/formats/json/json_fields.h"
+
+#include "core/geo/coordinate_degrees.h"
+#include "core/geo/lat_lon.h"
+#include "core/text/text_escape.h"
+
+namespace tavrik {
+
+namespace {
+
+// Far longer than any icon number, voice text or time.
+constexpr std::size_t kLongestField = 256;
+
+// The first `characters` characters of a UTF-8 text, "…" after when it had more.
+std::string FirstCharacters(const std::string& text, std::size_t characters)
+{
+    std::size_t cut = 0;
+    for (std::size_t n = 0; cut < text.size() && n < characters; ++n) {
+        do ++cut;
+        while (cut < text.size() && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80);
+    }
+    return cut < text.size() ? text.substr(0, cut) + "…" : text;
+}
+
+} // namespace
+
+std::optional<std::string> JsonNameText(CJsonCursor& json)
+{
+    const JsonKind kind = json.Peek();
+    if (kind == JsonKind::string) {
+        JsonRawString value;
+        if (!json.String(value) || value.raw.empty()) return std::nullopt;
+        return value.Decoded();
+    }
+    if (kind == JsonKind::number) {
+        std::string_view text;
+        if (!json.Number(text)) return std::nullopt;
+        return std::string(text);
+    }
+    json.Skip();
+    return std::nullopt;
+}
+
+std::optional<std::string> JsonFieldText(CJsonCursor& json)
+{
+    const JsonKind kind = json.Peek();
+    if (kind == JsonKind::string || kind == JsonKind::number) {
+        std::optional<std::string> text = JsonNameText(json);
+        if (text && text->size() > kLongestField) return JsonShown(*text);
+        return text;
+    }
+    std::string_view raw;
+    if (!json.Skip(raw) || kind == JsonKind::null) return std::nullopt;
+    return JsonShown(raw);
+}
+
+bool ReadJsonCoordinate(CJsonCursor& json, JsonCoordinate& coordinate)
+{
+    coordinate.number = json.Peek() == JsonKind::number;
+    return coordinate.number ? json.Number(coordinate.text) : json.Skip(coordinate.text);
+}
+
+std::optional<std::string> SetJsonPosition(Point& point, const JsonCoordinate& lat, const JsonCoordinate& lon)
+{
+    if (!lat.number) return "緯度が数値ではありません: " + JsonShown(lat.text);
+    if (!lon.number) return "経度が数値ではありません: " + JsonShown(lon.text);
+    const double latitude = JsonNumberValue(lat.text);
+    const double longitude = JsonNumberValue(lon.text);
+    if (!IsLatitudeOnGlobe(latitude)) return "緯度 " + JsonShown(lat.text) + " が ±90 度の範囲外です";
+    if (!IsLongitudeOnGlobe(longitude)) return "経度 " + JsonShown(lon.text) + " が ±180 度の範囲外です";
+    point.latitude = latitude * kFineCountsPerDegree;
+    point.longitude = longitude * kFineCountsPerDegree;
+    return std::nullopt;
+}
+
+std::string ListedFieldsText(const std::vector<std::string>& fields)
+{
+    std::string listed;
+    for (std::size_t k = 0; k < fields.size() && k < kListedFields; ++k)
+        listed += (k ? ", " : "") + FirstCharacters(VisibleText(fields[k]), kListedFieldCharacters);
+    if (fields.size() > kListedFields) listed += ", …";
+    return listed;
+}
+
+} // namespace tavrik
