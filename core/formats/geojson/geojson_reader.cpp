@@ -100,7 +100,7 @@ std::optional<std::string> LocationName(CJsonCursor& json)
     while (json.NextMember(key)) {
         if (!name && key.Is("name") && json.Peek() == JsonKind::string) {
             JsonRawString value;
-            if (json.String(value)) name = value.Decoded();
+            if (json.String(value)) name = value.Decoded(kLongestName);
         } else {
             json.Skip();
         }

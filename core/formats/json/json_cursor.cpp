@@ -68,15 +68,23 @@ std::string CutForLine(std::string text, std::size_t bytes)
 
 } // namespace
 
-std::string JsonRawString::Decoded() const
+std::string JsonRawString::Decoded(std::size_t most) const
 {
-    if (!escaped) return std::string(raw);
+    const auto whole = [&](std::string text) {
+        if (text.size() <= most) return text;
+        std::size_t cut = most;
+        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+        text.resize(cut);
+        return text;
+    };
+    if (!escaped) return whole(std::string(raw.substr(0, most == std::string::npos ? raw.size() : most + 1)));
     std::string text;
-    text.reserve(raw.size());
-    for (std::size_t k = 0; k < raw.size();) {
+    text.reserve(std::min(raw.size(), most));
+    for (std::size_t k = 0; k < raw.size() && text.size() <= most;) {
         const std::size_t slash = raw.find('\\', k);
-        text.append(raw.substr(k, slash == std::string_view::npos ? std::string_view::npos : slash - k));
-        if (slash == std::string_view::npos) break;
+        const std::size_t room = most == std::string::npos ? most : most + 1 - text.size(); // a byte more than kept
+        text.append(raw.substr(k, std::min(slash == std::string_view::npos ? raw.size() - k : slash - k, room)));
+        if (slash == std::string_view::npos || text.size() > most) break;
         const char kind = raw[slash + 1];
         k = slash + 2;
         switch (kind) {
@@ -100,7 +108,7 @@ std::string JsonRawString::Decoded() const
         default: text += kind; break; // " \ /
         }
     }
-    return text;
+    return whole(std::move(text));
 }
 
 CJsonCursor::CJsonCursor(std::string_view text)

@@ -35,8 +35,10 @@ struct JsonRawString {
     std::string_view raw;
     bool escaped = false;
 
-    std::string Decoded() const;
-    bool Is(std::string_view value) const { return escaped ? Decoded() == value : raw == value; }
+    // Its value; of a long one only the first `most` bytes or a little less, whole characters.
+    std::string Decoded(std::size_t most = std::string::npos) const;
+    // Equal to `value` once decoded (of a long string, only as much is decoded as tells).
+    bool Is(std::string_view value) const { return escaped ? Decoded(value.size() + 4) == value : raw == value; }
 };
 
 // Reads a JSON text in place, one value at a time, in the order it is written: nothing of the

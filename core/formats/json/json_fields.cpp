@@ -30,12 +30,12 @@ std::optional<std::string> JsonNameText(CJsonCursor& json)
     if (kind == JsonKind::string) {
         JsonRawString value;
         if (!json.String(value) || value.raw.empty()) return std::nullopt;
-        return value.Decoded();
+        return value.Decoded(kLongestName);
     }
     if (kind == JsonKind::number) {
         std::string_view text;
         if (!json.Number(text)) return std::nullopt;
-        return std::string(text);
+        return std::string(text.substr(0, kLongestName));
     }
     json.Skip();
     return std::nullopt;

@@ -14,7 +14,9 @@ namespace tavrik {
 // them, each read from the cursor at the value, which is passed.
 
 // A name's text: a string as it is, a number as written; nothing for other values and the
-// empty string.
+// empty string. A name longer than kLongestName bytes is cut there: a device shows 40 bytes of
+// it and a message 60 characters, and a file of one huge name then costs no memory for it.
+inline constexpr std::size_t kLongestName = 4096;
 std::optional<std::string> JsonNameText(CJsonCursor& json);
 
 // The text of a field such as an icon, a voice or a time, as the CSV reader would have it in

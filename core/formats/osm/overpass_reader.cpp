@@ -136,13 +136,14 @@ public:
             if (count == 0) return;
             parts += (parts.empty() ? "" : "、") + std::string(what) + " " + GroupedCount(count) + " " + std::string(unit);
         };
-        add(unnamedNodes, "名前のないノード", "個");
+        const std::string named = nameField.empty() ? "名前" : "「" + nameField + "」";
+        add(unnamedNodes, named + "のないノード", "個");
         add(unplacedNodes, "座標のないノード", "個");
         add(ways, "ウェイ", "本");
         add(relations, "リレーション", "個");
         add(others, "そのほかの要素", "個");
         if (!parts.empty())
-            list.warnings.push_back({-1, "elements", 0, parts + "は地点ではないため書き込みません (地点にするのは名前のあるノードです)"});
+            list.warnings.push_back({-1, "elements", 0, parts + "は地点ではないため書き込みません (地点にするのは" + named + "のあるノードです)"});
         return std::nullopt;
     }
 
@@ -228,7 +229,7 @@ private:
         Point point;
         point.latitude = asked.latitude;
         point.longitude = asked.longitude;
-        point.name = name->Decoded();
+        point.name = name->Decoded(kLongestName);
         point.origin = origin;
         list.points.push_back(std::move(point));
         return true;
