@@ -368,14 +368,14 @@ TEST(GeoJsonReader, ReadsThePointsOfLinesWhenAskedAndTellsOfPolygons)
                          {"features[1] coordinates[1][0]", "", 35.2, 136.2},
                          {"features[1] coordinates[1][1]", "", 35.3, 136.3}});
     EXPECT_EQ(lines.skippedLines, 0);
-    ASSERT_EQ(lines.paths.size(), 3u);
-    const std::vector<std::pair<std::string, int>> paths = {{"参道", 2}, {"川", 1}, {"川", 2}};
+    ASSERT_EQ(lines.paths.size(), 2u);
+    const std::vector<std::pair<std::string, int>> paths = {{"参道", 2}, {"川", 3}}; // the parts numbered on
     for (std::size_t k = 0; k < paths.size(); ++k) {
         EXPECT_EQ(lines.paths[k].kind, PathKind::line);
         EXPECT_EQ(lines.paths[k].name, paths[k].first);
         EXPECT_EQ(lines.paths[k].pointCount, paths[k].second);
     }
-    const std::vector<std::pair<int, int>> along = {{-1, 0}, {0, 1}, {0, 2}, {1, 1}, {2, 1}, {2, 2}};
+    const std::vector<std::pair<int, int>> along = {{-1, 0}, {0, 1}, {0, 2}, {1, 1}, {1, 2}, {1, 3}};
     for (std::size_t k = 0; k < along.size(); ++k) {
         EXPECT_EQ(lines.points[k].path, along[k].first) << k;
         EXPECT_EQ(lines.points[k].pathNumber, along[k].second) << k;

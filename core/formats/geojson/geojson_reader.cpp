@@ -561,12 +561,17 @@ private:
         switch (type) {
         case GeometryKind::point: return Position(true, -1, 0);
         case GeometryKind::multiPoint: return Positions();
-        case GeometryKind::lineString: return Line();
+        case GeometryKind::lineString: {
+            int path = -1;
+            return Line(path);
+        }
         case GeometryKind::multiLineString: {
+            // The parts are one line, numbered on across them, so that no two points share a name.
+            int path = -1;
             json.EnterArray();
             for (std::size_t k = 0; json.NextElement(); ++k) {
                 origin.part = k;
-                if (!Line()) return false;
+                if (!Line(path)) return false;
             }
             origin.part.reset();
             return json.Fault() == JsonFault::none;
@@ -596,8 +601,9 @@ private:
         return json.Fault() == JsonFault::none;
     }
 
-    // A line: counted, its positions read as points of a path when asked, else passed.
-    bool Line()
+    // A line, or a part of one: counted, its positions read as points of the path `path` when
+    // asked (a new path when it is -1), else passed.
+    bool Line(int& path)
     {
         if (!linePoints) {
             ++list.skippedLines;
@@ -607,13 +613,15 @@ private:
             std::string_view raw;
             return json.Skip(raw) && Fail(origin.Text() + ": 線の座標は [[経度, 緯度], ...] で書いてください: " + JsonShown(raw));
         }
-        const int path = static_cast<int>(list.paths.size());
-        list.paths.push_back({PathKind::line, {}, 0});
+        if (path < 0) {
+            path = static_cast<int>(list.paths.size());
+            list.paths.push_back({PathKind::line, {}, 0});
+        }
+        int& number = list.paths[static_cast<std::size_t>(path)].pointCount;
         json.EnterArray();
-        int number = 0;
         for (std::size_t k = 0; json.NextElement(); ++k) {
             origin.position = k;
-            list.paths[static_cast<std::size_t>(path)].pointCount = ++number;
+            ++number;
             if (!Position(false, path, number)) return false;
         }
         origin.position.reset();

@@ -20,7 +20,8 @@ namespace tavrik {
 // without a name; a property that is an object or an array is none), icon, voice and time as the CSV reader takes those columns (strings or
 // numbers). LineString and MultiLineString are lines: each line (each part of a
 // MultiLineString) is counted, and with `linePoints` its positions are read as points after
-// the others, numbered along it, the line named after its feature. Polygons are counted, and
+// the others, numbered along it (along all the parts of a MultiLineString, one line), the line
+// named after its feature. Polygons are counted, and
 // told in a warning when the file has points. Features without a location (geometry null, or
 // Takeout's [0,0] with a "Comment") are passed over with one warning.
 //
