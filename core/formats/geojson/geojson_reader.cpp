@@ -761,6 +761,10 @@ public:
         JsonRawString key;
         while (json.NextMember(key)) {
             const std::string name = prefix + key.Decoded();
+            if (name.empty()) { // no field: --name-field empty means the usual ones
+                if (!json.Skip()) return false;
+                continue;
+            }
             if (json.Peek() == JsonKind::object) {
                 if (!Collect(json, name + ".")) return false;
                 continue;
@@ -794,8 +798,9 @@ std::optional<std::vector<std::string>> GeoJsonPropertyKeys(std::string_view byt
     CPropertyKeys keys;
     if (json.Peek() != JsonKind::object) return json.Skip() && json.Finish() ? std::optional(keys.keys) : std::nullopt;
     json.EnterObject();
-    // A collection's features, or the document's own properties when it is a feature.
-    bool feature = false;
+    // A collection's features, or the document's own properties when it is a feature, as the
+    // reader reads them: whichever the type says, wherever it comes.
+    std::optional<bool> collection;
     CPropertyKeys own;
     JsonRawString key;
     while (json.NextMember(key)) {
@@ -806,17 +811,19 @@ std::optional<std::vector<std::string>> GeoJsonPropertyKeys(std::string_view byt
             read = read && json.Fault() == JsonFault::none;
         } else if (key.Is("properties")) {
             read = own.Collect(json);
-        } else if (key.Is("type") && json.Peek() == JsonKind::string) {
+        } else if (key.Is("type") && json.Peek() == JsonKind::string && !collection) {
             JsonRawString type;
             read = json.String(type);
-            feature = type.Is("Feature");
+            if (type.Is("FeatureCollection")) collection = true;
+            if (type.Is("Feature")) collection = false;
         } else {
             read = json.Skip();
         }
         if (!read) return std::nullopt;
     }
     if (!json.Finish()) return std::nullopt;
-    return feature ? own.keys : keys.keys;
+    if (!collection) return std::vector<std::string>{};
+    return *collection ? keys.keys : own.keys;
 }
 
 bool LooksLikeGeoJson(std::string_view bytes)

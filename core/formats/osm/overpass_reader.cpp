@@ -277,7 +277,7 @@ std::optional<std::vector<std::string>> OverpassTagKeys(std::string_view bytes)
         JsonRawString key;
         while (tags.NextMember(key) && keys.size() < kMaxListedKeys) {
             std::string name = key.Decoded();
-            if (seen.insert(name).second) keys.push_back(std::move(name));
+            if (!name.empty() && seen.insert(name).second) keys.push_back(std::move(name));
             if (!tags.Skip()) return;
         }
     };
