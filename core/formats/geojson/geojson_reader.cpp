@@ -202,6 +202,16 @@ struct FeatureState {
     bool geometrySeen = false;
     bool located = false;        // a geometry that is not null
     std::size_t firstPath = 0;   // the paths of its lines begin here
+
+    // For the next feature, clearing its fields only when they were read (most are not).
+    void Reset()
+    {
+        start.reset();
+        properties.reset();
+        if (fieldsKnown) fields = FeatureFields{};
+        fieldsKnown = typeSeen = propertiesSeen = geometrySeen = located = false;
+        firstPath = 0;
+    }
 };
 
 struct GeometryState {
@@ -368,7 +378,9 @@ private:
             return json.Skip(raw) && Fail(origin.Text() + " がオブジェクトではありません: " + JsonShown(raw));
         }
         json.EnterObject();
-        FeatureState feature;
+        // The features of a collection follow one another: one state serves them all.
+        FeatureState& feature = collectionFeature;
+        feature.Reset();
         feature.start = json;
         JsonRawString key;
         std::string buffer;
@@ -718,6 +730,7 @@ private:
     CPointKeeper keeper;
     Origin origin;
     FeatureState* current = nullptr; // the feature whose geometry is being read
+    FeatureState collectionFeature;  // the one of a collection being read
     Point positionOnly;
     std::vector<Point> linePointList;
     bool nameFieldFound = false;

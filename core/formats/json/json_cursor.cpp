@@ -46,14 +46,20 @@ int HexQuad(const char* p)
 constexpr std::uint64_t kOnes = 0x0101010101010101ull;
 constexpr std::uint64_t kHighs = 0x8080808080808080ull;
 
+// Of eight bytes, the quotes, as SpecialBytes flags them.
+std::uint64_t QuoteBytes(std::uint64_t w)
+{
+    const std::uint64_t quotes = w ^ (kOnes * '"');
+    return (quotes - kOnes) & ~quotes & kHighs;
+}
+
 // Of eight bytes of a string, those that end a plain run of it: a quote, a backslash, a control
 // character, a byte of a character beyond ASCII. The lowest byte flagged is the first such;
 // bytes above it may be flagged wrongly (by a borrow), which does not matter.
 std::uint64_t SpecialBytes(std::uint64_t w)
 {
-    const std::uint64_t quotes = w ^ (kOnes * '"');
     const std::uint64_t backslashes = w ^ (kOnes * '\\');
-    return (((quotes - kOnes) & ~quotes) | ((backslashes - kOnes) & ~backslashes) | (w - kOnes * 0x20) | w) & kHighs;
+    return (QuoteBytes(w) | ((backslashes - kOnes) & ~backslashes) | (w - kOnes * 0x20) | w) & kHighs;
 }
 
 // Cut at a byte that does not start a character, with "…" when it was longer.
@@ -141,44 +147,14 @@ bool CJsonCursor::MemberFault()
     return Fail(JsonFault::syntax, at);
 }
 
-bool CJsonCursor::Open(bool object)
+bool CJsonCursor::WrongKind()
 {
-    if (depth == kMaxJsonDepth) return Fail(JsonFault::tooDeep, at);
-    objects[depth++] = object;
-    ++at;
-    first = true;
-    valuePending = false;
-    return true;
+    if (fault != JsonFault::none) return false;
+    Peek(); // a fault where no value starts
+    return Fail(JsonFault::syntax, at);
 }
 
-bool CJsonCursor::EnterObject()
-{
-    if (Peek() != JsonKind::object) return Fail(JsonFault::syntax, at);
-    return Open(true);
-}
-
-bool CJsonCursor::EnterArray()
-{
-    if (Peek() != JsonKind::array) return Fail(JsonFault::syntax, at);
-    return Open(false);
-}
-
-bool CJsonCursor::String(JsonRawString& value)
-{
-    if (Peek() != JsonKind::string) return Fail(JsonFault::syntax, at);
-    valuePending = false;
-    return ScanString(value);
-}
-
-bool CJsonCursor::Number(std::string_view& text)
-{
-    if (Peek() != JsonKind::number) return Fail(JsonFault::syntax, at);
-    valuePending = false;
-    const char* start = at;
-    if (!ScanNumber()) return false;
-    text = {start, static_cast<std::size_t>(at - start)};
-    return true;
-}
+bool CJsonCursor::TooDeep() { return Fail(JsonFault::tooDeep, at); }
 
 bool CJsonCursor::ScanString(JsonRawString& value)
 {
@@ -192,7 +168,12 @@ bool CJsonCursor::ScanString(JsonRawString& value)
             std::memcpy(&word, p, sizeof word);
             const std::uint64_t special = SpecialBytes(word);
             if (special != 0) {
-                if constexpr (std::endian::native == std::endian::little) p += std::countr_zero(special) / 8;
+                if constexpr (std::endian::native == std::endian::little) {
+                    const int first = std::countr_zero(special);
+                    p += first / 8;
+                    // The closing quote, most often, known without looking at the byte again.
+                    if ((QuoteBytes(word) >> first) & 1) goto closed;
+                }
                 break;
             }
             p += 8;
@@ -224,6 +205,7 @@ bool CJsonCursor::ScanString(JsonRawString& value)
             ++p;
         }
     }
+closed:
     value.raw = {start, static_cast<std::size_t>(p - start)};
     value.escaped = escaped;
     at = p + 1;

@@ -98,7 +98,24 @@ private:
     {
         while (at != end && (*at == ' ' || *at == '\n' || *at == '\r' || *at == '\t')) ++at;
     }
-    bool Open(bool object);
+    bool WrongKind(); // the value that comes next is of another kind than asked for, or none
+    bool TooDeep();
+    bool Open(bool object)
+    {
+        if (depth == kMaxJsonDepth) return TooDeep();
+        objects[depth++] = object;
+        ++at;
+        first = true;
+        valuePending = false;
+        return true;
+    }
+    // The value that comes next starts with `c`, blanks passed.
+    bool At(char c)
+    {
+        if (fault != JsonFault::none) return false;
+        PassBlanks();
+        return at != end && *at == c;
+    }
     void Close()
     {
         --depth;
@@ -174,6 +191,29 @@ inline JsonKind CJsonCursor::Peek()
         }
     }
     return PeekFault();
+}
+
+inline bool CJsonCursor::EnterObject() { return At('{') ? Open(true) : WrongKind(); }
+
+inline bool CJsonCursor::EnterArray() { return At('[') ? Open(false) : WrongKind(); }
+
+inline bool CJsonCursor::String(JsonRawString& value)
+{
+    if (!At('"')) return WrongKind();
+    valuePending = false;
+    return ScanString(value);
+}
+
+inline bool CJsonCursor::Number(std::string_view& text)
+{
+    if (fault != JsonFault::none) return false;
+    PassBlanks();
+    if (at == end || (*at != '-' && (*at < '0' || *at > '9'))) return WrongKind();
+    valuePending = false;
+    const char* start = at;
+    if (!ScanNumber()) return false;
+    text = {start, static_cast<std::size_t>(at - start)};
+    return true;
 }
 
 inline bool CJsonCursor::NextMember(JsonRawString& key)
