@@ -108,6 +108,35 @@ std::optional<std::string> LocationName(CJsonCursor& json)
     return name;
 }
 
+// What a key of the properties gives a point, told once per key: a name field (its index in
+// kNameFields), Takeout's location, the icon, the voice, the time, the comment, or nothing.
+enum class PropertyRole { name, location, icon, voice, time, comment, none };
+
+struct KeyRole {
+    PropertyRole role = PropertyRole::none;
+    std::size_t nameField = 0;
+};
+
+KeyRole RoleOfKey(std::string_view key)
+{
+    // The keys as IsFieldKey takes them: blanks around and ASCII letter case aside.
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!key.empty() && blank(key.front())) key.remove_prefix(1);
+    while (!key.empty() && blank(key.back())) key.remove_suffix(1);
+    for (std::size_t k = 0; k < kNameFields.size(); ++k)
+        if (key.size() == kNameFields[k].size() && SameIgnoringAsciiCase(key, kNameFields[k])) return {PropertyRole::name, k};
+    constexpr std::array<std::pair<std::string_view, PropertyRole>, 5> kOthers = {{
+        {"location", PropertyRole::location},
+        {"icon", PropertyRole::icon},
+        {"voice", PropertyRole::voice},
+        {"time", PropertyRole::time},
+        {"comment", PropertyRole::comment},
+    }};
+    for (const auto& [field, role] : kOthers)
+        if (key.size() == field.size() && SameIgnoringAsciiCase(key, field)) return {role, 0};
+    return {};
+}
+
 // The fields of the properties at the cursor (an object; anything else is no properties): each
 // key looked at once, in the order of the file, the first key of each field taken.
 FeatureFields ReadFields(CJsonCursor& json, const std::string& nameField)
@@ -132,36 +161,34 @@ FeatureFields ReadFields(CJsonCursor& json, const std::string& nameField)
     std::string buffer;
     while (json.NextMember(key)) {
         const std::string_view name = KeyText(key, buffer);
-        if (nameField.empty()) {
+        const KeyRole role = RoleOfKey(name);
+        if (nameField.empty() && role.role == PropertyRole::name) {
             if (name == "name" && json.Peek() == JsonKind::string) fields.nameIsString = true;
-            const auto field = std::find_if(kNameFields.begin(), kNameFields.end(),
-                                            [&](std::string_view f) { return IsFieldKey(name, f); });
-            if (field != kNameFields.end()) {
-                const std::size_t k = static_cast<std::size_t>(field - kNameFields.begin());
-                if (!seen[k]) {
-                    seen[k] = true;
-                    named[k] = JsonNameText(json);
-                    continue;
-                }
-            } else if (!locationSeen && IsFieldKey(name, "location")) {
-                locationSeen = true;
-                location = LocationName(json);
+            if (!seen[role.nameField]) {
+                seen[role.nameField] = true;
+                named[role.nameField] = JsonNameText(json);
                 continue;
             }
-        }
-        if (!iconSeen && IsFieldKey(name, "icon")) {
+        } else if (nameField.empty() && role.role == PropertyRole::location && !locationSeen) {
+            locationSeen = true;
+            location = LocationName(json);
+            continue;
+        } else if (role.role == PropertyRole::icon && !iconSeen) {
             iconSeen = true;
             fields.icon = JsonFieldText(json);
-        } else if (!voiceSeen && IsFieldKey(name, "voice")) {
+            continue;
+        } else if (role.role == PropertyRole::voice && !voiceSeen) {
             voiceSeen = true;
             fields.voice = JsonFieldText(json);
-        } else if (!timeSeen && IsFieldKey(name, "time")) {
+            continue;
+        } else if (role.role == PropertyRole::time && !timeSeen) {
             timeSeen = true;
             fields.time = JsonFieldText(json);
-        } else {
-            if (IsFieldKey(name, "comment")) fields.comment = true;
-            json.Skip();
+            continue;
+        } else if (role.role == PropertyRole::comment) {
+            fields.comment = true;
         }
+        json.Skip();
     }
     if (nameField.empty()) {
         for (std::optional<std::string>& text : named)

@@ -161,6 +161,12 @@ bool CJsonCursor::ScanString(JsonRawString& value)
     const char* p = at + 1;
     const char* const start = p;
     bool escaped = false;
+    const auto closed = [&]() {
+        value.raw = {start, static_cast<std::size_t>(p - start)};
+        value.escaped = escaped;
+        at = p + 1;
+        return true;
+    };
     for (;;) {
         // Eight bytes at a time while they are plain ASCII, then straight to the first that is not.
         while (end - p >= 8) {
@@ -172,7 +178,7 @@ bool CJsonCursor::ScanString(JsonRawString& value)
                     const int first = std::countr_zero(special);
                     p += first / 8;
                     // The closing quote, most often, known without looking at the byte again.
-                    if ((QuoteBytes(word) >> first) & 1) goto closed;
+                    if ((QuoteBytes(word) >> first) & 1) return closed();
                 }
                 break;
             }
@@ -180,13 +186,15 @@ bool CJsonCursor::ScanString(JsonRawString& value)
         }
         if (p == end) return Fail(JsonFault::cutShort, end);
         const auto c = static_cast<unsigned char>(*p);
-        if (c == '"') break;
+        if (c == '"') return closed();
         if (c >= 0x80) {
-            // A run of characters beyond ASCII, most of them three bytes (Japanese), checked in place.
+            // A run of characters beyond ASCII, most of them of three bytes (Japanese) whose lead
+            // byte needs no check of an overlong form or a surrogate: those checked in place.
             do {
                 const auto lead = static_cast<unsigned char>(*p);
-                if (lead >= 0xE1 && lead <= 0xEF && lead != 0xED && end - p >= 3 &&
-                    (static_cast<unsigned char>(p[1]) & 0xC0) == 0x80 && (static_cast<unsigned char>(p[2]) & 0xC0) == 0x80) {
+                std::uint16_t next = 0;
+                if (end - p >= 3) std::memcpy(&next, p + 1, sizeof next);
+                if (static_cast<unsigned>(lead - 0xE1) <= 0xEF - 0xE1 && lead != 0xED && (next & 0xC0C0) == 0x8080) {
                     p += 3;
                     continue;
                 }
@@ -205,11 +213,6 @@ bool CJsonCursor::ScanString(JsonRawString& value)
             ++p;
         }
     }
-closed:
-    value.raw = {start, static_cast<std::size_t>(p - start)};
-    value.escaped = escaped;
-    at = p + 1;
-    return true;
 }
 
 const char* CJsonCursor::ScanEscape(const char* p)
