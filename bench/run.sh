@@ -19,6 +19,9 @@
 # alternated, on two pinned processors where taskset is there, with the processor times:
 #   a GPX of 250 points (goal 1.2x), one of 100,000 with --first 250 (goal 1.5x), and the same
 #   two as CSV in code page 932. RUNS (default 200) for the small files, a tenth for the large.
+#   Then, where tavrik-geojson-read-floor was built (libsimdjson-dev), a GeoJSON of 250 points
+#   (goal 1.2x) and one of 64 MiB with --first 250 (goal 1.5x) beside it: simdjson's on-demand
+#   parse of the collection, then the same safe write.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bin="$root/build/bin"
@@ -51,6 +54,22 @@ if [ "${1:-}" = map ]; then
   measure "GPX of 100,000 points, --first 250 / floor (goal 1.5)" "$large" gpx 100000.gpx --first 250
   measure "CSV of 250 points in code page 932 / floor" "$runs" csv 250.csv
   measure "CSV of 100,000 points in code page 932, --first 250 / floor" "$large" csv 100000.csv --first 250
+  if [ -x "$bin/tavrik-geojson-read-floor" ]; then
+    "$bin/tavrik_gpx_bench" --write-geojson "$work/250.geojson"
+    "$bin/tavrik_gpx_bench" --write-geojson "$work/64mib.geojson" 270000 # 66,146,944 bytes
+    measure_json() { # TITLE RUNS INPUT [OPTIONS...]
+      local title="$1" count="$2" input="$3"
+      shift 3
+      echo
+      echo "== $title ($count alternated runs; load average: $(cut -d' ' -f1-3 /proc/loadavg))"
+      "${pin[@]}" "$bin/tavrik-process-timer" "$count" $(( count / 10 + 1 )) \
+        -- "$bin/tavrik-cli" convert --datum tokyo "$@" -o "$work/cli.PNT" "$work/$input" \
+        -- "$bin/tavrik-geojson-read-floor" "$work/$input" "$work/floor.PNT"
+      "$bin/tavrik-cli" inspect "$work/cli.PNT" >/dev/null
+    }
+    measure_json "GeoJSON of 250 points / simdjson floor (goal 1.2)" "$runs" 250.geojson
+    measure_json "GeoJSON of 64 MiB, --first 250 / simdjson floor (goal 1.5)" "$large" 64mib.geojson --first 250
+  fi
   exit 0
 fi
 

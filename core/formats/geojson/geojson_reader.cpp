@@ -47,22 +47,31 @@ std::string_view KeyText(const JsonRawString& key, std::string& buffer)
 // A string value as a message quotes it, in its quotes as written.
 std::string ShownString(const JsonRawString& value) { return JsonShown("\"" + std::string(value.raw) + "\""); }
 
-// What a feature's properties give each of its points, read once for all of them.
+// What a feature's properties give each of its points, read once for all of them: the values
+// where they stand in the text, made texts for each point kept.
 struct FeatureFields {
-    std::optional<std::string> name; // the one chosen; nothing when none is there and not empty
-    bool nameIsString = false;       // "name" is a string: an empty one is the writer's point without a name
-    std::optional<std::string> icon;
-    std::optional<std::string> voice;
-    std::optional<std::string> time;
+    std::optional<JsonValue> name; // the one chosen; nothing when none is there and not empty
+    bool nameIsString = false;     // "name" is a string: an empty one is the writer's point without a name
+    std::optional<JsonValue> icon;
+    std::optional<JsonValue> voice;
+    std::optional<JsonValue> time;
     bool comment = false;        // Takeout's "Comment" of a place it cannot locate
     bool nameFieldThere = false; // the property PointReadOptions::nameField names
 };
+
+// A name field's value when it is a name: a string that is not empty, or a number.
+std::optional<JsonValue> NameValue(CJsonCursor& json)
+{
+    const JsonValue value = ReadJsonValue(json);
+    if (value.kind == JsonKind::number || (value.kind == JsonKind::string && !value.raw.raw.empty())) return value;
+    return std::nullopt;
+}
 
 // The property `field` names exactly inside the object at the cursor, "a.b" for b inside a; a
 // key with the dot itself is taken before an object of the part before the dot. True when it is
 // there as GeoJsonPropertyKeys lists it (a value that is no object or array); `text` is set when
 // `take` is and the value is a name.
-bool FindNamedProperty(CJsonCursor& json, std::string_view field, bool take, std::optional<std::string>& text)
+bool FindNamedProperty(CJsonCursor& json, std::string_view field, bool take, std::optional<JsonValue>& text)
 {
     if (json.Peek() != JsonKind::object) return json.Skip(), false;
     json.EnterObject();
@@ -76,7 +85,7 @@ bool FindNamedProperty(CJsonCursor& json, std::string_view field, bool take, std
         if (!exact && name == field && kind != JsonKind::object && kind != JsonKind::array) {
             exact = true;
             if (take) {
-                text = JsonNameText(json);
+                text = NameValue(json);
             } else {
                 json.Skip();
             }
@@ -91,16 +100,15 @@ bool FindNamedProperty(CJsonCursor& json, std::string_view field, bool take, std
 }
 
 // The "name" of Takeout's "location" object at the cursor: a string, empty or not.
-std::optional<std::string> LocationName(CJsonCursor& json)
+std::optional<JsonValue> LocationName(CJsonCursor& json)
 {
     if (json.Peek() != JsonKind::object) return json.Skip(), std::nullopt;
     json.EnterObject();
-    std::optional<std::string> name;
+    std::optional<JsonValue> name;
     JsonRawString key;
     while (json.NextMember(key)) {
         if (!name && key.Is("name") && json.Peek() == JsonKind::string) {
-            JsonRawString value;
-            if (json.String(value)) name = value.Decoded(kLongestName);
+            name = ReadJsonValue(json);
         } else {
             json.Skip();
         }
@@ -152,10 +160,10 @@ FeatureFields ReadFields(CJsonCursor& json, const std::string& nameField)
         return fields;
     }
     json.EnterObject();
-    std::array<std::optional<std::string>, kNameFields.size()> named;
+    std::array<std::optional<JsonValue>, kNameFields.size()> named;
     std::bitset<kNameFields.size()> seen;
     bool locationSeen = false;
-    std::optional<std::string> location;
+    std::optional<JsonValue> location;
     bool iconSeen = false, voiceSeen = false, timeSeen = false;
     JsonRawString key;
     std::string buffer;
@@ -166,7 +174,7 @@ FeatureFields ReadFields(CJsonCursor& json, const std::string& nameField)
             if (name == "name" && json.Peek() == JsonKind::string) fields.nameIsString = true;
             if (!seen[role.nameField]) {
                 seen[role.nameField] = true;
-                named[role.nameField] = JsonNameText(json);
+                named[role.nameField] = NameValue(json);
                 continue;
             }
         } else if (nameField.empty() && role.role == PropertyRole::location && !locationSeen) {
@@ -175,15 +183,15 @@ FeatureFields ReadFields(CJsonCursor& json, const std::string& nameField)
             continue;
         } else if (role.role == PropertyRole::icon && !iconSeen) {
             iconSeen = true;
-            fields.icon = JsonFieldText(json);
+            fields.icon = ReadJsonValue(json);
             continue;
         } else if (role.role == PropertyRole::voice && !voiceSeen) {
             voiceSeen = true;
-            fields.voice = JsonFieldText(json);
+            fields.voice = ReadJsonValue(json);
             continue;
         } else if (role.role == PropertyRole::time && !timeSeen) {
             timeSeen = true;
-            fields.time = JsonFieldText(json);
+            fields.time = ReadJsonValue(json);
             continue;
         } else if (role.role == PropertyRole::comment) {
             fields.comment = true;
@@ -191,9 +199,9 @@ FeatureFields ReadFields(CJsonCursor& json, const std::string& nameField)
         json.Skip();
     }
     if (nameField.empty()) {
-        for (std::optional<std::string>& text : named)
-            if (text) return fields.name = std::move(text), fields;
-        fields.name = std::move(location);
+        for (const std::optional<JsonValue>& value : named)
+            if (value) return fields.name = value, fields;
+        fields.name = location;
     }
     return fields;
 }
@@ -252,7 +260,7 @@ class CGeoJsonWalk {
 public:
     CGeoJsonWalk(CJsonCursor& json, const ITimeZone& zone, const PointReadOptions& options, bool linePoints, PointList& list)
         : json(json), zone(zone), nameField(options.nameField), fileName(options.fileName), linePoints(linePoints),
-          list(list), keeper(options.keeping, list)
+          list(list), keeper(options.keeping, list), keepingLimit(options.keeping.limit)
     {
     }
 
@@ -439,8 +447,15 @@ private:
         if (name == "properties") {
             if (feature.propertiesSeen) return Repeated(origin.Text(), "properties");
             feature.propertiesSeen = true;
-            // Kept to be read when a point of the feature is; already read when one was.
-            if (!feature.fieldsKnown) feature.properties = json;
+            if (feature.fieldsKnown) return json.Skip(); // read when a point of the feature was kept
+            // While the points kept are fewer than the keeping's limit, the next is most likely
+            // kept too: its properties are read as they come rather than passed and read again.
+            if (!feature.geometrySeen && list.points.size() + linePointList.size() < keepingLimit) {
+                feature.fields = ReadFields(json, nameField);
+                feature.fieldsKnown = true;
+                return json.Fault() == JsonFault::none;
+            }
+            feature.properties = json; // to be read when a point of the feature is kept
             return json.Skip();
         }
         if (feature.geometrySeen) return Repeated(origin.Text(), "geometry");
@@ -462,14 +477,16 @@ private:
             if (feature.fieldsKnown) {
                 nameFieldFound = feature.fields.nameFieldThere;
             } else if (feature.properties) {
-                std::optional<std::string> ignored;
+                std::optional<JsonValue> ignored;
                 CJsonCursor properties = *feature.properties;
                 nameFieldFound = FindNamedProperty(properties, nameField, false, ignored);
             }
         }
         // Its lines take its name, for the names of their points.
-        if (feature.fieldsKnown && feature.fields.name)
-            for (std::size_t k = feature.firstPath; k < list.paths.size(); ++k) list.paths[k].name = *feature.fields.name;
+        if (feature.fieldsKnown && feature.fields.name && feature.firstPath < list.paths.size()) {
+            const std::string name = feature.fields.name->NameText().value_or("");
+            for (std::size_t k = feature.firstPath; k < list.paths.size(); ++k) list.paths[k].name = name;
+        }
         return true;
     }
 
@@ -717,16 +734,19 @@ private:
     bool Keep(Point point)
     {
         const FeatureFields& fields = Fields();
-        if (fields.name) point.name = *fields.name;
+        if (fields.name) point.name = fields.name->NameText().value_or("");
         // "name": "" is how the GeoJSON writer writes a point without a name: it stays so.
         if (point.name.empty() && !(nameField.empty() && fields.nameIsString)) {
             point.name = UnnamedPointName(fileName, list.points.size() + 1);
             if (unnamed++ == 0) firstUnnamed = point.name;
         }
-        if (fields.icon && !SetMapIcon(point, *fields.icon)) badIcons.Count(point, *fields.icon);
+        std::string buffer;
+        if (const auto icon = fields.icon ? fields.icon->FieldText(buffer) : std::nullopt; icon && !SetMapIcon(point, *icon))
+            badIcons.Count(point, *icon);
         std::optional<std::string> wrong;
-        if (fields.voice) wrong = SetMapVoice(point, *fields.voice);
-        if (!wrong && fields.time) wrong = SetMapTime(point, *fields.time, zone);
+        if (const auto voice = fields.voice ? fields.voice->FieldText(buffer) : std::nullopt) wrong = SetMapVoice(point, *voice);
+        if (const auto time = fields.time ? fields.time->FieldText(buffer) : std::nullopt; !wrong && time)
+            wrong = SetMapTime(point, *time, zone);
         if (wrong) return Fail(point.origin + ": " + *wrong);
         list.points.push_back(std::move(point));
         return true;
@@ -755,6 +775,7 @@ private:
     bool linePoints;
     PointList& list;
     CPointKeeper keeper;
+    std::size_t keepingLimit;
     Origin origin;
     FeatureState* current = nullptr; // the feature whose geometry is being read
     FeatureState collectionFeature;  // the one of a collection being read

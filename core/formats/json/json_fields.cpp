@@ -24,34 +24,45 @@ std::string FirstCharacters(const std::string& text, std::size_t characters)
 
 } // namespace
 
-std::optional<std::string> JsonNameText(CJsonCursor& json)
+JsonValue ReadJsonValue(CJsonCursor& json)
 {
-    const JsonKind kind = json.Peek();
+    JsonValue value;
+    value.kind = json.Peek();
+    if (value.kind == JsonKind::string) {
+        json.String(value.raw);
+    } else {
+        json.Skip(value.raw.raw);
+    }
+    return value;
+}
+
+std::optional<std::string> JsonValue::NameText() const
+{
     if (kind == JsonKind::string) {
-        JsonRawString value;
-        if (!json.String(value) || value.raw.empty()) return std::nullopt;
-        return value.Decoded(kLongestName);
+        if (raw.raw.empty()) return std::nullopt;
+        return raw.Decoded(kLongestName);
     }
-    if (kind == JsonKind::number) {
-        std::string_view text;
-        if (!json.Number(text)) return std::nullopt;
-        return std::string(text.substr(0, kLongestName));
-    }
-    json.Skip();
+    if (kind == JsonKind::number) return std::string(raw.raw.substr(0, kLongestName));
     return std::nullopt;
 }
 
-std::optional<std::string> JsonFieldText(CJsonCursor& json)
+std::optional<std::string_view> JsonValue::FieldText(std::string& buffer) const
 {
-    const JsonKind kind = json.Peek();
-    if (kind == JsonKind::string || kind == JsonKind::number) {
-        std::optional<std::string> text = JsonNameText(json);
-        if (text && text->size() > kLongestField) return JsonShown(*text);
-        return text;
+    switch (kind) {
+    case JsonKind::null:
+    case JsonKind::none: return std::nullopt;
+    case JsonKind::string:
+        if (raw.raw.empty()) return std::nullopt;
+        if (raw.raw.size() > kLongestField) return buffer = JsonShown(raw.Decoded(kLongestName));
+        if (!raw.escaped) return raw.raw;
+        buffer = raw.Decoded();
+        if (buffer.empty()) return std::nullopt;
+        return buffer;
+    case JsonKind::number:
+        if (raw.raw.size() > kLongestField) return buffer = JsonShown(raw.raw);
+        return raw.raw;
+    default: return buffer = JsonShown(raw.raw);
     }
-    std::string_view raw;
-    if (!json.Skip(raw) || kind == JsonKind::null) return std::nullopt;
-    return JsonShown(raw);
 }
 
 bool ReadJsonCoordinate(CJsonCursor& json, JsonCoordinate& coordinate)

@@ -11,19 +11,29 @@
 namespace tavrik {
 
 // The values of a document's properties (GeoJSON) or tags (Overpass) as the map readers take
-// them, each read from the cursor at the value, which is passed.
+// them: read where they stand in the text, without a copy, and made texts only for a point kept.
 
-// A name's text: a string as it is, a number as written; nothing for other values and the
-// empty string. A name longer than kLongestName bytes is cut there: a device shows 40 bytes of
-// it and a message 60 characters, and a file of one huge name then costs no memory for it.
+// A name longer than kLongestName bytes is cut there: a device shows 40 bytes of it and a
+// message 60 characters, and a file of one huge name then costs no memory for it.
 inline constexpr std::size_t kLongestName = 4096;
-std::optional<std::string> JsonNameText(CJsonCursor& json);
 
-// The text of a field such as an icon, a voice or a time, as the CSV reader would have it in
-// that column: a string as it is and any other value as written, nothing for null and the
-// empty string. A text longer than any such field can be is cut as a message cuts it, so that
-// it is refused with a message of a line, whatever its size.
-std::optional<std::string> JsonFieldText(CJsonCursor& json);
+struct JsonValue {
+    JsonKind kind = JsonKind::none;
+    JsonRawString raw; // a string between its quotes; any other value as written
+
+    // A name's text: a string as it is, a number as written, cut at kLongestName; nothing for
+    // other values and the empty string.
+    std::optional<std::string> NameText() const;
+    // The text of a field such as an icon, a voice or a time, as the CSV reader would have it
+    // in that column: a string as it is and any other value as written, nothing for null and
+    // the empty string; made in `buffer` when it is not the text as it stands. A text longer
+    // than any such field can be is cut as a message cuts it, so that it is refused with a
+    // message of a line, whatever its size.
+    std::optional<std::string_view> FieldText(std::string& buffer) const;
+};
+
+// The value at the cursor, passed.
+JsonValue ReadJsonValue(CJsonCursor& json);
 
 // The most keys a lister of a file's fields gives: more than any list to choose from holds.
 inline constexpr std::size_t kMaxListedKeys = 1000;
