@@ -433,8 +433,13 @@ TEST(LooksLikeGeoJson, TellsGeoJsonFromOtherJson)
         bool geoJson;
     } cases[] = {
         {R"({"type":"FeatureCollection","features":[]})", true},
-        {"\xEF\xBB\xBF\n  {\n  \"features\": [{\"geometry\": {\"type\" : \"Point\"}}]}", true},
-        {R"({"features":[],"type":"FeatureCollection"})", true},
+        {"\xEF\xBB\xBF\n  {\n  \"type\" : \"FeatureCollection\", \"features\": []}", true},
+        {R"({"features":[{"type":"Feature"}],"type":"FeatureCollection"})", true},
+        {R"({"coordinates":[1,2],"type":"Point"})", true},
+        // The type of a member is not the document's: refused by the reader as no GeoJSON.
+        {R"({"features": [{"geometry": {"type" : "Point"}}]})", false},
+        {R"({"elements":[{"type":"node"},{"type":"Feature"}]})", false},
+        {R"({"features":[1,]],"type":"FeatureCollection"})", false},
         {R"({"type":"Topology","objects":{}})", false},
         {R"({"name":"type","value":"Feature"})", false},
         {R"([{"type":"Feature"}])", false},

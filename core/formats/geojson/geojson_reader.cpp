@@ -889,22 +889,18 @@ std::optional<std::vector<std::string>> GeoJsonPropertyKeys(std::string_view byt
 
 bool LooksLikeGeoJson(std::string_view bytes)
 {
-    const auto skipBlanks = [&](std::size_t k) {
-        while (k < bytes.size() && (bytes[k] == ' ' || bytes[k] == '\t' || bytes[k] == '\n' || bytes[k] == '\r')) ++k;
-        return k;
-    };
-    bytes = WithoutUtf8ByteOrderMark(bytes);
-    const std::size_t start = skipBlanks(0);
-    if (start >= bytes.size() || bytes[start] != '{') return false;
-    constexpr std::string_view kTypeKey = "\"type\"";
-    for (std::size_t at = bytes.find(kTypeKey, start); at != std::string_view::npos; at = bytes.find(kTypeKey, at + 1)) {
-        std::size_t k = skipBlanks(at + kTypeKey.size());
-        if (k >= bytes.size() || bytes[k] != ':') continue;
-        k = skipBlanks(k + 1);
-        if (k >= bytes.size() || bytes[k] != '"') continue;
-        const std::size_t close = bytes.find('"', k + 1);
-        if (close == std::string_view::npos) return false;
-        if (IsGeoJsonType(bytes.substr(k + 1, close - k - 1))) return true;
+    // The root's own type, as the reader takes it: the members before it passed (checked, so
+    // that a JSON broken before it is no GeoJSON), none after it read.
+    CJsonCursor json(bytes);
+    if (json.Peek() != JsonKind::object) return false;
+    json.EnterObject();
+    JsonRawString key;
+    while (json.NextMember(key)) {
+        if (key.Is("type")) {
+            JsonRawString type;
+            return json.Peek() == JsonKind::string && json.String(type) && IsGeoJsonType(type.Decoded(32));
+        }
+        if (!json.Skip()) return false;
     }
     return false;
 }

@@ -52,8 +52,10 @@ private:
 // Nothing when the bytes are not JSON or nest deeper than the reader takes.
 std::optional<std::vector<std::string>> GeoJsonPropertyKeys(std::string_view bytes);
 
-// A cheap test of content, for files named .json: true when the bytes are a JSON object (after
-// a byte-order mark and blanks) with a "type" member naming a GeoJSON object type.
+// The test of content for files named .json: true when the bytes are a JSON object (after a
+// byte-order mark and blanks) whose own "type" member names a GeoJSON object type. What comes
+// before that member is passed, so a collection whose type comes after its features costs a
+// pass over them.
 bool LooksLikeGeoJson(std::string_view bytes);
 
 } // namespace tavrik

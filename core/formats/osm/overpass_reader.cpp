@@ -166,10 +166,10 @@ private:
 
     bool ReadElement(std::size_t index)
     {
-        const std::string where = "elements[" + std::to_string(index) + "]";
+        const auto where = [&] { return "elements[" + std::to_string(index) + "]"; };
         if (json.Peek() != JsonKind::object) {
             std::string_view raw;
-            return json.Skip(raw) && Fail(where + " がオブジェクトではありません: " + JsonShown(raw));
+            return json.Skip(raw) && Fail(where() + " がオブジェクトではありません: " + JsonShown(raw));
         }
         json.EnterObject();
         Element element;
@@ -200,8 +200,9 @@ private:
             }
         }
         if (json.Fault() != JsonFault::none) return false;
-        const std::string origin = element.id.empty() ? where : "node " + std::string(element.id);
-        if (element.repeated) return Fail(origin + " に同じ項目が 2 つあります");
+        // Where the element is, made for a point kept or a message only: "node 1926297834".
+        const auto origin = [&] { return element.id.empty() ? where() : "node " + std::string(element.id); };
+        if (element.repeated) return Fail(origin() + " に同じ項目が 2 つあります");
         switch (element.kind) {
         case ElementKind::node: return Node(element, origin);
         case ElementKind::way: ++ways; break;
@@ -211,7 +212,8 @@ private:
         return true;
     }
 
-    bool Node(Element& node, const std::string& origin)
+    template <typename Origin>
+    bool Node(Element& node, const Origin& origin)
     {
         std::optional<JsonRawString> name;
         if (node.tags) name = NameOfTags(*node.tags, nameField, nameFieldFound);
@@ -224,13 +226,13 @@ private:
             return true;
         }
         Point& asked = positionOnly;
-        if (auto wrong = SetJsonPosition(asked, *node.lat, *node.lon)) return Fail(origin + ": " + *wrong);
+        if (auto wrong = SetJsonPosition(asked, *node.lat, *node.lon)) return Fail(origin() + ": " + *wrong);
         if (!keeper.Keeps(asked)) return true;
         Point point;
         point.latitude = asked.latitude;
         point.longitude = asked.longitude;
         point.name = name->Decoded(kLongestName);
-        point.origin = origin;
+        point.origin = origin();
         list.points.push_back(std::move(point));
         return true;
     }
