@@ -56,14 +56,22 @@ void CheckKeeping(const PointList& all, const PointList& few)
     FUZZ_CHECK(few.points.size() + few.unkeptPoints + few.unkeptOutside == all.points.size());
 }
 
+// True for a message of the form JsonFaultMessage gives (a message of another fault may quote
+// the same words from the text).
+bool IsJsonFaultMessage(std::string_view text)
+{
+    if (text.starts_with("JSON の入れ子が深すぎます")) return true;
+    const std::size_t digits = text.find_first_not_of("0123456789");
+    return digits > 0 && digits != std::string_view::npos && text.substr(digits).starts_with(" 行目: JSON として読めません (");
+}
+
 // Of a text that is no JSON, each reader says where, as the cursor does; of one that is, no
 // reader says it is not.
 void CheckJsonFaults(std::string_view bytes, const std::optional<ReadFailure>& failure)
 {
     CJsonCursor json(bytes);
     if (json.Skip() && json.Finish()) {
-        FUZZ_CHECK(!failure || failure->text.find("JSON として読めません") == std::string::npos);
-        FUZZ_CHECK(!failure || failure->text.find("JSON の入れ子が深すぎます") == std::string::npos);
+        FUZZ_CHECK(!failure || !IsJsonFaultMessage(failure->text));
     } else {
         FUZZ_CHECK(failure && failure->text == JsonFaultMessage(json));
     }
