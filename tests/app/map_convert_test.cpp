@@ -191,6 +191,12 @@ TEST(MapDialogTexts, NameTheControlsAsTheyAreLabelledAndNoCommandLineOption)
     missing.field = "title";
     missing.columns = "a, b";
     EXPECT_EQ(ReadFailureText(missing), "1 行目: 名前の列「title」がありません (見出し: a, b)");
+    // A GeoJSON's properties and an Overpass export's tags are named as what they are.
+    missing.line = 0;
+    missing.place = NameFieldPlace::property;
+    EXPECT_EQ(ReadFailureText(missing), "名前の列「title」がどの地物のプロパティにもありません (プロパティ: a, b)");
+    missing.place = NameFieldPlace::tag;
+    EXPECT_EQ(ReadFailureText(missing), "名前の列「title」がどのノードのタグにもありません (タグ: a, b)");
 
     std::vector<std::string> texts;
     for (const ConversionOption option : {ConversionOption::none, ConversionOption::allPoints, ConversionOption::spread,
