@@ -230,6 +230,7 @@ TEST(LooksLikeOverpassJson, TellsOverpassJsonFromOtherJson)
         {R"({"version":0.6,"elements":{}})", false},
         {R"({"type":"FeatureCollection","features":[]})", false},
         {R"([{"elements":[]}])", false},
+        {R"({"data":{"elements":[]}})", false}, // the elements of a member are not the document's
         {"", false},
     };
     for (const auto& c : cases) {

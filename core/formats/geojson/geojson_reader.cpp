@@ -11,7 +11,6 @@
 #include "core/formats/map_point.h"
 #include "core/points/name_fields.h"
 #include "core/points/point_naming.h"
-#include "core/text/utf8.h"
 
 namespace tavrik {
 
@@ -348,16 +347,8 @@ public:
     {
         for (Point& p : linePointList) list.points.push_back(std::move(p));
         linePointList.clear();
-        if (!nameField.empty() && !nameFieldFound) {
-            std::optional<std::vector<std::string>> keys = GeoJsonPropertyKeys(bytes);
-            const std::string listed = keys && !keys->empty() ? ListedFieldsText(*keys) : "なし";
-            ReadFailure failure("名前にする「" + nameField + "」がどの地物のプロパティにもありません (プロパティ: " + listed + ")");
-            failure.kind = ReadFailureKind::missingNameField;
-            failure.field = nameField;
-            failure.columns = listed;
-            failure.place = NameFieldPlace::property;
-            return failure;
-        }
+        if (!nameField.empty() && !nameFieldFound)
+            return MissingNameField(nameField, GeoJsonPropertyKeys(bytes), NameFieldPlace::property);
         WarnOfUnlocated();
         if (unnamed > 0) list.warnings.push_back(UnnamedPointsWarning(unnamed, firstUnnamed));
         badIcons.Warn(list);
@@ -798,12 +789,8 @@ std::optional<ReadFailure> CGeoJsonReader::Read(std::string_view bytes, PointLis
     list.datum = Datum::wgs84;
     CJsonCursor json(bytes);
     CGeoJsonWalk walk(json, zone, options, linePoints, list);
-    if (!walk.Document()) {
-        // A fault of the JSON further on is told before one of the GeoJSON: the file is broken.
-        if (json.Fault() == JsonFault::none && json.SkipRest() && walk.problem) return *walk.problem;
-        return JsonFaultMessage(json);
-    }
-    if (!json.Finish()) return JsonFaultMessage(json);
+    const bool walked = walk.Document();
+    if (auto failure = JsonWalkFailure(json, walked, walk.problem)) return failure;
     return walk.Finish(bytes);
 }
 

@@ -93,4 +93,28 @@ std::string ListedFieldsText(const std::vector<std::string>& fields)
     return listed;
 }
 
+ReadFailure MissingNameField(const std::string& field, const std::optional<std::vector<std::string>>& fields,
+                             NameFieldPlace place)
+{
+    const std::string listed = fields && !fields->empty() ? ListedFieldsText(*fields) : "なし";
+    const bool tags = place == NameFieldPlace::tag;
+    ReadFailure failure("名前にする「" + field + (tags ? "」がどのノードのタグにもありません (タグ: " : "」がどの地物のプロパティにもありません (プロパティ: ") +
+                        listed + ")");
+    failure.kind = ReadFailureKind::missingNameField;
+    failure.field = field;
+    failure.columns = listed;
+    failure.place = place;
+    return failure;
+}
+
+std::optional<ReadFailure> JsonWalkFailure(CJsonCursor& json, bool walked, const std::optional<std::string>& problem)
+{
+    if (!walked) {
+        if (json.Fault() == JsonFault::none && json.SkipRest() && problem) return *problem;
+        return JsonFaultMessage(json);
+    }
+    if (!json.Finish()) return JsonFaultMessage(json);
+    return std::nullopt;
+}
+
 } // namespace tavrik

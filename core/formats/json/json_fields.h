@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/formats/json/json_cursor.h"
+#include "core/formats/point_reader.h"
 #include "core/points/point.h"
 
 namespace tavrik {
@@ -54,5 +55,16 @@ std::optional<std::string> SetJsonPosition(Point& point, const JsonCoordinate& l
 inline constexpr std::size_t kListedFields = 12;
 inline constexpr std::size_t kListedFieldCharacters = 60;
 std::string ListedFieldsText(const std::vector<std::string>& fields);
+
+// The refusal of a PointReadOptions::nameField that no feature's properties (a GeoJSON) or no
+// node's tags (an Overpass export) hold, listing those the file has (`fields`, nothing when it
+// could not list them).
+ReadFailure MissingNameField(const std::string& field, const std::optional<std::vector<std::string>>& fields,
+                             NameFieldPlace place);
+
+// How a reader's walk of a JSON document ends: nothing when it read the document whole and
+// nothing follows it; else its refusal, a fault of the JSON anywhere told before a fault of the
+// reader's own (`problem`), since the file is broken whatever else is wrong in it.
+std::optional<ReadFailure> JsonWalkFailure(CJsonCursor& json, bool walked, const std::optional<std::string>& problem);
 
 } // namespace tavrik

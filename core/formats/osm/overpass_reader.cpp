@@ -7,7 +7,6 @@
 #include "core/formats/json/json_fields.h"
 #include "core/formats/point_keeping.h"
 #include "core/text/text_escape.h"
-#include "core/text/utf8.h"
 
 namespace tavrik {
 
@@ -111,16 +110,7 @@ public:
 
     std::optional<ReadFailure> Finish(std::string_view bytes)
     {
-        if (!nameField.empty() && !nameFieldFound) {
-            std::optional<std::vector<std::string>> keys = OverpassTagKeys(bytes);
-            const std::string listed = keys && !keys->empty() ? ListedFieldsText(*keys) : "なし";
-            ReadFailure failure("名前にする「" + nameField + "」がどのノードのタグにもありません (タグ: " + listed + ")");
-            failure.kind = ReadFailureKind::missingNameField;
-            failure.field = nameField;
-            failure.columns = listed;
-            failure.place = NameFieldPlace::tag;
-            return failure;
-        }
+        if (!nameField.empty() && !nameFieldFound) return MissingNameField(nameField, OverpassTagKeys(bytes), NameFieldPlace::tag);
         if (remark) {
             std::string shown = VisibleText(*remark);
             std::size_t cut = 0;
@@ -260,11 +250,8 @@ std::optional<ReadFailure> COverpassReader::Read(std::string_view bytes, PointLi
     list.datum = Datum::wgs84;
     CJsonCursor json(bytes);
     COverpassWalk walk(json, options, list);
-    if (!walk.Document()) {
-        if (json.Fault() == JsonFault::none && json.SkipRest() && walk.problem) return *walk.problem;
-        return JsonFaultMessage(json);
-    }
-    if (!json.Finish()) return JsonFaultMessage(json);
+    const bool walked = walk.Document();
+    if (auto failure = JsonWalkFailure(json, walked, walk.problem)) return failure;
     return walk.Finish(bytes);
 }
 
@@ -320,19 +307,15 @@ std::optional<std::vector<std::string>> OverpassTagKeys(std::string_view bytes)
 
 bool LooksLikeOverpassJson(std::string_view bytes)
 {
-    const auto skipBlanks = [&](std::size_t k) {
-        while (k < bytes.size() && (bytes[k] == ' ' || bytes[k] == '\t' || bytes[k] == '\n' || bytes[k] == '\r')) ++k;
-        return k;
-    };
-    bytes = WithoutUtf8ByteOrderMark(bytes);
-    const std::size_t start = skipBlanks(0);
-    if (start >= bytes.size() || bytes[start] != '{') return false;
-    constexpr std::string_view kElementsKey = "\"elements\"";
-    for (std::size_t at = bytes.find(kElementsKey, start); at != std::string_view::npos; at = bytes.find(kElementsKey, at + 1)) {
-        std::size_t k = skipBlanks(at + kElementsKey.size());
-        if (k >= bytes.size() || bytes[k] != ':') continue;
-        k = skipBlanks(k + 1);
-        if (k < bytes.size() && bytes[k] == '[') return true;
+    // The root's own "elements", as the reader takes them (the members before them come first:
+    // the version, the generator and the timestamps).
+    CJsonCursor json(bytes);
+    if (json.Peek() != JsonKind::object) return false;
+    json.EnterObject();
+    JsonRawString key;
+    while (json.NextMember(key)) {
+        if (key.Is("elements")) return json.Peek() == JsonKind::array;
+        if (!json.Skip()) return false;
     }
     return false;
 }

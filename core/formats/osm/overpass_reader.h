@@ -33,8 +33,8 @@ private:
 // the fields PointReadOptions::nameField may name. Nothing when the bytes are not JSON.
 std::optional<std::vector<std::string>> OverpassTagKeys(std::string_view bytes);
 
-// A cheap test of content, for files named .json: true when the bytes are a JSON object (after
-// a byte-order mark and blanks) with an "elements" member that is an array.
+// The test of content for files named .json: true when the bytes are a JSON object (after a
+// byte-order mark and blanks) whose own "elements" member is an array.
 bool LooksLikeOverpassJson(std::string_view bytes);
 
 } // namespace tavrik
