@@ -21,6 +21,7 @@
 
 namespace {
 
+using tavrik::bench::Fastest;
 using tavrik::bench::Median;
 using tavrik::bench::Milliseconds;
 using tavrik::bench::NothingToPaint;
@@ -50,8 +51,6 @@ double TimeChange(HWND dialog, HWND list, tavrik::bench::CListResponder& respond
     ::SendMessageW(dialog, WM_NULL, 0, 0);
     return Milliseconds(start, Now());
 }
-
-double Fastest(const std::vector<double>& values) { return *std::min_element(values.begin(), values.end()); }
 
 } // namespace
 

@@ -22,6 +22,7 @@
 namespace {
 
 using tavrik::bench::Beside;
+using tavrik::bench::Fastest;
 using tavrik::bench::Median;
 using tavrik::bench::Milliseconds;
 using tavrik::bench::Now;
@@ -45,8 +46,6 @@ double TimeProcess(std::wstring line)
     ::CloseHandle(info.hProcess);
     return ms;
 }
-
-double Fastest(const std::vector<double>& values) { return *std::min_element(values.begin(), values.end()); }
 
 std::wstring Convert(const std::wstring& input, const std::wstring& output)
 {

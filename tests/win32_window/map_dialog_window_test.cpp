@@ -214,6 +214,18 @@ protected:
         EXPECT_TRUE(SaveScreenshot(window, popup, path));
         std::cout << "screenshot: " << win32::WideToUtf8(path) << '\n';
     }
+    // What the tooltip shows for a list.
+    std::string TooltipOf(HWND list) const
+    {
+        wchar_t text[512] = {};
+        TOOLINFOW tool{};
+        tool.cbSize = sizeof(tool);
+        tool.hwnd = dialog;
+        tool.uId = reinterpret_cast<UINT_PTR>(list);
+        tool.lpszText = text;
+        ::SendMessageW(window->Tooltip(), TTM_GETTEXTW, 512, reinterpret_cast<LPARAM>(&tool));
+        return win32::WideToUtf8(text);
+    }
     static constexpr int kNearCommand = 9001;
     static constexpr int kRemoveCommand = 9002;
     void SetCommands()
@@ -511,29 +523,13 @@ TEST_F(MapDialogWindowTest, TheMouseChecksSelectsEditsSortsAndHoveringACutCellSh
         HWND tip = window->Tooltip();
         ASSERT_NE(tip, nullptr);
         EXPECT_TRUE(WaitFor([&] { return ::IsWindowVisible(tip) != FALSE; }, 10s)) << "no tooltip";
-        wchar_t text[512] = {};
-        TOOLINFOW tool{};
-        tool.cbSize = sizeof(tool);
-        tool.hwnd = dialog;
-        tool.uId = reinterpret_cast<UINT_PTR>(points);
-        tool.lpszText = text;
-        ::SendMessageW(tip, TTM_GETTEXTW, 512, reinterpret_cast<LPARAM>(&tool));
-        EXPECT_EQ(win32::WideToUtf8(text), kLongNote);
+        EXPECT_EQ(TooltipOf(points), kLongNote);
         Screenshot(dialog, L"map-dialog-tooltip", tip);
 
         // A file of the input list shows its whole path.
         HWND inputs = Item(IDC_MAP_INPUT_LIST);
         MovePointerTo(inputs, Centre(CellRect(IDC_MAP_INPUT_LIST, 1, 0)));
-        EXPECT_TRUE(WaitFor([&] {
-            wchar_t path[512] = {};
-            TOOLINFOW pathTool{};
-            pathTool.cbSize = sizeof(pathTool);
-            pathTool.hwnd = dialog;
-            pathTool.uId = reinterpret_cast<UINT_PTR>(inputs);
-            pathTool.lpszText = path;
-            ::SendMessageW(tip, TTM_GETTEXTW, 512, reinterpret_cast<LPARAM>(&pathTool));
-            return ::IsWindowVisible(tip) && win32::WideToUtf8(path) == "C:\\旅行\\寺.csv";
-        }, 10s));
+        EXPECT_TRUE(WaitFor([&] { return ::IsWindowVisible(tip) && TooltipOf(inputs) == "C:\\旅行\\寺.csv"; }, 10s));
         MovePointerTo(dialog, {5, 5});
     });
 }
