@@ -35,9 +35,12 @@ std::unique_ptr<IPointReader> MakeTableReader(const FormatSettings& s) { return 
 
 std::unique_ptr<IPointReader> MakeGpxReader(const FormatSettings& s)
 {
-    return std::make_unique<CGpxReader>(*s.xml, *s.zone, s.allPoints, s.reading.keeping);
+    return std::make_unique<CGpxReader>(*s.xml, *s.zone, s.allPoints, s.reading.keeping, s.reading.fileName);
 }
-std::unique_ptr<IPointReader> MakeKmlReader(const FormatSettings& s) { return std::make_unique<CKmlReader>(*s.xml, *s.zone, s.allPoints); }
+std::unique_ptr<IPointReader> MakeKmlReader(const FormatSettings& s)
+{
+    return std::make_unique<CKmlReader>(*s.xml, *s.zone, s.allPoints, s.reading.keeping, s.reading.fileName);
+}
 std::unique_ptr<IPointReader> MakeGeoJsonReader(const FormatSettings& s) { return std::make_unique<CGeoJsonReader>(*s.zone, s.reading); }
 std::unique_ptr<IPointReader> MakePntReader(const FormatSettings&) { return std::make_unique<CPntReader>(); }
 std::unique_ptr<IPointWriter> MakeGpxWriter(const FormatSettings& s) { return std::make_unique<CGpxWriter>(*s.zone); }

@@ -3,12 +3,13 @@
 #include <windows.h>
 #include <initguid.h>
 #include <objidl.h>
-#include <shlwapi.h>
 #include <xmllite.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <exception>
 #include <optional>
 #include <utility>
 #include <string>
@@ -122,25 +123,85 @@ std::optional<std::pair<char32_t, std::size_t>> DecodeUtf8(std::string_view text
     return std::pair{c, length};
 }
 
+// A whole document as pieces of a bounded size, so that what is made of them piece by piece
+// (the references below) is never whole as well.
+class CSlicedDocument final : public IXmlSource {
+public:
+    explicit CSlicedDocument(std::string_view document) : rest(document) {}
+    std::string_view Next() override
+    {
+        const std::string_view piece = rest.substr(0, kSlice);
+        rest.remove_prefix(piece.size());
+        return piece;
+    }
+
+private:
+    static constexpr std::size_t kSlice = 64 * 1024;
+    std::string_view rest;
+};
+
 // A UTF-8 document with every character of the basic plane beyond ASCII in text, attribute
-// values and CDATA written as a character reference, which reads back as the same character; nothing when the
-// document is no valid UTF-8. Lines stay where they were. XmlLite is given this because the
-// one Wine has decodes a character that straddles two of its internal reads as U+FFFD.
-// Names, comments and processing instructions keep their bytes (they carry no point data).
-std::optional<std::string> WithAsciiReferences(std::string_view document)
-{
-    document = WithoutUtf8ByteOrderMark(document);
-    enum class Place { text, markup, value, cdata, comment, instruction };
-    Place place = Place::text;
-    char quote = 0;
-    std::string out;
-    out.reserve(document.size());
-    for (std::size_t i = 0; i < document.size();) {
-        const std::string_view rest = document.substr(i);
+// values and CDATA written as a character reference, which reads back as the same character,
+// made as the parser reads it. Lines stay where they were. XmlLite is given this because the
+// one Wine has decodes a character that straddles two of its internal reads as U+FFFD. Names,
+// comments and processing instructions keep their bytes (they carry no point data). From a
+// byte that is no UTF-8 on, the document goes on as it is, for the parser to find the fault.
+class CAsciiReferences final : public IXmlSource {
+public:
+    explicit CAsciiReferences(IXmlSource& source) : source(source) {}
+
+    std::string_view Next() override
+    {
+        out.clear();
+        if (raw) {
+            if (at < buffer.size()) {
+                out.assign(buffer, at, std::string::npos);
+                at = buffer.size();
+                return out;
+            }
+            return source.Next();
+        }
+        while (out.size() < kOut && Fill()) {
+            if (first) {
+                first = false;
+                if (std::string_view(buffer).substr(at).starts_with(kUtf8ByteOrderMark)) at += kUtf8ByteOrderMark.size();
+                continue;
+            }
+            if (!Step()) {
+                raw = true;
+                if (out.empty()) return Next();
+                break;
+            }
+        }
+        return out;
+    }
+
+private:
+    // The longest run of bytes a step looks at: "<![CDATA[".
+    static constexpr std::size_t kLookahead = 16;
+    static constexpr std::size_t kOut = 64 * 1024;
+
+    // Makes kLookahead bytes lie ahead in the buffer, or all that is left; false when none is.
+    bool Fill()
+    {
+        while (!ended && buffer.size() - at < kLookahead) {
+            buffer.erase(0, at);
+            at = 0;
+            const std::string_view piece = source.Next();
+            if (piece.empty()) ended = true;
+            buffer.append(piece);
+        }
+        return at < buffer.size();
+    }
+
+    // Takes one character, or one marker of a place; false at a byte that is no UTF-8.
+    bool Step()
+    {
+        const std::string_view rest = std::string_view(buffer).substr(at);
         const auto byte = static_cast<unsigned char>(rest[0]);
         if (byte >= 0x80) {
             const auto decoded = DecodeUtf8(rest);
-            if (!decoded) return std::nullopt;
+            if (!decoded) return false;
             const auto [c, length] = *decoded;
             // Wine's XmlLite cuts a reference beyond the basic plane to 16 bits: those
             // characters keep their bytes.
@@ -148,12 +209,14 @@ std::optional<std::string> WithAsciiReferences(std::string_view document)
                 char reference[16];
                 std::snprintf(reference, sizeof reference, "&#x%X;", static_cast<unsigned>(c));
                 // No reference is read inside CDATA: the section ends around it.
-                out += place == Place::cdata ? "]]>" + std::string(reference) + "<![CDATA[" : reference;
+                if (place == Place::cdata) out += "]]>";
+                out += reference;
+                if (place == Place::cdata) out += "<![CDATA[";
             } else {
                 out.append(rest.substr(0, length));
             }
-            i += length;
-            continue;
+            at += length;
+            return true;
         }
         std::size_t taken = 1;
         switch (place) {
@@ -181,10 +244,110 @@ std::optional<std::string> WithAsciiReferences(std::string_view document)
             break;
         }
         out.append(rest.substr(0, taken));
-        i += taken;
+        at += taken;
+        return true;
     }
-    return out;
-}
+
+    enum class Place { text, markup, value, cdata, comment, instruction };
+
+    IXmlSource& source;
+    std::string buffer; // what the source gave and is not yet taken, from `at`
+    std::size_t at = 0;
+    bool ended = false;
+    bool first = true;
+    bool raw = false; // past a byte that is no UTF-8
+    Place place = Place::text;
+    char quote = 0;
+    std::string out;
+};
+
+// A source whose first piece is looked at before the parse and then given again.
+class CFirstPieceAgain final : public IXmlSource {
+public:
+    explicit CFirstPieceAgain(IXmlSource& source) : source(source), first(source.Next()) {}
+    std::string_view First() const { return first; }
+    std::string_view Next() override
+    {
+        if (given) return source.Next();
+        given = true;
+        return first;
+    }
+
+private:
+    IXmlSource& source;
+    std::string_view first;
+    bool given = false;
+};
+
+// The document as XmlLite reads it, from a source. It lives on the stack of the parse, which
+// releases the reader before it: its count of references is not kept. An exception of the
+// source is kept for the parse to throw, since none may cross XmlLite.
+class CSourceStream final : public ISequentialStream {
+public:
+    explicit CSourceStream(IXmlSource& source) : source(source) {}
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override
+    {
+        if (IsEqualIID(id, __uuidof(IUnknown)) || IsEqualIID(id, __uuidof(ISequentialStream))) {
+            *object = static_cast<ISequentialStream*>(this);
+            return S_OK;
+        }
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return 1; }
+    ULONG STDMETHODCALLTYPE Release() override { return 1; }
+
+    HRESULT STDMETHODCALLTYPE Read(void* into, ULONG size, ULONG* read) override
+    {
+        ULONG given = 0;
+        try {
+            while (given < size) {
+                if (piece.empty()) {
+                    if (ended) break;
+                    piece = source.Next();
+                    if (piece.empty()) {
+                        ended = true;
+                        break;
+                    }
+                }
+                const std::size_t n = std::min<std::size_t>(piece.size(), size - given);
+                std::memcpy(static_cast<char*>(into) + given, piece.data(), n);
+                newlines += std::count(piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(n), '\n');
+                piece.remove_prefix(n);
+                given += static_cast<ULONG>(n);
+            }
+        } catch (...) {
+            thrown = std::current_exception();
+            if (read != nullptr) *read = 0;
+            return E_OUTOFMEMORY;
+        }
+        if (read != nullptr) *read = given;
+        return given == size ? S_OK : S_FALSE;
+    }
+    HRESULT STDMETHODCALLTYPE Write(const void*, ULONG, ULONG*) override { return STG_E_ACCESSDENIED; }
+
+    // The lines of the whole document: the rest of it is read for them.
+    long long Lines()
+    {
+        newlines += std::count(piece.begin(), piece.end(), '\n');
+        piece = {};
+        while (!ended) {
+            const std::string_view next = source.Next();
+            if (next.empty()) ended = true;
+            newlines += std::count(next.begin(), next.end(), '\n');
+        }
+        return newlines + 1;
+    }
+
+    std::exception_ptr thrown;
+
+private:
+    IXmlSource& source;
+    std::string_view piece; // given by the source and not yet read
+    bool ended = false;
+    long long newlines = 0; // in what was read
+};
 
 // XmlLite's failure as the fault both builds name alike.
 XmlFault FaultOf(HRESULT status, bool sawElement, bool onLastLine)
@@ -217,6 +380,12 @@ XmlFault FaultOf(HRESULT status, bool sawElement, bool onLastLine)
 
 XmlParseResult CXmlParser::Parse(std::string_view document, IXmlHandler& handler)
 {
+    CSlicedDocument slices(document);
+    return Parse(slices, handler);
+}
+
+XmlParseResult CXmlParser::Parse(IXmlSource& document, IXmlHandler& handler)
+{
     XmlParseResult result;
     const auto fail = [&](XmlFault fault) {
         result.fault = fault;
@@ -232,19 +401,17 @@ XmlParseResult CXmlParser::Parse(std::string_view document, IXmlHandler& handler
                                            : nullptr;
     if (create == nullptr) return fail(XmlFault::parserUnavailable);
 
-    const std::optional<std::string> ascii = DeclaresUtf8(document) ? WithAsciiReferences(document) : std::nullopt;
-    const std::string_view input = ascii ? std::string_view(*ascii) : document;
-    CComRef<IStream> stream;
-    *stream.Out() = ::SHCreateMemStream(reinterpret_cast<const BYTE*>(input.data()), static_cast<UINT>(input.size()));
+    // The declaration is in the first piece, which the stream is then given first.
+    CFirstPieceAgain start(document);
+    CAsciiReferences references(start);
+    CSourceStream stream(DeclaresUtf8(start.First()) ? static_cast<IXmlSource&>(references) : start);
     CComRef<IXmlReader> reader;
-    if (stream.Get() == nullptr || FAILED(create(IID_IXmlReader, reinterpret_cast<void**>(reader.Out()), nullptr)))
-        return fail(XmlFault::parserUnavailable);
+    if (FAILED(create(IID_IXmlReader, reinterpret_cast<void**>(reader.Out()), nullptr))) return fail(XmlFault::parserUnavailable);
     // The point formats have no document type declaration; refusing one keeps entities out.
     reader->SetProperty(XmlReaderProperty_DtdProcessing, DtdProcessing_Prohibit);
     // The depth is bounded below, by a count of ours; XmlLite's own bound is set past it.
     reader->SetProperty(XmlReaderProperty_MaxElementDepth, kMaxXmlDepth + 2);
-    const auto lines = 1 + std::count(document.begin(), document.end(), '\n');
-    if (FAILED(reader->SetInput(stream.Get()))) return fail(XmlFault::syntax);
+    if (FAILED(reader->SetInput(&stream))) return fail(XmlFault::syntax);
 
     const CReaderLocation where(reader.Get());
     std::vector<NodeName> attributeNames;
@@ -254,68 +421,69 @@ XmlParseResult CXmlParser::Parse(std::string_view document, IXmlHandler& handler
     int depth = 0; // of the open elements
     XmlNodeType type = XmlNodeType_None;
     HRESULT status = S_OK;
-    while ((status = reader->Read(&type)) == S_OK) {
-        if (type == XmlNodeType_DocumentType) {
-            result.line = where.Line();
-            return fail(XmlFault::doctype);
-        }
-        if (type == XmlNodeType_Element) {
-            sawElement = true;
-            // Counted here: Wine's XmlLite gives no reliable depth of a document cut short, and
-            // reports one cut inside an element by the same element over and over on its last
-            // line, which is no document too deep.
-            if (++depth > kMaxXmlDepth) {
+    const auto stop = [&] {
+        result.stopped = true;
+        return result;
+    };
+    try {
+        while ((status = reader->Read(&type)) == S_OK) {
+            if (type == XmlNodeType_DocumentType) {
                 result.line = where.Line();
-                return fail(result.line < lines ? XmlFault::tooDeep : XmlFault::endsEarly);
+                return fail(XmlFault::doctype);
             }
-            const NodeName name = CurrentName(reader.Get());
-            const bool empty = reader->IsEmptyElement() != FALSE;
-            attributeNames.clear();
-            attributeValues.clear();
-            int counted = 0;
-            for (HRESULT a = reader->MoveToFirstAttribute(); a == S_OK; a = reader->MoveToNextAttribute()) {
-                if (reader->IsDefault()) continue;
-                attributeNames.push_back(CurrentName(reader.Get()));
-                if (!IsNamespaceDeclaration(attributeNames.back()) && ++counted > kMaxXmlAttributes) {
-                    reader->MoveToElement();
+            if (type == XmlNodeType_Element) {
+                sawElement = true;
+                // Counted here: Wine's XmlLite gives no reliable depth of a document cut short, and
+                // reports one cut inside an element by the same element over and over on its last
+                // line, which is no document too deep.
+                if (++depth > kMaxXmlDepth) {
                     result.line = where.Line();
-                    return fail(XmlFault::tooManyAttributes);
+                    return fail(result.line < stream.Lines() ? XmlFault::tooDeep : XmlFault::endsEarly);
                 }
+                const NodeName name = CurrentName(reader.Get());
+                const bool empty = reader->IsEmptyElement() != FALSE;
+                attributeNames.clear();
+                attributeValues.clear();
+                int counted = 0;
+                for (HRESULT a = reader->MoveToFirstAttribute(); a == S_OK; a = reader->MoveToNextAttribute()) {
+                    if (reader->IsDefault()) continue;
+                    attributeNames.push_back(CurrentName(reader.Get()));
+                    if (!IsNamespaceDeclaration(attributeNames.back()) && ++counted > kMaxXmlAttributes) {
+                        reader->MoveToElement();
+                        result.line = where.Line();
+                        return fail(XmlFault::tooManyAttributes);
+                    }
+                    const WCHAR* value = nullptr;
+                    UINT length = 0;
+                    attributeValues.push_back(SUCCEEDED(reader->GetValue(&value, &length)) ? Utf8(value, length) : std::string());
+                }
+                reader->MoveToElement();
+                attributes.clear();
+                for (std::size_t k = 0; k < attributeNames.size(); ++k) {
+                    // Namespace declarations are no attributes to the readers, as with expat.
+                    if (IsNamespaceDeclaration(attributeNames[k])) continue;
+                    attributes.push_back({{attributeNames[k].space, attributeNames[k].local}, attributeValues[k]});
+                }
+                if (empty) --depth;
+                const XmlName element{name.space, name.local};
+                if (!handler.StartElement(element, attributes, where) || (empty && !handler.EndElement(element, where)))
+                    return stop();
+            } else if (type == XmlNodeType_EndElement) {
+                --depth;
+                const NodeName name = CurrentName(reader.Get());
+                if (!handler.EndElement({name.space, name.local}, where)) return stop();
+            } else if (type == XmlNodeType_Text || type == XmlNodeType_CDATA || type == XmlNodeType_Whitespace) {
                 const WCHAR* value = nullptr;
                 UINT length = 0;
-                attributeValues.push_back(SUCCEEDED(reader->GetValue(&value, &length)) ? Utf8(value, length) : std::string());
-            }
-            reader->MoveToElement();
-            attributes.clear();
-            for (std::size_t k = 0; k < attributeNames.size(); ++k) {
-                // Namespace declarations are no attributes to the readers, as with expat.
-                if (IsNamespaceDeclaration(attributeNames[k])) continue;
-                attributes.push_back({{attributeNames[k].space, attributeNames[k].local}, attributeValues[k]});
-            }
-            if (empty) --depth;
-            const XmlName element{name.space, name.local};
-            if (!handler.StartElement(element, attributes, where) || (empty && !handler.EndElement(element, where))) {
-                result.stopped = true;
-                return result;
-            }
-        } else if (type == XmlNodeType_EndElement) {
-            --depth;
-            const NodeName name = CurrentName(reader.Get());
-            if (!handler.EndElement({name.space, name.local}, where)) {
-                result.stopped = true;
-                return result;
-            }
-        } else if (type == XmlNodeType_Text || type == XmlNodeType_CDATA || type == XmlNodeType_Whitespace) {
-            const WCHAR* value = nullptr;
-            UINT length = 0;
-            if (SUCCEEDED(reader->GetValue(&value, &length)) && !handler.Text(Utf8(value, length))) {
-                result.stopped = true;
-                return result;
+                if (SUCCEEDED(reader->GetValue(&value, &length)) && !handler.Text(Utf8(value, length))) return stop();
             }
         }
+    } catch (...) {
+        if (!stream.thrown) throw;
     }
+    if (stream.thrown) std::rethrow_exception(stream.thrown);
     result.line = std::max(where.Line(), 1); // an empty document ends on its first line
-    if (FAILED(status)) return fail(FaultOf(status, sawElement, result.line >= lines));
+    if (FAILED(status)) return fail(FaultOf(status, sawElement, result.line >= stream.Lines()));
     if (!sawElement) return fail(XmlFault::noElement);
     return result;
 }

@@ -5,6 +5,7 @@
 #include "core/formats/map_point.h"
 #include "core/formats/xml_encoding.h"
 #include "core/points/point_fields.h"
+#include "core/points/point_naming.h"
 
 namespace tavrik {
 
@@ -17,8 +18,9 @@ bool IsGpxSpace(std::string_view space) { return space == kGpx10Space || space =
 
 class CGpxHandler final : public IXmlHandler {
 public:
-    CGpxHandler(const ITimeZone& zone, bool routeAndTrackPoints, const PointKeeping& keeping, PointList& list)
-        : zone(zone), routeAndTrackPoints(routeAndTrackPoints), list(list), keeper(keeping, list)
+    CGpxHandler(const ITimeZone& zone, bool routeAndTrackPoints, const PointKeeping& keeping, std::string_view fileName,
+                PointList& list)
+        : zone(zone), routeAndTrackPoints(routeAndTrackPoints), fileName(fileName), list(list), keeper(keeping, list)
     {
     }
 
@@ -51,7 +53,9 @@ public:
             pointDepth = depth;
             current = Point{};
             badIcon.reset();
+            named = false;
             const int number = ++CountOf(name.local);
+            pointNumber = number;
             if (inPath && name.local != "wpt") {
                 current.path = static_cast<int>(list.paths.size()) - 1;
                 current.pathNumber = list.paths.back().pointCount;
@@ -76,6 +80,7 @@ public:
         if (inPoint && !counted && depth == pointDepth + 1) {
             field.assign(name.local);
             text.clear();
+            if (name.local == "name") named = true;
         }
         return true;
     }
@@ -111,6 +116,7 @@ public:
     {
         list.points = std::move(waypoints);
         for (Point& p : others) list.points.push_back(std::move(p));
+        if (unnamed > 0) list.warnings.push_back(UnnamedPointsWarning(unnamed, firstUnnamed));
         badIcons.Warn(list);
     }
 
@@ -171,6 +177,10 @@ private:
 
     void Keep(std::string_view local)
     {
+        if (local == "wpt" && !named) {
+            current.name = UnnamedPointName(fileName, static_cast<std::size_t>(pointNumber));
+            if (unnamed++ == 0) firstUnnamed = current.name;
+        }
         if (badIcon) badIcons.Count(current, *badIcon);
         badIcon.reset();
         (local == "wpt" ? waypoints : others).push_back(std::move(current));
@@ -178,12 +188,15 @@ private:
 
     const ITimeZone& zone;
     bool routeAndTrackPoints;
+    std::string_view fileName;
     PointList& list;
     int depth = 0;
     CPointKeeper keeper;
     bool inPoint = false;
     bool counted = false; // the point is beyond the limit and only counted
     int pointDepth = 0;
+    int pointNumber = 0; // of the point among the file's points of its element
+    bool named = false;  // the point has a <name>, empty or not
     bool inPath = false; // in a <trk> or <rte>
     int pathDepth = 0;
     Point current;
@@ -194,6 +207,8 @@ private:
     int trackPointCount = 0;
     std::optional<std::string> badIcon; // the point's "icon N" of no icon number
     CBadIcons badIcons;
+    std::size_t unnamed = 0;
+    std::string firstUnnamed;
     std::vector<Point> waypoints;
     std::vector<Point> others;
 };
@@ -205,7 +220,7 @@ std::optional<ReadFailure> CGpxReader::Read(std::string_view bytes, PointList& l
     list = PointList{};
     list.source = PointFormat::gpx;
     list.datum = Datum::wgs84;
-    CGpxHandler handler(zone, routeAndTrackPoints, keeping, list);
+    CGpxHandler handler(zone, routeAndTrackPoints, keeping, fileName, list);
     if (auto problem = ParseMapDocument(parser, bytes, handler, handler.problem)) return problem;
     handler.Finish();
     return std::nullopt;
