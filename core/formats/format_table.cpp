@@ -11,6 +11,7 @@
 #include "core/formats/gpx/gpx_writer.h"
 #include "core/formats/kml/kml_reader.h"
 #include "core/formats/kml/kml_writer.h"
+#include "core/formats/osm/osm_reader.h"
 #include "core/formats/pnt/pnt_reader.h"
 #include "core/formats/xml_root.h"
 #include "platform/path_split.h"
@@ -28,6 +29,7 @@ constexpr std::array<std::string_view, 1> kCsvExtensions = {".csv"};
 constexpr std::array<std::string_view, 1> kGeoJsonExtensions = {".geojson"};
 constexpr std::array<std::string_view, 1> kGeoJsonSharedExtensions = {".json"};
 constexpr std::array<std::string_view, 1> kTsvExtensions = {".tsv"};
+constexpr std::array<std::string_view, 1> kOsmExtensions = {".osm"};
 // Excel saves its "Unicode テキスト" (UTF-16, tab-separated) as .txt.
 constexpr std::array<std::string_view, 1> kTsvSharedExtensions = {".txt"};
 
@@ -41,6 +43,7 @@ std::unique_ptr<IPointReader> MakeKmlReader(const FormatSettings& s)
 {
     return std::make_unique<CKmlReader>(*s.xml, *s.zone, s.allPoints, s.reading.keeping, s.reading.fileName);
 }
+std::unique_ptr<IPointReader> MakeOsmReader(const FormatSettings& s) { return std::make_unique<COsmReader>(*s.xml, s.reading.keeping); }
 std::unique_ptr<IPointReader> MakeGeoJsonReader(const FormatSettings& s) { return std::make_unique<CGeoJsonReader>(*s.zone, s.reading); }
 std::unique_ptr<IPointReader> MakePntReader(const FormatSettings&) { return std::make_unique<CPntReader>(); }
 std::unique_ptr<IPointWriter> MakeGpxWriter(const FormatSettings& s) { return std::make_unique<CGpxWriter>(*s.zone); }
@@ -57,7 +60,7 @@ std::optional<std::vector<std::string>> GeoJsonProperties(std::string_view bytes
     return GeoJsonPropertyKeys(bytes);
 }
 
-constexpr std::array<FormatRow, 7> kFormats = {{
+constexpr std::array<FormatRow, 8> kFormats = {{
     {.format = PointFormat::mem, .kind = FormatKind::memoryPoints, .name = "メモリーポイントファイル",
      .extensions = kMemExtensions},
     {.format = PointFormat::pnt, .kind = FormatKind::pointData, .name = "ポイントデータファイル",
@@ -77,6 +80,9 @@ constexpr std::array<FormatRow, 7> kFormats = {{
     {.format = PointFormat::geojson, .kind = FormatKind::map, .name = "GeoJSON", .extensions = kGeoJsonExtensions,
      .cliFlag = "--geojson", .needsDatum = true, .reader = MakeGeoJsonReader, .writer = MakeGeoJsonWriter,
      .content = LooksLikeGeoJson, .sharedExtensions = kGeoJsonSharedExtensions, .nameFields = GeoJsonProperties},
+    // The named nodes of an OpenStreetMap export.
+    {.format = PointFormat::osm, .kind = FormatKind::map, .name = "OpenStreetMap", .extensions = kOsmExtensions,
+     .needsDatum = true, .reader = MakeOsmReader},
 }};
 
 bool IsAnyOf(std::span<const std::string_view> extensions, std::string_view extension)
@@ -129,6 +135,7 @@ FormatMatch FormatOfMapContent(std::string_view bytes)
     const std::string_view root = XmlRootElementName(bytes);
     if (root == "gpx") return {&FormatRowOf(PointFormat::gpx), false};
     if (root == "kml") return {&FormatRowOf(PointFormat::kml), false};
+    if (root == "osm") return {&FormatRowOf(PointFormat::osm), false};
     if (!root.empty()) return {};
     if (LooksLikeGeoJson(bytes)) return {&FormatRowOf(PointFormat::geojson), false};
     if (LooksLikePointTable(bytes)) return {&FormatRowOf(PointFormat::csv), false};

@@ -149,7 +149,7 @@ TEST_F(MapConvertTest, DroppedFilesAreAddedAndAFileThatCannotBeReadIsNamedWithIt
     });
     ASSERT_EQ(ui.messageBoxes.size(), 5u);
     EXPECT_THAT(ui.messageBoxes[0].text, StartsWith(broken + "\n    "));
-    EXPECT_EQ(ui.messageBoxes[1], MapMessage(notes + "\n    地図ファイル (GPX、KML、CSV、TSV、GeoJSON) ではありません"));
+    EXPECT_EQ(ui.messageBoxes[1], MapMessage(notes + "\n    地図ファイル (GPX、KML、CSV、TSV、GeoJSON、OpenStreetMap) ではありません"));
     EXPECT_THAT(ui.messageBoxes[2].text, StartsWith(dir.File("missing.csv") + "\n    "));
     EXPECT_EQ(ui.messageBoxes[3], MapMessage(trips + "\n    ファイルではなくフォルダーです"));
     EXPECT_EQ(ui.messageBoxes[4], MapMessage(tripsGpx + "\n    ファイルではなくフォルダーです"));
