@@ -147,10 +147,25 @@ void XMLCALL OnDoctype(void* data, const XML_Char*, const XML_Char*, const XML_C
     state.Stop();
 }
 
+// A token expat cannot read, by the byte where it stopped: a control character XML does not
+// allow, a byte of no character of the encoding, or any other fault of the markup.
+XmlFault InvalidTokenFault(XML_Parser parser)
+{
+    int offset = 0;
+    int size = 0;
+    const char* const context = XML_GetInputContext(parser, &offset, &size);
+    if (context == nullptr || offset < 0 || offset >= size) return XmlFault::syntax;
+    const auto byte = static_cast<unsigned char>(context[offset]);
+    if (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r') return XmlFault::invalidCharacter;
+    if (byte >= 0x80) return XmlFault::encoding;
+    return XmlFault::syntax;
+}
+
 // expat's error as the fault both builds name alike.
-XmlFault FaultOf(XML_Error error, bool sawElement)
+XmlFault FaultOf(XML_Error error, bool sawElement, XML_Parser parser)
 {
     switch (error) {
+    case XML_ERROR_INVALID_TOKEN: return InvalidTokenFault(parser);
     case XML_ERROR_NO_ELEMENTS: return sawElement ? XmlFault::endsEarly : XmlFault::noElement;
     case XML_ERROR_UNCLOSED_TOKEN:
     case XML_ERROR_UNCLOSED_CDATA_SECTION: return XmlFault::endsEarly;
@@ -208,7 +223,7 @@ XmlParseResult RunParse(std::string_view document, IXmlHandler& handler, Feed fe
         const XML_Error error = XML_GetErrorCode(parser.get());
         if (error == XML_ERROR_NO_MEMORY) throw std::bad_alloc();
         result.line = line();
-        result.fault = FaultOf(error, state.sawElement);
+        result.fault = FaultOf(error, state.sawElement, parser.get());
     }
     return result;
 }
