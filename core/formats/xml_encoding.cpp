@@ -90,9 +90,9 @@ std::size_t FindTagByte(std::string_view document, std::size_t from)
 }
 
 // The offset of the first start tag with more than kMaxXmlAttributes attributes (counted by
-// their '=' outside quoted values), skipping comments, CDATA sections, processing instructions
-// and declarations; nothing when there is none. A document cut short ends the search: the
-// parser reports it.
+// their '=' outside quoted values), skipping end tags, comments, CDATA sections, processing
+// instructions and declarations; nothing when there is none. A document cut short ends the
+// search: the parser reports it.
 std::optional<std::size_t> FindCrowdedTag(std::string_view document)
 {
     const auto skipTo = [&](std::size_t from, std::string_view end) {
@@ -100,15 +100,15 @@ std::optional<std::size_t> FindCrowdedTag(std::string_view document)
         return at == std::string_view::npos ? at : at + end.size();
     };
     for (std::size_t k = document.find('<'); k != std::string_view::npos; k = document.find('<', k)) {
-        const std::string_view rest = document.substr(k);
-        if (rest.starts_with("<!--")) {
-            k = skipTo(k + 4, "-->");
-        } else if (rest.starts_with("<![CDATA[")) {
-            k = skipTo(k + 9, "]]>");
-        } else if (rest.starts_with("<?")) {
-            k = skipTo(k + 2, "?>");
-        } else if (rest.starts_with("<!") || rest.starts_with("</")) {
-            k = skipTo(k + 2, ">");
+        const char next = k + 1 < document.size() ? document[k + 1] : '\0';
+        if (next == '/') {
+            k = skipTo(k + 2, ">"); // an end tag holds no quotes
+        } else if (next == '!' || next == '?') {
+            const std::string_view rest = document.substr(k);
+            if (rest.starts_with("<!--")) k = skipTo(k + 4, "-->");
+            else if (rest.starts_with("<![CDATA[")) k = skipTo(k + 9, "]]>");
+            else if (next == '?') k = skipTo(k + 2, "?>");
+            else k = skipTo(k + 2, ">");
         } else {
             const std::size_t tag = k;
             int attributes = 0;

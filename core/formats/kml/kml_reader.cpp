@@ -1,6 +1,5 @@
 #include "core/formats/kml/kml_reader.h"
 
-#include <array>
 #include <vector>
 
 #include "core/formats/kml/kml_coordinates.h"
@@ -45,28 +44,39 @@ enum class Element {
     coordinates, timeStamp, when, data, value, track, coord,
 };
 
-struct ElementName {
-    std::string_view local;
-    Element element;
-};
-
-constexpr std::array kKmlElements = {
-    ElementName{"Placemark", Element::placemark}, ElementName{"name", Element::name},
-    ElementName{"Point", Element::point},         ElementName{"coordinates", Element::coordinates},
-    ElementName{"description", Element::description}, ElementName{"address", Element::address},
-    ElementName{"LineString", Element::lineString}, ElementName{"Polygon", Element::polygon},
-    ElementName{"TimeStamp", Element::timeStamp}, ElementName{"when", Element::when},
-    ElementName{"Data", Element::data},           ElementName{"value", Element::value},
-    ElementName{"Track", Element::track},         ElementName{"coord", Element::coord},
-    ElementName{"kml", Element::kml},
-};
+// By the length of the name first: most names the reader meets are told apart by it alone.
+Element KmlElement(std::string_view local)
+{
+    const auto is = [&](std::string_view name, Element element) { return local == name ? element : Element::other; };
+    switch (local.size()) {
+    case 3: return is("kml", Element::kml);
+    case 4:
+        if (local == "name") return Element::name;
+        if (local == "when") return Element::when;
+        return is("Data", Element::data);
+    case 5:
+        if (local == "Point") return Element::point;
+        if (local == "value") return Element::value;
+        if (local == "Track") return Element::track;
+        return is("coord", Element::coord);
+    case 7:
+        if (local == "Polygon") return Element::polygon;
+        return is("address", Element::address);
+    case 9:
+        if (local == "Placemark") return Element::placemark;
+        return is("TimeStamp", Element::timeStamp);
+    case 10: return is("LineString", Element::lineString);
+    case 11:
+        if (local == "coordinates") return Element::coordinates;
+        return is("description", Element::description);
+    default: return Element::other;
+    }
+}
 
 Element Classify(const XmlName& name)
 {
-    if (IsKmlSpace(name.space)) {
-        for (const ElementName& e : kKmlElements)
-            if (e.local == name.local) return e.element;
-    } else if (name.space == kGxSpace) {
+    if (IsKmlSpace(name.space)) return KmlElement(name.local);
+    if (name.space == kGxSpace) {
         if (name.local == "Track") return Element::track;
         if (name.local == "coord") return Element::coord;
     }
