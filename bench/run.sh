@@ -15,10 +15,13 @@
 #
 # bench/run.sh map [RUNS] measures instead whole `tavrik-cli convert --datum tokyo` runs of map
 # files beside tavrik-map-read-floor (a C program: expat with handlers that only collect the
-# positions and names of the <wpt>s, or a CSV split at its commas, then the same safe write),
-# alternated, on two pinned processors where taskset is there, with the processor times:
-#   a GPX of 250 points (goal 1.2x), one of 100,000 with --first 250 (goal 1.5x), and the same
-#   two as CSV in code page 932. RUNS (default 200) for the small files, a tenth for the large.
+# positions and names of the <wpt>s or <Placemark>s, or a CSV split at its commas, then the same
+# safe write), alternated, on two pinned processors where taskset is there, with the processor
+# times, and beside the same floor with the shared C++ runtime loaded (tavrik-map-read-floor-cxx):
+#   a GPX of 250 points (goal 1.2x), one of 100,000 with --first 250 (goal 1.5x), a KML of 250
+#   points (goal 1.2x) and one of 170,000 (64 MiB) with --first 250 (goal 1.5x), and the GPX as
+#   CSV in code page 932. RUNS (default 200) for the small files, a tenth for the large.
+# TAVRIK_CLI=PATH times that tavrik-cli instead of build/bin's (the packaged build's, say).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bin="$root/build/bin"
@@ -26,7 +29,8 @@ bin="$root/build/bin"
 if [ "${1:-}" = map ]; then
   runs="${2:-200}"
   large=$(( runs / 10 > 3 ? runs / 10 : 3 ))
-  for program in tavrik-cli tavrik_gpx_bench tavrik-map-read-floor tavrik-process-timer; do
+  cli="${TAVRIK_CLI:-$bin/tavrik-cli}"
+  for program in tavrik-cli tavrik_gpx_bench tavrik-map-read-floor tavrik-map-read-floor-cxx tavrik-process-timer; do
     [ -x "$bin/$program" ] || { echo "bench/run.sh: $bin/$program is missing; build first" >&2; exit 1; }
   done
   work="$(mktemp -d "${TMPDIR:-/tmp}/tavrik-bench-XXXXXX")"
@@ -35,6 +39,8 @@ if [ "${1:-}" = map ]; then
   if command -v taskset >/dev/null; then pin=(taskset -c "$(( $(nproc) - 2 )),$(( $(nproc) - 1 ))"); fi
   "$bin/tavrik_gpx_bench" --write-input "$work/250.gpx"
   "$bin/tavrik_gpx_bench" --write-input "$work/100000.gpx" 100000
+  "$bin/tavrik_gpx_bench" --write-kml "$work/250.kml"
+  "$bin/tavrik_gpx_bench" --write-kml "$work/170000.kml" 170000
   "$bin/tavrik_gpx_bench" --write-csv "$work/250.csv"
   "$bin/tavrik_gpx_bench" --write-csv "$work/100000.csv" 100000
   measure() { # TITLE RUNS KIND INPUT [OPTIONS...]
@@ -43,12 +49,15 @@ if [ "${1:-}" = map ]; then
     echo
     echo "== $title ($count alternated runs; load average: $(cut -d' ' -f1-3 /proc/loadavg))"
     "${pin[@]}" "$bin/tavrik-process-timer" "$count" $(( count / 10 + 1 )) \
-      -- "$bin/tavrik-cli" convert --datum tokyo "$@" -o "$work/cli.PNT" "$work/$input" \
-      -- "$bin/tavrik-map-read-floor" "$kind" "$work/$input" "$work/floor.PNT"
-    "$bin/tavrik-cli" inspect "$work/cli.PNT" >/dev/null
+      -- "$cli" convert --datum tokyo "$@" -o "$work/cli.PNT" "$work/$input" \
+      -- "$bin/tavrik-map-read-floor" "$kind" "$work/$input" "$work/floor.PNT" \
+      -- "$bin/tavrik-map-read-floor-cxx" "$kind" "$work/$input" "$work/floor-cxx.PNT"
+    "$cli" inspect "$work/cli.PNT" >/dev/null
   }
-  measure "GPX of 250 points / floor (goal 1.2)" "$runs" gpx 250.gpx
+  measure "GPX of 250 points / floor (goal 1.2 against the floor with the C++ runtime)" "$runs" gpx 250.gpx
   measure "GPX of 100,000 points, --first 250 / floor (goal 1.5)" "$large" gpx 100000.gpx --first 250
+  measure "KML of 250 points / floor (goal 1.2 against the floor with the C++ runtime)" "$runs" kml 250.kml
+  measure "KML of 170,000 points (64 MiB), --first 250 / floor (goal 1.5)" "$large" kml 170000.kml --first 250
   measure "CSV of 250 points in code page 932 / floor" "$runs" csv 250.csv
   measure "CSV of 100,000 points in code page 932, --first 250 / floor" "$large" csv 100000.csv --first 250
   exit 0

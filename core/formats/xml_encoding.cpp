@@ -147,7 +147,8 @@ public:
             exhausted = true;
             return {};
         }
-        if (first) piece.replace(encodingAt.first, encodingAt.second, "UTF-8");
+        // Unless a byte of no character came before the name: that byte is then what is told.
+        if (first && piece.size() >= encodingAt.first + encodingAt.second) piece.replace(encodingAt.first, encodingAt.second, "UTF-8");
         first = false;
         return piece;
     }

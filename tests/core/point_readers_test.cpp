@@ -304,6 +304,8 @@ TEST(XmlReaders, RefuseUndecodableBytesAndUnknownEncodingsNamingThem)
         {"a byte Shift_JIS has not", "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\n<gpx>\n<wpt lat=\"1\" lon=\"2\"><name>\x83^\xA0</name></wpt></gpx>",
          "3 行目: Shift_JIS として読めないバイトがあります (0xA0)"},
         {"a lead byte at the end", "<?xml version=\"1.0\" encoding=\"SJIS\"?><gpx/>\x81", "1 行目: Shift_JIS として読めないバイトがあります (0x81)"},
+        {"a byte of no character inside the declaration", std::string("<?xml version=\"1.0\"\x96\0 encoding=\"Shift_JIS\"?><gpx/>", 50),
+         "1 行目: Shift_JIS として読めないバイトがあります (0x96)"},
         {"JIS X 0212 in EUC-JP", "<?xml version=\"1.0\" encoding=\"EUC-JP\"?>\r\n<gpx>\r\n\x8F\xB0\xA1</gpx>",
          "3 行目: EUC-JP として読めないバイトがあります (0x8F)"},
         {"an encoding neither parser is given", "<?xml version=\"1.0\" encoding=\"KOI8-R\"?><gpx/>",
