@@ -175,12 +175,37 @@ TEST_F(MemoryBoundTest, CountsMillionsOfPointsOfEveryXmlFormatWithinTheBounds)
     }
 }
 
-// Millions of track points, all read for --all-points: the reader runs out, which is said as
-// such.
+// One element of megabytes: a line of millions of tuples is counted as its text comes, a
+// description of megabytes is not kept whole.
+TEST_F(MemoryBoundTest, ReadsAnElementOfMegabytesWithinTheBounds)
+{
+    const std::string tuple = "139.7,35.6 ";
+    const std::string lineHead = "<kml><Placemark><name>log</name><LineString><coordinates>";
+    const std::string lineTail = "</coordinates></LineString></Placemark></kml>";
+    const std::string line = Filled(lineHead, tuple, lineTail);
+    const std::size_t tuples = (line.size() - lineHead.size() - lineTail.size()) / tuple.size();
+    Write("line.kml", line);
+    Write("description.kml", Filled("<kml><Placemark><name>a</name><description>", "説明 ", "</description></Placemark></kml>"));
+    ExpectRefusedWithin("line.kml", {CliLine(dir.File("line.kml"), "線 1 本、" + std::to_string(tuples) +
+                                                                       " 点のほかに、書き込む地点がありません (トラックやルートの点を地点にするには --all-points)"),
+                                     NotConvertedLine(dir.File("line.kml"))});
+    ExpectRefusedWithin("description.kml",
+                        {CliLine(dir.File("description.kml"), "書き込む地点がありません (トラックやルートの点を地点にするには --all-points)"),
+                         NotConvertedLine(dir.File("description.kml"))});
+}
+
+// Millions of track and line points, all read for --all-points: the reader runs out, which is
+// said as such.
 TEST_F(MemoryBoundTest, SaysThatMemoryRanOutNamingTheFile)
 {
     Write("track.gpx", Filled("<gpx><trk><trkseg>", "<trkpt lat=\"1\" lon=\"2\"/>", "</trkseg></trk></gpx>"));
-    ExpectRefusedWithin("track.gpx", {CliLine(dir.File("track.gpx"), "メモリーが足りません")}, {"--all-points"});
+    Write("line.kml", Filled("<kml><Placemark><LineString><coordinates>", "139.7,35.6 ", "</coordinates></LineString></Placemark></kml>"));
+    Write("track.kml", Filled("<kml xmlns:gx=\"http://www.google.com/kml/ext/2.2\"><Placemark><gx:Track>",
+                              "<gx:coord>139.7 35.6 0</gx:coord>", "</gx:Track></Placemark></kml>"));
+    for (const char* input : {"track.gpx", "line.kml", "track.kml"}) {
+        SCOPED_TRACE(input);
+        ExpectRefusedWithin(input, {CliLine(dir.File(input), "メモリーが足りません")}, {"--all-points"});
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "core/formats/map_point.h"
 #include "core/formats/xml_encoding.h"
+#include "core/formats/xml_text.h"
 #include "core/points/point_fields.h"
 #include "core/points/point_naming.h"
 
@@ -44,7 +45,7 @@ public:
         }
         if (inPath && !inPoint && depth == pathDepth + 1 && name.local == "name") {
             field.assign(name.local);
-            text.clear();
+            text.Clear();
             return true;
         }
         if (inPath && !inPoint && (name.local == "trkpt" || name.local == "rtept")) ++list.paths.back().pointCount;
@@ -79,7 +80,7 @@ public:
         }
         if (inPoint && !counted && depth == pointDepth + 1) {
             field.assign(name.local);
-            text.clear();
+            text.Clear();
             if (name.local == "name") named = true;
         }
         return true;
@@ -88,7 +89,7 @@ public:
     bool EndElement(const XmlName& name, const IXmlLocation& where) override
     {
         if (inPath && !inPoint && depth == pathDepth + 1 && !field.empty()) {
-            list.paths.back().name = text;
+            list.paths.back().name = text.Text();
             field.clear();
         }
         if (inPath && !inPoint && depth == pathDepth) inPath = false;
@@ -107,7 +108,7 @@ public:
 
     bool Text(std::string_view piece) override
     {
-        if ((inPoint || inPath) && !field.empty()) text += piece;
+        if ((inPoint || inPath) && !field.empty()) text.Append(piece);
         return true;
     }
 
@@ -159,18 +160,19 @@ private:
 
     bool TakeField(const IXmlLocation& where)
     {
+        const std::string& value = text.Text();
         if (field == "name") {
-            current.name = text;
+            current.name = value;
         } else if (field == "time") {
-            const auto time = ParseIsoTime(text, zone, UnzonedTime::utc);
-            if (!time) return Fail(where, current.origin + ": <time> が日時ではありません: " + text);
+            const auto time = ParseIsoTime(value, zone, UnzonedTime::utc);
+            if (!time) return Fail(where, current.origin + ": <time> が日時ではありません: " + value);
             current.time = time;
         } else if (field == "sym") {
             // A symbol of other software ("Flag, Blue") is no icon of ours; "icon N" is.
-            if (const std::optional<std::string_view> number = IconSymbolNumber(text); number && !SetMapIcon(current, *number))
+            if (const std::optional<std::string_view> number = IconSymbolNumber(value); number && !SetMapIcon(current, *number))
                 badIcon = std::string(*number);
         } else if (field == "desc") {
-            current.voiceCode = VoiceCodeOfText(text);
+            current.voiceCode = VoiceCodeOfText(value);
         }
         return true;
     }
@@ -201,7 +203,7 @@ private:
     int pathDepth = 0;
     Point current;
     std::string field;
-    std::string text;
+    CFieldText text; // of the field being read
     int waypointCount = 0;
     int routePointCount = 0;
     int trackPointCount = 0;

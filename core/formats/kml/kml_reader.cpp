@@ -5,6 +5,7 @@
 #include "core/formats/kml/kml_coordinates.h"
 #include "core/formats/map_point.h"
 #include "core/formats/xml_encoding.h"
+#include "core/formats/xml_text.h"
 #include "core/points/point_fields.h"
 #include "core/points/point_naming.h"
 #include "core/text/count_text.h"
@@ -83,14 +84,13 @@ Element Classify(const XmlName& name)
     return Element::other;
 }
 
-// The elements whose text the reader takes.
+// The elements whose text the reader takes as a field (coordinates are read as they come).
 bool IsField(Element e)
 {
     switch (e) {
     case Element::name:
     case Element::description:
     case Element::address:
-    case Element::coordinates:
     case Element::when:
     case Element::value:
     case Element::coord: return true;
@@ -163,7 +163,8 @@ public:
         if (path.empty() && element != Element::kml && element != Element::placemark)
             return Fail(where, "ルート要素が <kml> ではありません: <" + std::string(name.local) + ">");
         path.push_back(element);
-        if (IsField(element)) text.clear();
+        if (IsField(element)) field.Clear();
+        if (element == Element::coordinates) StartCoordinates();
         if (element == Element::placemark && !inPlacemark) {
             inPlacemark = true;
             placemarkDepth = path.size();
@@ -200,6 +201,7 @@ public:
     {
         const Element element = path.back();
         if (inPlacemark) {
+            if (element == Element::coordinates && !EndCoordinates(where)) return false;
             if (IsField(element) && !TakeField(element, where)) return false;
             if (element == Element::point && !pointHasCoordinates) placemark.pointWithoutCoordinates = true;
             if (element == Element::track && !EndTrack()) return false;
@@ -211,7 +213,14 @@ public:
 
     bool Text(std::string_view piece) override
     {
-        if (inPlacemark && IsField(path.back())) text += piece;
+        if (!inPlacemark) return true;
+        if (coordinates == Coordinates::line) {
+            tuples.Read(piece, [&](const CCoordinateTuples::Tuple& tuple) { TakeLineTuple(tuple); });
+        } else if (coordinates == Coordinates::point) {
+            tuples.Read(piece, [&](const CCoordinateTuples::Tuple& tuple) { TakePointTuple(tuple); });
+        } else if (IsField(path.back())) {
+            field.Append(piece);
+        }
         return true;
     }
 
@@ -244,6 +253,7 @@ private:
 
     bool TakeField(Element element, const IXmlLocation& where)
     {
+        const std::string& text = field.Text();
         switch (element) {
         case Element::name:
             if (Direct()) placemark.name = text, placemark.named = true;
@@ -266,10 +276,6 @@ private:
             if (Parent() == Element::data && dataName == "icon") placemark.icon = text, placemark.hasIcon = true;
             if (Parent() == Element::data && dataName == "voice") placemark.voice = text, placemark.hasVoice = true;
             break;
-        case Element::coordinates:
-            if (Parent() == Element::lineString) return TakeLine(where);
-            if (Parent() == Element::point && !pointHasCoordinates) return TakePoint(where);
-            break;
         case Element::coord:
             if (Parent() == Element::track) return TakeTrackPoint(where);
             break;
@@ -278,18 +284,48 @@ private:
         return true;
     }
 
+    // The coordinates of a <Point> (the first tuple) or of a <LineString> (every tuple), read as
+    // their text comes; those of other elements (a polygon's rings) are passed over.
+    void StartCoordinates()
+    {
+        coordinates = Coordinates::none;
+        if (!inPlacemark) return;
+        tuples.Reset();
+        if (Parent() == Element::point && !pointHasCoordinates) {
+            coordinates = Coordinates::point;
+            pointTuple.reset();
+            pointHasCoordinates = true;
+        } else if (Parent() == Element::lineString) {
+            coordinates = Coordinates::line;
+            list.paths.push_back({PathKind::line, {}, 0});
+        }
+    }
+
+    bool EndCoordinates(const IXmlLocation& where)
+    {
+        const Coordinates of = coordinates;
+        coordinates = Coordinates::none;
+        if (of == Coordinates::line) tuples.Finish([&](const CCoordinateTuples::Tuple& tuple) { TakeLineTuple(tuple); });
+        if (of != Coordinates::point) return true;
+        tuples.Finish([&](const CCoordinateTuples::Tuple& tuple) { TakePointTuple(tuple); });
+        return TakePoint(where);
+    }
+
+    void TakePointTuple(const CCoordinateTuples::Tuple& tuple)
+    {
+        if (!pointTuple) pointTuple = tuple;
+    }
+
     // The first tuple of a <Point>'s coordinates, kept or only counted.
     bool TakePoint(const IXmlLocation& where)
     {
-        pointHasCoordinates = true;
-        CCoordinateTuples tuples(text);
-        CCoordinateTuples::Tuple tuple;
-        if (!tuples.Next(tuple)) {
+        if (!pointTuple) {
             placemark.emptyCoordinates = true; // a place not yet located: skipped, with a warning
             return true;
         }
+        const CCoordinateTuples::Tuple& tuple = *pointTuple;
         if (tuple.count < 2)
-            return Fail(where, placemark.Origin() + ": <coordinates> は「経度,緯度」で書いてください: " + std::string(tuple.text));
+            return Fail(where, placemark.Origin() + ": <coordinates> は「経度,緯度」で書いてください: " + tuple.Text());
         if (const auto p = SetMapPosition(probe, tuple.parts[1], tuple.parts[0])) return Fail(where, placemark.Origin() + ": " + *p);
         ++placemark.points;
         ++pointCount;
@@ -297,27 +333,19 @@ private:
         return true;
     }
 
-    // A line's tuples: counted, and read as points when asked ("<Placemark> 2 (5 行目) の点 3").
-    bool TakeLine(const IXmlLocation&)
+    // A tuple of a line: counted, and read as a point when asked ("<Placemark> 2 (5 行目) の点 3").
+    void TakeLineTuple(const CCoordinateTuples::Tuple& tuple)
     {
-        CCoordinateTuples tuples(text);
-        CCoordinateTuples::Tuple tuple;
-        int count = 0;
-        list.paths.push_back({PathKind::line, {}, 0});
-        const int path = static_cast<int>(list.paths.size()) - 1;
-        while (tuples.Next(tuple)) {
-            ++count;
-            if (!linePoints || tuple.count < 2) continue;
-            Point p;
-            if (SetMapPosition(p, tuple.parts[1], tuple.parts[0])) continue;
-            p.path = path;
-            p.pathNumber = count;
-            if (!keeper.Keeps(p)) continue;
-            p.origin = placemark.Origin() + " の点 " + std::to_string(count);
-            linePointList.push_back(std::move(p));
-        }
-        list.paths.back().pointCount = count;
-        return true;
+        PointPath& line = list.paths.back();
+        const int number = ++line.pointCount;
+        if (!linePoints || tuple.count < 2) return;
+        Point p;
+        if (SetMapPosition(p, tuple.parts[1], tuple.parts[0])) return;
+        p.path = static_cast<int>(list.paths.size()) - 1;
+        p.pathNumber = number;
+        if (!keeper.Keeps(p)) return;
+        p.origin = placemark.Origin() + " の点 " + std::to_string(number);
+        linePointList.push_back(std::move(p));
     }
 
     // A <gx:coord> or <coord> of a track: "lon lat alt".
@@ -326,8 +354,8 @@ private:
         ++trackCount;
         if (!linePoints) return true;
         std::size_t at = 0;
-        const std::string_view lon = NextWord(text, at);
-        const std::string_view lat = NextWord(text, at);
+        const std::string_view lon = NextWord(field.Text(), at);
+        const std::string_view lat = NextWord(field.Text(), at);
         Point p;
         if (const auto bad = SetMapPosition(p, lat, lon))
             return Fail(where, placemark.Origin() + " の点 " + std::to_string(trackCount) + ": " + *bad);
@@ -404,7 +432,12 @@ private:
     PointList& list;
     CPointKeeper keeper;
     std::vector<Element> path;
-    std::string text;
+    CFieldText field;
+    // Which coordinates are being read.
+    enum class Coordinates { none, point, line };
+    Coordinates coordinates = Coordinates::none;
+    CCoordinateTuples tuples;
+    std::optional<CCoordinateTuples::Tuple> pointTuple; // the first of a point's coordinates
     bool inPlacemark = false;
     std::size_t placemarkDepth = 0;
     Placemark placemark;

@@ -4,6 +4,7 @@
 
 #include "core/formats/map_point.h"
 #include "core/formats/xml_encoding.h"
+#include "core/formats/xml_text.h"
 #include "core/text/count_text.h"
 
 namespace tavrik {
@@ -76,8 +77,8 @@ private:
             if (a.name.local == "lat") lat = a.value, hasLat = true;
             if (a.name.local == "lon") lon = a.value, hasLon = true;
         }
-        name.clear();
-        japaneseName.clear();
+        name.Clear();
+        japaneseName.Clear();
     }
 
     void TakeTag(std::span<const XmlAttribute> attributes)
@@ -89,14 +90,14 @@ private:
             if (a.name.local == "k") key = a.value;
             if (a.name.local == "v") value = a.value;
         }
-        if (key == kOsmJapaneseNameTag) japaneseName = value;
-        else if (key == kOsmNameTag) name = value;
+        if (key == kOsmJapaneseNameTag) japaneseName.Clear(), japaneseName.Append(value);
+        else if (key == kOsmNameTag) name.Clear(), name.Append(value);
     }
 
     // A node with a name is a point: its position first, then for the keeper the rest.
     bool EndNode(const IXmlLocation& where)
     {
-        const std::string& pointName = japaneseName.empty() ? name : japaneseName;
+        const std::string& pointName = japaneseName.Text().empty() ? name.Text() : japaneseName.Text();
         if (pointName.empty()) {
             ++unnamedNodes;
             return true;
@@ -122,8 +123,8 @@ private:
     std::string lon;
     bool hasLat = false;
     bool hasLon = false;
-    std::string name;
-    std::string japaneseName;
+    CFieldText name;
+    CFieldText japaneseName;
     std::size_t unnamedNodes = 0;
     std::size_t ways = 0;
     std::size_t relations = 0;
