@@ -205,15 +205,19 @@ std::optional<std::string> ParseMapDocument(IXmlParser& parser, std::string_view
     }
     // Problems in the order of the document: the content's, met before the decoder stopped; a
     // fault of the markup before it; then the undecodable byte, before which the parser saw the
-    // document end.
+    // document end. A parser that reads ahead (XmlLite) may have been given it all before it
+    // met an earlier fault, which its line then tells.
     const JapaneseEncoding encoding = known->decoder == Decoder::cp932 ? JapaneseEncoding::cp932 : JapaneseEncoding::eucJp;
     CDecodedDocument decoded(encoding, document, *at);
     const XmlParseResult result = parser.Parse(decoded, handler);
     if (handlerProblem) return handlerProblem;
-    if (decoded.Decoder().Failed() && (result.WellFormed() || decoded.Exhausted())) {
+    if (decoded.Decoder().Failed()) {
         const std::size_t bad = decoded.Decoder().BadOffset();
-        return LineText(LineAt(decoded.Text(), bad)) + (encoding == JapaneseEncoding::cp932 ? "Shift_JIS" : "EUC-JP") +
-               " として読めないバイトがあります (" + ByteText(static_cast<unsigned char>(decoded.Text()[bad])) + ")";
+        const int badLine = LineAt(decoded.Text(), bad);
+        const bool endOfWhatCame = result.fault == XmlFault::endsEarly || result.fault == XmlFault::noElement;
+        if (result.WellFormed() || (decoded.Exhausted() && (endOfWhatCame || result.line >= badLine)))
+            return LineText(badLine) + (encoding == JapaneseEncoding::cp932 ? "Shift_JIS" : "EUC-JP") +
+                   " として読めないバイトがあります (" + ByteText(static_cast<unsigned char>(decoded.Text()[bad])) + ")";
     }
     if (!result.WellFormed()) return LineText(result.line) + XmlFaultText(result.fault);
     return std::nullopt;

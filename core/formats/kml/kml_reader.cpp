@@ -410,12 +410,15 @@ private:
         std::optional<std::string_view> badIcon;
         if (placemark.hasIcon)
             if (const std::string_view icon = FirstWord(placemark.icon); !icon.empty() && !SetMapIcon(fields, icon)) badIcon = icon;
-        const std::string origin = placemark.Origin();
-        for (const KeptPosition& kept : placemark.kept) {
-            Point p = fields;
+        std::string origin = placemark.Origin();
+        for (std::size_t k = 0; k < placemark.kept.size(); ++k) {
+            const KeptPosition& kept = placemark.kept[k];
+            const bool last = k + 1 == placemark.kept.size();
+            Point p = last ? std::move(fields) : fields;
             p.latitude = kept.latitude;
             p.longitude = kept.longitude;
-            p.origin = placemark.points > 1 ? origin + " の点 " + std::to_string(kept.index) : origin;
+            if (placemark.points > 1) p.origin = origin + " の点 " + std::to_string(kept.index);
+            else p.origin = std::move(origin);
             if (!placemark.named) {
                 p.name = UnnamedPointName(fileName, kept.ordinal);
                 if (unnamed++ == 0) firstUnnamed = p.name;
