@@ -190,8 +190,7 @@ TEST_F(MemoryBoundTest, ReadsAnElementOfMegabytesWithinTheBounds)
                                                                        " 点のほかに、書き込む地点がありません (トラックやルートの点を地点にするには --all-points)"),
                                      NotConvertedLine(dir.File("line.kml"))});
     ExpectRefusedWithin("description.kml",
-                        {CliLine(dir.File("description.kml"), "書き込む地点がありません (トラックやルートの点を地点にするには --all-points)"),
-                         NotConvertedLine(dir.File("description.kml"))});
+                        {CliLine(dir.File("description.kml"), "書き込む地点がありません"), NotConvertedLine(dir.File("description.kml"))});
 }
 
 // Millions of track and line points, all read for --all-points: the reader runs out, which is
