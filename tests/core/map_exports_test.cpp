@@ -257,7 +257,8 @@ TEST(MapExports, ReadsTheTrackOfKml23AndRefusesATrackPointItCannotRead)
 }
 
 // An export of the map site: nodes with their names in several languages, nodes of ways
-// without names, a way and a relation with names of their own.
+// without names, a named node an editor deleted (no position), a way and a relation with names
+// of their own.
 const std::string kOsm = R"osm(<?xml version="1.0" encoding="UTF-8"?>
 <osm version="0.6" generator="CGImap 0.9.3 (2051 spike-08.openstreetmap.org)" copyright="OpenStreetMap and contributors" attribution="http://www.openstreetmap.org/copyright" license="http://opendatacommons.org/licenses/odbl/1-0/">
  <bounds minlat="35.6790000" minlon="139.7640000" maxlat="35.6830000" maxlon="139.7700000"/>
@@ -277,6 +278,9 @@ const std::string kOsm = R"osm(<?xml version="1.0" encoding="UTF-8"?>
  </node>
  <node id="1115" visible="true" version="1" changeset="1" timestamp="2023-01-01T00:00:00Z" user="x" uid="1" lat="35.6821000" lon="139.7691000">
   <tag k="highway" v="crossing"/>
+ </node>
+ <node id="1116" visible="false" version="2" changeset="2" timestamp="2023-02-01T00:00:00Z" user="x" uid="1">
+  <tag k="name" v="閉店した店"/>
  </node>
  <way id="10" visible="true" version="1" changeset="1" timestamp="2023-01-01T00:00:00Z" user="x" uid="1">
   <nd ref="1112"/>
@@ -303,8 +307,8 @@ TEST(MapExports, OpenStreetMapGivesItsNamedNodesTheJapaneseNameFirst)
     EXPECT_DOUBLE_EQ(Degrees(list.points[0].latitude), 35.6812362);
     EXPECT_DOUBLE_EQ(Degrees(list.points[0].longitude), 139.7671248);
     EXPECT_EQ(list.points[1].origin, "<node> 3 (10 行目)");
-    EXPECT_THAT(Warnings(list),
-                ::testing::ElementsAre("名前のないノード 2 個、ウェイ 1 本、リレーション 1 個は地点ではないため書き込みません"));
+    EXPECT_THAT(Warnings(list), ::testing::ElementsAre("名前のないノード 2 個、座標のないノード 1 個、ウェイ 1 本、リレーション 1 個は"
+                                                       "地点ではないため書き込みません (地点にするのは名前のあるノードです)"));
     EXPECT_TRUE(list.paths.empty());
 }
 
@@ -316,7 +320,7 @@ TEST(MapExports, OpenStreetMapRefusesWhatItCannotReadNamingTheLine)
         ReadFailure message;
     } cases[] = {
         {"another root", "<gpx/>", "1 行目: ルート要素が <osm> ではありません: <gpx>"},
-        {"a named node without a position", "<osm>\n<node id=\"1\"><tag k=\"name\" v=\"a\"/>\n</node></osm>",
+        {"a named node of half a position", "<osm>\n<node id=\"1\" lat=\"35\"><tag k=\"name\" v=\"a\"/>\n</node></osm>",
          "3 行目: <node> 1 (2 行目) に lat と lon の属性がありません"},
         {"a latitude off the globe", "<osm>\n<node id=\"1\" lat=\"91\" lon=\"1\"/>\n<node id=\"2\" lat=\"91\" lon=\"1\"><tag k=\"name\" v=\"a\"/></node></osm>",
          "3 行目: <node> 2 (3 行目): 緯度 91 が ±90 度の範囲外です"},

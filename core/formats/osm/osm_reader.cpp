@@ -54,9 +54,12 @@ public:
             if (count > 0) parts += (parts.empty() ? "" : "、") + std::string(what) + " " + CountText(count) + " " + unit;
         };
         add(unnamedNodes, "名前のないノード", "個");
+        add(unplacedNodes, "座標のないノード", "個");
         add(ways, "ウェイ", "本");
         add(relations, "リレーション", "個");
-        if (!parts.empty()) list.warnings.push_back({-1, "node", 0, parts + "は地点ではないため書き込みません"});
+        // In the words of the Overpass JSON reader's warning, the same data's other form.
+        if (!parts.empty())
+            list.warnings.push_back({-1, "elements", 0, parts + "は地点ではないため書き込みません (地点にするのは名前のあるノードです)"});
     }
 
 private:
@@ -103,6 +106,11 @@ private:
             return true;
         }
         const auto origin = [&] { return "<node> " + std::to_string(nodeCount) + " (" + std::to_string(nodeLine) + " 行目)"; };
+        // A node of an editor's history or of a change, deleted: it has no position.
+        if (!hasLat && !hasLon) {
+            ++unplacedNodes;
+            return true;
+        }
         if (!hasLat || !hasLon) return Fail(where, origin() + " に lat と lon の属性がありません");
         Point point;
         if (const auto bad = SetMapPosition(point, lat, lon)) return Fail(where, origin() + ": " + *bad);
@@ -126,6 +134,7 @@ private:
     CFieldText name;
     CFieldText japaneseName;
     std::size_t unnamedNodes = 0;
+    std::size_t unplacedNodes = 0; // named, without lat and lon
     std::size_t ways = 0;
     std::size_t relations = 0;
 };
