@@ -77,7 +77,7 @@ constexpr std::array<std::string_view, 2> kConvertDescription = {
 constexpr std::array<std::string_view, 5> kConvertNotes = {
     "地図の形式の入力に書き込む地点がなければ、何も書きません (終了コード 1)。",
     "KML は <Placemark> の <Point> (<MultiGeometry> の中のそれぞれも) を読み、GPX の <wpt> とともに、"
-    "<name> がなければ「ファイル名 番号」にします。OpenStreetMap (.osm) は名前のあるノードを読み、"
+    "<name> がなければ「ファイル名 番号」にします。OpenStreetMap (.osm) と Overpass JSON は名前のあるノードを読み、"
     "名前は name:ja のタグ、なければ name のタグからとります。",
     "アイコンは GPX の <sym> (\"icon 12\")、KML の <Data name=\"icon\">、CSV の {icon-columns} 列から、"
     "音声は音声案内の名前の <desc>、<Data name=\"voice\">、{voice-columns} 列から、"
