@@ -168,11 +168,14 @@ void CReportList::SetSelectedRows(const std::vector<int>& rows)
 {
     Quietly([&] {
         clearSelection();
+        // A list of single selection takes the first row that exists.
         std::vector<int> valid;
-        for (int row : rows)
-            if (row >= 0 && row < topLevelItemCount()) valid.push_back(row);
+        for (int row : rows) {
+            if (row < 0 || row >= topLevelItemCount()) continue;
+            valid.push_back(row);
+            if (!control.style.multipleSelection) break;
+        }
         if (valid.empty()) return;
-        if (!control.style.multipleSelection) valid.resize(1);
         QTreeWidgetItem* first = topLevelItem(valid.front());
         setCurrentItem(first, 0, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         QItemSelection selection;
