@@ -229,6 +229,7 @@ void CMapConvertDlg::OnBrowseOutput()
 
 std::optional<CMapConvertDlg::InputFile> CMapConvertDlg::ReadInput(const std::string& path)
 {
+    SetFileInHand(path);
     CCollectingSink sink(app.ApplicationName());
     std::optional<PointList> list;
     InputFormat input = MapFormatOfInput(path);
@@ -322,6 +323,7 @@ ConversionOptions CMapConvertDlg::CurrentOptions()
 
 PointDataConversion CMapConvertDlg::Convert(const std::string& outputName)
 {
+    SetFileInHand(outputName);
     std::vector<ConversionInput> copies;
     copies.reserve(inputs.size());
     for (const InputFile& input : inputs)

@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cstring>
+#include <exception>
 #include <string.h> // strchrnul
 #include <memory>
 #include <new>
@@ -71,6 +72,7 @@ struct ParseState final : IXmlLocation {
     XML_Parser parser;
     IXmlHandler& handler;
     bool stopped = false;        // no more events go to the handler
+    std::exception_ptr raised;   // what a handler raised: it leaves once expat has returned
     bool refusedDoctype = false;
     XmlFault beyondBounds = XmlFault::none; // the document passed kMaxXmlDepth or kMaxXmlAttributes
     bool sawElement = false;
@@ -86,6 +88,19 @@ struct ParseState final : IXmlLocation {
         stopped = true;
         XML_StopParser(parser, XML_FALSE);
     }
+
+    // Runs the part of a callback that may raise (running out of memory, above all) so that
+    // nothing is raised through expat, which is C and would be left mid-parse: the parser is
+    // stopped, and Parse raises it again.
+    template <typename Event> void Guarded(Event&& event)
+    {
+        try {
+            event();
+        } catch (...) {
+            raised = std::current_exception();
+            Stop();
+        }
+    }
 };
 
 void XMLCALL OnStart(void* data, const XML_Char* name, const XML_Char** attributes)
@@ -100,9 +115,11 @@ void XMLCALL OnStart(void* data, const XML_Char* name, const XML_Char** attribut
         state.Stop();
         return;
     }
-    state.attributes.clear();
-    for (const XML_Char** a = attributes; *a != nullptr; a += 2) state.attributes.push_back({SplitName(a[0]), a[1]});
-    if (!state.handler.StartElement(SplitName(name), state.attributes, state)) state.Stop();
+    state.Guarded([&] {
+        state.attributes.clear();
+        for (const XML_Char** a = attributes; *a != nullptr; a += 2) state.attributes.push_back({SplitName(a[0]), a[1]});
+        if (!state.handler.StartElement(SplitName(name), state.attributes, state)) state.Stop();
+    });
 }
 
 void XMLCALL OnEnd(void* data, const XML_Char* name)
@@ -110,14 +127,18 @@ void XMLCALL OnEnd(void* data, const XML_Char* name)
     auto& state = *static_cast<ParseState*>(data);
     if (state.stopped) return; // expat may still report the end of an empty element
     --state.depth;
-    if (!state.handler.EndElement(SplitName(name), state)) state.Stop();
+    state.Guarded([&] {
+        if (!state.handler.EndElement(SplitName(name), state)) state.Stop();
+    });
 }
 
 void XMLCALL OnText(void* data, const XML_Char* text, int length)
 {
     auto& state = *static_cast<ParseState*>(data);
     if (state.stopped) return;
-    if (!state.handler.Text(std::string_view(text, static_cast<std::size_t>(length)))) state.Stop();
+    state.Guarded([&] {
+        if (!state.handler.Text(std::string_view(text, static_cast<std::size_t>(length)))) state.Stop();
+    });
 }
 
 // A document type declaration is refused: the point formats have none, and refusing it keeps
@@ -177,6 +198,7 @@ XmlParseResult CXmlParser::Parse(std::string_view document, IXmlHandler& handler
         if (last) break;
     } while (status == XML_STATUS_OK);
 
+    if (state.raised) std::rethrow_exception(state.raised);
     // Only a fault is reported by its line, and expat counts up to it only when asked.
     const auto line = [&] { return static_cast<int>(XML_GetCurrentLineNumber(parser.get())); };
     if (state.refusedDoctype) {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <new>
 #include <optional>
 #include <utility>
 #include <string>
@@ -186,6 +187,14 @@ std::optional<std::string> WithAsciiReferences(std::string_view document)
     return out;
 }
 
+// Out of memory is no fault of the document: raised, to be reported where every command
+// reports it.
+HRESULT RaisedIfOutOfMemory(HRESULT status)
+{
+    if (status == E_OUTOFMEMORY) throw std::bad_alloc();
+    return status;
+}
+
 // XmlLite's failure as the fault both builds name alike.
 XmlFault FaultOf(HRESULT status, bool sawElement, bool onLastLine)
 {
@@ -236,15 +245,16 @@ XmlParseResult CXmlParser::Parse(std::string_view document, IXmlHandler& handler
     const std::string_view input = ascii ? std::string_view(*ascii) : document;
     CComRef<IStream> stream;
     *stream.Out() = ::SHCreateMemStream(reinterpret_cast<const BYTE*>(input.data()), static_cast<UINT>(input.size()));
+    if (stream.Get() == nullptr) throw std::bad_alloc(); // its one way to fail
     CComRef<IXmlReader> reader;
-    if (stream.Get() == nullptr || FAILED(create(IID_IXmlReader, reinterpret_cast<void**>(reader.Out()), nullptr)))
+    if (FAILED(RaisedIfOutOfMemory(create(IID_IXmlReader, reinterpret_cast<void**>(reader.Out()), nullptr))))
         return fail(XmlFault::parserUnavailable);
     // The point formats have no document type declaration; refusing one keeps entities out.
     reader->SetProperty(XmlReaderProperty_DtdProcessing, DtdProcessing_Prohibit);
     // The depth is bounded below, by a count of ours; XmlLite's own bound is set past it.
     reader->SetProperty(XmlReaderProperty_MaxElementDepth, kMaxXmlDepth + 2);
     const auto lines = 1 + std::count(document.begin(), document.end(), '\n');
-    if (FAILED(reader->SetInput(stream.Get()))) return fail(XmlFault::syntax);
+    if (FAILED(RaisedIfOutOfMemory(reader->SetInput(stream.Get())))) return fail(XmlFault::syntax);
 
     const CReaderLocation where(reader.Get());
     std::vector<NodeName> attributeNames;
@@ -283,7 +293,8 @@ XmlParseResult CXmlParser::Parse(std::string_view document, IXmlHandler& handler
                 }
                 const WCHAR* value = nullptr;
                 UINT length = 0;
-                attributeValues.push_back(SUCCEEDED(reader->GetValue(&value, &length)) ? Utf8(value, length) : std::string());
+                attributeValues.push_back(SUCCEEDED(RaisedIfOutOfMemory(reader->GetValue(&value, &length))) ? Utf8(value, length)
+                                                                                                              : std::string());
             }
             reader->MoveToElement();
             attributes.clear();
@@ -308,14 +319,14 @@ XmlParseResult CXmlParser::Parse(std::string_view document, IXmlHandler& handler
         } else if (type == XmlNodeType_Text || type == XmlNodeType_CDATA || type == XmlNodeType_Whitespace) {
             const WCHAR* value = nullptr;
             UINT length = 0;
-            if (SUCCEEDED(reader->GetValue(&value, &length)) && !handler.Text(Utf8(value, length))) {
+            if (SUCCEEDED(RaisedIfOutOfMemory(reader->GetValue(&value, &length))) && !handler.Text(Utf8(value, length))) {
                 result.stopped = true;
                 return result;
             }
         }
     }
     result.line = std::max(where.Line(), 1); // an empty document ends on its first line
-    if (FAILED(status)) return fail(FaultOf(status, sawElement, result.line >= lines));
+    if (FAILED(RaisedIfOutOfMemory(status))) return fail(FaultOf(status, sawElement, result.line >= lines));
     if (!sawElement) return fail(XmlFault::noElement);
     return result;
 }
