@@ -1,8 +1,13 @@
 // Inputs built to exhaust memory, under a cap on the address space (ulimit -v): each refused
 // with its message within the cap and in a few seconds, and running out of memory anyway is
-// reported as such, naming the file, with nothing written.
+// reported as such, naming the file, with nothing written, whatever the cap and wherever the
+// program is when it runs out.
 
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "tests/fault/cli_fixture.h"
@@ -126,7 +131,194 @@ TEST_F(MemoryBoundTest, CountsMillionsOfWaypointsWithinTheBounds)
 TEST_F(MemoryBoundTest, SaysThatMemoryRanOutNamingTheFile)
 {
     Write("track.gpx", Filled("<gpx><trk><trkseg>", "<trkpt lat=\"1\" lon=\"2\"/>", "</trkseg></trk></gpx>"));
-    ExpectRefusedWithin("track.gpx", {CliLine(dir.File("track.gpx"), "メモリーが足りません")}, {"--all-points"});
+    ExpectRefusedWithin("track.gpx",
+                        {CliLine(dir.File("track.gpx"), "メモリーが足りません"), NotConvertedLine(dir.File("track.gpx"))},
+                        {"--all-points"});
+}
+
+// `count` units made by `unit(n)`, between `head` and `tail`.
+std::string Repeated(const std::string& head, std::size_t count, const std::function<std::string(std::size_t)>& unit,
+                     const std::string& tail)
+{
+    std::string text = head;
+    for (std::size_t n = 0; n < count; ++n) text += unit(n);
+    return text + tail;
+}
+
+std::string Degrees(std::size_t n, double base) { return std::to_string(base + static_cast<double>(n % 5000) / 10000.0); }
+
+// A command run under caps from below what the program needs to be loaded up to what lets it
+// succeed, each a little above the last, so that memory runs out at one place after another:
+// in the start, the reading, the parsers and zlib, the conversion and the writing. Every run
+// either succeeds, or says that memory ran out (naming the file when one is in hand) with
+// nothing written, or is refused by the system's loader before the program starts; never a
+// signal, never another message.
+class CapSweepTest : public MemoryBoundTest {
+protected:
+    struct Outcomes {
+        int unloaded = 0, noMemory = 0;
+        std::uint64_t succeededAt = 0; // the cap, in bytes
+    };
+
+    Outcomes Sweep(const std::vector<std::string>& arguments, const std::vector<std::string>& files,
+                   const std::string& written)
+    {
+        Outcomes outcomes;
+        const auto before = ListTree(dir.Path());
+        std::vector<std::string> allowed = {std::string("tavrik-cli: ") + kNoMemory};
+        for (const std::string& file : files) {
+            allowed.push_back(CliLine(file, kNoMemory));
+            allowed.push_back(NotConvertedLine(file));
+        }
+        // Fine steps near the start, where the program's own first needs lie close together;
+        // wider ones above, through the reading.
+        double loadedAt = 0;
+        for (double cap = firstCap; cap < 1024.0 * kMiB;
+             cap = loadedAt == 0 || cap < loadedAt + 2.0 * kMiB ? cap + 16.0 * 1024 : cap * 1.02) {
+            ChildOptions options;
+            options.memoryLimit = static_cast<std::uint64_t>(cap);
+            const ChildResult result = RunChild(Command(arguments), options);
+            const std::string at = std::to_string(static_cast<std::uint64_t>(cap) / 1024) + " KiB";
+            EXPECT_EQ(result.termSignal, 0) << "under " << at << ": " << result.err;
+            if (result.exitCode == 127 && IsTheLoaders(result.err)) {
+                ++outcomes.unloaded;
+                continue;
+            }
+            if (loadedAt == 0) {
+                loadedAt = cap;
+                // What loading needs is the same for every command: the next sweep starts near it.
+                firstCap = std::max(firstCap, cap - 64.0 * 1024);
+            }
+            if (result.exitCode == 0) {
+                if (!written.empty()) {
+                    EXPECT_TRUE(Inspects(written)) << "under " << at;
+                    std::filesystem::remove(written);
+                }
+                EXPECT_EQ(ListTree(dir.Path()), before) << "under " << at;
+                outcomes.succeededAt = static_cast<std::uint64_t>(cap);
+                return outcomes;
+            }
+            EXPECT_EQ(result.exitCode, 1) << "under " << at << ": " << result.err;
+            const std::vector<std::string> lines = Lines(result.err);
+            EXPECT_FALSE(lines.empty()) << "under " << at;
+            for (const std::string& line : lines)
+                EXPECT_NE(std::find(allowed.begin(), allowed.end(), line), allowed.end()) << "under " << at << ": " << line;
+            EXPECT_EQ(ListTree(dir.Path()), before) << "under " << at;
+            ++outcomes.noMemory;
+            if (::testing::Test::HasFailure()) return outcomes;
+        }
+        ADD_FAILURE() << "never succeeded below 1 GiB";
+        return outcomes;
+    }
+
+    static std::vector<std::string> Command(const std::vector<std::string>& arguments)
+    {
+        std::vector<std::string> argv{CliPath()};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        return argv;
+    }
+
+    // The system's loader, before any code of the program runs, refusing to map it.
+    static bool IsTheLoaders(const std::string& err)
+    {
+        return err.find("error while loading shared libraries") != std::string::npos ||
+               err.find("cannot allocate TLS data structures") != std::string::npos;
+    }
+
+    static constexpr const char* kNoMemory = "メモリーが足りません";
+    double firstCap = 4.0 * kMiB;
+};
+
+TEST_F(CapSweepTest, EveryCommandAndReaderEitherSucceedsOrSaysMemoryRanOutWhateverTheCap)
+{
+    const std::string mem = WriteMem("route.mem", MakeNumberedPoints(100));
+    const std::string pnt = dir.File("route.PNT");
+    ASSERT_EQ(Cli({"convert", mem}).exitCode, 0);
+    constexpr std::size_t kPoints = 12000; // about 1 MiB of each map format
+    Write("waypoints.gpx", Repeated("<gpx xmlns=\"http://www.topografix.com/GPX/1/1\">", kPoints, [](std::size_t n) {
+        return "<wpt lat=\"" + Degrees(n, 35) + "\" lon=\"" + Degrees(n, 139) + "\"><name>地点 " + std::to_string(n) + "</name></wpt>";
+    }, "</gpx>"));
+    Write("track.gpx", Repeated("<gpx xmlns=\"http://www.topografix.com/GPX/1/1\"><trk><name>山</name><trkseg>", kPoints,
+                                [](std::size_t n) { return "<trkpt lat=\"" + Degrees(n, 35) + "\" lon=\"" + Degrees(n, 139) + "\"/>"; },
+                                "</trkseg></trk></gpx>"));
+    const auto placemark = [](std::size_t n) {
+        return "<Placemark><name>地点 " + std::to_string(n) + "</name><Point><coordinates>" + Degrees(n, 139) + "," +
+               Degrees(n, 35) + "</coordinates></Point></Placemark>";
+    };
+    Write("placemarks.kml", Repeated("<kml xmlns=\"http://www.opengis.net/kml/2.2\"><Document>", kPoints, placemark,
+                                     "</Document></kml>"));
+    Write("points.csv", Repeated("name,lat,lon\n", kPoints, [](std::size_t n) {
+        return "地点 " + std::to_string(n) + "," + Degrees(n, 35) + "," + Degrees(n, 139) + "\n";
+    }, ""));
+    const ChildResult zipped = RunChild({"/usr/bin/python3", "-c",
+                                         "import sys, zipfile\n"
+                                         "with zipfile.ZipFile(sys.argv[2], 'w', zipfile.ZIP_DEFLATED) as z:\n"
+                                         "    z.write(sys.argv[1], 'doc.kml')\n",
+                                         dir.File("placemarks.kml"), dir.File("placemarks.kmz")});
+    ASSERT_EQ(zipped.exitCode, 0) << zipped.err;
+
+    const struct {
+        const char* what;
+        std::vector<std::string> arguments;
+        std::string input, written;
+    } cases[] = {
+        {"convert of a memory point file", {"convert", mem, "-o", dir.File("out.PNT")}, mem, dir.File("out.PNT")},
+        {"list", {"list", mem}, mem, ""},
+        {"list --json", {"list", "--json", mem}, mem, ""},
+        {"inspect", {"inspect", pnt}, pnt, ""},
+        {"inspect --gpx", {"inspect", "--gpx", "--datum", "wgs84", pnt}, pnt, ""},
+        {"GPX waypoints", {"convert", "--datum", "tokyo", "--first", "250", dir.File("waypoints.gpx")},
+         dir.File("waypoints.gpx"), dir.File("waypoints.PNT")},
+        {"GPX track, --all-points --spread", {"convert", "--datum", "tokyo", "--all-points", "--spread", dir.File("track.gpx")},
+         dir.File("track.gpx"), dir.File("track.PNT")},
+        {"KML", {"convert", "--datum", "wgs84", "--first", "250", dir.File("placemarks.kml")}, dir.File("placemarks.kml"),
+         dir.File("placemarks.PNT")},
+        {"KMZ", {"convert", "--datum", "wgs84", "--first", "250", dir.File("placemarks.kmz")}, dir.File("placemarks.kmz"),
+         dir.File("placemarks.PNT")},
+        {"CSV", {"convert", "--datum", "wgs84", "--first", "250", dir.File("points.csv")}, dir.File("points.csv"),
+         dir.File("points.PNT")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<std::string> files = {c.input, c.written};
+        const Outcomes outcomes = Sweep(c.arguments, files, c.written);
+        EXPECT_GT(outcomes.noMemory, 0);
+        std::printf("[ figures  ] %s: %d caps refused by the loader, %d out of memory, succeeded at %llu KiB\n", c.what,
+                    outcomes.unloaded, outcomes.noMemory, static_cast<unsigned long long>(outcomes.succeededAt / 1024));
+        if (::testing::Test::HasFailure()) break;
+    }
+}
+
+// The JSON parser builds the whole document today, and its destructor, which may not raise,
+// asks for memory to take apart a large one: memory running out there ends the program. To be
+// enabled once the GeoJSON reader no longer builds the document.
+TEST_F(CapSweepTest, DISABLED_GeoJsonEitherSucceedsOrSaysMemoryRanOutWhateverTheCap)
+{
+    Write("points.geojson", Repeated("{\"type\":\"FeatureCollection\",\"features\":[", 12000, [](std::size_t n) {
+        return std::string(n == 0 ? "" : ",") + "{\"type\":\"Feature\",\"properties\":{\"name\":\"地点 " + std::to_string(n) +
+               "\"},\"geometry\":{\"type\":\"Point\",\"coordinates\":[" + Degrees(n, 139) + "," + Degrees(n, 35) + "]}}";
+    }, "]}"));
+    const std::string input = dir.File("points.geojson");
+    const Outcomes outcomes =
+        Sweep({"convert", "--datum", "wgs84", "--first", "250", input}, {input, dir.File("points.PNT")}, dir.File("points.PNT"));
+    EXPECT_GT(outcomes.noMemory, 0);
+}
+
+// One input running out of memory stops neither the command nor the inputs after it: what it
+// held is given back, and the next is converted.
+TEST_F(MemoryBoundTest, TheInputsAfterOneThatRanOutOfMemoryAreStillConverted)
+{
+    Write("track.gpx", Filled("<gpx><trk><trkseg>", "<trkpt lat=\"35\" lon=\"139\"/>", "</trkseg></trk></gpx>"));
+    const std::string small = WriteMem("small.mem", MakeNumberedPoints(3));
+    ChildOptions options;
+    options.memoryLimit = kMemoryBound;
+    const ChildResult result = Cli({"convert", "--datum", "wgs84", "--all-points", dir.File("track.gpx"), small}, options);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(Lines(result.err), (std::vector{CliLine(dir.File("track.gpx"), "メモリーが足りません"),
+                                             NotConvertedLine(dir.File("track.gpx"))}));
+    EXPECT_EQ(Lines(result.out), std::vector<std::string>{dir.File("small.PNT") + " に 3 地点を書き込みました"});
+    EXPECT_TRUE(Inspects(dir.File("small.PNT")));
+    EXPECT_FALSE(std::filesystem::exists(dir.File("track.PNT")));
 }
 
 } // namespace
