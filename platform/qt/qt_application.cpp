@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QStyle>
+#include <QThreadPool>
 #include <QTranslator>
 #include <new>
 
@@ -45,6 +46,16 @@ CQtApplication::CQtApplication(const char* programPath)
 {
     argv[0] = const_cast<char*>(programPath);
     application = std::make_unique<CGuardedApplication>(argc, argv);
+    // Qt fills large areas in pieces on its global thread pool and waits for them. A piece given
+    // to a thread that cannot start (memory running short: every thread needs a stack of its
+    // own) is lost, and the drawing waits for ever. The pool gets one thread, started here and
+    // kept, so that no drawing ever needs a new one; the dialogs are small enough to be drawn
+    // by one.
+    QThreadPool* pool = QThreadPool::globalInstance();
+    pool->setMaxThreadCount(1);
+    pool->setExpiryTimeout(-1);
+    pool->start([] {});
+    pool->waitForDone();
     QApplication::setStyle(new CDialogStyle(QApplication::style()->name()));
     // Qt's own texts, dates and file types in Japanese whatever the user's locale.
     QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));

@@ -241,7 +241,7 @@ void CDialog::ReportOutOfMemory()
     } catch (const std::bad_alloc&) {
         // Not even the box could be made: the dialog stays as it is.
     }
-    Reserve().Renew();
+    // Put by again as the next handler starts: the dialog is drawn again meanwhile.
 }
 
 IWindow* CDialog::OwnerWindow() const

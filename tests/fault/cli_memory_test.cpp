@@ -16,20 +16,8 @@ namespace tavrik::testing {
 namespace {
 
 constexpr std::uint64_t kMiB = 1024 * 1024;
-constexpr std::uint64_t kInputCap = 64 * kMiB; // the readers' limit on an input
-// The bound on memory: twice the largest input plus 32 MiB.
-constexpr std::uint64_t kMemoryBound = 2 * kInputCap + 32 * kMiB;
+constexpr std::uint64_t kInputCap = kLargestInput; // the readers' limit on an input
 constexpr double kSecondsBound = 5.0;
-
-// The bytes `head`, then `unit` as often as fits below the input cap, then `tail`.
-std::string Filled(const std::string& head, const std::string& unit, const std::string& tail)
-{
-    std::string text = head;
-    const std::size_t room = kInputCap - head.size() - tail.size() - 16;
-    text.reserve(kInputCap);
-    for (std::size_t n = 0; text.size() + unit.size() <= room; ++n) text += unit;
-    return text + tail;
-}
 
 std::string ManyAttributes()
 {
@@ -38,18 +26,6 @@ std::string ManyAttributes()
     for (unsigned n = 0; text.size() < kInputCap - 64; ++n) text += " a" + std::to_string(n) + "=\"\"";
     return text + "/></gpx>";
 }
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true; // its shadow memory needs terabytes of address space
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kAddressSanitizer = true;
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
 
 class MemoryBoundTest : public CliFaultTest {
 protected:
@@ -85,9 +61,9 @@ protected:
 
 TEST_F(MemoryBoundTest, RefusesDocumentsBuiltToFillMemoryWithinTheBounds)
 {
-    Write("deep.gpx", Filled("<gpx>", "<e>", ""));
+    Write("deep.gpx", FilledToTheLargestInput("<gpx>", "<e>", ""));
     Write("attributes.gpx", ManyAttributes());
-    Write("deep.kml", Filled("<kml xmlns=\"http://www.opengis.net/kml/2.2\">", "<Folder>", ""));
+    Write("deep.kml", FilledToTheLargestInput("<kml xmlns=\"http://www.opengis.net/kml/2.2\">", "<Folder>", ""));
     // Archives of tests/support/make_zip_shapes.py: 64 MiB of unclosed elements in some 65 KB,
     // 70 MiB of zeros in 70 KB, 256 MiB of spaces that say they are 1000 bytes.
     for (const char* archive : {"deep.kmz", "huge.kmz", "bomb.kmz"})
@@ -115,7 +91,7 @@ TEST_F(MemoryBoundTest, RefusesDocumentsBuiltToFillMemoryWithinTheBounds)
 TEST_F(MemoryBoundTest, CountsMillionsOfWaypointsWithinTheBounds)
 {
     const std::string unit = "<wpt lat=\"1\" lon=\"2\"/>";
-    const std::string gpx = Filled("<gpx>", unit, "</gpx>");
+    const std::string gpx = FilledToTheLargestInput("<gpx>", unit, "</gpx>");
     const std::size_t count = (gpx.size() - 11) / unit.size();
     Write("points.gpx", gpx);
     const std::string file = dir.File("points.gpx");
@@ -130,7 +106,7 @@ TEST_F(MemoryBoundTest, CountsMillionsOfWaypointsWithinTheBounds)
 // such.
 TEST_F(MemoryBoundTest, SaysThatMemoryRanOutNamingTheFile)
 {
-    Write("track.gpx", Filled("<gpx><trk><trkseg>", "<trkpt lat=\"1\" lon=\"2\"/>", "</trkseg></trk></gpx>"));
+    Write("track.gpx", FilledToTheLargestInput("<gpx><trk><trkseg>", "<trkpt lat=\"1\" lon=\"2\"/>", "</trkseg></trk></gpx>"));
     ExpectRefusedWithin("track.gpx",
                         {CliLine(dir.File("track.gpx"), "メモリーが足りません"), NotConvertedLine(dir.File("track.gpx"))},
                         {"--all-points"});
@@ -308,7 +284,7 @@ TEST_F(CapSweepTest, DISABLED_GeoJsonEitherSucceedsOrSaysMemoryRanOutWhateverThe
 // held is given back, and the next is converted.
 TEST_F(MemoryBoundTest, TheInputsAfterOneThatRanOutOfMemoryAreStillConverted)
 {
-    Write("track.gpx", Filled("<gpx><trk><trkseg>", "<trkpt lat=\"35\" lon=\"139\"/>", "</trkseg></trk></gpx>"));
+    Write("track.gpx", FilledToTheLargestInput("<gpx><trk><trkseg>", "<trkpt lat=\"35\" lon=\"139\"/>", "</trkseg></trk></gpx>"));
     const std::string small = WriteMem("small.mem", MakeNumberedPoints(3));
     ChildOptions options;
     options.memoryLimit = kMemoryBound;
