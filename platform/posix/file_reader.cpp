@@ -13,6 +13,7 @@
 #include "platform/posix/file_errno.h"
 #include "platform/posix/file_locks.h"
 #include "platform/posix/sticky_folders.h"
+#include "platform/posix/target_location.h"
 
 namespace tavrik {
 
@@ -133,15 +134,19 @@ FileCause CFile::OpenForReading(const std::string& filePath)
 {
     Close();
     for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
-        // Non-blocking, so that a FIFO without a writer or a device opens at once.
-        CDescriptor opened(::open(filePath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+        // Non-blocking, so that a FIFO without a writer or a device opens at once. A path along
+        // which no symbolic link lies at all, the usual one, has no link to check.
+        constexpr int kFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+        CDescriptor opened(OpenWithoutLinks(filePath, kFlags));
+        const bool linkFree = opened.Valid();
+        if (!linkFree) opened = CDescriptor(::open(filePath.c_str(), kFlags));
         if (!opened.Valid()) return CauseFromOpenErrno(errno, filePath);
 
         struct stat info {};
         if (::fstat(opened.Get(), &info) != 0) return CauseFromOpenErrno(errno, filePath);
         // No link a stranger planted in a sticky world-writable folder is followed; a path that
         // led elsewhere once the file was open is opened again.
-        const LinkCheck links = CheckLinksTo(filePath, info);
+        const LinkCheck links = linkFree ? LinkCheck::trusted : CheckLinksTo(filePath, info);
         if (links == LinkCheck::forbidden) return FileCause::accessDenied;
         if (links == LinkCheck::changed) continue;
         const bool isRegular = S_ISREG(info.st_mode);
