@@ -32,8 +32,12 @@ void ShiftPoints(PointMerge& merge, const std::vector<ConversionInput>& inputs, 
 // select: see point_selection.h (SelectPoints).
 
 // name: a track or route point without a name of its own takes its track's or route's, else
-// its file's base name, and its number there ("恐羅漢山 12").
-void NamePoints(PointMerge& merge, const std::vector<ConversionInput>& inputs);
+// its file's base name, and its number there ("恐羅漢山 12"). A map file's waypoint whose name
+// the device would show as nothing (blanks only) takes its file's base name and its number
+// among the file's points, as a reader names one without a name, with one warning for each
+// file. A name the device would show as nothing is no name. Names from memory point and
+// point data files stay as the device stored them.
+std::vector<ConversionMessage> NamePoints(PointMerge& merge, const std::vector<ConversionInput>& inputs);
 
 // check: why the points selected (`chosen`, as SelectPoints gave them) cannot be written: no
 // point at all, a point outside the device's range, or more than fit. Nothing when they can.

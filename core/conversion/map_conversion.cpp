@@ -8,6 +8,8 @@
 #include "core/conversion/point_selection.h"
 #include "core/geo/datum_shift.h"
 #include "core/formats/pnt/point_data_file.h"
+#include "core/points/point_naming.h"
+#include "core/text/device_name.h"
 #include "core/text/quoted_name.h"
 #include "platform/path_split.h"
 
@@ -51,6 +53,16 @@ std::string HoldingsText(const std::vector<ConversionInput>& inputs)
     std::string text;
     for (const std::string& part : parts) text += (text.empty() ? "" : "と") + part;
     return text;
+}
+
+// True when reading the inputs with their track, route and line points would give points:
+// the hint of allPoints fits a refusal only then.
+bool HoldsPathPoints(const std::vector<ConversionInput>& inputs)
+{
+    return std::ranges::any_of(inputs, [](const ConversionInput& input) {
+        return input.list.skippedLines > 0 ||
+               std::ranges::any_of(input.list.paths, [](const PointPath& path) { return path.pointCount > 0; });
+    });
 }
 
 const std::string& MergeFile(const std::vector<ConversionInput>& inputs, const std::string& outputName)
@@ -136,18 +148,37 @@ void ShiftPoints(PointMerge& merge, const std::vector<ConversionInput>& inputs, 
     for (ConvertedPoint& c : merge.points) ShiftPointToDatum(c.point, inputs[c.input].list.datum, datum);
 }
 
-void NamePoints(PointMerge& merge, const std::vector<ConversionInput>& inputs)
+std::vector<ConversionMessage> NamePoints(PointMerge& merge, const std::vector<ConversionInput>& inputs)
 {
+    std::vector<std::size_t> numberInInput(inputs.size(), 0);
+    std::vector<std::size_t> blankNamed(inputs.size(), 0);
+    std::vector<std::string> firstBlankNamed(inputs.size());
     for (ConvertedPoint& c : merge.points) {
         Point& point = c.point;
-        if (point.path < 0 || !point.name.empty()) continue;
         const ConversionInput& input = inputs[c.input];
+        const std::size_t number = ++numberInInput[c.input];
+        if (IsBinarySource(input.list.source) || point.jisName || point.cp932Name) continue;
+        const bool nameless = point.name.empty() || Utf8NameOnDevice(point.name).units.empty();
+        // A waypoint without any name is its reader's to name; one of blanks only is named here.
+        if (!nameless || (point.path < 0 && point.name.empty())) continue;
+        const std::string fileBase = SplitPath(input.name, kPlatformCodePage).baseName;
+        if (point.path < 0) {
+            point.name = NumberedName(fileBase, number);
+            if (blankNamed[c.input]++ == 0) firstBlankNamed[c.input] = point.name;
+            continue;
+        }
         std::string base;
         if (static_cast<std::size_t>(point.path) < input.list.paths.size())
             base = input.list.paths[static_cast<std::size_t>(point.path)].name;
-        if (base.empty()) base = SplitPath(input.name, kPlatformCodePage).baseName;
-        point.name = base + " " + std::to_string(point.pathNumber);
+        if (Utf8NameOnDevice(base).units.empty()) base = fileBase;
+        point.name = NumberedName(base, static_cast<std::size_t>(point.pathNumber));
     }
+    std::vector<ConversionMessage> warnings;
+    for (std::size_t i = 0; i < inputs.size(); ++i)
+        if (blankNamed[i] > 0)
+            warnings.push_back({inputs[i].name, "名前が空白だけの地点が " + std::to_string(blankNamed[i]) + " 個あります。「" +
+                                                    firstBlankNamed[i] + "」のように、ファイルの名前と番号を名前にします"});
+    return warnings;
 }
 
 std::optional<ConversionRefusalReason> CheckPoints(const PointMerge& merge, const std::vector<std::size_t>& chosen,
@@ -155,7 +186,8 @@ std::optional<ConversionRefusalReason> CheckPoints(const PointMerge& merge, cons
                                                    const std::string& outputName, const ConversionOptions& options)
 {
     const std::string& mergeFile = MergeFile(inputs, outputName);
-    const ConversionOption allPoints = options.allPoints ? ConversionOption::none : ConversionOption::allPoints;
+    const ConversionOption allPoints =
+        !options.allPoints && HoldsPathPoints(inputs) ? ConversionOption::allPoints : ConversionOption::none;
     // A file of tracks only, or an empty one, would replace a good output with an empty one.
     if (merge.points.empty() && !merge.binaryInput) {
         const std::string holdings = HoldingsText(inputs);
@@ -241,7 +273,7 @@ PointDataConversion ConvertToPointData(std::vector<ConversionInput>& inputs, con
     PointMerge merge = GatherPoints(inputs);
     ShiftPoints(merge, inputs, options.datum);
     std::vector<std::size_t> chosen = SelectPoints(merge, options);
-    NamePoints(merge, inputs);
+    std::vector<ConversionMessage> namingWarnings = NamePoints(merge, inputs);
     const std::optional<ConversionRefusalReason> refusal = CheckPoints(merge, chosen, inputs, outputName, options);
 
     PointDataConversion result;
@@ -257,8 +289,9 @@ PointDataConversion ConvertToPointData(std::vector<ConversionInput>& inputs, con
         return finish();
     }
     PointImage image = MakeImage(merge, chosen, inputs, options.defaults, sink, clock);
-    const bool writerWarnings = !image.warnings.empty();
-    result.warnings = std::move(image.warnings);
+    const bool writerWarnings = !image.warnings.empty() || !namingWarnings.empty();
+    result.warnings = std::move(namingWarnings);
+    result.warnings.insert(result.warnings.end(), image.warnings.begin(), image.warnings.end());
     if (result.outsideCount > 0) result.warnings.push_back({MergeFile(inputs, outputName), LeftOutsideText(merge, result.outsideCount)});
     if (!image.errors.empty()) {
         result.refusal = Refusal(ConversionRefusal::pointErrors, image.errors.front().file, image.errors.front().text);

@@ -6,6 +6,7 @@
 #include "core/formats/point_writer.h"
 #include "core/formats/pnt/point_data_file.h"
 #include "core/points/point_fields.h"
+#include "core/text/device_name.h"
 #include "platform/clock.h"
 #include "platform/message_sink.h"
 
@@ -21,9 +22,9 @@ struct PointDefaults {
 // taken as they are (shift them to the device's datum first). A point whose latitude lies
 // outside 0..90 degrees or longitude outside 0..180 (the unsigned field holds neither west nor
 // south) is an error; so are more than 250 points and a time outside the years 2000..2255
-// the record holds. A name from text is encoded through code page 932: a character the
-// device cannot show becomes 〓 and a name longer than the field is cut, each with a warning.
-// Names from the binary formats are written as their bytes. With errors the bytes are empty.
+// the record holds. Each name is written as the device will hold it (RecordNameOf: a name from
+// text spelled and trimmed, a binary format's as its bytes); each 〓 it holds and its cut are
+// warnings. With errors the bytes are empty.
 // What a list of more points than a point data file's records is told:
 // "ポイントデータファイルには 250 個までしか入りません".
 std::string RecordLimitText();
@@ -35,6 +36,10 @@ bool FitsPointRecord(const Point& point);
 // The error of a point outside that range: "<wpt> 1 「west」: 緯度 35.0000000、経度 -0.5000000 は
 // ポイントデータファイルの範囲 (緯度 0〜90 度、経度 0〜180 度) の外です".
 std::string OutsideRecordText(const Point& point);
+
+// What the record makes of a point's name (`name`, its RecordNameOf), one warning each: every
+// 〓 ("レコード 0 「髙島屋」: 文字「髙」(U+9AD9) は機器で表示できないため 〓 にします"), and the cut.
+std::vector<std::string> NameWarnings(const Point& point, const DeviceName& name);
 
 class CPntWriter final : public IPointWriter {
 public:
