@@ -254,7 +254,7 @@ std::optional<CMapConvertDlg::InputFile> CMapConvertDlg::ReadInput(const std::st
         return std::nullopt;
     }
     InputFile file{path, std::move(*list), {}, std::move(fields)};
-    for (const PointFileProblem& warning : file.list.warnings) file.warnings.push_back(warning.message);
+    for (const PointFileProblem& warning : file.list.warnings) file.warnings.push_back(ReadWarningText(warning));
     file.list.warnings.clear();
     return file;
 }

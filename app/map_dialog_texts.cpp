@@ -53,6 +53,16 @@ std::string ReadFailureText(const ReadFailure& failure)
     return failure.text;
 }
 
+std::string ReadWarningText(const PointFileProblem& warning)
+{
+    switch (warning.kind) {
+    case FileWarningKind::content: break;
+    case FileWarningKind::noNameColumn:
+        return warning.message + " (名前にする列を選ぶには" + Quoted(IDC_MAP_NAME_FIELD) + ")";
+    }
+    return warning.message;
+}
+
 std::string RefusalText(const ConversionRefusalReason& reason) { return reason.text + ControlHint(reason.helps); }
 
 std::string LeftOutText(LeftOutReason reason)

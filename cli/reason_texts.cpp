@@ -34,6 +34,15 @@ std::string ReadFailureText(const ReadFailure& failure)
     return failure.text;
 }
 
+std::string ReadWarningText(const PointFileProblem& warning)
+{
+    switch (warning.kind) {
+    case FileWarningKind::content: break;
+    case FileWarningKind::noNameColumn: return warning.message + " (名前にする列を選ぶには --name-field)";
+    }
+    return warning.message;
+}
+
 std::string RefusalText(const ConversionRefusalReason& reason)
 {
     switch (reason.kind) {

@@ -200,6 +200,15 @@ def csv_seeds():
                         "\"Tokyo, \"\"east\"\"\nexit\",35.5,139.25,5,2,2006-02-10T12:34:56\r\n"
                         "髙島屋 ｶﾞ,34,135,,まもなく危険地点です,2006-02-10T03:34:56Z\r\n").encode()
     yield "no-header.csv", b"Tokyo,35,139\n"
+    # The first byte picks the encoding the reader is told: 0 none, 2 code page 932, 3 UTF-16.
+    yield "open-data.csv", b"\x00" + ("# 桜井市 観光施設一覧\r\nNO,観光スポット名称,所在地,緯度,経度,設置者名\r\n"
+                                     "1,長谷寺,初瀬731-1,34.5353,135.9067,市\r\n2,大神神社,三輪1422,34.5289,1358530,\r\n"
+                                     "3,芝公園,\"36.92…, \",35°39'29.1\"N,139°44'43.2\"E,\r\n4,,,,,\r\n"
+                                     ",―,―,―,―,―\r\n―\r\n,,,,,\r\n").encode("cp932")
+    yield "no-name.csv", b"\x02" + "NO,所在地,緯度,経度\r\n1,兼六町1,36.5621,136.6626\r\n".encode("cp932")
+    yield "utf16-be.tsv", b"\x03" + "避難所名\t緯度\t経度\r\n第一小学校\t36.5\t136.6\r\n".encode("utf-16-be")
+    yield "mixed.csv", b"\x00" + "名称,緯度,経度\r\n兼六園,36.5,136.6\r\n".encode() + "金沢城,36.5,136.6\r\n".encode("cp932")
+    yield "long-cell.csv", b"\x02" + b"name,lat,lon\r\n\"" + "a東".encode("cp932") * 1400 + b"\",35,139\r\n"
 
 
 def geojson_seeds():

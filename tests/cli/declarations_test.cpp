@@ -160,6 +160,7 @@ TEST(ReasonTextsTest, NameOnlyOptionsConvertTakes)
         failure.kind = kind;
         texts.push_back(ReadFailureText(failure));
     }
+    texts.push_back(ReadWarningText({-1, "name", 0, "見出しに名前の列がありません", FileWarningKind::noNameColumn}));
     std::set<std::string> declared;
     for (const OptionDeclaration* option : OptionsOf(Command::convert)) declared.emplace(option->name);
     const std::regex optionName("--[a-z][-a-z0-9]*");

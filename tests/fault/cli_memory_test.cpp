@@ -39,23 +39,30 @@ protected:
         std::ofstream(dir.File(name), std::ios::binary) << bytes;
     }
 
-    // The run under the cap: exit 1 with exactly these lines, nothing written, within the bounds.
-    void ExpectRefusedWithin(const std::string& input, const std::vector<std::string>& lines,
-                             const std::vector<std::string>& extra = {})
+    // The run under the cap, within the bounds: its result.
+    ChildResult ConvertWithin(const std::string& input, const std::vector<std::string>& extra = {})
     {
-        const auto before = ListTree(dir.Path());
         ChildOptions options;
         options.memoryLimit = kMemoryBound;
         std::vector<std::string> arguments = {"convert", "--datum", "wgs84"};
         arguments.insert(arguments.end(), extra.begin(), extra.end());
         arguments.push_back(dir.File(input));
         const ChildResult result = Cli(arguments, options);
-        EXPECT_EQ(result.exitCode, 1) << result.err;
-        EXPECT_EQ(Lines(result.err), lines);
         EXPECT_LT(static_cast<std::uint64_t>(result.peakKilobytes) * 1024, kMemoryBound);
         EXPECT_LT(result.seconds, kSecondsBound);
-        EXPECT_EQ(ListTree(dir.Path()), before);
         std::printf("[ figures  ] %s: %.2f s, %ld KiB at most\n", input.c_str(), result.seconds, result.peakKilobytes);
+        return result;
+    }
+
+    // The run under the cap: exit 1 with exactly these lines, nothing written, within the bounds.
+    void ExpectRefusedWithin(const std::string& input, const std::vector<std::string>& lines,
+                             const std::vector<std::string>& extra = {})
+    {
+        const auto before = ListTree(dir.Path());
+        const ChildResult result = ConvertWithin(input, extra);
+        EXPECT_EQ(result.exitCode, 1) << result.err;
+        EXPECT_EQ(Lines(result.err), lines);
+        EXPECT_EQ(ListTree(dir.Path()), before);
     }
 };
 
@@ -100,6 +107,50 @@ TEST_F(MemoryBoundTest, CountsMillionsOfWaypointsWithinTheBounds)
                                                              " 個あります。ポイントデータファイルには 250 個までしか入りません "
                                                              "(先頭だけを入れるには --first 250)"),
                          NotConvertedLine(file)});
+}
+
+// Tables built to fill memory by what a reader might make of each cell: millions of empty
+// cells in a header, millions of columns that could each hold a name, and one field in quotes
+// as large as an input may be.
+TEST_F(MemoryBoundTest, RefusesTablesOfMillionsOfCellsAndOfOneHugeCellWithinTheBounds)
+{
+    const std::string header = Filled("name,lat,lon", ",", "\n");
+    const std::size_t headerCells = header.size() - 1 - std::string("name,lat,lon").size() + 3;
+    Write("commas.csv", header + "a,35,139\n");
+    const std::string names = Filled("lat,lon", ",店名", "\n");
+    const std::size_t nameCells = (names.size() - 1 - std::string("lat,lon").size()) / std::string(",店名").size() + 2;
+    Write("names.csv", names + "35,139\n");
+    Write("cell.csv", Filled("\"", "a", "\"\n"));
+    const struct {
+        const char* input;
+        std::string message;
+    } cases[] = {
+        {"commas.csv", "2 行目: 欄の数 3 が見出し行の " + std::to_string(headerCells) + " と違います"},
+        {"names.csv", "2 行目: 欄の数 2 が見出し行の " + std::to_string(nameCells) + " と違います"},
+        {"cell.csv", "1 行目: 見出し行に緯度と経度の列がありません (緯度は lat, latitude, 緯度、経度は lon, lng, long, longitude, "
+                     "経度。見出し行は初めの 10 行のうち、緯度と経度の列のある行です)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input);
+        ExpectRefusedWithin(c.input, {CliLine(dir.File(c.input), c.message), NotConvertedLine(dir.File(c.input))});
+    }
+}
+
+// A point named by one field in quotes as large as an input may be, in UTF-8 and in code page
+// 932 (whose text grows by half in UTF-8): converted within the bounds, the name cut as the
+// device holds it.
+TEST_F(MemoryBoundTest, ConvertsAPointOfAHugeNameWithinTheBounds)
+{
+    Write("utf8.csv", Filled("name,lat,lon\r\n\"", "東京", "\",35,139\r\n"));
+    Write("cp932.csv", Filled("name,lat,lon\r\n\"", "\x93\x8C\x8B\x9E", "\",35,139\r\n"));
+    for (const char* input : {"utf8.csv", "cp932.csv"}) {
+        SCOPED_TRACE(input);
+        const std::string name(std::string(input).substr(0, std::string(input).find('.')));
+        const ChildResult result = ConvertWithin(input);
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(result.out, dir.File(name + ".PNT") + " に 1 地点を書き込みました\n");
+        EXPECT_TRUE(Inspects(dir.File(name + ".PNT")));
+    }
 }
 
 // Millions of track points, all read for --all-points: the reader runs out, which is said as
