@@ -98,9 +98,12 @@ TEST_F(MemoryBoundTest, RefusesDocumentsBuiltToFillMemoryWithinTheBounds)
 TEST_F(MemoryBoundTest, CountsMillionsOfWaypointsWithinTheBounds)
 {
     const std::string unit = "<wpt lat=\"1\" lon=\"2\"/>";
-    const std::string gpx = FilledToTheLargestInput("<gpx>", unit, "</gpx>");
-    const std::size_t count = (gpx.size() - 11) / unit.size();
-    Write("points.gpx", gpx);
+    std::size_t count = 0;
+    {
+        const std::string gpx = FilledToTheLargestInput("<gpx>", unit, "</gpx>");
+        count = (gpx.size() - 11) / unit.size();
+        Write("points.gpx", gpx); // and gone before the run, whose peak would count this copy
+    }
     const std::string file = dir.File("points.gpx");
     ExpectRefusedWithin("points.gpx",
                         {CliLine(dir.File("points.PNT"), "地点が合わせて " + std::to_string(count) +
@@ -114,13 +117,18 @@ TEST_F(MemoryBoundTest, CountsMillionsOfWaypointsWithinTheBounds)
 // as large as an input may be.
 TEST_F(MemoryBoundTest, RefusesTablesOfMillionsOfCellsAndOfOneHugeCellWithinTheBounds)
 {
-    const std::string header = Filled("name,lat,lon", ",", "\n");
-    const std::size_t headerCells = header.size() - 1 - std::string("name,lat,lon").size() + 3;
-    Write("commas.csv", header + "a,35,139\n");
-    const std::string names = Filled("lat,lon", ",店名", "\n");
-    const std::size_t nameCells = (names.size() - 1 - std::string("lat,lon").size()) / std::string(",店名").size() + 2;
-    Write("names.csv", names + "35,139\n");
-    Write("cell.csv", Filled("\"", "a", "\"\n"));
+    // The texts go before the runs: a child starts as a copy of this process, and its peak
+    // memory counts what the copy held.
+    std::size_t headerCells = 0, nameCells = 0;
+    {
+        const std::string header = FilledToTheLargestInput("name,lat,lon", ",", "\n");
+        headerCells = header.size() - 1 - std::string("name,lat,lon").size() + 3;
+        Write("commas.csv", header + "a,35,139\n");
+        const std::string names = FilledToTheLargestInput("lat,lon", ",店名", "\n");
+        nameCells = (names.size() - 1 - std::string("lat,lon").size()) / std::string(",店名").size() + 2;
+        Write("names.csv", names + "35,139\n");
+    }
+    Write("cell.csv", FilledToTheLargestInput("\"", "a", "\"\n"));
     const struct {
         const char* input;
         std::string message;
@@ -141,8 +149,8 @@ TEST_F(MemoryBoundTest, RefusesTablesOfMillionsOfCellsAndOfOneHugeCellWithinTheB
 // device holds it.
 TEST_F(MemoryBoundTest, ConvertsAPointOfAHugeNameWithinTheBounds)
 {
-    Write("utf8.csv", Filled("name,lat,lon\r\n\"", "東京", "\",35,139\r\n"));
-    Write("cp932.csv", Filled("name,lat,lon\r\n\"", "\x93\x8C\x8B\x9E", "\",35,139\r\n"));
+    Write("utf8.csv", FilledToTheLargestInput("name,lat,lon\r\n\"", "東京", "\",35,139\r\n"));
+    Write("cp932.csv", FilledToTheLargestInput("name,lat,lon\r\n\"", "\x93\x8C\x8B\x9E", "\",35,139\r\n"));
     for (const char* input : {"utf8.csv", "cp932.csv"}) {
         SCOPED_TRACE(input);
         const std::string name(std::string(input).substr(0, std::string(input).find('.')));
