@@ -66,13 +66,14 @@ public:
 
     // Reads the whole file into `bytes` as one consistent image, when its length lies within
     // [least, most]: the file's identity, size and times the same before and after the read,
-    // the bytes read the same twice, and no other program writing it meanwhile. On Linux a
-    // read lease shows that none has it open for writing and keeps one from opening it so
-    // until the read is done; where no lease can be had (a file of another user's, a file
-    // system without them) or a program has it open for writing, the file is taken only once
-    // it has stayed unchanged for a short settling time after its last change, since a program
+    // and no other program writing it meanwhile. On Linux a read lease shows that none has it
+    // open for writing and keeps one from opening it so until the read is done; where no lease
+    // can be had (a file of another user's, a file system without them) or a program has it
+    // open for writing, the bytes must read the same twice, and the file is taken only once it
+    // has stayed unchanged for a short settling time after its last change, since a program
     // that writes it in pieces may be between two. On Windows the open itself shuts writers
-    // out. A file that changes meanwhile is read again, a few times. An error raises
+    // out, and the bytes are read twice all the same (another machine may write a shared
+    // folder). A file that changes meanwhile is read again, a few times. An error raises
     // CFileException.
     SteadyRead ReadSteady(std::string& bytes, std::uint64_t least, std::uint64_t most);
 

@@ -218,9 +218,10 @@ CFile::SteadyRead CFile::ReadSteady(std::string& bytes, std::uint64_t least, std
             const CReadLease lease(fd);
             leased = lease.Held();
             // A write still under way while both reads ran shows as two reads that differ, and
-            // one that changed the length as a read that ends early.
+            // one that changed the length as a read that ends early. Under a lease no program
+            // can write the file meanwhile: one read is enough.
             alike = ReadAt(fd, data, bytes.size(), 0, impl->path) == bytes.size() &&
-                    ReadsTheSameAgain(fd, data, bytes.size(), impl->path);
+                    (leased || ReadsTheSameAgain(fd, data, bytes.size(), impl->path));
         }
         struct stat after {};
         if (::fstat(fd, &after) != 0) ThrowIoError(errno, impl->path);

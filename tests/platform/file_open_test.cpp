@@ -312,6 +312,47 @@ TEST(FileOpenTest, SteadyReadTakesAFileJustWrittenAtOnceUnlessAProgramStillHasIt
                 closedFastest, openFastest);
 }
 
+// A program that opens the file for writing while it is read under a lease waits until the read
+// is done, and the kernel's notice of that to the reader (a signal, which by default would end
+// it) changes nothing: every read is whole and the reader lives on.
+TEST(FileOpenTest, AWriterOpeningTheFileWhileItIsReadWaitsForTheReadAndTheReaderLivesOn)
+{
+    CTempDir dir;
+    const std::string path = dir.File("large.kml");
+    const std::vector<std::uint8_t> image(32 * 1024 * 1024, 'a');
+    WriteFileBytes(path, image);
+    if (!LeasesWork(path)) GTEST_SKIP() << "the file system here grants no read lease";
+    std::atomic<bool> stop{false};
+    std::chrono::steady_clock::duration longestOpen{};
+    std::thread opener([&] {
+        while (!stop.load()) {
+            const auto start = std::chrono::steady_clock::now();
+            const int fd = ::open(path.c_str(), O_WRONLY);
+            longestOpen = std::max(longestOpen, std::chrono::steady_clock::now() - start);
+            if (fd >= 0) ::close(fd);
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    });
+    int whole = 0;
+    for (int round = 0; round < 40; ++round) {
+        CFile file;
+        ASSERT_EQ(file.OpenForReading(path), FileCause::none);
+        std::string bytes;
+        const CFile::SteadyRead read = file.ReadSteady(bytes, 0, 64 << 20);
+        if (read.outcome == Steady::read) {
+            ++whole;
+            EXPECT_TRUE(bytes.size() == image.size() && bytes.find_first_not_of('a') == std::string::npos);
+        }
+    }
+    stop = true;
+    opener.join();
+    EXPECT_GT(whole, 0);
+    const double waited = std::chrono::duration<double, std::milli>(longestOpen).count();
+    EXPECT_GE(waited, 0.5) << "no open for writing ever waited for a read"; // an open alone takes microseconds
+    std::printf("[ figures  ] a writer's open during the reads: %d of 40 reads whole, the longest open %.1f ms\n", whole,
+                waited);
+}
+
 TEST(FileOpenTest, FifoDirectoryAndDeviceOpenAtOnceButAreNotRegular)
 {
     CTempDir dir;
