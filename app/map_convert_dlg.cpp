@@ -247,7 +247,7 @@ std::optional<CMapConvertDlg::InputFile> CMapConvertDlg::ReadInput(const std::st
             list = std::move(read.list);
         }
     } else {
-        sink.texts.push_back(IsFolderAt(path) ? FolderText() : NotMapFileText());
+        sink.texts.push_back(IsFolderAt(path) ? FolderText() : input.mismatch ? *input.mismatch : NotMapFileText());
     }
     if (!list) {
         ShowFileMessage(path, JoinedTexts(sink.texts, "\n"));

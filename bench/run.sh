@@ -23,6 +23,9 @@
 # that one for the 250 points, 1.5x of the floor for the 100,000). RUNS (default 200) for the
 # small files, a tenth for the large. TAVRIK_CLI=PATH measures another tavrik-cli, such as the
 # packaged one (build-release/debian/tavrik/usr/bin/tavrik-cli).
+# Then, where tavrik-geojson-read-floor was built (libsimdjson-dev), a GeoJSON of 250 points
+# (goal 1.2x) and one of 64 MiB with --first 250 (goal 1.5x) beside it: simdjson's on-demand
+# parse of the collection, then the same safe write.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bin="$root/build/bin"
@@ -66,6 +69,14 @@ if [ "${1:-}" = map ]; then
     "$large" 100000.csv --first 250 \
     -- -- "$bin/tavrik-csv-read-floor" "$work/100000.csv" "$work/floor.PNT" 250 \
     -- "$bin/tavrik-csv-read-floor-cxx" "$work/100000.csv" "$work/floor-cxx.PNT" 250
+  if [ -x "$bin/tavrik-geojson-read-floor" ]; then
+    "$bin/tavrik_gpx_bench" --write-geojson "$work/250.geojson"
+    "$bin/tavrik_gpx_bench" --write-geojson "$work/64mib.geojson" 270000 # 66,146,944 bytes
+    measure "GeoJSON of 250 points / simdjson floor (goal 1.2)" "$runs" 250.geojson \
+      -- -- "$bin/tavrik-geojson-read-floor" "$work/250.geojson" "$work/floor.PNT"
+    measure "GeoJSON of 64 MiB, --first 250 / simdjson floor (goal 1.5)" "$large" 64mib.geojson --first 250 \
+      -- -- "$bin/tavrik-geojson-read-floor" "$work/64mib.geojson" "$work/floor.PNT"
+  fi
   exit 0
 fi
 

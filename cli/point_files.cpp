@@ -21,6 +21,11 @@ std::optional<PointList> ReadPointsFile(const std::string& path, ReadSettings& s
     CFileNamingSink sink(context.sink);
     sink.SetFile(path);
     InputFormat input = FormatOfInput(path);
+    // A .json of no format read says why, rather than be taken for a memory point file.
+    if (!input.format.row && input.mismatch) {
+        ShowAppMessage(sink, *input.mismatch);
+        return std::nullopt;
+    }
     // Any other name goes to the memory point file's reader, which accepts what it always has.
     if (!input.format.row || input.format.row->format == PointFormat::mem) {
         CMemPointFile reader(sink, MemRefusalText::reason);

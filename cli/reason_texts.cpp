@@ -28,6 +28,13 @@ std::string ReadFailureText(const ReadFailure& failure)
     case ReadFailureKind::nulInField: return failure.text + " (UTF-16 のファイルなら --encoding utf-16 を指定してください)";
     case ReadFailureKind::unknownEncoding: return failure.text + " (--encoding で指定できます)";
     case ReadFailureKind::missingNameField:
+        switch (failure.place) {
+        case NameFieldPlace::column: break;
+        case NameFieldPlace::property:
+            return "--name-field の「" + failure.field + "」がどの地物のプロパティにもありません (プロパティ: " + failure.columns + ")";
+        case NameFieldPlace::tag:
+            return "--name-field の「" + failure.field + "」がどのノードのタグにもありません (タグ: " + failure.columns + ")";
+        }
         return std::to_string(failure.line) + " 行目: --name-field の列「" + failure.field + "」がありません (見出し: " +
                failure.columns + ")";
     }

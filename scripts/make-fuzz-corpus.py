@@ -232,6 +232,21 @@ def geojson_seeds():
     yield "feature.geojson", b'{"type":"Feature","properties":{"name":-1e-3},"geometry":{"type":"Point","coordinates":[-180,90]}}'
     yield "bare.geojson", b'\xef\xbb\xbf{"type":"MultiPoint","coordinates":[[1.5,-2.25]]}'
     yield "deep.json", b"[" * 130 + b"]" * 130
+    # Members in the orders other writers use: coordinates before the type, the type last.
+    yield "orders.geojson", (b'{"features":[{"geometry":{"coordinates":[139.1,35.1],"type":"Point"},"properties":{"name":"a",'
+                             b'"icon":3},"type":"Feature"},{"type":"Feature","geometry":{"type":"MultiLineString",'
+                             b'"coordinates":[[[135.1,34.1],[135.2,34.2]],[[136,35]]]},"properties":{"name":"\\u5ddd"}}],'
+                             b'"type":"FeatureCollection"}')
+    # OpenStreetMap's data from the Overpass API.
+    yield "overpass.json", json.dumps({"version": 0.6, "generator": "Overpass API 0.7.62.1", "osm3s": {},
+        "elements": [
+            {"type": "node", "id": 1926297834, "lat": 35.6812362, "lon": 139.7671248,
+             "tags": {"name": "東京駅", "name:ja": "東京駅", "name:en": "Tokyo Station"}},
+            {"type": "node", "id": 2, "lat": -33.8688, "lon": 151.2093, "tags": {"name": "Sydney"}},
+            {"type": "node", "id": 3, "lat": 35.68, "lon": 139.76},
+            {"type": "way", "id": 4, "nodes": [3, 1926297834], "tags": {"highway": "primary"}},
+            {"type": "relation", "id": 5, "members": [{"type": "way", "ref": 4, "role": "outer"}], "tags": {}}],
+        "remark": "runtime error: Query timed out"}, ensure_ascii=False, indent=2).encode()
 
 
 def main():

@@ -149,7 +149,9 @@ TEST_F(MapConvertTest, DroppedFilesAreAddedAndAFileThatCannotBeReadIsNamedWithIt
     });
     ASSERT_EQ(ui.messageBoxes.size(), 5u);
     EXPECT_THAT(ui.messageBoxes[0].text, StartsWith(broken + "\n    "));
-    EXPECT_EQ(ui.messageBoxes[1], MapMessage(notes + "\n    地図ファイル (GPX、KML、CSV、TSV、GeoJSON) ではありません"));
+    // A .json says what it is instead: which JSON it is not.
+    EXPECT_EQ(ui.messageBoxes[1], MapMessage(notes + "\n    GeoJSON (最上位の type が FeatureCollection、Feature、ジオメトリ) でも "
+                                                     "Overpass JSON (最上位に elements の配列) でもない JSON です (最上位は項目 not)"));
     EXPECT_THAT(ui.messageBoxes[2].text, StartsWith(dir.File("missing.csv") + "\n    "));
     EXPECT_EQ(ui.messageBoxes[3], MapMessage(trips + "\n    ファイルではなくフォルダーです"));
     EXPECT_EQ(ui.messageBoxes[4], MapMessage(tripsGpx + "\n    ファイルではなくフォルダーです"));
@@ -189,6 +191,12 @@ TEST(MapDialogTexts, NameTheControlsAsTheyAreLabelledAndNoCommandLineOption)
     missing.field = "title";
     missing.columns = "a, b";
     EXPECT_EQ(ReadFailureText(missing), "1 行目: 名前の列「title」がありません (見出し: a, b)");
+    // A GeoJSON's properties and an Overpass export's tags are named as what they are.
+    missing.line = 0;
+    missing.place = NameFieldPlace::property;
+    EXPECT_EQ(ReadFailureText(missing), "名前の列「title」がどの地物のプロパティにもありません (プロパティ: a, b)");
+    missing.place = NameFieldPlace::tag;
+    EXPECT_EQ(ReadFailureText(missing), "名前の列「title」がどのノードのタグにもありません (タグ: a, b)");
 
     std::vector<std::string> texts;
     for (const ConversionOption option : {ConversionOption::none, ConversionOption::allPoints, ConversionOption::spread,

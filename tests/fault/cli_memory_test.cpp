@@ -356,5 +356,91 @@ TEST_F(MemoryBoundTest, TheInputsAfterOneThatRanOutOfMemoryAreStillConverted)
     EXPECT_FALSE(std::filesystem::exists(dir.File("track.PNT")));
 }
 
+// JSON map files of every shape that once built the whole document in memory: each read in
+// place, within the bounds, its points counted or refused with a message.
+TEST_F(MemoryBoundTest, ReadsGeoJsonAndOverpassJsonOfEveryShapeWithinTheBounds)
+{
+    const std::string feature = R"({"type":"Feature","properties":{"name":"避難所"},"geometry":{"type":"Point","coordinates":[139.7,35.6]}})";
+    const std::string node = R"({"type":"node","id":1,"lat":35.6,"lon":139.7,"tags":{"name":"駅"}})";
+    const std::string position = "[139.7,35.6]";
+    const struct {
+        const char* input;
+        std::string head; // then `unit` and a comma as often as fit, then `tail`
+        std::string unit;
+        std::string tail;
+        std::vector<std::string> extra;
+        std::vector<std::string> lines; // before the refusal that counts the points, if they are counted
+        bool counted;
+    } cases[] = {
+        {"points.geojson", R"({"type":"FeatureCollection","features":[)", feature, "]}", {}, {}, true},
+        {"multipoint.geojson", R"({"type":"MultiPoint","coordinates":[)", position, "]}", {},
+         {"名前のない地点が 250 個あります。「multipoint 1」のように、ファイルの名前と番号を名前にします"}, true},
+        {"elements.json", R"({"version":0.6,"elements":[)", node, "]}", {}, {}, true},
+        {"deep.geojson", R"({"type":"FeatureCollection","features":)", "[", "", {},
+         {"JSON の入れ子が深すぎます (配列とオブジェクトは 128 段まで)"}, false},
+        {"line.geojson", R"({"type":"LineString","coordinates":[)", position, "]}", {},
+         {"線 1 本のほかに、書き込む地点がありません (トラックやルートの点を地点にするには --all-points)"}, false},
+        // Every point of the line read, as --all-points asks, is more than memory holds: said so.
+        {"line.geojson", R"({"type":"LineString","coordinates":[)", position, "]}", {"--all-points"}, {"メモリーが足りません"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.input) + (c.extra.empty() ? "" : " " + c.extra.front()));
+        std::size_t count = 0;
+        {
+            // Made and dropped before the run, so that the child starts without this memory.
+            const std::string unit = c.unit == "[" ? c.unit : c.unit + ",";
+            const std::string tail = c.unit == "[" ? c.tail : c.unit + c.tail;
+            const std::string bytes = Filled(c.head, unit, tail);
+            count = (bytes.size() - c.head.size() - tail.size()) / unit.size() + 1;
+            Write(c.input, bytes);
+        }
+        std::vector<std::string> lines;
+        for (const std::string& line : c.lines) lines.push_back(CliLine(dir.File(c.input), line));
+        const std::string input(c.input);
+        if (c.counted)
+            lines.push_back(CliLine(dir.File(input.substr(0, input.find('.')) + ".PNT"),
+                                    "地点が合わせて " + std::to_string(count) +
+                                        " 個あります。ポイントデータファイルには 250 個までしか入りません (先頭だけを入れるには --first 250)"));
+        if (c.extra.empty()) lines.push_back(NotConvertedLine(dir.File(c.input)));
+        ExpectRefusedWithin(c.input, lines, c.extra);
+    }
+}
+
+// The values a JSON map file can make huge: a name of 64 MiB as it is and as escapes, and
+// 100,000 properties beside 100,000 points (each point's properties looked up once for the
+// feature, not once a point: 100 times the file whose 10,000 of each once took a second).
+TEST_F(MemoryBoundTest, ReadsHugeValuesOfAGeoJsonWithinTheBounds)
+{
+    const std::string tail = R"("},"geometry":{"type":"Point","coordinates":[139.7,35.6]}})";
+    Write("long.geojson", Filled(R"({"type":"Feature","properties":{"name":")", "あ", tail));
+    Write("escaped.geojson", Filled(R"({"type":"Feature","properties":{"name":")", "\\u6771", tail));
+    for (const char* input : {"long.geojson", "escaped.geojson"}) {
+        SCOPED_TRACE(input);
+        ChildOptions options;
+        options.memoryLimit = kMemoryBound;
+        const ChildResult result = Cli({"convert", "--datum", "wgs84", "-o", dir.File("long.PNT"), dir.File(input)}, options);
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_NE(result.err.find("名前が 40 バイトを超えるため切り詰めます"), std::string::npos) << result.err;
+        EXPECT_LT(static_cast<std::uint64_t>(result.peakKilobytes) * 1024, kMemoryBound);
+        EXPECT_LT(result.seconds, kSecondsBound);
+        std::printf("[ figures  ] %s: %.2f s, %ld KiB at most\n", input, result.seconds, result.peakKilobytes);
+    }
+
+    std::string properties = R"({"type":"Feature","properties":{"name":"x")";
+    std::string positions;
+    for (int k = 0; k < 100000; ++k) {
+        properties += ",\"p" + std::to_string(k) + "\":" + std::to_string(k);
+        positions += std::string(k ? "," : "") + "[139.7,35.6]";
+    }
+    Write("properties.geojson", properties + R"(},"geometry":{"type":"MultiPoint","coordinates":[)" + positions + "]}}");
+    std::string().swap(properties);
+    std::string().swap(positions);
+    ExpectRefusedWithin("properties.geojson",
+                        {CliLine(dir.File("properties.PNT"), "地点が合わせて 100000 個あります。ポイントデータファイルには 250 個までしか入りません "
+                                                               "(先頭だけを入れるには --first 250)"),
+                         NotConvertedLine(dir.File("properties.geojson"))},
+                        {"--all-points"});
+}
+
 } // namespace
 } // namespace tavrik::testing
