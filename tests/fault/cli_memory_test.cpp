@@ -324,10 +324,9 @@ TEST_F(CapSweepTest, EveryCommandAndReaderEitherSucceedsOrSaysMemoryRanOutWhatev
     }
 }
 
-// The JSON parser builds the whole document today, and its destructor, which may not raise,
-// asks for memory to take apart a large one: memory running out there ends the program. To be
-// enabled once the GeoJSON reader no longer builds the document.
-TEST_F(CapSweepTest, DISABLED_GeoJsonEitherSucceedsOrSaysMemoryRanOutWhateverTheCap)
+// The JSON reader on its own cursor, as the sweep above: a JSON library that built the whole
+// document ended the program here, its destructor asking for memory to take a large one apart.
+TEST_F(CapSweepTest, GeoJsonEitherSucceedsOrSaysMemoryRanOutWhateverTheCap)
 {
     Write("points.geojson", Repeated("{\"type\":\"FeatureCollection\",\"features\":[", 12000, [](std::size_t n) {
         return std::string(n == 0 ? "" : ",") + "{\"type\":\"Feature\",\"properties\":{\"name\":\"地点 " + std::to_string(n) +
@@ -337,6 +336,8 @@ TEST_F(CapSweepTest, DISABLED_GeoJsonEitherSucceedsOrSaysMemoryRanOutWhateverThe
     const Outcomes outcomes =
         Sweep({"convert", "--datum", "wgs84", "--first", "250", input}, {input, dir.File("points.PNT")}, dir.File("points.PNT"));
     EXPECT_GT(outcomes.noMemory, 0);
+    std::printf("[ figures  ] GeoJSON: %d caps refused by the loader, %d out of memory, succeeded at %llu KiB\n",
+                outcomes.unloaded, outcomes.noMemory, static_cast<unsigned long long>(outcomes.succeededAt / 1024));
 }
 
 // One input running out of memory stops neither the command nor the inputs after it: what it
@@ -390,7 +391,7 @@ TEST_F(MemoryBoundTest, ReadsGeoJsonAndOverpassJsonOfEveryShapeWithinTheBounds)
             // Made and dropped before the run, so that the child starts without this memory.
             const std::string unit = c.unit == "[" ? c.unit : c.unit + ",";
             const std::string tail = c.unit == "[" ? c.tail : c.unit + c.tail;
-            const std::string bytes = Filled(c.head, unit, tail);
+            const std::string bytes = FilledToTheLargestInput(c.head, unit, tail);
             count = (bytes.size() - c.head.size() - tail.size()) / unit.size() + 1;
             Write(c.input, bytes);
         }
@@ -401,7 +402,7 @@ TEST_F(MemoryBoundTest, ReadsGeoJsonAndOverpassJsonOfEveryShapeWithinTheBounds)
             lines.push_back(CliLine(dir.File(input.substr(0, input.find('.')) + ".PNT"),
                                     "地点が合わせて " + std::to_string(count) +
                                         " 個あります。ポイントデータファイルには 250 個までしか入りません (先頭だけを入れるには --first 250)"));
-        if (c.extra.empty()) lines.push_back(NotConvertedLine(dir.File(c.input)));
+        lines.push_back(NotConvertedLine(dir.File(c.input)));
         ExpectRefusedWithin(c.input, lines, c.extra);
     }
 }
@@ -412,8 +413,8 @@ TEST_F(MemoryBoundTest, ReadsGeoJsonAndOverpassJsonOfEveryShapeWithinTheBounds)
 TEST_F(MemoryBoundTest, ReadsHugeValuesOfAGeoJsonWithinTheBounds)
 {
     const std::string tail = R"("},"geometry":{"type":"Point","coordinates":[139.7,35.6]}})";
-    Write("long.geojson", Filled(R"({"type":"Feature","properties":{"name":")", "あ", tail));
-    Write("escaped.geojson", Filled(R"({"type":"Feature","properties":{"name":")", "\\u6771", tail));
+    Write("long.geojson", FilledToTheLargestInput(R"({"type":"Feature","properties":{"name":")", "あ", tail));
+    Write("escaped.geojson", FilledToTheLargestInput(R"({"type":"Feature","properties":{"name":")", "\\u6771", tail));
     for (const char* input : {"long.geojson", "escaped.geojson"}) {
         SCOPED_TRACE(input);
         ChildOptions options;

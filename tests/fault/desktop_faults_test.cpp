@@ -171,10 +171,9 @@ TEST_F(DesktopMemoryTest, AListOfPointsTooLongForMemoryIsToldAndTheDialogIsStill
     RunUnderTheCap(input);
 }
 
-// The JSON parser builds the whole document today, some 15 times the file, and its destructor
-// ends the program when memory runs out while it takes one apart. To be enabled once the
-// GeoJSON reader no longer builds the document.
-TEST_F(DesktopMemoryTest, DISABLED_AGeoJsonOfTheLargestSizeIsShownOrToldAsTooLargeForMemory)
+// A JSON library that built the whole document, some 15 times the file, ended the program
+// here, its destructor asking for memory to take the document apart.
+TEST_F(DesktopMemoryTest, AGeoJsonOfTheLargestSizeIsShownOrToldAsTooLargeForMemory)
 {
     const std::string input = dir.File("points.geojson");
     {
