@@ -212,7 +212,9 @@ void CMapConvertDlg::OnNameField()
 
 void CMapConvertDlg::OnBrowseOutput()
 {
-    CFileDialog dialog(app, false, DialogExtensionOf(PointFormat::pnt), "",
+    // Opens with the present output's name filled in, in its folder.
+    const PathParts output = SplitPath(CurrentOutputPath(), kPlatformCodePage);
+    CFileDialog dialog(app, false, DialogExtensionOf(PointFormat::pnt), output.baseName + output.extension,
                        OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST, FilterOf("出力 ファイル", PointFormat::pnt),
                        this);
     dialog.options.title = kOutputDialogTitle;
@@ -293,8 +295,14 @@ void CMapConvertDlg::ShowInputs(int selectedRow)
         ReadInputsAgain();
         selectedRow = std::min(selectedRow, static_cast<int>(inputs.size()) - 1);
     }
-    window.ClearRows(IDC_MAP_INPUT_LIST);
-    for (const InputFile& input : inputs) window.AddRow(IDC_MAP_INPUT_LIST, {input.path});
+    // Each file's name first, its folder after it; the whole path on hovering the row.
+    std::vector<ListRow> files;
+    for (const InputFile& input : inputs) {
+        const PathParts parts = SplitPath(input.path, kPlatformCodePage);
+        files.push_back({{parts.baseName + parts.extension, parts.drive + parts.directory}, false, input.path});
+    }
+    window.SetRows(IDC_MAP_INPUT_LIST, files);
+    window.FitColumns(IDC_MAP_INPUT_LIST);
     window.SetSelectedRow(IDC_MAP_INPUT_LIST, selectedRow);
     // The output sits beside the first file, until one is chosen with 参照.
     if (!inputs.empty() && !outputChosen && inputs.front().path != derivedFrom) {
@@ -341,8 +349,8 @@ void CMapConvertDlg::ShowPoints()
         explicit CRedrawLater(IWindow& window) : window(window) { window.SetRedraw(IDC_MAP_POINTS, false); }
         ~CRedrawLater() { window.SetRedraw(IDC_MAP_POINTS, true); }
     } redrawLater(window);
-    window.ClearRows(IDC_MAP_POINTS);
     if (inputs.empty()) {
+        window.SetRows(IDC_MAP_POINTS, {});
         window.SetControlText(IDC_MAP_SUMMARY, "0 / " + std::to_string(kPntRecordCount) + " 地点");
         return;
     }
@@ -355,6 +363,7 @@ void CMapConvertDlg::ShowPoints()
         if (reader->Read(conversion.bytes, records)) records.points.clear();
     }
     const PointDefaults defaults = CurrentOptions().defaults;
+    std::vector<ListRow> rows;
     std::size_t number = 0, written = 0, noted = 0;
     for (const ConvertedPoint& converted : conversion.points) {
         const Point* shown = &converted.point;
@@ -367,17 +376,22 @@ void CMapConvertDlg::ShowPoints()
         const int icon = shown->icon.value_or(defaults.icon);
         const std::uint16_t voice = shown->voiceCode.value_or(defaults.voiceCode);
         if (!converted.Written() || !converted.notes.empty()) ++noted;
-        window.AddRow(IDC_MAP_POINTS, {numberText, shown->name, DegreesOf(shown->latitude), DegreesOf(shown->longitude),
-                                       std::to_string(icon), VoiceText(voice), shown->time ? TimeText(*shown->time) : "",
-                                       NotesText(converted)});
+        // Every point is checked: what the list shows is what is converted.
+        rows.push_back({{numberText, shown->name, DegreesOf(shown->latitude), DegreesOf(shown->longitude),
+                         std::to_string(icon), VoiceText(voice), shown->time ? TimeText(*shown->time) : "",
+                         NotesText(converted)},
+                        true,
+                        {}});
     }
     // What the readers passed over, under the file it is about.
     for (const InputFile& input : inputs) {
         for (const std::string& warning : input.warnings) {
             ++noted;
-            window.AddRow(IDC_MAP_POINTS, {"", SplitPath(input.path, kPlatformCodePage).baseName, "", "", "", "", "", warning});
+            rows.push_back({{"", SplitPath(input.path, kPlatformCodePage).baseName, "", "", "", "", "", warning}, true, {}});
         }
     }
+    window.SetRows(IDC_MAP_POINTS, rows);
+    window.FitColumns(IDC_MAP_POINTS);
     std::string summary = std::to_string(written) + " / " + std::to_string(kPntRecordCount) + " 地点、注意 " +
                           std::to_string(noted) + " 件";
     if (conversion.refusal.kind != ConversionRefusal::none) summary += "。書き込めません: " + RefusalText(conversion.refusal);

@@ -109,6 +109,25 @@ constexpr std::array kMapPointColumns{
     ListColumnTemplate{"日時", 70, TextAlign::Left},   ListColumnTemplate{"注意", 110, TextAlign::Left},
 };
 
+// The map dialog's input list: each file's name, then its folder (the whole path is the row's
+// tooltip).
+constexpr std::array kMapInputColumns{
+    ListColumnTemplate{"ファイル名", 120, TextAlign::Left},
+    ListColumnTemplate{"フォルダー", 190, TextAlign::Left},
+};
+
+// How the map dialog's controls follow its size: the input list takes the first 30 % of the
+// growth in height and the points list the rest; what lies below the points list moves down
+// with the bottom, the buttons and fields at the right edge move right with it.
+constexpr ControlAnchors kStay{};
+constexpr ControlAnchors kInputListGrows{.right = 100, .bottom = 30};
+constexpr ControlAnchors kRightOfInputs{.left = 100, .right = 100};
+constexpr ControlAnchors kBelowInputs{.top = 30, .bottom = 30};
+constexpr ControlAnchors kPointsListGrows{.top = 30, .right = 100, .bottom = 100};
+constexpr ControlAnchors kAlongTheBottom{.top = 100, .right = 100, .bottom = 100};
+constexpr ControlAnchors kBottomLeft{.top = 100, .bottom = 100};
+constexpr ControlAnchors kBottomRight{.left = 100, .top = 100, .right = 100, .bottom = 100};
+
 // A label in front of the control it names; its mnemonic moves the focus to that control.
 constexpr ControlStyle kMapLabelStyle{.group = true};
 constexpr ControlStyle kMapRowLabelStyle{.group = true, .verticallyCentred = true};
@@ -118,73 +137,82 @@ constexpr ControlStyle kMapButtonStyle{.tabStop = true};
 // button starts the group of the two; the check box after them starts the next group.
 constexpr std::array kMapControls{
     ControlTemplate{.id = IDC_STATIC, .kind = ControlKind::StaticText, .text = "入力ファイル(&I)",
-                    .rect = {7, 7, 120, 8}, .style = kMapLabelStyle},
-    ControlTemplate{.id = IDC_MAP_INPUT_LIST, .kind = ControlKind::ListBox, .text = "",
-                    .rect = {7, 17, 320, 62},
-                    .style = {.tabStop = true, .group = true, .border = true, .verticalScroll = true}},
+                    .rect = {7, 7, 120, 8}, .style = kMapLabelStyle, .anchors = kStay},
+    ControlTemplate{.id = IDC_MAP_INPUT_LIST, .kind = ControlKind::ReportList, .text = "",
+                    .rect = {7, 17, 320, 62}, .style = {.tabStop = true, .group = true, .border = true},
+                    .columns = kMapInputColumns, .anchors = kInputListGrows},
     ControlTemplate{.id = IDC_MAP_ADD_INPUT, .kind = ControlKind::PushButton, .text = "追加(&A)...",
-                    .rect = {335, 17, 58, 14}, .style = {.tabStop = true, .group = true}},
+                    .rect = {335, 17, 58, 14}, .style = {.tabStop = true, .group = true},
+                    .anchors = kRightOfInputs},
     ControlTemplate{.id = IDC_MAP_REMOVE_INPUT, .kind = ControlKind::PushButton, .text = "削除(&D)",
-                    .rect = {335, 33, 58, 14}, .style = kMapButtonStyle},
+                    .rect = {335, 33, 58, 14}, .style = kMapButtonStyle, .anchors = kRightOfInputs},
     ControlTemplate{.id = IDC_MAP_MOVE_UP, .kind = ControlKind::PushButton, .text = "上へ(&U)",
-                    .rect = {335, 49, 58, 14}, .style = kMapButtonStyle},
+                    .rect = {335, 49, 58, 14}, .style = kMapButtonStyle, .anchors = kRightOfInputs},
     ControlTemplate{.id = IDC_MAP_MOVE_DOWN, .kind = ControlKind::PushButton, .text = "下へ(&N)",
-                    .rect = {335, 65, 58, 14}, .style = kMapButtonStyle},
+                    .rect = {335, 65, 58, 14}, .style = kMapButtonStyle, .anchors = kRightOfInputs},
     ControlTemplate{.id = IDC_STATIC, .kind = ControlKind::StaticText, .text = "名前の列(&L)",
-                    .rect = {7, 85, 54, 13}, .style = kMapRowLabelStyle},
+                    .rect = {7, 85, 54, 13}, .style = kMapRowLabelStyle, .anchors = kBelowInputs},
     ControlTemplate{.id = IDC_MAP_NAME_FIELD, .kind = ControlKind::ComboBox, .text = "",
                     .rect = {63, 85, 130, 94},
                     .style = {.tabStop = true, .group = true, .dropDownEdit = false, .verticalScroll = true,
-                              .notifyChange = true}},
+                              .notifyChange = true},
+                    .anchors = kBelowInputs},
     ControlTemplate{.id = IDC_STATIC, .kind = ControlKind::StaticText, .text = "変換する地点(&P)",
-                    .rect = {7, 104, 200, 8}, .style = kMapLabelStyle},
+                    .rect = {7, 104, 200, 8}, .style = kMapLabelStyle, .anchors = kBelowInputs},
     ControlTemplate{.id = IDC_MAP_POINTS, .kind = ControlKind::ReportList, .text = "",
-                    .rect = {7, 114, 386, 110}, .style = {.tabStop = true, .group = true, .border = true},
-                    .columns = kMapPointColumns},
+                    .rect = {7, 114, 386, 110},
+                    .style = {.tabStop = true, .group = true, .border = true, .checkBoxes = true,
+                              .multipleSelection = true, .sortHeader = true},
+                    .columns = kMapPointColumns, .anchors = kPointsListGrows},
     ControlTemplate{.id = IDC_MAP_SUMMARY, .kind = ControlKind::StaticText, .text = "0 / 250 地点",
-                    .rect = {7, 227, 386, 8}, .style = {.group = true, .noPrefix = true}},
+                    .rect = {7, 227, 386, 8}, .style = {.group = true, .noPrefix = true}, .anchors = kAlongTheBottom},
     ControlTemplate{.id = IDC_STATIC, .kind = ControlKind::GroupBox, .text = "機器の測地系",
-                    .rect = {7, 240, 110, 44}, .style = {}},
+                    .rect = {7, 240, 110, 44}, .style = {}, .anchors = kBottomLeft},
     ControlTemplate{.id = IDC_MAP_DATUM_TOKYO, .kind = ControlKind::RadioButton, .text = "日本測地系(&T)",
-                    .rect = {15, 253, 94, 10}, .style = {.tabStop = true, .group = true}},
+                    .rect = {15, 253, 94, 10}, .style = {.tabStop = true, .group = true}, .anchors = kBottomLeft},
     ControlTemplate{.id = IDC_MAP_DATUM_WGS84, .kind = ControlKind::RadioButton, .text = "世界測地系(&W)",
-                    .rect = {15, 267, 94, 10}, .style = {}},
+                    .rect = {15, 267, 94, 10}, .style = {}, .anchors = kBottomLeft},
     ControlTemplate{.id = IDC_MAP_SKIP_OUTSIDE, .kind = ControlKind::CheckBox, .text = "機器に入らない地点を除く(&S)",
-                    .rect = {124, 244, 150, 10}, .style = {.tabStop = true, .group = true}},
+                    .rect = {124, 244, 150, 10}, .style = {.tabStop = true, .group = true}, .anchors = kBottomLeft},
     ControlTemplate{.id = IDC_MAP_ALL_POINTS, .kind = ControlKind::CheckBox, .text = "ルートとトラックの点も使う(&R)",
-                    .rect = {124, 258, 150, 10}, .style = kMapButtonStyle},
+                    .rect = {124, 258, 150, 10}, .style = kMapButtonStyle, .anchors = kBottomLeft},
     ControlTemplate{.id = IDC_MAP_SPREAD, .kind = ControlKind::CheckBox, .text = "全体から均等に選ぶ(&E)",
-                    .rect = {134, 272, 140, 10}, .style = kMapButtonStyle},
+                    .rect = {134, 272, 140, 10}, .style = kMapButtonStyle, .anchors = kBottomLeft},
     ControlTemplate{.id = IDC_STATIC, .kind = ControlKind::StaticText, .text = "アイコン(&K)",
-                    .rect = {282, 244, 42, 13}, .style = kMapRowLabelStyle},
+                    .rect = {282, 244, 42, 13}, .style = kMapRowLabelStyle, .anchors = kBottomRight},
+    // Each change typed is told, so that the dialog reads the number as the user typed it.
     ControlTemplate{.id = IDC_MAP_ICON_NUMBER, .kind = ControlKind::Edit, .text = "",
                     .rect = {326, 244, 40, 13},
                     .style = {.tabStop = true, .group = true, .border = true, .align = TextAlign::Right,
-                              .autoHScroll = true}},
+                              .autoHScroll = true, .notifyChange = true},
+                    .anchors = kBottomRight},
     ControlTemplate{.id = IDC_MAP_ICON_SPIN, .kind = ControlKind::UpDown, .text = "",
                     .rect = {366, 244, 9, 13},
-                    .style = {.setBuddyInt = true, .alignRight = true, .arrowKeys = true}},
+                    .style = {.setBuddyInt = true, .alignRight = true, .arrowKeys = true}, .anchors = kBottomRight},
     ControlTemplate{.id = IDC_STATIC, .kind = ControlKind::StaticText, .text = "音声案内(&V)",
-                    .rect = {282, 263, 42, 13}, .style = kMapRowLabelStyle},
+                    .rect = {282, 263, 42, 13}, .style = kMapRowLabelStyle, .anchors = kBottomRight},
     ControlTemplate{.id = IDC_MAP_VOICE, .kind = ControlKind::ComboBox, .text = "",
                     .rect = {326, 263, 67, 94},
                     .style = {.tabStop = true, .group = true, .dropDownEdit = false, .verticalScroll = true,
-                              .notifyChange = true}},
+                              .notifyChange = true},
+                    .anchors = kBottomRight},
     ControlTemplate{.id = IDC_STATIC, .kind = ControlKind::StaticText, .text = "出力ファイル(&O)",
-                    .rect = {7, 292, 54, 13}, .style = kMapRowLabelStyle},
+                    .rect = {7, 292, 54, 13}, .style = kMapRowLabelStyle, .anchors = kBottomLeft},
     ControlTemplate{.id = IDC_MAP_OUTPUT_PATH, .kind = ControlKind::Edit, .text = "",
                     .rect = {63, 292, 272, 13}, .style = {.tabStop = true, .group = true, .border = true,
-                                                         .autoHScroll = true}},
+                                                         .autoHScroll = true},
+                    .anchors = kAlongTheBottom},
     ControlTemplate{.id = IDC_MAP_BROWSE_OUTPUT, .kind = ControlKind::PushButton, .text = "参照(&B)",
-                    .rect = {343, 291, 50, 14}, .style = kMapButtonStyle},
+                    .rect = {343, 291, 50, 14}, .style = kMapButtonStyle, .anchors = kBottomRight},
     ControlTemplate{.id = IDOK, .kind = ControlKind::DefaultPushButton, .text = "変換(&C)",
-                    .rect = {287, 312, 50, 14}, .style = {.tabStop = true, .group = true}},
+                    .rect = {287, 312, 50, 14}, .style = {.tabStop = true, .group = true}, .anchors = kBottomRight},
     ControlTemplate{.id = IDCANCEL, .kind = ControlKind::PushButton, .text = "キャンセル",
-                    .rect = {343, 312, 50, 14}, .style = kMapButtonStyle},
+                    .rect = {343, 312, 50, 14}, .style = kMapButtonStyle, .anchors = kBottomRight},
 };
 
-// Map dialog: popup, caption, system menu, modal frame, set-font; extended: application window
-// (it is the program's only window when opened from the command line), accept files.
+// Map dialog: popup, caption, system menu, a sizing frame and a maximise box, set-font; extended:
+// application window (it is the program's only window when opened from the command line),
+// accept files.
 constexpr DialogTemplate kMapDialog{
     .id = IDD_MAP_DIALOG,
     .width = 400,
@@ -192,7 +220,7 @@ constexpr DialogTemplate kMapDialog{
     .caption = "地図ファイルから変換",
     .font = {9, kDialogFontFace, 1},
     .menu = nullptr,
-    .style = {.popup = true, .caption = true, .systemMenu = true, .modalFrame = true, .setFont = true,
+    .style = {.popup = true, .caption = true, .systemMenu = true, .resizable = true, .setFont = true,
               .appWindow = true, .acceptFiles = true},
     .controls = kMapControls,
 };

@@ -6,7 +6,9 @@
 # the 250 points, beside a whole `tavrik-cli convert` of that KML (start, reading, conversion,
 # safe write, end). Goal: at most 50 ms more. Then the dialog alone: started with a KML of one
 # point, the KML of 250 dropped on it, from the drop handed to the dialog to its first paint with
-# the 251 rows, beside the same conversion.
+# the 251 rows, beside the same conversion. Last, a check toggled and a sort on 250 rows (all
+# selected, Space; a click on a header), from the key or click to the first paint after the
+# answer, each beside that drop. Goal: no later than the drop.
 # Runs offscreen unless QT_QPA_PLATFORM says otherwise (e.g. QT_QPA_PLATFORM=xcb under Xvfb).
 # Usage: bench/gui/run.sh [RUNS]   (timed runs of each program, default 100)
 set -euo pipefail
@@ -15,7 +17,7 @@ bin="$root/build/bin"
 runs="${1:-100}"
 
 for program in tavrik-gui-probe tavrik-gui-floor tavrik-gui-startup-timer tavrik-gui-map-probe tavrik-gui-map-drop-probe \
-  tavrik-cli; do
+  tavrik-gui-list-change-probe tavrik-cli; do
   if [ ! -x "$bin/$program" ]; then
     echo "bench/gui/run.sh: $bin/$program is missing; build first (cmake --build --preset default)" >&2
     exit 1
@@ -50,3 +52,12 @@ echo "   subject: tavrik one.kml, from the drop handed to the map dialog to its 
 echo "   floor:   tavrik-cli convert --datum wgs84 -o map.PNT map.kml, start to end"
 "$bin/tavrik-gui-startup-timer" "$runs" 5 -- "$bin/tavrik-gui-map-drop-probe" 251 "$work/map.kml" "$work/one.kml" \
   -- "$bin/tavrik-cli" convert --datum wgs84 -o "$work/map.PNT" "$work/map.kml"
+
+for change in toggle sort; do
+  echo
+  echo "== $change on the 250 rows of the map dialog's points list, beside the drop of the KML of 250, $runs interleaved runs each"
+  echo "   subject: the points list holding 250 rows, all selected: $change, to the first paint after the rows are replaced"
+  echo "   floor:   tavrik one.kml, from the drop of map.kml handed to the map dialog to its first paint with 251 rows"
+  "$bin/tavrik-gui-startup-timer" "$runs" 5 -- "$bin/tavrik-gui-list-change-probe" "$change" 250 \
+    -- "$bin/tavrik-gui-map-drop-probe" 251 "$work/map.kml" "$work/one.kml"
+done

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/win32_startup/map_drop.h"
 #include "bench/win32_startup/win32_timing.h"
 #include "res/resource_ids.h"
 #include "tests/win32_window/window_program.h"
@@ -21,87 +22,11 @@
 namespace {
 
 using tavrik::bench::Beside;
-using tavrik::bench::MatchWindow;
+using tavrik::bench::Fastest;
 using tavrik::bench::Median;
-using tavrik::bench::WindowSearch;
-
-constexpr wchar_t kMapDialogCaption[] = L"地図ファイルから変換";
-
-double Milliseconds(LARGE_INTEGER from, LARGE_INTEGER to)
-{
-    LARGE_INTEGER frequency;
-    ::QueryPerformanceFrequency(&frequency);
-    return 1000.0 * static_cast<double>(to.QuadPart - from.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
-LARGE_INTEGER Now()
-{
-    LARGE_INTEGER now;
-    ::QueryPerformanceCounter(&now);
-    return now;
-}
-
-int ItemCount(HWND list)
-{
-    DWORD_PTR count = 0;
-    if (!::SendMessageTimeoutW(list, LVM_GETITEMCOUNT, 0, 0, SMTO_NORMAL, 10000, &count)) return -1;
-    return static_cast<int>(count);
-}
-
-// Polls (1 ms apart) until `done` holds, at most about 20 s.
-template <typename Condition> bool Poll(Condition done)
-{
-    for (int i = 0; i < 20000; ++i) {
-        if (done()) return true;
-        ::Sleep(1);
-    }
-    return false;
-}
-
-bool NothingToPaint(HWND dialog, HWND list)
-{
-    return !::GetUpdateRect(list, nullptr, FALSE) && !::GetUpdateRect(dialog, nullptr, FALSE);
-}
-
-// One drop: the times (ms from the drop posted) at which the rows were counted, nothing was left
-// to paint and the program was idle. Empty on a failure.
-std::vector<double> TimeDrop(std::wstring line, const std::wstring& map, int rows)
-{
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION info{};
-    if (!::CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info))
-        return {};
-    std::vector<double> marks;
-    WindowSearch search{info.dwProcessId, kMapDialogCaption, nullptr};
-    HWND list = nullptr;
-    const bool ready = Poll([&] {
-        if (search.window == nullptr) ::EnumWindows(&MatchWindow, reinterpret_cast<LPARAM>(&search));
-        if (search.window == nullptr) return false;
-        list = ::GetDlgItem(search.window, tavrik::IDC_MAP_POINTS);
-        return ItemCount(list) >= 1;
-    });
-    if (ready) {
-        ::WaitForInputIdle(info.hProcess, 10000);
-        Poll([&] { return NothingToPaint(search.window, list); });
-        ::Sleep(20); // settled: no timer or late repaint of the start-up overlaps the drop
-        const LARGE_INTEGER start = Now();
-        if (tavrik::testing::PostDrop(search.window, {map}) && Poll([&] { return ItemCount(list) >= rows; })) {
-            const LARGE_INTEGER counted = Now();
-            const bool painted = Poll([&] { return NothingToPaint(search.window, list); });
-            const LARGE_INTEGER paintedAt = Now();
-            const bool idle = ::WaitForInputIdle(info.hProcess, 10000) == 0;
-            const LARGE_INTEGER idleAt = Now();
-            if (painted && idle)
-                marks = {Milliseconds(start, counted), Milliseconds(start, paintedAt), Milliseconds(start, idleAt)};
-        }
-    }
-    if (search.window != nullptr) ::PostMessageW(search.window, WM_CLOSE, 0, 0);
-    if (::WaitForSingleObject(info.hProcess, 10000) != WAIT_OBJECT_0) ::TerminateProcess(info.hProcess, 1);
-    ::CloseHandle(info.hThread);
-    ::CloseHandle(info.hProcess);
-    return marks;
-}
+using tavrik::bench::Milliseconds;
+using tavrik::bench::Now;
+using tavrik::bench::TimeDrop;
 
 // A console program from CreateProcess to its end, ms; negative on a failure.
 double TimeProcess(std::wstring line)
@@ -121,8 +46,6 @@ double TimeProcess(std::wstring line)
     ::CloseHandle(info.hProcess);
     return ms;
 }
-
-double Fastest(const std::vector<double>& values) { return *std::min_element(values.begin(), values.end()); }
 
 std::wstring Convert(const std::wstring& input, const std::wstring& output)
 {

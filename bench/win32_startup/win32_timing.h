@@ -1,6 +1,6 @@
 #pragma once
 // What the Win32 timers share: finding the program's window as it appears, the time between
-// two counter readings, the programs beside the timer, the median of the runs.
+// two counter readings, the programs beside the timer, the fastest and the median of the runs.
 #include <windows.h>
 
 #include <algorithm>
@@ -45,6 +45,8 @@ inline std::wstring Beside(const wchar_t* name)
     folder.erase(folder.find_last_of(L"\\/") + 1);
     return folder + name;
 }
+
+inline double Fastest(const std::vector<double>& values) { return *std::min_element(values.begin(), values.end()); }
 
 inline double Median(std::vector<double> values)
 {

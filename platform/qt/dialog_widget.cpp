@@ -21,6 +21,12 @@ void CDialogWidget::closeEvent(QCloseEvent* event)
     events.OnSysCommand(SC_CLOSE);
 }
 
+void CDialogWidget::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    if (onResized) onResized();
+}
+
 void CDialogClient::contextMenuEvent(QContextMenuEvent* event)
 {
     if (!window.HasSystemMenu()) {

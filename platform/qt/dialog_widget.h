@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QDialog>
 
 namespace tavrik {
@@ -13,9 +15,13 @@ class CDialogWidget : public QDialog {
 public:
     CDialogWidget(IWindowEvents& events, QWidget* owner, Qt::WindowFlags flags);
 
+    // Called after each change of size (resizable dialogs).
+    std::function<void()> onResized;
+
 protected:
     void reject() override;
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     IWindowEvents& events;

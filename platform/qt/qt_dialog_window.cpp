@@ -17,6 +17,7 @@
 #include "platform/qt/dialog_widget.h"
 #include "platform/qt/icon_resources.h"
 #include "platform/qt/qt_text.h"
+#include "platform/qt/report_list.h"
 #include "platform/qt/static_text.h"
 #include "platform/window/window_ids.h"
 
@@ -32,6 +33,8 @@ QWidget* CQtDialogWindow::ControlWidget(int id) const
 }
 
 QDialog* CQtDialogWindow::Dialog() const { return dialog.data(); }
+
+CReportList* CQtDialogWindow::ReportListOf(int id) const { return dynamic_cast<CReportList*>(ControlWidget(id)); }
 
 CUpDownModel* CQtDialogWindow::ModelOf(int id)
 {
@@ -221,19 +224,8 @@ int CQtDialogWindow::InsertRow(int id, int row, const std::vector<std::string>& 
         list->insertItem(at, texts.empty() ? QString() : ToQt(texts.front()));
         return at;
     }
-    auto* report = qobject_cast<QTreeWidget*>(widget);
-    const ControlTemplate* control = ControlOf(id);
-    auto* item = new QTreeWidgetItem;
-    for (std::size_t i = 0; i < control->columns.size(); ++i) {
-        const int column = static_cast<int>(i);
-        if (i < texts.size()) item->setText(column, ToQt(texts[i]));
-        const TextAlign align = control->columns[i].align;
-        item->setTextAlignment(column, (align == TextAlign::Right    ? Qt::AlignRight
-                                        : align == TextAlign::Centre ? Qt::AlignHCenter
-                                                                     : Qt::AlignLeft)
-                                           | Qt::AlignVCenter);
-    }
-    report->insertTopLevelItem(at, item);
+    CReportList* report = ReportListOf(id);
+    report->Quietly([&] { report->insertTopLevelItem(at, report->MakeItem({texts, false, {}})); });
     return at;
 }
 
@@ -242,14 +234,14 @@ void CQtDialogWindow::DeleteRow(int id, int row)
     QWidget* widget = ControlWidget(id);
     if (row < 0 || row >= RowCountOf(widget)) return;
     if (auto* list = qobject_cast<QListWidget*>(widget)) delete list->takeItem(row);
-    if (auto* report = qobject_cast<QTreeWidget*>(widget)) delete report->takeTopLevelItem(row);
+    if (CReportList* report = ReportListOf(id)) report->Quietly([&] { delete report->takeTopLevelItem(row); });
 }
 
 void CQtDialogWindow::ClearRows(int id)
 {
     QWidget* widget = ControlWidget(id);
     if (auto* list = qobject_cast<QListWidget*>(widget)) list->clear();
-    if (auto* report = qobject_cast<QTreeWidget*>(widget)) report->clear();
+    if (CReportList* report = ReportListOf(id)) report->Quietly([&] { report->clear(); });
 }
 
 int CQtDialogWindow::GetRowCount(int id) const { return RowCountOf(ControlWidget(id)); }
@@ -263,12 +255,8 @@ void CQtDialogWindow::SetSelectedRow(int id, int row)
         if (!valid) return;
         list->setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
         list->scrollToItem(list->item(row));
-    } else if (auto* report = qobject_cast<QTreeWidget*>(widget)) {
-        report->clearSelection();
-        if (!valid) return;
-        QTreeWidgetItem* item = report->topLevelItem(row);
-        report->setCurrentItem(item, 0, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-        report->scrollToItem(item);
+    } else if (CReportList* report = ReportListOf(id)) {
+        report->SetSelectedRows(valid ? std::vector<int>{row} : std::vector<int>{});
     }
 }
 
@@ -279,11 +267,79 @@ int CQtDialogWindow::GetSelectedRow(int id) const
         const QList<QListWidgetItem*> selected = list->selectedItems();
         return selected.isEmpty() ? -1 : list->row(selected.front());
     }
-    if (auto* report = qobject_cast<QTreeWidget*>(widget)) {
-        const QList<QTreeWidgetItem*> selected = report->selectedItems();
-        return selected.isEmpty() ? -1 : report->indexOfTopLevelItem(selected.front());
+    if (CReportList* report = ReportListOf(id)) {
+        const std::vector<int> rows = report->SelectedRows();
+        return rows.empty() ? -1 : rows.front();
     }
     return -1;
+}
+
+void CQtDialogWindow::SetRows(int id, const std::vector<ListRow>& rows)
+{
+    if (auto* list = qobject_cast<QListWidget*>(ControlWidget(id))) {
+        list->setUpdatesEnabled(false);
+        list->clear();
+        QStringList texts;
+        for (const ListRow& row : rows) texts.push_back(row.texts.empty() ? QString() : ToQt(row.texts.front()));
+        list->addItems(texts);
+        list->setUpdatesEnabled(true);
+    }
+    if (CReportList* report = ReportListOf(id)) report->SetRows(rows);
+}
+
+void CQtDialogWindow::SetRowTexts(int id, int row, const std::vector<std::string>& texts)
+{
+    if (auto* list = qobject_cast<QListWidget*>(ControlWidget(id)); list && list->item(row))
+        list->item(row)->setText(texts.empty() ? QString() : ToQt(texts.front()));
+    if (CReportList* report = ReportListOf(id)) report->SetRowTexts(row, texts);
+}
+
+void CQtDialogWindow::SetRowCheck(int id, int row, bool checked)
+{
+    if (CReportList* report = ReportListOf(id)) report->SetRowCheck(row, checked);
+}
+
+bool CQtDialogWindow::GetRowCheck(int id, int row) const
+{
+    const CReportList* report = ReportListOf(id);
+    return report != nullptr && report->RowCheck(row);
+}
+
+void CQtDialogWindow::SetSelectedRows(int id, const std::vector<int>& rows)
+{
+    if (CReportList* report = ReportListOf(id))
+        report->SetSelectedRows(rows);
+    else
+        SetSelectedRow(id, rows.empty() ? -1 : rows.front());
+}
+
+std::vector<int> CQtDialogWindow::GetSelectedRows(int id) const
+{
+    if (const CReportList* report = ReportListOf(id)) return report->SelectedRows();
+    const int row = GetSelectedRow(id);
+    return row < 0 ? std::vector<int>{} : std::vector<int>{row};
+}
+
+void CQtDialogWindow::SetColumnTitle(int id, int column, const std::string& title)
+{
+    CReportList* report = ReportListOf(id);
+    if (report == nullptr || column < 0 || column >= report->columnCount()) return;
+    report->headerItem()->setText(column, ToQt(title));
+}
+
+void CQtDialogWindow::SetSortIndicator(int id, int column, SortOrder order)
+{
+    if (CReportList* report = ReportListOf(id)) report->SetSortIndicator(column, order);
+}
+
+void CQtDialogWindow::FitColumns(int id)
+{
+    if (CReportList* report = ReportListOf(id)) report->FitColumns();
+}
+
+void CQtDialogWindow::SetListCommands(int id, const std::vector<ListCommand>& commands)
+{
+    if (CReportList* report = ReportListOf(id)) report->SetCommands(commands);
 }
 
 void CQtDialogWindow::SetCheck(int id, bool checked)
@@ -375,6 +431,9 @@ void CQtDialogWindow::StepUpDown(int id, int direction)
         SetControlText(model->buddyId, CUpDownModel::FormatPos(pos));
         // The caret follows the number, where the next digit would be typed.
         if (auto* buddy = qobject_cast<QLineEdit*>(ControlWidget(model->buddyId))) buddy->end(false);
+        // The arrows change the buddy's text as typing does.
+        const ControlTemplate* buddy = ControlOf(model->buddyId);
+        if (buddy->kind == ControlKind::Edit && buddy->style.notifyChange) events.OnCommand(model->buddyId);
     }
 }
 

@@ -19,11 +19,13 @@ class QWidget;
 namespace tavrik {
 
 class CDialogWidget;
+class CReportList;
 class CUpDownArrows;
 
 // A dialog window on Qt Widgets, built from a template: every control at its rectangle in
 // dialog units of the template's font, in tab order, with its text and styles. The window
-// has a fixed size; its menu bar (if the template names a menu) sits above the client area.
+// has a fixed size unless the template makes it resizable, when the controls follow its size
+// by their anchors; its menu bar (if the template names a menu) sits above the client area.
 // Built in qt_dialog_window_build.cpp; the keys that open menus and the system menu are in
 // qt_dialog_window_menus.cpp, the IWindow calls on the controls in qt_dialog_window.cpp.
 class CQtDialogWindow : public IWindow {
@@ -77,6 +79,17 @@ public:
     void SetRedraw(int id, bool redraw) override;
     bool IsControlEnabled(int id) const override;
 
+    void SetRows(int id, const std::vector<ListRow>& rows) override;
+    void SetRowTexts(int id, int row, const std::vector<std::string>& texts) override;
+    void SetRowCheck(int id, int row, bool checked) override;
+    bool GetRowCheck(int id, int row) const override;
+    void SetSelectedRows(int id, const std::vector<int>& rows) override;
+    std::vector<int> GetSelectedRows(int id) const override;
+    void SetColumnTitle(int id, int column, const std::string& title) override;
+    void SetSortIndicator(int id, int column, SortOrder order) override;
+    void FitColumns(int id) override;
+    void SetListCommands(int id, const std::vector<ListCommand>& commands) override;
+
     // The Qt side, for the backend (owners of message boxes and file dialogs) and for tests.
     QDialog* Dialog() const;
     QWidget* ClientArea() const { return client; }
@@ -98,6 +111,8 @@ public:
     void StepUpDown(int id, int direction);
     // The up-down control whose buddy is this widget with arrow keys on, 0 if none.
     int UpDownOfBuddy(const QWidget* widget) const;
+    // The dialog took a new size: the menu bar, the client area and the controls follow it.
+    void LayOutControls();
 
 private:
     struct SystemMenuEntry {
@@ -125,6 +140,7 @@ private:
     void SetStackingOrder();
     const ControlTemplate* ControlOf(int id) const;
     CUpDownModel* ModelOf(int id);
+    CReportList* ReportListOf(int id) const;
 
     const DialogTemplate& dialogTemplate;
     IWindowEvents& events;
@@ -133,6 +149,10 @@ private:
     QMenuBar* menuBar = nullptr;
     DialogBaseUnits units;
     std::vector<QWidget*> widgets;           // template order
+    // The controls' rectangles at the template's size, taken when the window first grows (the
+    // dialog has attached its up-downs by then), in template order.
+    std::vector<QRect> baseRects;
+    QSize baseClientSize;
     std::map<int, CUpDownModel> upDowns;     // by up-down id
     std::map<const ControlTemplate*, QButtonGroup*> radioGroups; // by the group's first control
     std::vector<SystemMenuEntry> systemMenu; // appended items

@@ -23,6 +23,7 @@
 #include "platform/qt/dialog_widget.h"
 #include "platform/qt/icon_resources.h"
 #include "platform/qt/qt_text.h"
+#include "platform/qt/report_list.h"
 #include "platform/qt/static_text.h"
 #include "platform/qt/up_down_arrows.h"
 #include "platform/qt/window_event_filter.h"
@@ -54,6 +55,7 @@ Qt::WindowFlags WindowFlagsOf(const DialogStyle& style, bool owned)
     if (style.caption) flags |= Qt::WindowTitleHint;
     if (style.systemMenu) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
     if (style.minimizeBox) flags |= Qt::WindowMinimizeButtonHint;
+    if (style.resizable) flags |= Qt::WindowMaximizeButtonHint;
     return flags;
 }
 
@@ -81,7 +83,14 @@ CQtDialogWindow::CQtDialogWindow(const DialogTemplate& dialogTemplate, IWindowEv
     const int menuHeight = menuBar ? menuBar->sizeHint().height() : 0;
     if (menuBar) menuBar->setGeometry(0, 0, clientWidth, menuHeight);
     client->setGeometry(0, menuHeight, clientWidth, clientHeight);
-    dialog->setFixedSize(clientWidth, menuHeight + clientHeight);
+    if (dialogTemplate.style.resizable) {
+        // Never smaller than the template; the controls follow a larger size by their anchors.
+        dialog->resize(clientWidth, menuHeight + clientHeight);
+        dialog->setMinimumSize(clientWidth, menuHeight + clientHeight);
+        dialog->onResized = [this] { LayOutControls(); };
+    } else {
+        dialog->setFixedSize(clientWidth, menuHeight + clientHeight);
+    }
 
     BuildControls();
     BindWindowKeys();
@@ -165,6 +174,8 @@ QWidget* CQtDialogWindow::BuildControl(const ControlTemplate& control)
         edit->setFrame(style.border || style.staticEdge);
         edit->setFocusPolicy(focus);
         edit->installEventFilter(eventFilter.get());
+        // textEdited is the user's change alone, not the dialog's setText.
+        if (style.notifyChange) QObject::connect(edit, &QLineEdit::textEdited, dialog, [this, id] { events.OnCommand(id); });
         return edit;
     }
     case ControlKind::PushButton:
@@ -261,30 +272,46 @@ QWidget* CQtDialogWindow::BuildControl(const ControlTemplate& control)
 
 QWidget* CQtDialogWindow::BuildReportList(const ControlTemplate& control)
 {
-    auto* list = new QTreeWidget(client);
+    auto* list = new CReportList(control, client);
     list->setGeometry(units.ToPixels(control.rect));
-    list->setRootIsDecorated(false);
-    list->setItemsExpandable(false);
-    list->setUniformRowHeights(true);
-    list->setSelectionMode(QAbstractItemView::SingleSelection);
-    list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    list->setAllColumnsShowFocus(true); // the whole row shows as selected
-    list->setFrameShape(control.style.border ? QFrame::StyledPanel : QFrame::NoFrame);
-    list->setFocusPolicy(control.style.tabStop ? Qt::StrongFocus : Qt::ClickFocus);
-    list->setColumnCount(static_cast<int>(control.columns.size()));
-    QHeaderView* header = list->header();
-    header->setStretchLastSection(false);
-    header->setSectionsMovable(false);
     auto* titles = new QTreeWidgetItem;
     for (std::size_t i = 0; i < control.columns.size(); ++i) {
         const ListColumnTemplate& column = control.columns[i];
         const int index = static_cast<int>(i);
         titles->setText(index, ToQt(column.title));
         titles->setTextAlignment(index, HorizontalAlignment(column.align) | Qt::AlignVCenter);
-        header->resizeSection(index, units.ToPixelsX(column.width));
+        list->header()->resizeSection(index, units.ToPixelsX(column.width));
     }
     list->setHeaderItem(titles);
+    const int id = control.id;
+    list->onEvent = [this, id](const ListEvent& event) { events.OnListEvent(id, event); };
+    list->onCommand = [this](int command) { events.OnCommand(command); };
     return list;
+}
+
+void CQtDialogWindow::LayOutControls()
+{
+    if (!dialog) return;
+    const int menuHeight = menuBar ? menuBar->sizeHint().height() : 0;
+    const QSize size(dialog->width(), dialog->height() - menuHeight);
+    if (menuBar) menuBar->setGeometry(0, 0, size.width(), menuHeight);
+    client->setGeometry(0, menuHeight, size.width(), size.height());
+    if (baseRects.empty()) {
+        if (size == QSize(units.ToPixelsX(dialogTemplate.width), units.ToPixelsY(dialogTemplate.height))) return;
+        baseClientSize = QSize(units.ToPixelsX(dialogTemplate.width), units.ToPixelsY(dialogTemplate.height));
+        for (QWidget* widget : widgets) baseRects.push_back(widget->geometry());
+    }
+    const int growX = size.width() - baseClientSize.width();
+    const int growY = size.height() - baseClientSize.height();
+    for (std::size_t i = 0; i < widgets.size(); ++i) {
+        const ControlAnchors& anchors = dialogTemplate.controls[i].anchors;
+        const QRect& base = baseRects[i];
+        const int left = base.left() + growX * anchors.left / 100;
+        const int top = base.top() + growY * anchors.top / 100;
+        const int right = base.left() + base.width() + growX * anchors.right / 100;
+        const int bottom = base.top() + base.height() + growY * anchors.bottom / 100;
+        widgets[i]->setGeometry(left, top, std::max(right - left, 0), std::max(bottom - top, 0));
+    }
 }
 
 QButtonGroup* CQtDialogWindow::RadioGroupOf(const ControlTemplate& control)

@@ -12,6 +12,7 @@
 
 #include "platform/qt/dialog_widget.h"
 #include "platform/qt/qt_text.h"
+#include "platform/qt/report_list.h"
 #include "platform/window/window_ids.h"
 
 namespace tavrik {
@@ -46,6 +47,14 @@ void CQtDialogWindow::ShowContextMenuOfFocus()
         QContextMenuEvent event(QContextMenuEvent::Keyboard, pos, edit->mapToGlobal(pos));
         QApplication::sendEvent(edit, &event);
         return;
+    }
+    // A report list with a row menu opens it at its focused row.
+    if (auto* list = dynamic_cast<CReportList*>(target)) {
+        const QPoint pos(0, 0);
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, pos, list->mapToGlobal(pos));
+        event.ignore();
+        QApplication::sendEvent(list, &event);
+        if (event.isAccepted()) return;
     }
     if (target == nullptr) target = client;
     ShowSystemMenu(target->mapToGlobal(QPoint(0, target->height())));

@@ -6,6 +6,7 @@
 
 #include "platform/qt/qt_dialog_window.h"
 #include "platform/qt/qt_file_dialog.h"
+#include "platform/window/window_ids.h"
 
 namespace tavrik {
 
@@ -36,6 +37,24 @@ void CQtWindowBackend::ShowMessageBox(IWindow* owner, const std::string& text, c
     box.setTextFormat(Qt::PlainText);
     if (parent != nullptr) box.setFont(parent->font());
     box.exec();
+}
+
+int CQtWindowBackend::AskMessageBox(IWindow* owner, const std::string& text, const std::string& caption,
+                                    MessageIcon icon, MessageButtons buttons)
+{
+    QWidget* parent = QtWidgetOf(owner);
+    const bool yesNo = buttons == MessageButtons::YesNo;
+    const QMessageBox::StandardButton accept = yesNo ? QMessageBox::Yes : QMessageBox::Ok;
+    const QMessageBox::StandardButton refuse = yesNo ? QMessageBox::No : QMessageBox::Cancel;
+    QMessageBox box(icon == MessageIcon::Warning ? QMessageBox::Warning : QMessageBox::NoIcon,
+                    QString::fromStdString(caption), QString::fromStdString(text), accept | refuse, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(accept);
+    box.setEscapeButton(refuse); // Esc and the close box refuse
+    if (parent != nullptr) box.setFont(parent->font());
+    const bool accepted = box.exec() == accept;
+    if (yesNo) return accepted ? IDYES : IDNO;
+    return accepted ? IDOK : IDCANCEL;
 }
 
 std::optional<std::string> CQtWindowBackend::RunFileDialog(IWindow* owner, const FileDialogOptions& options)

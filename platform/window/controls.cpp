@@ -53,7 +53,14 @@ int CComboBox::GetCurSel() const { return window ? window->GetCurSel(id) : CB_ER
 
 void CSpinButtonCtrl::SetBuddy(int buddyId)
 {
+    buddy = buddyId;
     if (window) window->SetUpDownBuddy(id, buddyId);
+}
+
+std::optional<int> CSpinButtonCtrl::GetBuddyNumber() const
+{
+    if (!window || buddy == 0) return std::nullopt;
+    return CUpDownModel::WholeNumber(window->GetControlText(buddy));
 }
 
 void CSpinButtonCtrl::SetRange(int lower, int upper)

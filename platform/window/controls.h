@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "platform/window/up_down.h"
@@ -57,6 +58,12 @@ public:
     // The position as the control reports it; `error` tells whether the buddy held a number
     // within the range (when not, the last valid position is reported).
     int GetPos(bool* error = nullptr) const;
+    // The number in the buddy field as the user typed it, within the range or not; nothing when
+    // the field holds no whole number (CUpDownModel::WholeNumber) or no buddy is set.
+    std::optional<int> GetBuddyNumber() const;
+
+private:
+    int buddy = 0;
 };
 
 } // namespace tavrik

@@ -110,6 +110,10 @@ public:
     {
         dialog.RunHandler([&] { dialog.OnDropFiles(paths); });
     }
+    void OnListEvent(int id, const ListEvent& event) override
+    {
+        dialog.RunHandler([&] { dialog.OnListEvent(id, event); });
+    }
 
 private:
     CDialog& dialog;
@@ -197,6 +201,11 @@ void CDialog::MessageBox(const std::string& text, const std::string& caption, Me
     app.Backend().ShowMessageBox(window.get(), text, caption, icon);
 }
 
+int CDialog::MessageBox(const std::string& text, const std::string& caption, MessageIcon icon, MessageButtons buttons)
+{
+    return app.Backend().AskMessageBox(window.get(), text, caption, icon, buttons);
+}
+
 bool CDialog::OnInitDialog()
 {
     UpdateData(false);
@@ -227,6 +236,8 @@ void CDialog::OnSysCommand(unsigned id)
 }
 
 void CDialog::OnDropFiles(const std::vector<std::string>&) {}
+
+void CDialog::OnListEvent(int, const ListEvent&) {}
 
 void CDialog::ReportException(const std::string& text)
 {

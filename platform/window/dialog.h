@@ -76,6 +76,8 @@ public:
     void GotoDlgCtrl(int id);
     // A modal message box owned by this dialog, single OK button.
     void MessageBox(const std::string& text, const std::string& caption, MessageIcon icon);
+    // One that asks, owned by this dialog: IDYES or IDNO, IDOK or IDCANCEL.
+    int MessageBox(const std::string& text, const std::string& caption, MessageIcon icon, MessageButtons buttons);
 
 protected:
     // Default: UpdateData(false); returning true puts the focus on the first tab stop.
@@ -92,6 +94,8 @@ protected:
     virtual void OnSysCommand(unsigned id);
     // Default: ignored.
     virtual void OnDropFiles(const std::vector<std::string>& paths);
+    // The user's action on a report list. Default: ignored.
+    virtual void OnListEvent(int id, const ListEvent& event);
 
     // The file the running handler is reading or writing, named should memory run out; each
     // handler starts with none.

@@ -28,7 +28,8 @@ enum class ControlKind {
     UpDown,            // a pair of arrows that steps a number shown in its buddy field
     ComboBox,          // a drop-down list; with `dropDownEdit` also an edit field on top
     ListBox,           // a list of one-line texts, at most one row selected
-    ReportList,        // a list of rows under column headers (`columns`), at most one row selected
+    ReportList,        // rows under column headers (`columns`); one row selected unless
+                       // `multipleSelection`, a check box in each row with `checkBoxes`
     RadioButton,       // checked by a click; unchecks the other radio buttons of its group
     CheckBox,          // a click toggles it
 };
@@ -51,8 +52,15 @@ struct ControlStyle {
     // Combo boxes.
     bool dropDownEdit = false;   // false: the user can only pick a row of the list
     bool verticalScroll = false; // combo boxes: the opened list scrolls; list boxes: a scroll bar
-    // Combo boxes: the user's choice of a row is delivered as OnCommand(id).
+    // Combo boxes: the user's choice of a row is delivered as OnCommand(id). Edit fields: every
+    // change the user makes to the text (each typed character, a paste, a cut, the arrows of
+    // an up-down whose buddy it is) is delivered as OnCommand(id); the dialog's own SetControlText
+    // and SetUpDownPos deliver nothing.
     bool notifyChange = false;
+    // Report lists.
+    bool checkBoxes = false;        // a check box in front of each row (OnListEvent ChecksChanged)
+    bool multipleSelection = false; // Shift and Ctrl with clicks and keys, Ctrl+A: several rows
+    bool sortHeader = false;        // a click on a column's header is delivered (HeaderClicked)
     // Up-down controls.
     bool setBuddyInt = false;    // the buddy field shows the position as a decimal number
     bool alignRight = false;     // placed just right of its buddy
@@ -67,6 +75,17 @@ struct ListColumnTemplate {
     TextAlign align = TextAlign::Left;
 };
 
+// How a control follows the window when a resizable dialog grows: each edge moves by its share,
+// in percent, of the growth in its direction. {} stays where it is; {.right = 100} grows with
+// the width; {.left = 100, .right = 100} moves with the right edge; {.top = 30, .bottom = 100}
+// takes what a control above it ending at 30 leaves of the height.
+struct ControlAnchors {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+};
+
 struct ControlTemplate {
     int id = -1; // -1 for controls nobody addresses
     ControlKind kind = ControlKind::StaticText;
@@ -75,6 +94,7 @@ struct ControlTemplate {
     ControlStyle style;
     int iconId = 0;              // StaticIcon only
     std::span<const ListColumnTemplate> columns{}; // ReportList only, left to right
+    ControlAnchors anchors{};    // resizable dialogs only
 };
 
 struct DialogFont {
@@ -90,6 +110,9 @@ struct DialogStyle {
     bool systemMenu = false;     // the title bar's window menu and close box
     bool minimizeBox = false;
     bool modalFrame = false;     // a fixed-size dialog frame; never resizable
+    // A sizing frame and a maximise box; never smaller than the template. The controls follow
+    // the size by their anchors.
+    bool resizable = false;
     bool setFont = false;        // the controls use the template's font
     // Extended styles.
     bool appWindow = false;      // shown in the task bar

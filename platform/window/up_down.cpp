@@ -10,8 +10,9 @@ namespace {
 // More digits than any int range this control is given can hold.
 constexpr std::size_t kMaxDigits = 9;
 
-// An optional '-' and decimal digits, with spaces around allowed; nothing else.
-std::optional<int> WholeNumber(std::string_view text)
+} // namespace
+
+std::optional<int> CUpDownModel::WholeNumber(std::string_view text)
 {
     while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
     while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
@@ -25,8 +26,6 @@ std::optional<int> WholeNumber(std::string_view text)
     }
     return negative ? -value : value;
 }
-
-} // namespace
 
 void CUpDownModel::SetRange(int newLower, int newUpper)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -32,6 +33,8 @@ public:
     int Step(std::string_view buddyText, int direction);
 
     static std::string FormatPos(int pos);
+    // An optional '-' and at most nine decimal digits, with spaces around allowed; nothing else.
+    static std::optional<int> WholeNumber(std::string_view text);
 
     int buddyId = 0; // the field that shows the number, 0 while none is set
 

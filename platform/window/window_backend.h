@@ -8,6 +8,7 @@
 #include "platform/message_sink.h"
 #include "platform/window/dialog_template.h"
 #include "platform/window/file_dialog_options.h"
+#include "platform/window/list_rows.h"
 #include "platform/window/up_down.h"
 
 namespace tavrik {
@@ -22,7 +23,8 @@ public:
 
     // A push button was pressed, Enter pressed the default button (IDOK), Esc was pressed
     // (IDCANCEL), an item of the window's menu was chosen (its command id), a radio button or
-    // check box was clicked, or the user chose a row of a combo box with `notifyChange`.
+    // check box was clicked, the user chose a row of a combo box with `notifyChange` or
+    // changed the text of an edit field with it, or gave a list command (SetListCommands).
     virtual void OnCommand(int id) = 0;
 
     // An item appended to the system menu was chosen (its id), or the close box was used
@@ -32,6 +34,15 @@ public:
     // Files dropped on the window, as full paths in drop order. Only for templates with
     // `acceptFiles`; drops of anything but files are ignored by the backend.
     virtual void OnDropFiles(const std::vector<std::string>& paths) = 0;
+
+    // The user acted on report list `id`. A check or selection change is told once the
+    // backend has finished with the click or key that made it, once for all the rows it
+    // touched. Default: ignored.
+    virtual void OnListEvent(int id, const ListEvent& event)
+    {
+        (void)id;
+        (void)event;
+    }
 };
 
 // One dialog window built from a template, with its controls addressed by their ids. Calls
@@ -90,9 +101,33 @@ public:
     virtual void DeleteRow(int id, int row) = 0;
     virtual void ClearRows(int id) = 0;
     virtual int GetRowCount(int id) const = 0;
-    // The selected row, -1 when none. Selecting scrolls the row into view; -1 clears the selection.
+    // The selected row (the first of several), -1 when none. Selecting scrolls the row into
+    // view and makes it the focused row; -1 clears the selection.
     virtual void SetSelectedRow(int id, int row) = 0;
     virtual int GetSelectedRow(int id) const = 0;
+
+    // Report lists (and list boxes, which show each row's first text). None of these calls
+    // delivers an event.
+    // Replaces every row at once, drawing the list once when all are in; clears the selection.
+    virtual void SetRows(int id, const std::vector<ListRow>& rows) = 0;
+    // The texts of one row, in place.
+    virtual void SetRowTexts(int id, int row, const std::vector<std::string>& texts) = 0;
+    // Check boxes of lists with `checkBoxes`.
+    virtual void SetRowCheck(int id, int row, bool checked) = 0;
+    virtual bool GetRowCheck(int id, int row) const = 0;
+    // Several rows of a list with `multipleSelection` (one row of another list: the first);
+    // the first becomes the focused row and is scrolled into view. Rows ascending.
+    virtual void SetSelectedRows(int id, const std::vector<int>& rows) = 0;
+    virtual std::vector<int> GetSelectedRows(int id) const = 0;
+    // A column's header text.
+    virtual void SetColumnTitle(int id, int column, const std::string& title) = 0;
+    // The sort mark in a column's header (-1 or SortOrder::None: none); the user's click on a
+    // header changes it only through the dialog.
+    virtual void SetSortIndicator(int id, int column, SortOrder order) = 0;
+    // Every column as wide as its widest text or its header, whichever is wider.
+    virtual void FitColumns(int id) = 0;
+    // The commands of the list's rows: its row menu and keys, replacing those set before.
+    virtual void SetListCommands(int id, const std::vector<ListCommand>& commands) = 0;
 
     // Radio buttons and check boxes. A click by the user (or its mnemonic, or Space) checks a
     // radio button or toggles a check box and then delivers OnCommand(id). Checking a radio
@@ -115,6 +150,8 @@ public:
     virtual UpDownReading GetUpDownPos(int id) = 0;              // CUpDownModel::Read of the buddy
 };
 
+enum class MessageButtons { YesNo, OkCancel };
+
 // Creates windows and runs the platform's modal common dialogs.
 class IWindowBackend {
 public:
@@ -129,6 +166,12 @@ public:
     // once the user has pressed it.
     virtual void ShowMessageBox(IWindow* owner, const std::string& text, const std::string& caption,
                                 MessageIcon icon) = 0;
+
+    // A modal message box that asks: with Yes and No, or OK and Cancel, worded by the system.
+    // The answer: IDYES or IDNO, IDOK or IDCANCEL; Esc and the close box give IDNO or IDCANCEL.
+    // The first button is the default one.
+    virtual int AskMessageBox(IWindow* owner, const std::string& text, const std::string& caption,
+                              MessageIcon icon, MessageButtons buttons) = 0;
 
     // A modal open or save file dialog over `owner`: the chosen file's full path, or nothing
     // when the user cancelled.

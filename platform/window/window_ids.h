@@ -5,6 +5,9 @@ namespace tavrik {
 // The ids the window layer itself gives a meaning to.
 inline constexpr int IDOK = 1;       // the default button, and Enter
 inline constexpr int IDCANCEL = 2;   // Esc, and the close box through SC_CLOSE
+// The answers of a message box with Yes and No buttons.
+inline constexpr int IDYES = 6;
+inline constexpr int IDNO = 7;
 inline constexpr int IDC_STATIC = -1;
 
 // System command of the close box; delivered to OnSysCommand, whose default closes the

@@ -22,6 +22,7 @@ struct ExpatFunctions {
     decltype(&::XML_GetErrorCode) getErrorCode = nullptr;
     decltype(&::XML_GetCurrentLineNumber) getCurrentLineNumber = nullptr;
     decltype(&::XML_GetCurrentByteIndex) getCurrentByteIndex = nullptr;
+    decltype(&::XML_GetInputContext) getInputContext = nullptr;
 };
 
 template <typename Function> bool Find(void* library, const char* name, Function& function)
@@ -48,7 +49,8 @@ const ExpatFunctions& Expat()
                      Find(library, "XML_StopParser", f.stopParser) && Find(library, "XML_Parse", f.parse) &&
                      Find(library, "XML_GetErrorCode", f.getErrorCode) &&
                      Find(library, "XML_GetCurrentLineNumber", f.getCurrentLineNumber) &&
-                     Find(library, "XML_GetCurrentByteIndex", f.getCurrentByteIndex);
+                     Find(library, "XML_GetCurrentByteIndex", f.getCurrentByteIndex) &&
+                     Find(library, "XML_GetInputContext", f.getInputContext);
     if (!all) throw std::bad_alloc(); // a library of that name without expat's functions: none
     loaded = &f;
     return f;
@@ -97,5 +99,10 @@ enum XML_Error XMLCALL XML_GetErrorCode(XML_Parser parser) { return Expat().getE
 XML_Size XMLCALL XML_GetCurrentLineNumber(XML_Parser parser) { return Expat().getCurrentLineNumber(parser); }
 
 XML_Index XMLCALL XML_GetCurrentByteIndex(XML_Parser parser) { return Expat().getCurrentByteIndex(parser); }
+
+const char* XMLCALL XML_GetInputContext(XML_Parser parser, int* offset, int* size)
+{
+    return Expat().getInputContext(parser, offset, size);
+}
 
 } // extern "C"

@@ -43,6 +43,7 @@ CFakeWindow::CFakeWindow(CFakeWindowBackend& backend, const DialogTemplate& dial
         Control& control = controls[source.id];
         control.source = &source;
         control.text = std::string(source.text);
+        for (const ListColumnTemplate& column : source.columns) control.columnTitles.emplace_back(column.title);
     }
 }
 
@@ -180,6 +181,18 @@ void CFakeWindow::Type(int id, const std::string& text)
         auto row = std::find(control.rows.begin(), control.rows.end(), text);
         control.currentRow = row == control.rows.end() ? CB_ERR : static_cast<int>(row - control.rows.begin());
     }
+    if (control.source->kind != ControlKind::Edit || !control.source->style.notifyChange) return;
+    // The whole text selected and typed over, one character at a time, each a change; an empty
+    // text is the selection deleted.
+    std::vector<std::string> shown;
+    for (std::size_t at = 1; at <= text.size(); ++at)
+        if (at == text.size() || (static_cast<unsigned char>(text[at]) & 0xC0) != 0x80) shown.push_back(text.substr(0, at));
+    if (shown.empty()) shown.push_back({});
+    for (const std::string& typed : shown) {
+        control.text = typed;
+        events.OnCommand(id);
+        if (!IsOpen()) return;
+    }
 }
 
 void CFakeWindow::Click(int id)
@@ -279,7 +292,10 @@ void CFakeWindow::ChooseRow(int id, int row)
     }
     focus = id;
     if (IsList(kind)) {
-        control->selectedRow = row;
+        if (kind == ControlKind::ReportList)
+            DeliverSelection(id, *control, {row}, row);
+        else
+            control->selectedRows = {row};
         return;
     }
     control->currentRow = row;
@@ -295,6 +311,9 @@ void CFakeWindow::Spin(int id, int direction)
     const int buddy = control->upDown.buddyId;
     control->upDown.Step(buddy ? GetControlText(buddy) : std::string(), direction);
     SetBuddyText(*control);
+    // The arrows change the buddy's text as typing does.
+    const Control* field = buddy ? Find(buddy) : nullptr;
+    if (field && field->source->kind == ControlKind::Edit && field->source->style.notifyChange) events.OnCommand(buddy);
 }
 
 void CFakeWindow::PressArrowKey(int direction)
@@ -452,38 +471,55 @@ UpDownReading CFakeWindow::GetUpDownPos(int id)
     return control->upDown.Read(buddy ? GetControlText(buddy) : std::string());
 }
 
+void CFakeWindow::InsertListRow(Control& list, int at, std::vector<std::string> texts)
+{
+    // A list box shows one text; a report list one per column, empty where none was given.
+    const std::size_t columns = list.source->kind == ControlKind::ListBox ? 1 : list.source->columns.size();
+    texts.resize(columns);
+    list.listRows.insert(list.listRows.begin() + at, std::move(texts));
+    list.rowChecks.insert(list.rowChecks.begin() + at, false);
+    list.rowTips.insert(list.rowTips.begin() + at, std::string());
+    list.columnsFit = false;
+}
+
+bool CFakeWindow::IsRowOf(const Control& list, int row) const
+{
+    return row >= 0 && row < static_cast<int>(list.listRows.size());
+}
+
 int CFakeWindow::InsertRow(int id, int row, const std::vector<std::string>& texts)
 {
     Control* control = FindList(id);
     if (!control) return -1;
     const int count = static_cast<int>(control->listRows.size());
     const int at = row < 0 || row > count ? count : row;
-    std::vector<std::string> shown = texts;
-    // A list box shows one text; a report list one per column, empty where none was given.
-    const std::size_t columns = control->source->kind == ControlKind::ListBox ? 1 : control->source->columns.size();
-    shown.resize(columns);
-    control->listRows.insert(control->listRows.begin() + at, std::move(shown));
-    if (control->selectedRow >= at) ++control->selectedRow;
+    InsertListRow(*control, at, texts);
+    for (int& selected : control->selectedRows)
+        if (selected >= at) ++selected;
+    if (control->focusRow >= at) ++control->focusRow;
     return at;
 }
 
 void CFakeWindow::DeleteRow(int id, int row)
 {
     Control* control = FindList(id);
-    if (!control || row < 0 || row >= static_cast<int>(control->listRows.size())) return;
+    if (!control || !IsRowOf(*control, row)) return;
     control->listRows.erase(control->listRows.begin() + row);
-    if (control->selectedRow == row)
-        control->selectedRow = -1;
-    else if (control->selectedRow > row)
-        --control->selectedRow;
+    control->rowChecks.erase(control->rowChecks.begin() + row);
+    control->rowTips.erase(control->rowTips.begin() + row);
+    std::vector<int> kept;
+    for (int selected : control->selectedRows)
+        if (selected != row) kept.push_back(selected > row ? selected - 1 : selected);
+    control->selectedRows = kept;
+    if (control->focusRow == row)
+        control->focusRow = -1;
+    else if (control->focusRow > row)
+        --control->focusRow;
 }
 
 void CFakeWindow::ClearRows(int id)
 {
-    if (Control* control = FindList(id)) {
-        control->listRows.clear();
-        control->selectedRow = -1;
-    }
+    if (FindList(id)) SetRows(id, {});
 }
 
 int CFakeWindow::GetRowCount(int id) const
@@ -496,13 +532,279 @@ void CFakeWindow::SetSelectedRow(int id, int row)
 {
     Control* control = FindList(id);
     if (!control) return;
-    control->selectedRow = row >= 0 && row < static_cast<int>(control->listRows.size()) ? row : -1;
+    if (IsRowOf(*control, row)) {
+        control->selectedRows = {row};
+        control->focusRow = row;
+    } else {
+        control->selectedRows.clear();
+    }
 }
 
 int CFakeWindow::GetSelectedRow(int id) const
 {
     const Control* control = FindList(id);
-    return control ? control->selectedRow : -1;
+    return control && !control->selectedRows.empty() ? control->selectedRows.front() : -1;
+}
+
+void CFakeWindow::SetRows(int id, const std::vector<ListRow>& rows)
+{
+    Control* control = FindList(id);
+    if (!control) return;
+    control->listRows.clear();
+    control->rowChecks.clear();
+    control->rowTips.clear();
+    control->selectedRows.clear();
+    control->focusRow = -1;
+    control->columnsFit = false;
+    for (const ListRow& row : rows) {
+        const int at = static_cast<int>(control->listRows.size());
+        InsertListRow(*control, at, row.texts);
+        control->rowChecks[static_cast<std::size_t>(at)] = row.checked && control->source->style.checkBoxes;
+        control->rowTips[static_cast<std::size_t>(at)] = row.tooltip;
+    }
+}
+
+void CFakeWindow::SetRowTexts(int id, int row, const std::vector<std::string>& texts)
+{
+    Control* control = FindList(id);
+    if (!control || !IsRowOf(*control, row)) return;
+    std::vector<std::string>& shown = control->listRows[static_cast<std::size_t>(row)];
+    const std::size_t columns = shown.size();
+    shown = texts;
+    shown.resize(columns);
+    control->columnsFit = false;
+}
+
+void CFakeWindow::SetRowCheck(int id, int row, bool checked)
+{
+    Control* control = FindList(id);
+    if (!control || !IsRowOf(*control, row) || !control->source->style.checkBoxes) return;
+    control->rowChecks[static_cast<std::size_t>(row)] = checked;
+}
+
+bool CFakeWindow::GetRowCheck(int id, int row) const
+{
+    const Control* control = FindList(id);
+    return control && IsRowOf(*control, row) && control->rowChecks[static_cast<std::size_t>(row)];
+}
+
+std::vector<int> CFakeWindow::CheckedRows(int id) const
+{
+    std::vector<int> rows;
+    if (const Control* control = FindList(id))
+        for (std::size_t row = 0; row < control->rowChecks.size(); ++row)
+            if (control->rowChecks[row]) rows.push_back(static_cast<int>(row));
+    return rows;
+}
+
+void CFakeWindow::SetSelectedRows(int id, const std::vector<int>& rows)
+{
+    Control* control = FindList(id);
+    if (!control) return;
+    std::vector<int> valid;
+    for (int row : rows)
+        if (IsRowOf(*control, row)) valid.push_back(row);
+    if (!control->source->style.multipleSelection && valid.size() > 1) valid.resize(1);
+    control->focusRow = valid.empty() ? control->focusRow : valid.front();
+    std::sort(valid.begin(), valid.end());
+    valid.erase(std::unique(valid.begin(), valid.end()), valid.end());
+    control->selectedRows = valid;
+}
+
+std::vector<int> CFakeWindow::GetSelectedRows(int id) const
+{
+    const Control* control = FindList(id);
+    return control ? control->selectedRows : std::vector<int>{};
+}
+
+void CFakeWindow::SetColumnTitle(int id, int column, const std::string& title)
+{
+    Control* control = Find(id, ControlKind::ReportList);
+    if (!control || column < 0 || column >= static_cast<int>(control->columnTitles.size())) return;
+    control->columnTitles[static_cast<std::size_t>(column)] = title;
+}
+
+std::string CFakeWindow::ColumnTitle(int id, int column) const
+{
+    const Control* control = Find(id, ControlKind::ReportList);
+    if (!control || column < 0 || column >= static_cast<int>(control->columnTitles.size())) return {};
+    return control->columnTitles[static_cast<std::size_t>(column)];
+}
+
+void CFakeWindow::SetSortIndicator(int id, int column, SortOrder order)
+{
+    Control* control = Find(id, ControlKind::ReportList);
+    if (!control) return;
+    const bool none = order == SortOrder::None || column < 0 || column >= static_cast<int>(control->columnTitles.size());
+    control->sortIndicator = none ? std::pair{-1, SortOrder::None} : std::pair{column, order};
+}
+
+std::pair<int, SortOrder> CFakeWindow::SortIndicator(int id) const
+{
+    const Control* control = Find(id, ControlKind::ReportList);
+    return control ? control->sortIndicator : std::pair{-1, SortOrder::None};
+}
+
+void CFakeWindow::FitColumns(int id)
+{
+    if (Control* control = Find(id, ControlKind::ReportList)) control->columnsFit = true;
+}
+
+bool CFakeWindow::ColumnsFitContent(int id) const
+{
+    const Control* control = Find(id, ControlKind::ReportList);
+    return control && control->columnsFit;
+}
+
+void CFakeWindow::SetListCommands(int id, const std::vector<ListCommand>& commands)
+{
+    if (Control* control = Find(id, ControlKind::ReportList)) control->commands = commands;
+}
+
+std::vector<ListCommand> CFakeWindow::RowMenu(int id) const
+{
+    std::vector<ListCommand> menu;
+    if (const Control* control = Find(id, ControlKind::ReportList))
+        for (const ListCommand& command : control->commands)
+            if (!command.text.empty()) menu.push_back(command);
+    return menu;
+}
+
+std::string CFakeWindow::RowTooltip(int id, int row) const
+{
+    const Control* control = FindList(id);
+    return control && IsRowOf(*control, row) ? control->rowTips[static_cast<std::size_t>(row)] : std::string();
+}
+
+// ---- The user's actions on report lists.
+
+CFakeWindow::Control* CFakeWindow::ActOnReportList(const char* action, int id)
+{
+    if (!CanAct(action)) return nullptr;
+    Control* control = Find(id, ControlKind::ReportList);
+    if (!control) return nullptr;
+    if (!control->enabled) {
+        ADD_FAILURE() << action << ": list " << id << " is disabled";
+        return nullptr;
+    }
+    focus = id;
+    return control;
+}
+
+void CFakeWindow::DeliverSelection(int id, Control& list, std::vector<int> rows, int focusRow)
+{
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    list.focusRow = focusRow;
+    if (rows == list.selectedRows) return;
+    list.selectedRows = std::move(rows);
+    events.OnListEvent(id, {ListEventKind::SelectionChanged, -1, -1, {}});
+}
+
+void CFakeWindow::ClickRowCheck(int id, int row)
+{
+    Control* list = ActOnReportList("click a check box", id);
+    if (!list) return;
+    if (!list->source->style.checkBoxes || !IsRowOf(*list, row)) {
+        ADD_FAILURE() << "list " << id << " has no check box in row " << row;
+        return;
+    }
+    list->rowChecks[static_cast<std::size_t>(row)] = !list->rowChecks[static_cast<std::size_t>(row)];
+    events.OnListEvent(id, {ListEventKind::ChecksChanged, -1, -1, {row}});
+}
+
+void CFakeWindow::SelectRows(int id, const std::vector<int>& rows, int focusRow)
+{
+    Control* list = ActOnReportList("select rows", id);
+    if (!list) return;
+    for (int row : rows)
+        if (!IsRowOf(*list, row)) {
+            ADD_FAILURE() << "list " << id << " has no row " << row;
+            return;
+        }
+    if (rows.size() > 1 && !list->source->style.multipleSelection) {
+        ADD_FAILURE() << "list " << id << " selects one row at most";
+        return;
+    }
+    DeliverSelection(id, *list, rows, focusRow >= 0 ? focusRow : (rows.empty() ? -1 : rows.back()));
+}
+
+void CFakeWindow::PressSelectAll(int id)
+{
+    Control* list = ActOnReportList("Ctrl+A", id);
+    if (!list || !list->source->style.multipleSelection) return;
+    std::vector<int> rows;
+    for (int row = 0; row < static_cast<int>(list->listRows.size()); ++row) rows.push_back(row);
+    DeliverSelection(id, *list, rows, list->focusRow);
+}
+
+void CFakeWindow::PressSpace(int id)
+{
+    Control* list = ActOnReportList("Space", id);
+    if (!list || !list->source->style.checkBoxes || list->selectedRows.empty()) return;
+    const int focused = IsRowOf(*list, list->focusRow) ? list->focusRow : list->selectedRows.front();
+    const bool checked = !list->rowChecks[static_cast<std::size_t>(focused)];
+    for (int row : list->selectedRows) list->rowChecks[static_cast<std::size_t>(row)] = checked;
+    events.OnListEvent(id, {ListEventKind::ChecksChanged, -1, -1, list->selectedRows});
+}
+
+void CFakeWindow::PressF2(int id)
+{
+    Control* list = ActOnReportList("F2", id);
+    if (!list || !IsRowOf(*list, list->focusRow)) return;
+    events.OnListEvent(id, {ListEventKind::EditRow, list->focusRow, -1, {}});
+}
+
+void CFakeWindow::DoubleClickRow(int id, int row)
+{
+    Control* list = ActOnReportList("double-click", id);
+    if (!list) return;
+    if (!IsRowOf(*list, row)) {
+        ADD_FAILURE() << "list " << id << " has no row " << row;
+        return;
+    }
+    DeliverSelection(id, *list, {row}, row);
+    if (IsOpen()) events.OnListEvent(id, {ListEventKind::EditRow, row, -1, {}});
+}
+
+void CFakeWindow::ClickHeader(int id, int column)
+{
+    Control* list = ActOnReportList("click a header", id);
+    if (!list) return;
+    if (!list->source->style.sortHeader || column < 0 || column >= static_cast<int>(list->columnTitles.size())) {
+        ADD_FAILURE() << "list " << id << " has no header button " << column;
+        return;
+    }
+    events.OnListEvent(id, {ListEventKind::HeaderClicked, -1, column, {}});
+}
+
+void CFakeWindow::ChooseRowMenuItem(int id, int row, int commandId)
+{
+    Control* list = ActOnReportList("row menu", id);
+    if (!list) return;
+    if (!IsRowOf(*list, row)) {
+        ADD_FAILURE() << "list " << id << " has no row " << row;
+        return;
+    }
+    const std::vector<ListCommand> menu = RowMenu(id);
+    if (std::none_of(menu.begin(), menu.end(), [&](const ListCommand& item) { return item.commandId == commandId; })) {
+        ADD_FAILURE() << "the menu of list " << id << " has no item " << commandId;
+        return;
+    }
+    // A right click on a row outside the selection selects that row alone, as list views do.
+    if (std::find(list->selectedRows.begin(), list->selectedRows.end(), row) == list->selectedRows.end())
+        DeliverSelection(id, *list, {row}, row);
+    else
+        list->focusRow = row;
+    if (IsOpen()) events.OnCommand(commandId);
+}
+
+void CFakeWindow::PressListKey(int id, const AcceleratorKey& key)
+{
+    Control* list = ActOnReportList("list key", id);
+    if (!list) return;
+    for (const ListCommand& command : list->commands)
+        if (command.key.code != 0 && command.key == key) return events.OnCommand(command.commandId);
 }
 
 void CFakeWindow::SetCheck(int id, bool checked)
@@ -546,6 +848,23 @@ void CFakeWindowBackend::ShowMessageBox(IWindow* owner, const std::string& text,
                                         MessageIcon icon)
 {
     messageBoxes.push_back({text, caption, icon, TemplateIdOf(owner)});
+}
+
+int CFakeWindowBackend::AskMessageBox(IWindow* owner, const std::string& text, const std::string& caption,
+                                      MessageIcon icon, MessageButtons buttons)
+{
+    messageBoxes.push_back({text, caption, icon, TemplateIdOf(owner), buttons});
+    const int refusal = buttons == MessageButtons::YesNo ? IDNO : IDCANCEL;
+    if (messageAnswers.empty()) {
+        ADD_FAILURE() << "a message box asked \"" << text << "\" that the test did not answer";
+        return refusal;
+    }
+    const int answer = messageAnswers.front();
+    messageAnswers.pop_front();
+    const bool fits = buttons == MessageButtons::YesNo ? (answer == IDYES || answer == IDNO)
+                                                       : (answer == IDOK || answer == IDCANCEL);
+    if (!fits) ADD_FAILURE() << "the box \"" << text << "\" has no button " << answer;
+    return fits ? answer : refusal;
 }
 
 CFakeWindowBackend::FileAnswer CFakeWindowBackend::NextFileAnswer(IWindow* owner, const FileDialogOptions& options,

@@ -16,12 +16,14 @@ namespace tavrik::testing {
 
 class CFakeWindowBackend;
 
-// A message box as the user saw it. Every box is answered OK at once.
+// A message box as the user saw it. A box with only OK is answered at once; one that asks is
+// answered as the test said beforehand (CFakeWindowBackend::AnswerMessageBox).
 struct SeenMessageBox {
     std::string text;
     std::string caption;
     MessageIcon icon = MessageIcon::None;
     int ownerTemplateId = 0; // the template of the window it was modal over, 0 for none
+    std::optional<MessageButtons> question{}; // the buttons of a box that asks
     bool operator==(const SeenMessageBox&) const = default;
 };
 
@@ -65,6 +67,16 @@ public:
     // The rows of a list box (one text each) or a report list.
     std::vector<std::vector<std::string>> Rows(int id) const;
     int SelectedRow(int id) const { return GetSelectedRow(id); }
+    std::vector<int> SelectedRows(int id) const { return GetSelectedRows(id); }
+    bool RowChecked(int id, int row) const { return GetRowCheck(id, row); }
+    std::vector<int> CheckedRows(int id) const;
+    std::string RowTooltip(int id, int row) const;
+    std::string ColumnTitle(int id, int column) const;
+    std::pair<int, SortOrder> SortIndicator(int id) const; // {-1, None} when no header shows one
+    // FitColumns was called since the rows or texts last changed.
+    bool ColumnsFitContent(int id) const;
+    // The items of the menu a row opens (commands with a text), in order.
+    std::vector<ListCommand> RowMenu(int id) const;
     bool Checked(int id) const { return GetCheck(id); }
     int CurrentRow(int id) const { return GetCurSel(id); }
     int Icon(bool big) const { return big ? bigIcon : smallIcon; }
@@ -84,6 +96,19 @@ public:
     void ChooseRow(int id, int row);            // opens a combo box and picks a row, or clicks a list's row
     void Spin(int id, int direction);           // one press of an up-down arrow: +1 up, -1 down
     void PressArrowKey(int direction);          // Up (+1) or Down (-1) in the focused field
+    // Report lists. Each focuses the list, as the click or key would.
+    void ClickRowCheck(int id, int row);        // the check box of a row
+    // Ctrl- and Shift-clicks or Shift with the arrows: these rows selected, `focusRow` (-1: the
+    // last of them) the focused one.
+    void SelectRows(int id, const std::vector<int>& rows, int focusRow = -1);
+    void PressSelectAll(int id);                // Ctrl+A
+    void PressSpace(int id);                    // toggles the checks of the selected rows
+    void PressF2(int id);
+    void DoubleClickRow(int id, int row);
+    void ClickHeader(int id, int column);
+    // A right click on `row` (selecting it alone unless it is selected) and the item chosen.
+    void ChooseRowMenuItem(int id, int row, int commandId);
+    void PressListKey(int id, const AcceleratorKey& key); // a command's key, while the list has the focus
 
     // IWindow.
     int RunModal() override;
@@ -120,6 +145,16 @@ public:
     void EnableControl(int id, bool enabled) override;
     void SetRedraw(int, bool) override {}
     bool IsControlEnabled(int id) const override;
+    void SetRows(int id, const std::vector<ListRow>& rows) override;
+    void SetRowTexts(int id, int row, const std::vector<std::string>& texts) override;
+    void SetRowCheck(int id, int row, bool checked) override;
+    bool GetRowCheck(int id, int row) const override;
+    void SetSelectedRows(int id, const std::vector<int>& rows) override;
+    std::vector<int> GetSelectedRows(int id) const override;
+    void SetColumnTitle(int id, int column, const std::string& title) override;
+    void SetSortIndicator(int id, int column, SortOrder order) override;
+    void FitColumns(int id) override;
+    void SetListCommands(int id, const std::vector<ListCommand>& commands) override;
 
 private:
     struct Control {
@@ -130,7 +165,14 @@ private:
         std::vector<std::string> rows;        // combo boxes
         int currentRow = CB_ERR;
         std::vector<std::vector<std::string>> listRows; // list boxes and report lists
-        int selectedRow = -1;
+        std::vector<bool> rowChecks;                // one per row
+        std::vector<std::string> rowTips;           // one per row
+        std::vector<int> selectedRows;              // ascending
+        int focusRow = -1;
+        std::vector<std::string> columnTitles;
+        std::pair<int, SortOrder> sortIndicator{-1, SortOrder::None};
+        bool columnsFit = false;
+        std::vector<ListCommand> commands;
         bool checked = false;
         bool enabled = true;
         CUpDownModel upDown;
@@ -148,6 +190,11 @@ private:
     // Fails the test and returns false when the user could not act on this window now.
     bool CanAct(const char* action) const;
     void SetBuddyText(Control& upDown);
+    // The report list the user acts on, focused; null (the test failed) when it is none.
+    Control* ActOnReportList(const char* action, int id);
+    bool IsRowOf(const Control& list, int row) const;
+    void DeliverSelection(int id, Control& list, std::vector<int> rows, int focusRow);
+    void InsertListRow(Control& list, int at, std::vector<std::string> texts);
 
     CFakeWindowBackend& backend;
     const DialogTemplate& dialogTemplate;
@@ -180,6 +227,9 @@ public:
     void AnswerFilesDialog(std::vector<std::string> paths) { fileAnswers.push_back({false, std::move(paths)}); }
     void CancelFileDialog() { fileAnswers.push_back({true, {}}); }
     bool AllFileDialogsAnswered() const { return fileAnswers.empty(); }
+    // The answer to the next message box that asks: IDYES, IDNO, IDOK or IDCANCEL.
+    void AnswerMessageBox(int answer) { messageAnswers.push_back(answer); }
+    bool AllMessageBoxesAnswered() const { return messageAnswers.empty(); }
 
     std::vector<SeenMessageBox> messageBoxes;
     std::vector<SeenFileDialog> fileDialogs;
@@ -190,6 +240,8 @@ public:
                                                 IWindow* owner) override;
     void ShowMessageBox(IWindow* owner, const std::string& text, const std::string& caption,
                         MessageIcon icon) override;
+    int AskMessageBox(IWindow* owner, const std::string& text, const std::string& caption, MessageIcon icon,
+                      MessageButtons buttons) override;
     std::optional<std::string> RunFileDialog(IWindow* owner, const FileDialogOptions& options) override;
     std::vector<std::string> RunOpenFilesDialog(IWindow* owner, const FileDialogOptions& options) override;
 
@@ -206,6 +258,7 @@ private:
 
     std::map<int, Script> scripts;
     std::deque<FileAnswer> fileAnswers;
+    std::deque<int> messageAnswers;
     std::vector<CFakeWindow*> modalStack; // the running windows, the topmost last
 };
 

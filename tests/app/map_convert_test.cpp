@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/map_dialog_texts.h"
+#include "app/path_helpers.h"
 #include "core/formats/pnt/point_data_file.h"
 #include "core/formats/pnt/pnt_reader.h"
 #include "core/geo/coordinate_degrees.h"
@@ -53,10 +54,11 @@ protected:
         for (const auto& row : w.Rows(IDC_MAP_POINTS)) texts.push_back(row[static_cast<std::size_t>(column)]);
         return texts;
     }
+    // The input list's files, by the whole path each row shows on hovering it.
     static std::vector<std::string> Inputs(const CFakeWindow& w)
     {
         std::vector<std::string> paths;
-        for (const auto& row : w.Rows(IDC_MAP_INPUT_LIST)) paths.push_back(row.front());
+        for (int row = 0; row < w.GetRowCount(IDC_MAP_INPUT_LIST); ++row) paths.push_back(w.RowTooltip(IDC_MAP_INPUT_LIST, row));
         return paths;
     }
     static SeenMessageBox MapMessage(std::string text)
@@ -77,7 +79,12 @@ TEST_F(MapConvertTest, AddedFilesAreListedInOrderWithTheirPointsAndTheOutputBesi
         EXPECT_EQ(w.Focus(), IDC_MAP_ADD_INPUT);
         w.Click(IDC_MAP_ADD_INPUT);
         EXPECT_THAT(Inputs(w), ElementsAre(kml, csv));
+        const std::string folder = FolderOf(kml);
+        EXPECT_EQ(w.Rows(IDC_MAP_INPUT_LIST), (Rows{{"trip.kml", folder}, {"more.csv", folder}})) << "name, then folder";
+        EXPECT_TRUE(w.ColumnsFitContent(IDC_MAP_INPUT_LIST));
         EXPECT_EQ(w.Text(IDC_MAP_OUTPUT_PATH), dir.File("trip.PNT"));
+        EXPECT_EQ(w.CheckedRows(IDC_MAP_POINTS), (std::vector<int>{0, 1, 2})) << "every point is converted";
+        EXPECT_TRUE(w.ColumnsFitContent(IDC_MAP_POINTS));
         // Points without a time of their own take the conversion's; positions are the records'.
         EXPECT_EQ(w.Rows(IDC_MAP_POINTS),
                   (Rows{{"1", "東京駅", "35.6812360", "139.7671250", "1", "ファンファーレ", "2006/02/10 12:34", ""},
@@ -417,6 +424,8 @@ TEST_F(MapConvertTest, AnOutputThatIsAnInputIsRefusedAndABrowsedOutputStaysChose
     EXPECT_EQ(save.options.title, "出力 ファイル指定");
     EXPECT_EQ(save.options.filter, "出力 ファイル (*.PNT)|*.PNT|すべてのファイル (*.*)|*.*||");
     EXPECT_EQ(save.options.initialFolder, dir.Path() + "/"); // the folder of the first input, as its path was given
+    EXPECT_EQ(save.options.initialFileName, "trip.PNT") << "the present output's name";
+    EXPECT_EQ(save.options.defaultExtension, "PNT");
     EXPECT_EQ(ui.messageBoxes,
               std::vector{MapMessage(dir.File("link.PNT") + "\n    は入力ファイルと同じファイルです。上書きできません")});
     EXPECT_EQ(ReadFileBytes(kml), ReadFileBytes(dir.File("link.PNT")));

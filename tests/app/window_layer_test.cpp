@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/file_cause.h"
+#include "platform/window/controls.h"
 #include "platform/window/dialog.h"
 #include "platform/window/file_dialog_options.h"
 #include "platform/window/up_down.h"
@@ -273,7 +274,9 @@ struct CommandLog : IWindowEvents {
     void OnCommand(int id) override { commands.push_back(id); }
     void OnSysCommand(unsigned /*id*/) override {}
     void OnDropFiles(const std::vector<std::string>& /*paths*/) override {}
+    void OnListEvent(int id, const ListEvent& event) override { listEvents.push_back({id, event}); }
     std::vector<int> commands;
+    std::vector<std::pair<int, ListEvent>> listEvents;
 };
 
 TEST(FakeWindowControlsTest, ClicksCheckARadioButtonOfItsGroupOrToggleACheckBoxAndAreCommands)
@@ -339,6 +342,146 @@ TEST(FakeWindowControlsTest, TheSeveralFilesDialogGivesTheAnsweredPathsOrNoneOnC
     ASSERT_EQ(backend.fileDialogs.size(), 2u);
     EXPECT_TRUE(backend.fileDialogs[0].severalFiles);
     EXPECT_TRUE(backend.AllFileDialogsAnswered());
+}
+
+TEST(FakeWindowControlsTest, AReportListTellsTheUsersChecksSelectionEditsHeadersAndCommandsButNotTheDialogsCalls)
+{
+    CFakeWindowBackend backend;
+    CommandLog log;
+    auto window = backend.CreateDialogWindow(MapDialogTemplate(), log, nullptr);
+    auto* fake = static_cast<CFakeWindow*>(window.get());
+    std::vector<ListRow> rows;
+    for (int i = 0; i < 4; ++i) rows.push_back({{std::to_string(i + 1), "地点"}, i % 2 == 0, {}});
+    window->SetRows(IDC_MAP_POINTS, rows);
+    window->SetRowCheck(IDC_MAP_POINTS, 1, true);
+    window->SetSelectedRows(IDC_MAP_POINTS, {2, 0});
+    window->SetColumnTitle(IDC_MAP_POINTS, 2, "緯度 (日本測地系)");
+    window->SetSortIndicator(IDC_MAP_POINTS, 1, SortOrder::Descending);
+    window->SetListCommands(IDC_MAP_POINTS, {{901, "この地点から近い順", {'N', true}}, {902, "", {kKeyDelete}}});
+    EXPECT_EQ(fake->CheckedRows(IDC_MAP_POINTS), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(window->GetSelectedRows(IDC_MAP_POINTS), (std::vector<int>{0, 2}));
+    EXPECT_EQ(fake->ColumnTitle(IDC_MAP_POINTS, 2), "緯度 (日本測地系)");
+    EXPECT_EQ(fake->SortIndicator(IDC_MAP_POINTS), (std::pair{1, SortOrder::Descending}));
+    EXPECT_EQ(fake->RowMenu(IDC_MAP_POINTS), (std::vector<ListCommand>{{901, "この地点から近い順", {'N', true}}}));
+    EXPECT_TRUE(log.listEvents.empty());
+
+    using Kind = ListEventKind;
+    backend.OnModal(IDD_MAP_DIALOG, [&](CFakeWindow& user) {
+        user.ClickRowCheck(IDC_MAP_POINTS, 3);
+        user.SelectRows(IDC_MAP_POINTS, {1, 2, 3});      // the focus on the last
+        user.PressSpace(IDC_MAP_POINTS);                  // row 3 is checked: all three unchecked
+        user.PressSelectAll(IDC_MAP_POINTS);
+        user.PressF2(IDC_MAP_POINTS);
+        user.DoubleClickRow(IDC_MAP_POINTS, 1);
+        user.ClickHeader(IDC_MAP_POINTS, 2);
+        user.ChooseRowMenuItem(IDC_MAP_POINTS, 0, 901);   // row 0 outside the selection of row 1
+        user.PressListKey(IDC_MAP_POINTS, {kKeyDelete});
+        user.PressListKey(IDC_MAP_POINTS, {'X', true});   // no command's key: nothing
+    });
+    window->RunModal();
+    EXPECT_EQ(fake->CheckedRows(IDC_MAP_POINTS), std::vector<int>{0});
+    EXPECT_EQ(window->GetSelectedRows(IDC_MAP_POINTS), std::vector<int>{0});
+    const std::vector<std::pair<int, ListEvent>> expected{
+        {IDC_MAP_POINTS, {Kind::ChecksChanged, -1, -1, {3}}},
+        {IDC_MAP_POINTS, {Kind::SelectionChanged, -1, -1, {}}},
+        {IDC_MAP_POINTS, {Kind::ChecksChanged, -1, -1, {1, 2, 3}}},
+        {IDC_MAP_POINTS, {Kind::SelectionChanged, -1, -1, {}}},
+        {IDC_MAP_POINTS, {Kind::EditRow, 3, -1, {}}},
+        {IDC_MAP_POINTS, {Kind::SelectionChanged, -1, -1, {}}},
+        {IDC_MAP_POINTS, {Kind::EditRow, 1, -1, {}}},
+        {IDC_MAP_POINTS, {Kind::HeaderClicked, -1, 2, {}}},
+        {IDC_MAP_POINTS, {Kind::SelectionChanged, -1, -1, {}}},
+    };
+    EXPECT_EQ(log.listEvents, expected);
+    EXPECT_EQ(log.commands, (std::vector<int>{901, 902}));
+    EXPECT_EQ(fake->SortIndicator(IDC_MAP_POINTS), (std::pair{1, SortOrder::Descending})) << "the dialog's mark until it moves it";
+
+    // Rows replaced at once lose the selection and the fit of their columns.
+    window->FitColumns(IDC_MAP_POINTS);
+    EXPECT_TRUE(fake->ColumnsFitContent(IDC_MAP_POINTS));
+    window->SetRowTexts(IDC_MAP_POINTS, 0, {"1", "東寺"});
+    EXPECT_FALSE(fake->ColumnsFitContent(IDC_MAP_POINTS));
+    EXPECT_EQ(fake->Rows(IDC_MAP_POINTS)[0][1], "東寺");
+    window->SetRows(IDC_MAP_POINTS, {{{"1"}, true, "whole"}});
+    EXPECT_TRUE(window->GetSelectedRows(IDC_MAP_POINTS).empty());
+    EXPECT_EQ(fake->RowTooltip(IDC_MAP_POINTS, 0), "whole");
+}
+
+// What a field showed each time it told of a change.
+struct TextLog : CommandLog {
+    void OnCommand(int id) override { texts.push_back(window->GetControlText(id)); }
+    IWindow* window = nullptr;
+    std::vector<std::string> texts;
+};
+
+TEST(FakeWindowControlsTest, AFieldThatTellsItsChangesTellsEachTypedCharacterAndEachArrow)
+{
+    CFakeWindowBackend backend;
+    TextLog log;
+    auto window = backend.CreateDialogWindow(MapDialogTemplate(), log, nullptr);
+    log.window = window.get();
+    CSpinButtonCtrl spin;
+    spin.Attach(*window, IDC_MAP_ICON_SPIN);
+    spin.SetBuddy(IDC_MAP_ICON_NUMBER);
+    spin.SetRange(1, 180);
+    spin.SetPos(12);
+    window->SetControlText(IDC_MAP_OUTPUT_PATH, "x.PNT");
+    backend.OnModal(IDD_MAP_DIALOG, [&](CFakeWindow& user) {
+        user.Type(IDC_MAP_ICON_NUMBER, "200");
+        user.Spin(IDC_MAP_ICON_SPIN, -1); // from the last valid position, 12
+        user.Type(IDC_MAP_OUTPUT_PATH, "y.PNT");
+    });
+    window->RunModal();
+    EXPECT_EQ(log.texts, (std::vector<std::string>{"2", "20", "200", "11"})) << "the output field tells nothing";
+
+    // As typed, where the spin's own reading keeps its last position.
+    window->SetControlText(IDC_MAP_ICON_NUMBER, "200");
+    EXPECT_EQ(spin.GetBuddyNumber(), 200);
+    bool error = false;
+    EXPECT_EQ(spin.GetPos(&error), 11);
+    EXPECT_TRUE(error);
+    window->SetControlText(IDC_MAP_ICON_NUMBER, "2OO");
+    EXPECT_EQ(spin.GetBuddyNumber(), std::nullopt);
+    EXPECT_EQ(log.texts.size(), 4u) << "the dialog's own texts tell nothing";
+}
+
+TEST(KeyTextTest, NamesAKeyAsAMenuShowsItBesideItsItem)
+{
+    const std::pair<AcceleratorKey, const char*> cases[] = {
+        {{'N', true}, "Ctrl+N"},          {{'N', true, true}, "Ctrl+Shift+N"},
+        {{kKeyDelete}, "Del"},            {{kKeyF1 + 4}, "F5"},
+        {{'7', false, false, true}, "Alt+7"}, {{0x20}, ""},
+    };
+    for (const auto& [key, text] : cases) EXPECT_EQ(KeyText(key), text);
+}
+
+// A dialog that asks before it discards what it holds, as the map dialog's Esc will.
+class CAskingDlg : public CProbeDlg {
+public:
+    using CProbeDlg::CProbeDlg;
+
+protected:
+    void OnCancel() override
+    {
+        if (MessageBox("破棄しますか?", "probe", MessageIcon::Warning, MessageButtons::YesNo) == IDYES) CDialog::OnCancel();
+    }
+};
+
+TEST_F(DialogTest, AQuestionOwnedByTheDialogIsAnsweredAsTheUserChose)
+{
+    CAskingDlg dialog(app);
+    ui.AnswerMessageBox(IDNO);
+    ui.AnswerMessageBox(IDYES);
+    const int result = Show(dialog, [&](CFakeWindow& w) {
+        w.PressEscape();
+        EXPECT_TRUE(w.IsOpen()) << "No keeps it open";
+        w.PressCloseBox();
+        EXPECT_FALSE(w.IsOpen());
+    });
+    EXPECT_EQ(result, IDCANCEL);
+    const SeenMessageBox question{"破棄しますか?", "probe", MessageIcon::Warning, kProbeTemplate.id, MessageButtons::YesNo};
+    EXPECT_EQ(ui.messageBoxes, (std::vector<SeenMessageBox>{question, question}));
+    EXPECT_TRUE(ui.AllMessageBoxesAnswered());
 }
 
 } // namespace

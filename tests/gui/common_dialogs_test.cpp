@@ -279,6 +279,30 @@ TEST_F(CommonDialogsTest, TheSaveDialogAsksBeforeReplacingAFile)
     EXPECT_TRUE(user.Failures().empty());
 }
 
+TEST_F(CommonDialogsTest, TheSaveDialogOpensWithTheGivenNameAndAddsTheDefaultExtensionInItsOwnLetters)
+{
+    FileDialogOptions options = OutputOptions();
+    options.initialFileName = "京都.PNT";
+    QString shown;
+    user.InFileDialog([&](QFileDialog* dialog) {
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        shown = name->text();
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    EXPECT_EQ(backend.RunFileDialog(window, options), std::optional<std::string>(dir.File("京都.PNT")));
+    EXPECT_EQ(shown, QStringLiteral("京都.PNT"));
+
+    // A name typed without an extension gets "PNT" as the filter writes it; a typed one stays.
+    const std::pair<const char*, const char*> cases[] = {{"out", "out.PNT"}, {"out.pnt", "out.pnt"}};
+    for (const auto& [typed, saved] : cases) {
+        const QString name = QString::fromUtf8(typed);
+        user.InFileDialog([name](QFileDialog* dialog) { ChooseFile(dialog, name); });
+        EXPECT_EQ(backend.RunFileDialog(window, options), std::optional<std::string>(dir.File(saved))) << typed;
+    }
+    EXPECT_TRUE(user.Failures().empty());
+}
+
 TEST_F(CommonDialogsTest, TheSaveDialogRefusesAFolderThatDoesNotExist)
 {
     QString refusal;

@@ -1,5 +1,6 @@
 #include "tests/gui/gui_helpers.h"
 
+#include <cstdlib>
 #include <filesystem>
 
 #include <QApplication>
@@ -131,9 +132,21 @@ bool FramedByWindowManager(QWidget* window)
     return WaitUntil([window] { return window->frameGeometry() != window->geometry(); }, 1000);
 }
 
+// Where the pictures of the window alone go. The run under a window manager takes the same
+// pictures as the run on a bare X display beside it, at the same scale and on the same platform:
+// it keeps them in a folder of its own (TAVRIK_SCREENSHOT_SUBDIR), so that neither reads back a
+// file the other is writing. The pictures with the window manager's frame are that run's alone.
+std::filesystem::path ScreenshotFolder()
+{
+    std::filesystem::path folder = TAVRIK_SCREENSHOT_DIR;
+    if (const char* subfolder = std::getenv("TAVRIK_SCREENSHOT_SUBDIR"); subfolder != nullptr && *subfolder != '\0')
+        folder /= subfolder;
+    return folder;
+}
+
 std::string SaveScreenshot(QWidget* window, const std::string& name)
 {
-    const std::filesystem::path folder = TAVRIK_SCREENSHOT_DIR;
+    const std::filesystem::path folder = ScreenshotFolder();
     std::filesystem::create_directories(folder);
     const std::string path = (folder / (name + ".png")).string();
     window->grab().save(QString::fromStdString(path));
@@ -142,7 +155,7 @@ std::string SaveScreenshot(QWidget* window, const std::string& name)
 
 std::string SaveScreenshotWithPopup(QWidget* window, QWidget* popup, const std::string& name)
 {
-    const std::filesystem::path folder = TAVRIK_SCREENSHOT_DIR;
+    const std::filesystem::path folder = ScreenshotFolder();
     std::filesystem::create_directories(folder);
     const std::string path = (folder / (name + ".png")).string();
     const QRect area = window->geometry().united(popup->geometry());

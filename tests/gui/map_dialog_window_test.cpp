@@ -183,10 +183,10 @@ TEST_F(MapDialogWindowTest, BothListsInsertDeleteAndSelectRowsAndTheUsersClickSe
         window->SetSelectedRow(id, -1);
         EXPECT_EQ(window->GetSelectedRow(id), -1);
     }
-    auto* files = qobject_cast<QListWidget*>(Widget(IDC_MAP_INPUT_LIST));
-    ASSERT_EQ(files->count(), 4);
-    EXPECT_EQ(files->item(0)->text(), QStringLiteral("b"));
-    EXPECT_EQ(files->item(3)->text(), QStringLiteral("e"));
+    auto* files = qobject_cast<QTreeWidget*>(Widget(IDC_MAP_INPUT_LIST));
+    ASSERT_EQ(files->topLevelItemCount(), 4);
+    EXPECT_EQ(files->topLevelItem(0)->text(0), QStringLiteral("b"));
+    EXPECT_EQ(files->topLevelItem(3)->text(1), QStringLiteral("5")) << "the folder column";
 
     auto* points = qobject_cast<QTreeWidget*>(Widget(IDC_MAP_POINTS));
     ASSERT_EQ(points->topLevelItemCount(), 4);

@@ -136,8 +136,10 @@ TEST_P(WindowBuildTest, BuildsEveryControlWithItsKindAndText)
             auto* list = qobject_cast<QTreeWidget*>(widget);
             ASSERT_NE(list, nullptr);
             EXPECT_EQ(list->topLevelItemCount(), 0);
-            EXPECT_EQ(list->selectionMode(), QAbstractItemView::SingleSelection);
+            EXPECT_EQ(list->selectionMode(), control.style.multipleSelection ? QAbstractItemView::ExtendedSelection
+                                                                              : QAbstractItemView::SingleSelection);
             EXPECT_EQ(list->selectionBehavior(), QAbstractItemView::SelectRows);
+            EXPECT_EQ(list->header()->sectionsClickable(), control.style.sortHeader);
             EXPECT_FALSE(list->rootIsDecorated());
             ASSERT_EQ(list->columnCount(), static_cast<int>(control.columns.size()));
             for (std::size_t c = 0; c < control.columns.size(); ++c) {
@@ -233,16 +235,22 @@ TEST_P(WindowBuildTest, HasTheSameGeometryEveryTime)
         EXPECT_EQ(first->ControlWidgets()[i]->geometry(), second->ControlWidgets()[i]->geometry()) << i;
 }
 
-TEST_P(WindowBuildTest, HasAFixedSizeAndTheTitleBarButtonsOfTheTemplate)
+TEST_P(WindowBuildTest, HasTheTemplatesSizeAtLeastAndTheTitleBarButtonsOfTheTemplate)
 {
     auto window = Build();
     QDialog* dialog = window->Dialog();
-    EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize());
+    // A resizable dialog is never smaller than the template; any other keeps its size.
+    if (Template().style.resizable) {
+        EXPECT_GT(dialog->maximumSize().width(), dialog->minimumSize().width());
+        EXPECT_GT(dialog->maximumSize().height(), dialog->minimumSize().height());
+    } else {
+        EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize());
+    }
     EXPECT_EQ(dialog->size(), dialog->minimumSize());
     const Qt::WindowFlags flags = dialog->windowFlags();
     EXPECT_TRUE(flags & Qt::WindowTitleHint);
     EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
-    EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+    EXPECT_EQ(bool(flags & Qt::WindowMaximizeButtonHint), Template().style.resizable);
     EXPECT_EQ(bool(flags & Qt::WindowMinimizeButtonHint), Template().style.minimizeBox);
     const int menuHeight = window->MenuBar() ? window->MenuBar()->height() : 0;
     EXPECT_EQ(dialog->height(), menuHeight + window->ClientArea()->height());

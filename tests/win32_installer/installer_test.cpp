@@ -460,7 +460,11 @@ TEST_F(InstallerTest, FilesOpenedThroughTheAssociationsShowTheInstalledWindowsWi
         {"a .mem file, opened by default", mem, RegistryText(HKEY_CURRENT_USER, kClasses + L".mem"), L"tavrik",
          [](HWND window) { return ControlText(window, kInputField); }, L"opened-through-the-mem-association.png"},
         {"a GPX, opened with Tavrik", gpx, L"Tavrik.MapFile", L"地図ファイルから変換",
-         [](HWND window) { return ListBoxText(::GetDlgItem(window, IDC_MAP_INPUT_LIST), 0); },
+         // The input list shows the file's folder after its name.
+         [](HWND window) {
+             HWND inputs = ::GetDlgItem(window, IDC_MAP_INPUT_LIST);
+             return ListViewText(inputs, 0, 1) + ListViewText(inputs, 0, 0);
+         },
          L"opened-through-the-map-file-association.png"},
     };
     for (const auto& c : cases) {

@@ -502,7 +502,10 @@ TEST_F(MapConvertProgramTest, ACsvDroppedOnTheDialogOfAGpxIsMergedAfterItsPoints
 
     ASSERT_TRUE(PostDrop(window, {csv}));
     EXPECT_TRUE(WaitFor([&] { return PointRows(window) == 5; })) << PointRows(window) << " rows";
-    EXPECT_EQ(::SendMessageW(::GetDlgItem(window, IDC_MAP_INPUT_LIST), LB_GETCOUNT, 0, 0), 2);
+    HWND inputs = ::GetDlgItem(window, IDC_MAP_INPUT_LIST);
+    EXPECT_EQ(::SendMessageW(inputs, LVM_GETITEMCOUNT, 0, 0), 2);
+    EXPECT_EQ(ListViewText(inputs, 1, 0), L"帰り.csv") << "the name first";
+    EXPECT_EQ(ListViewText(inputs, 1, 1) + ListViewText(inputs, 1, 0), csv) << "the folder after it";
     EXPECT_EQ(ControlText(window, IDC_MAP_SUMMARY), L"5 / 250 地点、注意 0 件");
     EXPECT_EQ(ControlText(window, IDC_MAP_OUTPUT_PATH), folder.File(L"行き.PNT"));
     EXPECT_TRUE(SaveScreenshot(window, ScreenshotPath(L"map-dialog-gpx-csv.png")));

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 #include <commctrl.h>
+#include <dlgs.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "core/points/voice_table.h"
+#include "platform/window/controls.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32/window/win32_dialog_window.h"
 #include "platform/win32/window/win32_file_dialog.h"
@@ -28,6 +30,8 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
+constexpr const char* kLongNote = "名前を20文字に切りました、〓に置き換えた文字があります、時刻がありません";
+
 // Esc ends the dialog; every command is kept for the test's other thread to read.
 class CRecordingEvents : public IWindowEvents {
 public:
@@ -41,16 +45,32 @@ public:
     }
     void OnSysCommand(unsigned /*id*/) override {}
     void OnDropFiles(const std::vector<std::string>& /*paths*/) override {}
+    void OnListEvent(int id, const ListEvent& event) override
+    {
+        std::lock_guard lock(mutex);
+        listEvents.push_back({id, event});
+    }
 
     bool Received(int id) const
     {
         std::lock_guard lock(mutex);
         return std::find(commands.begin(), commands.end(), id) != commands.end();
     }
+    bool Received(int id, const ListEvent& event) const
+    {
+        std::lock_guard lock(mutex);
+        return std::find(listEvents.begin(), listEvents.end(), std::pair{id, event}) != listEvents.end();
+    }
+    std::vector<int> Commands() const
+    {
+        std::lock_guard lock(mutex);
+        return commands;
+    }
     void Forget()
     {
         std::lock_guard lock(mutex);
         commands.clear();
+        listEvents.clear();
     }
 
     IWindow* window = nullptr;
@@ -58,6 +78,7 @@ public:
 private:
     mutable std::mutex mutex;
     std::vector<int> commands;
+    std::vector<std::pair<int, ListEvent>> listEvents;
 };
 
 std::wstring ClassOf(HWND window)
@@ -67,16 +88,6 @@ std::wstring ClassOf(HWND window)
     return name;
 }
 
-std::wstring ReportText(HWND list, int row, int column)
-{
-    wchar_t text[256] = {};
-    LVITEMW item{};
-    item.iSubItem = column;
-    item.pszText = text;
-    item.cchTextMax = 256;
-    ::SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
-    return text;
-}
 
 // Where the screenshots are kept: window-screenshots/ of the build folder.
 std::wstring ScreenshotPath(const std::wstring& name)
@@ -103,11 +114,13 @@ protected:
     // Fills the dialog as the conversion would: two inputs, three points, the voices.
     void Fill()
     {
-        window->AddRow(IDC_MAP_INPUT_LIST, {"C:\\旅行\\京都.kml"});
-        window->AddRow(IDC_MAP_INPUT_LIST, {"C:\\旅行\\寺.csv"});
-        window->AddRow(IDC_MAP_POINTS, {"1", "清水寺", "34.994856", "135.785046", "1", "なし", "", ""});
-        window->AddRow(IDC_MAP_POINTS, {"2", "金閣寺〓", "35.039370", "135.729243", "12", "ﾎﾟｰﾝ", "2024-05-03 10:00", "〓"});
-        window->AddRow(IDC_MAP_POINTS, {"3", "伏見稲荷大社 本殿", "34.967140", "135.772672", "1", "なし", "", "切"});
+        window->SetRows(IDC_MAP_INPUT_LIST, {{{"京都.kml", "C:\\旅行\\"}, false, "C:\\旅行\\京都.kml"},
+                                             {{"寺.csv", "C:\\旅行\\"}, false, "C:\\旅行\\寺.csv"}});
+        window->SetRows(IDC_MAP_POINTS,
+                        {{{"1", "清水寺", "34.9948560", "135.7850460", "1", "なし", "", ""}, true, {}},
+                         {{"2", "金閣寺〓", "35.0393700", "-135.7292430", "12", "ﾎﾟｰﾝ", "2024/05/03 10:00", kLongNote}, false, {}},
+                         {{"3", "伏見稲荷大社 本殿", "34.9671400", "135.7726720", "1", "なし", "", "切"}, true, {}}});
+        window->FitColumns(IDC_MAP_INPUT_LIST);
         window->SetControlText(IDC_MAP_SUMMARY, "3 / 250 地点　注意 2");
         for (const VoiceRow& voice : VoiceTable()) window->AddListItem(IDC_MAP_VOICE, std::string(voice.text));
         window->SetCurSel(IDC_MAP_VOICE, 0);
@@ -146,6 +159,81 @@ protected:
         return false;
     }
 
+    // The rectangle of a list's cell in the list's client area.
+    RECT CellRect(int id, int row, int column) const
+    {
+        RECT cell{};
+        cell.top = column;
+        cell.left = LVIR_LABEL;
+        ::SendMessageW(Item(id), LVM_GETSUBITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&cell));
+        return cell;
+    }
+    static POINT Centre(const RECT& rect) { return {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2}; }
+    // Where a row's check box is: the first point of the row the list view says is on it.
+    POINT CheckBoxOf(int row) const
+    {
+        RECT bounds{};
+        bounds.left = LVIR_BOUNDS;
+        HWND list = Item(IDC_MAP_POINTS);
+        ::SendMessageW(list, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&bounds));
+        for (int x = bounds.left; x < bounds.left + 40; ++x) {
+            LVHITTESTINFO hit{};
+            hit.pt = {x, (bounds.top + bounds.bottom) / 2};
+            ::SendMessageW(list, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit));
+            if (hit.flags & LVHT_ONITEMSTATEICON) return {x + 4, hit.pt.y};
+        }
+        return {bounds.left + 8, (bounds.top + bounds.bottom) / 2};
+    }
+    int FocusedRow() const
+    {
+        return static_cast<int>(::SendMessageW(Item(IDC_MAP_POINTS), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+    }
+    RECT ClientRectOf(int id) const
+    {
+        RECT rect{};
+        ::GetWindowRect(Item(id), &rect);
+        ::MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&rect), 2);
+        return rect;
+    }
+    // The program's open pop-up menu, null when none is shown.
+    static HWND OpenMenu()
+    {
+        HWND menu = ::FindWindowW(L"#32768", nullptr);
+        return menu != nullptr && ::IsWindowVisible(menu) ? menu : nullptr;
+    }
+    static std::wstring ScaleName(const std::wstring& name)
+    {
+        HDC screen = ::GetDC(nullptr);
+        const int dpi = ::GetDeviceCaps(screen, LOGPIXELSY);
+        ::ReleaseDC(nullptr, screen);
+        return name + L"-" + std::to_wstring((dpi + 48) / 96) + L"x.png";
+    }
+    void Screenshot(HWND window, const std::wstring& name, HWND popup = nullptr)
+    {
+        const std::wstring path = ScreenshotPath(ScaleName(name));
+        EXPECT_TRUE(SaveScreenshot(window, popup, path));
+        std::cout << "screenshot: " << win32::WideToUtf8(path) << '\n';
+    }
+    // What the tooltip shows for a list.
+    std::string TooltipOf(HWND list) const
+    {
+        wchar_t text[512] = {};
+        TOOLINFOW tool{};
+        tool.cbSize = sizeof(tool);
+        tool.hwnd = dialog;
+        tool.uId = reinterpret_cast<UINT_PTR>(list);
+        tool.lpszText = text;
+        ::SendMessageW(window->Tooltip(), TTM_GETTEXTW, 512, reinterpret_cast<LPARAM>(&tool));
+        return win32::WideToUtf8(text);
+    }
+    static constexpr int kNearCommand = 9001;
+    static constexpr int kRemoveCommand = 9002;
+    void SetCommands()
+    {
+        window->SetListCommands(IDC_MAP_POINTS, {{kNearCommand, "この地点から近い順", {'N', true, false, false}},
+                                                 {kRemoveCommand, "", {kKeyDelete, false, false, false}}});
+    }
+
     win32::CWin32WindowBackend backend;
     CRecordingEvents events;
     std::unique_ptr<IWindow> made;
@@ -161,9 +249,8 @@ TEST_F(MapDialogWindowTest, BuildsTheRealControlClassesWithTheirStylesAtTheTempl
         LONG styleBits;
     };
     const Expected kinds[] = {
-        // The lists draw their border and scroll bar themselves and drop those bits.
-        {ControlKind::ListBox, L"ListBox", LBS_NOTIFY | LBS_NOINTEGRALHEIGHT},
-        {ControlKind::ReportList, L"SysListView32", LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS},
+        // The list views draw their border and scroll bar themselves and drop those bits.
+        {ControlKind::ReportList, L"SysListView32", LVS_REPORT | LVS_SHOWSELALWAYS},
         {ControlKind::RadioButton, L"Button", BS_AUTORADIOBUTTON},
         {ControlKind::CheckBox, L"Button", BS_AUTOCHECKBOX},
     };
@@ -184,6 +271,12 @@ TEST_F(MapDialogWindowTest, BuildsTheRealControlClassesWithTheirStylesAtTheTempl
                 EXPECT_EQ(style & expected.styleBits, expected.styleBits);
             EXPECT_EQ((style & WS_TABSTOP) != 0, control.style.tabStop);
             EXPECT_EQ((style & WS_GROUP) != 0, control.style.group);
+            if (control.kind != ControlKind::ReportList) continue;
+            EXPECT_EQ((style & LVS_SINGLESEL) == 0, control.style.multipleSelection);
+            EXPECT_EQ((style & LVS_NOSORTHEADER) == 0, control.style.sortHeader);
+            const auto extended = ::SendMessageW(item, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0);
+            EXPECT_TRUE(extended & LVS_EX_FULLROWSELECT);
+            EXPECT_EQ((extended & LVS_EX_CHECKBOXES) != 0, control.style.checkBoxes);
         }
         if (control.kind == ControlKind::ComboBox || control.kind == ControlKind::UpDown) continue;
         // The dialog manager maps the origin and the size each on its own.
@@ -200,7 +293,10 @@ TEST_F(MapDialogWindowTest, BuildsTheRealControlClassesWithTheirStylesAtTheTempl
         EXPECT_EQ(actual.right, expected.right);
         EXPECT_EQ(actual.bottom, expected.bottom);
     }
-    EXPECT_EQ(seen, 7); // a list box, a report list, two radio buttons, three check boxes
+    EXPECT_EQ(seen, 7); // two report lists, two radio buttons, three check boxes
+    const LONG dialogStyle = ::GetWindowLongW(dialog, GWL_STYLE);
+    EXPECT_TRUE(dialogStyle & WS_THICKFRAME) << "resizable";
+    EXPECT_TRUE(dialogStyle & WS_MAXIMIZEBOX);
 
     HWND points = Item(IDC_MAP_POINTS);
     EXPECT_TRUE(::SendMessageW(points, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0) & LVS_EX_FULLROWSELECT);
@@ -226,9 +322,7 @@ TEST_F(MapDialogWindowTest, RowsAreInsertedDeletedAndSelectedInBothLists)
     for (int id : {IDC_MAP_INPUT_LIST, IDC_MAP_POINTS}) {
         SCOPED_TRACE(id);
         HWND list = Item(id);
-        const auto textOf = [&](int row) {
-            return id == IDC_MAP_POINTS ? ReportText(list, row, 0) : ListBoxText(list, row);
-        };
+        const auto textOf = [&](int row) { return ListViewText(list, row, 0); };
         EXPECT_EQ(window->AddRow(id, {"b", "2"}), 0);
         EXPECT_EQ(window->AddRow(id, {"d", "4"}), 1);
         EXPECT_EQ(window->InsertRow(id, 0, {"a", "1"}), 0);
@@ -236,15 +330,13 @@ TEST_F(MapDialogWindowTest, RowsAreInsertedDeletedAndSelectedInBothLists)
         EXPECT_EQ(window->InsertRow(id, 99, {"e", "5"}), 4);
         ASSERT_EQ(window->GetRowCount(id), 5);
         EXPECT_EQ(textOf(0) + textOf(1) + textOf(2) + textOf(3) + textOf(4), L"abcde");
-        if (id == IDC_MAP_POINTS) {
-            EXPECT_EQ(ReportText(list, 2, 1), L"3");
-        }
+        EXPECT_EQ(ListViewText(list, 2, 1), L"3");
         EXPECT_EQ(window->GetSelectedRow(id), -1) << "a new row is not selected";
 
         window->SetSelectedRow(id, 3);
         EXPECT_EQ(window->GetSelectedRow(id), 3);
         window->SetSelectedRow(id, 1);
-        EXPECT_EQ(window->GetSelectedRow(id), 1) << "one row at most";
+        EXPECT_EQ(window->GetSelectedRows(id), std::vector<int>{1}) << "the row alone";
         window->DeleteRow(id, 0);
         EXPECT_EQ(window->GetRowCount(id), 4);
         EXPECT_EQ(textOf(0), L"b");
@@ -326,6 +418,273 @@ TEST_F(MapDialogWindowTest, ScreenshotOfTheFilledDialog)
     });
 }
 
+TEST_F(MapDialogWindowTest, TheKeyboardSelectsChecksEditsAndGivesTheRowMenuAndTheDialogsKeys)
+{
+    Fill();
+    SetCommands();
+    window->SetSelectedRow(IDC_MAP_POINTS, -1);
+    window->FitColumns(IDC_MAP_POINTS);
+    constexpr WORD kShift = CWindowProgram::kShift;
+    constexpr WORD kCtrl = CWindowProgram::kCtrl;
+    RunWith([&] {
+        EXPECT_TRUE(PressUntil({static_cast<WORD>(CWindowProgram::kAlt | 'P')}, [&] { return FocusedControl(dialog) == IDC_MAP_POINTS; }));
+        EXPECT_EQ(FocusedRow(), 0) << "with no row selected the focus shows on the first";
+        EXPECT_TRUE(window->GetSelectedRows(IDC_MAP_POINTS).empty());
+        Screenshot(dialog, L"map-dialog-focus");
+        // Home, then Shift with the arrows: rows 0 to 2, the last focused.
+        PressKeys(dialog, {VK_HOME, static_cast<WORD>(kShift | VK_DOWN), static_cast<WORD>(kShift | VK_DOWN)});
+        EXPECT_TRUE(WaitFor([&] { return window->GetSelectedRows(IDC_MAP_POINTS) == std::vector<int>{0, 1, 2}; }));
+        EXPECT_TRUE(WaitFor([&] { return events.Received(IDC_MAP_POINTS, {ListEventKind::SelectionChanged, -1, -1, {}}); }));
+        // Space: every selected row the opposite of the focused row's check (row 2 was checked).
+        events.Forget();
+        PressKeys(dialog, {VK_SPACE});
+        EXPECT_TRUE(WaitFor([&] { return events.Received(IDC_MAP_POINTS, {ListEventKind::ChecksChanged, -1, -1, {0, 1, 2}}); }));
+        for (int row : {0, 1, 2}) EXPECT_FALSE(window->GetRowCheck(IDC_MAP_POINTS, row)) << row;
+        // Home selects one row; Ctrl+A every row.
+        PressKeys(dialog, {VK_HOME, static_cast<WORD>(kCtrl | 'A')});
+        EXPECT_TRUE(WaitFor([&] { return window->GetSelectedRows(IDC_MAP_POINTS) == std::vector<int>{0, 1, 2}; }));
+        // F2 edits the focused row; the dialog's keys are its commands.
+        events.Forget();
+        PressKeys(dialog, {VK_F2, static_cast<WORD>(kCtrl | 'N'), VK_DELETE});
+        EXPECT_TRUE(WaitFor([&] { return events.Received(IDC_MAP_POINTS, {ListEventKind::EditRow, 0, -1, {}}); }));
+        EXPECT_TRUE(WaitFor([&] { return events.Commands() == std::vector<int>{kNearCommand, kRemoveCommand}; }));
+        // Shift+F10 opens the row menu below the focused row; Down and Enter choose its item.
+        events.Forget();
+        PressKeys(dialog, {static_cast<WORD>(kShift | VK_F10)});
+        ASSERT_TRUE(WaitFor([] { return OpenMenu() != nullptr; }));
+        Screenshot(dialog, L"map-dialog-row-menu", OpenMenu());
+        PressKeys(OpenMenu(), {VK_DOWN, VK_RETURN});
+        EXPECT_TRUE(WaitFor([&] { return events.Commands() == std::vector<int>{kNearCommand}; }));
+        // The menu key opens it too; Esc closes it with nothing chosen.
+        events.Forget();
+        PressKeys(dialog, {VK_APPS});
+        ASSERT_TRUE(WaitFor([] { return OpenMenu() != nullptr; }));
+        PressKeys(OpenMenu(), {VK_ESCAPE});
+        EXPECT_TRUE(WaitFor([] { return OpenMenu() == nullptr; }));
+        EXPECT_TRUE(events.Commands().empty());
+        // Enter stays the default button's.
+        PressKeys(dialog, {VK_RETURN});
+        EXPECT_TRUE(WaitFor([&] { return events.Received(IDOK); }));
+    });
+}
+
+TEST_F(MapDialogWindowTest, TheMouseChecksSelectsEditsSortsAndHoveringACutCellShowsItWhole)
+{
+    Fill();
+    SetCommands();
+    HWND points = Item(IDC_MAP_POINTS);
+    window->SetSortIndicator(IDC_MAP_POINTS, 1, SortOrder::Ascending);
+    window->SetColumnTitle(IDC_MAP_POINTS, 2, "緯度 (日本測地系)");
+    RunWith([&] {
+        EXPECT_TRUE(PressUntil({static_cast<WORD>(CWindowProgram::kAlt | 'P')}, [&] { return FocusedControl(dialog) == IDC_MAP_POINTS; }));
+        // A click on a row selects it: pressed until it arrives, as a window only just active may
+        // drop the first click under load.
+        bool selected = false;
+        for (int attempt = 0; attempt < 3 && !selected; ++attempt) {
+            ClickAt(points, Centre(CellRect(IDC_MAP_POINTS, 2, 1)));
+            selected = WaitFor([&] { return window->GetSelectedRows(IDC_MAP_POINTS) == std::vector<int>{2}; }, 5s);
+        }
+        EXPECT_TRUE(selected);
+        EXPECT_TRUE(WaitFor([&] { return events.Received(IDC_MAP_POINTS, {ListEventKind::SelectionChanged, -1, -1, {}}); }));
+        events.Forget();
+        ClickAt(points, CheckBoxOf(1));
+        EXPECT_TRUE(WaitFor([&] { return events.Received(IDC_MAP_POINTS, {ListEventKind::ChecksChanged, -1, -1, {1}}); }));
+        EXPECT_TRUE(window->GetRowCheck(IDC_MAP_POINTS, 1));
+
+        ClickAt(points, Centre(CellRect(IDC_MAP_POINTS, 0, 1)), MouseClick::Double);
+        EXPECT_TRUE(WaitFor([&] { return events.Received(IDC_MAP_POINTS, {ListEventKind::EditRow, 0, -1, {}}); }));
+        EXPECT_EQ(window->GetSelectedRows(IDC_MAP_POINTS), std::vector<int>{0});
+
+        // A right click on a row outside the selection selects it alone and opens its menu.
+        events.Forget();
+        ClickAt(points, Centre(CellRect(IDC_MAP_POINTS, 2, 1)), MouseClick::Right);
+        ASSERT_TRUE(WaitFor([] { return OpenMenu() != nullptr; }));
+        EXPECT_EQ(window->GetSelectedRows(IDC_MAP_POINTS), std::vector<int>{2});
+        PressKeys(OpenMenu(), {VK_ESCAPE});
+        EXPECT_TRUE(WaitFor([] { return OpenMenu() == nullptr; }));
+
+        // A header click asks for a sort; the mark stays the dialog's.
+        auto* header = reinterpret_cast<HWND>(::SendMessageW(points, LVM_GETHEADER, 0, 0));
+        RECT latitude{};
+        ::SendMessageW(header, HDM_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&latitude));
+        ClickAt(header, Centre(latitude));
+        EXPECT_TRUE(WaitFor([&] { return events.Received(IDC_MAP_POINTS, {ListEventKind::HeaderClicked, -1, 2, {}}); }));
+        HDITEMW item{};
+        item.mask = HDI_FORMAT;
+        ::SendMessageW(header, HDM_GETITEMW, 1, reinterpret_cast<LPARAM>(&item));
+        EXPECT_TRUE(item.fmt & HDF_SORTUP);
+        EXPECT_EQ(ListViewText(points, 0, 0), L"1");
+
+        // The long note of row 1, cut by its column, shows whole under the pointer.
+        const RECT note = CellRect(IDC_MAP_POINTS, 1, 7);
+        RECT client{};
+        ::GetClientRect(points, &client);
+        MovePointerTo(points, {std::min(note.left + 20, client.right - 5), (note.top + note.bottom) / 2});
+        HWND tip = window->Tooltip();
+        ASSERT_NE(tip, nullptr);
+        EXPECT_TRUE(WaitFor([&] { return ::IsWindowVisible(tip) != FALSE; }, 10s)) << "no tooltip";
+        EXPECT_EQ(TooltipOf(points), kLongNote);
+        Screenshot(dialog, L"map-dialog-tooltip", tip);
+
+        // A file of the input list shows its whole path.
+        HWND inputs = Item(IDC_MAP_INPUT_LIST);
+        MovePointerTo(inputs, Centre(CellRect(IDC_MAP_INPUT_LIST, 1, 0)));
+        EXPECT_TRUE(WaitFor([&] { return ::IsWindowVisible(tip) && TooltipOf(inputs) == "C:\\旅行\\寺.csv"; }, 10s));
+        MovePointerTo(dialog, {5, 5});
+    });
+}
+
+TEST_F(MapDialogWindowTest, TheDialogGrowsByItsAnchorsIsMaximisedAndNeverShrinksBelowTheTemplate)
+{
+    Fill();
+    window->FitColumns(IDC_MAP_POINTS);
+    RECT frame{};
+    ::GetWindowRect(dialog, &frame);
+    const SIZE smallest{frame.right - frame.left, frame.bottom - frame.top};
+    RunWith([&] {
+        const RECT inputs = ClientRectOf(IDC_MAP_INPUT_LIST), list = ClientRectOf(IDC_MAP_POINTS),
+                   add = ClientRectOf(IDC_MAP_ADD_INPUT), output = ClientRectOf(IDC_MAP_OUTPUT_PATH),
+                   convert = ClientRectOf(IDOK), icon = ClientRectOf(IDC_MAP_ICON_NUMBER), spin = ClientRectOf(IDC_MAP_ICON_SPIN),
+                   voice = ClientRectOf(IDC_MAP_VOICE);
+        RECT baseClient{};
+        ::GetClientRect(dialog, &baseClient);
+        ::SetWindowPos(dialog, nullptr, 0, 0, smallest.cx + 200, smallest.cy + 100, SWP_NOMOVE | SWP_NOZORDER);
+        const auto moved = [](RECT rect, int left, int top, int right, int bottom) {
+            return std::vector<LONG>{rect.left + left, rect.top + top, rect.right + right, rect.bottom + bottom};
+        };
+        const auto rectOf = [&](int id) {
+            const RECT rect = ClientRectOf(id);
+            return std::vector<LONG>{rect.left, rect.top, rect.right, rect.bottom};
+        };
+        EXPECT_EQ(rectOf(IDC_MAP_INPUT_LIST), moved(inputs, 0, 0, 200, 30)) << "30 % of the height";
+        EXPECT_EQ(rectOf(IDC_MAP_POINTS), moved(list, 0, 30, 200, 100)) << "the rest";
+        EXPECT_EQ(rectOf(IDC_MAP_ADD_INPUT), moved(add, 200, 0, 200, 0));
+        EXPECT_EQ(rectOf(IDC_MAP_OUTPUT_PATH), moved(output, 0, 100, 200, 100));
+        EXPECT_EQ(rectOf(IDOK), moved(convert, 200, 100, 200, 100));
+        EXPECT_EQ(rectOf(IDC_MAP_ICON_NUMBER), moved(icon, 200, 100, 200, 100));
+        EXPECT_EQ(rectOf(IDC_MAP_ICON_SPIN), moved(spin, 200, 100, 200, 100)) << "beside its field";
+        EXPECT_EQ(rectOf(IDC_MAP_VOICE)[0], voice.left + 200);
+        Screenshot(dialog, L"map-dialog-resized");
+
+        ::SetWindowPos(dialog, nullptr, 0, 0, smallest.cx - 100, smallest.cy - 100, SWP_NOMOVE | SWP_NOZORDER);
+        RECT now{};
+        ::GetWindowRect(dialog, &now);
+        EXPECT_EQ(now.right - now.left, smallest.cx);
+        EXPECT_EQ(now.bottom - now.top, smallest.cy);
+        EXPECT_EQ(rectOf(IDC_MAP_POINTS), moved(list, 0, 0, 0, 0));
+
+        ::ShowWindow(dialog, SW_MAXIMIZE);
+        EXPECT_TRUE(WaitFor([&] { return ::IsZoomed(dialog) != FALSE; }));
+        RECT client{};
+        ::GetClientRect(dialog, &client);
+        EXPECT_GT(client.right, smallest.cx);
+        EXPECT_EQ(ClientRectOf(IDOK).right, convert.right + client.right - baseClient.right);
+        EXPECT_EQ(ClientRectOf(IDOK).bottom, convert.bottom + client.bottom - baseClient.bottom);
+        Screenshot(dialog, L"map-dialog-maximised");
+        ::ShowWindow(dialog, SW_RESTORE);
+    });
+}
+
+TEST_F(MapDialogWindowTest, AFieldThatTellsItsChangesTellsEachTypedCharacterAndReadsAsTyped)
+{
+    Fill();
+    CSpinButtonCtrl spin;
+    spin.Attach(*window, IDC_MAP_ICON_SPIN);
+    spin.SetBuddy(IDC_MAP_ICON_NUMBER);
+    spin.SetRange(1, 180);
+    spin.SetPos(12);
+    window->SetControlText(IDC_MAP_OUTPUT_PATH, "C:\\x.PNT");
+    RunWith([&] {
+        EXPECT_TRUE(PressUntil({static_cast<WORD>(CWindowProgram::kAlt | 'K')},
+                               [&] { return FocusedControl(dialog) == IDC_MAP_ICON_NUMBER; }));
+        events.Forget();
+        TypeText(dialog, L"200");
+        EXPECT_TRUE(WaitFor([&] { return events.Commands().size() == 3; }));
+        EXPECT_EQ(events.Commands(), (std::vector<int>{IDC_MAP_ICON_NUMBER, IDC_MAP_ICON_NUMBER, IDC_MAP_ICON_NUMBER}));
+    });
+    EXPECT_EQ(window->GetControlText(IDC_MAP_ICON_NUMBER), "200");
+    EXPECT_EQ(spin.GetBuddyNumber(), 200);
+    bool error = false;
+    EXPECT_EQ(spin.GetPos(&error), 12) << "the spin's own reading keeps its last position";
+    EXPECT_TRUE(error);
+    events.Forget();
+    spin.SetPos(5);
+    window->SetControlText(IDC_MAP_ICON_NUMBER, "7");
+    EXPECT_TRUE(events.Commands().empty()) << "the dialog's own texts tell nothing";
+}
+
+TEST_F(MapDialogWindowTest, AQuestionBoxHasTheSystemsYesAndNoAndEscIsNo)
+{
+    struct Case {
+        MessageButtons buttons;
+        WORD key;
+        int answer;
+        int first, second;
+    };
+    const Case cases[] = {
+        {MessageButtons::YesNo, VK_RETURN, IDYES, IDYES, IDNO},
+        {MessageButtons::YesNo, VK_ESCAPE, IDNO, IDYES, IDNO},
+        {MessageButtons::OkCancel, VK_ESCAPE, IDCANCEL, IDOK, IDCANCEL},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        std::wstring texts;
+        std::thread user([&] {
+            HWND box = nullptr;
+            ASSERT_TRUE(WaitFor([&] {
+                box = ::FindWindowW(L"#32770", L"Tavrik");
+                return box != nullptr && ::IsWindowVisible(box);
+            }));
+            texts = ControlText(box, c.first) + L"|" + ControlText(box, c.second);
+            if (c.answer == IDYES) Screenshot(box, L"map-question-box");
+            PressKeys(box, {c.key});
+        });
+        EXPECT_EQ(backend.AskMessageBox(window, "地点を破棄しますか?", "Tavrik", MessageIcon::Warning, c.buttons), c.answer);
+        user.join();
+        EXPECT_EQ(win32::WideToUtf8(texts), c.buttons == MessageButtons::YesNo ? "はい(&Y)|いいえ(&N)" : "OK|キャンセル");
+    }
+}
+
+TEST_F(MapDialogWindowTest, TheSaveDialogOpensWithTheGivenNameAndAddsTheDefaultExtensionInItsOwnLetters)
+{
+    const fs::path folder = fs::temp_directory_path() / L"tavrik-save-dialog";
+    fs::create_directories(folder);
+    FileDialogOptions options;
+    options.openMode = false;
+    options.title = "出力 ファイル指定";
+    options.filter = "出力 ファイル (*.PNT)|*.PNT|すべてのファイル (*.*)|*.*||";
+    options.defaultExtension = "PNT";
+    options.initialFolder = win32::WideToUtf8(folder.wstring());
+    options.initialFileName = "京都.PNT";
+    options.overwritePrompt = true;
+    options.pathMustExist = true;
+    const std::pair<const wchar_t*, const wchar_t*> cases[] = {{nullptr, L"京都.PNT"}, {L"out", L"out.PNT"}};
+    for (const auto& [typed, saved] : cases) {
+        std::wstring shown;
+        std::thread user([&] {
+            HWND box = nullptr;
+            ASSERT_TRUE(WaitFor([&] {
+                box = ::FindWindowW(nullptr, L"出力 ファイル指定");
+                return box != nullptr && ::IsWindowVisible(box);
+            }));
+            // The name field: an edit of its own, or that of a combo box.
+            ASSERT_TRUE(WaitFor([&] {
+                shown = ControlText(box, edt1);
+                if (shown.empty()) shown = ControlText(box, cmb13);
+                return !shown.empty();
+            }));
+            if (typed != nullptr) TypeText(box, typed);
+            PressKeys(box, {VK_RETURN});
+        });
+        const std::optional<std::string> chosen = win32::RunWin32FileDialog(dialog, options);
+        user.join();
+        EXPECT_EQ(shown, L"京都.PNT");
+        EXPECT_EQ(chosen, std::optional<std::string>(win32::WideToUtf8((folder / saved).wstring())));
+    }
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+}
+
 TEST(ChosenFilesTest, SplitsAFolderAndNamesOrTakesOnePath)
 {
     using win32::SplitChosenFiles;
@@ -334,6 +693,16 @@ TEST(ChosenFilesTest, SplitsAFolderAndNamesOrTakesOnePath)
               (std::vector<std::string>{"C:\\maps\\a.gpx", "C:\\maps\\b.csv"}));
     EXPECT_EQ(SplitChosenFiles(std::wstring(L"C:\\\0a.gpx\0\0", 11)), (std::vector<std::string>{"C:\\a.gpx"}));
     EXPECT_TRUE(SplitChosenFiles(std::wstring(L"\0\0", 2)).empty());
+}
+
+TEST(ChosenFilesTest, ASavedNameTakesTheDefaultExtensionsLetters)
+{
+    const std::pair<const wchar_t*, const wchar_t*> cases[] = {
+        {L"C:\\out\\x.pnt", L"C:\\out\\x.PNT"}, {L"C:\\out\\x.PNT", L"C:\\out\\x.PNT"},
+        {L"C:\\out\\x.pnt2", L"C:\\out\\x.pnt2"}, {L"C:\\out\\x.txt", L"C:\\out\\x.txt"},
+        {L"C:\\a.pnt\\x", L"C:\\a.pnt\\x"}, // a folder's extension is no extension of the file
+    };
+    for (const auto& [chosen, saved] : cases) EXPECT_EQ(win32::WithDefaultExtensionCase(chosen, "PNT"), saved);
 }
 
 } // namespace

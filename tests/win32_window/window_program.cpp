@@ -1,5 +1,6 @@
 #include "tests/win32_window/window_program.h"
 
+#include <commctrl.h>
 #include <shlobj.h>
 
 #include <cstdint>
@@ -130,17 +131,64 @@ void PressKeys(HWND window, std::initializer_list<WORD> keys)
     MakeForeground(window);
     constexpr WORD kAlt = CWindowProgram::kAlt;
     constexpr WORD kShift = CWindowProgram::kShift;
+    constexpr WORD kCtrl = CWindowProgram::kCtrl;
     std::vector<INPUT> inputs;
     for (WORD key : keys) {
         const bool alt = (key & kAlt) != 0;
         const bool shift = (key & kShift) != 0;
-        const WORD code = static_cast<WORD>(key & ~(kAlt | kShift));
+        const bool ctrl = (key & kCtrl) != 0;
+        const WORD code = static_cast<WORD>(key & ~(kAlt | kShift | kCtrl));
+        if (ctrl) inputs.push_back(KeyInput(VK_CONTROL, false));
         if (alt) inputs.push_back(KeyInput(VK_MENU, false));
         if (shift) inputs.push_back(KeyInput(VK_SHIFT, false));
         inputs.push_back(KeyInput(code, false));
         inputs.push_back(KeyInput(code, true));
         if (shift) inputs.push_back(KeyInput(VK_SHIFT, true));
         if (alt) inputs.push_back(KeyInput(VK_MENU, true));
+        if (ctrl) inputs.push_back(KeyInput(VK_CONTROL, true));
+    }
+    SendInputs(std::move(inputs));
+}
+
+namespace {
+
+// A pointer move to `point` of the window's client area, in the absolute units of SendInput.
+INPUT PointerAt(HWND window, POINT point)
+{
+    ::ClientToScreen(window, &point);
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dx = static_cast<LONG>((point.x * 65535LL + ::GetSystemMetrics(SM_CXSCREEN) / 2) / (::GetSystemMetrics(SM_CXSCREEN) - 1));
+    input.mi.dy = static_cast<LONG>((point.y * 65535LL + ::GetSystemMetrics(SM_CYSCREEN) / 2) / (::GetSystemMetrics(SM_CYSCREEN) - 1));
+    input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    return input;
+}
+
+INPUT Button(DWORD flags)
+{
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dwFlags = flags;
+    return input;
+}
+
+} // namespace
+
+void MovePointerTo(HWND window, POINT point)
+{
+    MakeForeground(::GetAncestor(window, GA_ROOT));
+    SendInputs({PointerAt(window, point)});
+}
+
+void ClickAt(HWND window, POINT point, MouseClick click)
+{
+    MakeForeground(::GetAncestor(window, GA_ROOT));
+    std::vector<INPUT> inputs{PointerAt(window, point)};
+    const bool right = click == MouseClick::Right;
+    const int presses = click == MouseClick::Double ? 2 : 1;
+    for (int i = 0; i < presses; ++i) {
+        inputs.push_back(Button(right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN));
+        inputs.push_back(Button(right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP));
     }
     SendInputs(std::move(inputs));
 }
@@ -176,10 +224,33 @@ std::wstring ControlText(HWND dialog, int id)
     return control ? WindowTextOf(control) : std::wstring();
 }
 
-std::wstring ListBoxText(HWND list, int row)
+std::wstring ListViewText(HWND list, int row, int column)
 {
-    wchar_t text[512] = {};
-    ::SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(text));
+    // The item and its text in the memory of the list's process, which the message points into.
+    DWORD processId = 0;
+    ::GetWindowThreadProcessId(list, &processId);
+    HANDLE process = ::OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, processId);
+    if (process == nullptr) return {};
+    constexpr int kLength = 512;
+    auto* remote = static_cast<std::uint8_t*>(
+        ::VirtualAllocEx(process, nullptr, sizeof(LVITEMW) + kLength * sizeof(wchar_t), MEM_COMMIT, PAGE_READWRITE));
+    std::wstring text;
+    if (remote != nullptr) {
+        LVITEMW item{};
+        item.iSubItem = column;
+        item.pszText = reinterpret_cast<wchar_t*>(remote + sizeof(LVITEMW));
+        item.cchTextMax = kLength;
+        wchar_t copied[kLength] = {};
+        if (::WriteProcessMemory(process, remote, &item, sizeof(item), nullptr)) {
+            ::SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(remote));
+            if (::ReadProcessMemory(process, remote + sizeof(LVITEMW), copied, sizeof(copied), nullptr)) {
+                copied[kLength - 1] = L'\0';
+                text = copied;
+            }
+        }
+        ::VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    }
+    ::CloseHandle(process);
     return text;
 }
 
@@ -208,7 +279,9 @@ int FocusedControl(HWND dialog)
     return 0;
 }
 
-bool SaveScreenshot(HWND window, const std::wstring& path)
+bool SaveScreenshot(HWND window, const std::wstring& path) { return SaveScreenshot(window, nullptr, path); }
+
+bool SaveScreenshot(HWND window, HWND popup, const std::wstring& path)
 {
     // Painted in full before the screen is read: the window and its controls redraw now, and
     // the program has gone back to waiting for input.
@@ -222,6 +295,11 @@ bool SaveScreenshot(HWND window, const std::wstring& path)
     std::this_thread::sleep_for(300ms);
     RECT rect{};
     if (!::GetWindowRect(window, &rect)) return false;
+    RECT popupRect{};
+    if (popup != nullptr && ::GetWindowRect(popup, &popupRect)) ::UnionRect(&rect, &rect, &popupRect);
+    // What the screen shows of it: a maximised window's frame lies beyond the screen's edges.
+    const RECT screenRect{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
+    ::IntersectRect(&rect, &rect, &screenRect);
     const int width = rect.right - rect.left;
     const int height = rect.bottom - rect.top;
     if (width <= 0 || height <= 0) return false;

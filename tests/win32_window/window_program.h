@@ -33,13 +33,14 @@ public:
     bool Running() const;
 
     // Keys pressed and released in order (virtual-key codes), to `window` made the foreground
-    // window first. A code with kAlt or kShift added: that key with Alt or Shift held.
+    // window first. A code with kAlt, kShift or kCtrl added: that key with Alt, Shift or Ctrl held.
     void Press(HWND window, std::initializer_list<WORD> keys) const;
     // Typed characters.
     void Type(HWND window, const std::wstring& text) const;
 
     static constexpr WORD kAlt = 0x8000;
     static constexpr WORD kShift = 0x4000;
+    static constexpr WORD kCtrl = 0x2000;
 
 private:
     PROCESS_INFORMATION info{};
@@ -51,6 +52,11 @@ private:
 void PressKeys(HWND window, std::initializer_list<WORD> keys);
 void TypeText(HWND window, const std::wstring& text);
 void MakeForeground(HWND window);
+// The mouse, as a user moves and clicks it: at `point` of `window`'s client area, the window
+// made the foreground window first.
+enum class MouseClick { Left, Right, Double };
+void ClickAt(HWND window, POINT point, MouseClick click = MouseClick::Left);
+void MovePointerTo(HWND window, POINT point);
 
 // Waits until `condition` holds (true) or the time is up (false).
 bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout = std::chrono::seconds(20));
@@ -58,8 +64,8 @@ bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds t
 // Texts of another process's windows.
 std::wstring WindowTextOf(HWND window);
 std::wstring ControlText(HWND dialog, int id);
-// The text of a list box's row.
-std::wstring ListBoxText(HWND list, int row);
+// The text of a list view's cell.
+std::wstring ListViewText(HWND list, int row, int column);
 // The texts of a message box's static controls, joined by line breaks: its message.
 std::wstring MessageBoxText(HWND box);
 // The id of the control that has the keyboard focus in the window's thread, 0 when none.
@@ -69,8 +75,10 @@ int FocusedControl(HWND dialog);
 // the shell would have built it. False when the drop could not be posted.
 bool PostDrop(HWND window, const std::vector<std::wstring>& paths);
 
-// Saves what the screen shows of the window as a PNG file.
+// Saves what the screen shows of the window as a PNG file; with a popup of it (a tooltip, a
+// menu), of both.
 bool SaveScreenshot(HWND window, const std::wstring& path);
+bool SaveScreenshot(HWND window, HWND popup, const std::wstring& path);
 
 // The folder of this test program (and of tavrik.exe), with a '\' at its end.
 std::wstring ProgramFolder();

@@ -103,6 +103,7 @@ StyleBits DialogStyleBits(const DialogStyle& style)
     if (style.systemMenu) bits.style |= WS_SYSMENU;
     if (style.minimizeBox) bits.style |= WS_MINIMIZEBOX;
     if (style.modalFrame) bits.style |= DS_MODALFRAME;
+    if (style.resizable) bits.style |= WS_THICKFRAME | WS_MAXIMIZEBOX;
     if (style.setFont) bits.style |= DS_SETFONT;
     if (style.appWindow) bits.extendedStyle |= WS_EX_APPWINDOW;
     if (style.staticEdge) bits.extendedStyle |= WS_EX_STATICEDGE;
@@ -148,7 +149,11 @@ StyleBits ControlStyleBits(const ControlTemplate& control)
         bits.style |= LBS_NOTIFY | LBS_NOINTEGRALHEIGHT;
         if (style.verticalScroll) bits.style |= WS_VSCROLL;
         break;
-    case ControlKind::ReportList: bits.style |= LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS; break;
+    case ControlKind::ReportList:
+        bits.style |= LVS_REPORT | LVS_SHOWSELALWAYS;
+        if (!style.multipleSelection) bits.style |= LVS_SINGLESEL;
+        if (!style.sortHeader) bits.style |= LVS_NOSORTHEADER;
+        break;
     case ControlKind::RadioButton: bits.style |= BS_AUTORADIOBUTTON; break;
     case ControlKind::CheckBox: bits.style |= BS_AUTOCHECKBOX; break;
     }

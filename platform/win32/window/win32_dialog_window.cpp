@@ -71,12 +71,22 @@ CWin32DialogWindow::CWin32DialogWindow(const DialogTemplate& dialogTemplate, IWi
     if (hwnd == nullptr) return;
     AttachMenu();
     SetUpReportLists();
+    SetUpTooltips();
     if (dialogTemplate.style.acceptFiles) ::DragAcceptFiles(hwnd, TRUE);
+    RECT frame{};
+    ::GetWindowRect(hwnd, &frame);
+    minimumSize = {frame.right - frame.left, frame.bottom - frame.top};
+    RECT client{};
+    ::GetClientRect(hwnd, &client);
+    baseClientSize = {client.right, client.bottom};
 }
 
 CWin32DialogWindow::~CWin32DialogWindow()
 {
     if (hwnd != nullptr) {
+        for (const auto& [id, state] : reportLists)
+            if (HWND list = ::GetDlgItem(hwnd, id)) ::RemoveWindowSubclass(list, &CWin32DialogWindow::ListProc, 1);
+        if (tooltip != nullptr) ::DestroyWindow(tooltip);
         ::SetWindowLongPtrW(hwnd, DWLP_USER, 0);
         ::DestroyWindow(hwnd); // the menu goes with it
     }
@@ -113,7 +123,10 @@ void CWin32DialogWindow::SetUpReportLists()
         if (control.kind != ControlKind::ReportList) continue;
         HWND list = ::GetDlgItem(hwnd, control.id);
         if (list == nullptr) continue;
-        ::SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
+        const DWORD extended = LVS_EX_FULLROWSELECT | (control.style.checkBoxes ? LVS_EX_CHECKBOXES : 0);
+        ::SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, extended, extended);
+        reportLists[control.id];
+        ::SetWindowSubclass(list, &CWin32DialogWindow::ListProc, 1, reinterpret_cast<DWORD_PTR>(this));
         for (std::size_t i = 0; i < control.columns.size(); ++i) {
             const ListColumnTemplate& column = control.columns[i];
             RECT width{0, 0, column.width, 0};
@@ -161,6 +174,16 @@ INT_PTR CWin32DialogWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam
     case WM_DROPFILES: OnDropFilesMessage(reinterpret_cast<HDROP>(wParam)); return TRUE;
     case WM_PAINT: return PaintIconic() ? TRUE : FALSE;
     case WM_QUERYDRAGICON: return reinterpret_cast<INT_PTR>(bigIcon);
+    case WM_NOTIFY: OnNotifyMessage(*reinterpret_cast<const NMHDR*>(lParam)); return FALSE;
+    case WM_CONTEXTMENU: return OnContextMenuMessage(reinterpret_cast<HWND>(wParam), lParam) ? TRUE : FALSE;
+    case kListEventsMessage: DeliverListEvents(); return TRUE;
+    case WM_GETMINMAXINFO:
+        if (!dialogTemplate.style.resizable || minimumSize.cx == 0) return FALSE;
+        reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = {minimumSize.cx, minimumSize.cy};
+        return TRUE;
+    case WM_SIZE:
+        if (dialogTemplate.style.resizable && wParam != SIZE_MINIMIZED) LayOutControls(LOWORD(lParam), HIWORD(lParam));
+        return FALSE;
     default: return FALSE;
     }
 }
@@ -177,7 +200,10 @@ bool CWin32DialogWindow::OnCommandMessage(WPARAM wParam, LPARAM lParam)
     const ControlTemplate* control = dialogTemplate.FindControl(id);
     const bool comboChange = code == CBN_SELCHANGE && control != nullptr && control->style.notifyChange
                              && Control(id, kComboKind) == reinterpret_cast<HWND>(lParam);
-    if (!fromMenuOrKeys && !buttonClick && !comboChange) return false;
+    // The user's change of an edit field's text; the backend's own changes come while quiet.
+    const bool editChange = code == EN_CHANGE && quiet == 0 && control != nullptr && control->style.notifyChange
+                            && Control(id, kEditKind) == reinterpret_cast<HWND>(lParam);
+    if (!fromMenuOrKeys && !buttonClick && !comboChange && !editChange) return false;
     if (ReceivesInput()) events.OnCommand(id);
     return true;
 }
@@ -344,6 +370,7 @@ LRESULT CWin32DialogWindow::Send(int id, std::initializer_list<ControlKind> kind
 
 void CWin32DialogWindow::SetControlText(int id, const std::string& text)
 {
+    const CQuiet quietly(quiet);
     if (HWND control = Control(id, kTextKinds)) ::SetWindowTextW(control, Utf8ToWide(text).c_str());
     const ControlTemplate* combo = dialogTemplate.FindControl(id);
     if (combo != nullptr && combo->kind == ControlKind::ComboBox && combo->style.dropDownEdit)
@@ -414,6 +441,7 @@ int CWin32DialogWindow::GetCurSel(int id) const
 void CWin32DialogWindow::SetUpDownBuddy(int id, int buddyId)
 {
     HWND buddy = Control(buddyId, kEditKind);
+    const CQuiet quietly(quiet);
     if (buddy != nullptr) Send(id, kUpDownKind, UDM_SETBUDDY, reinterpret_cast<WPARAM>(buddy), 0);
 }
 
@@ -424,6 +452,7 @@ void CWin32DialogWindow::SetUpDownRange(int id, int lower, int upper)
 
 void CWin32DialogWindow::SetUpDownPos(int id, int pos)
 {
+    const CQuiet quietly(quiet); // the buddy shows the number
     Send(id, kUpDownKind, UDM_SETPOS32, 0, static_cast<LPARAM>(pos));
 }
 
@@ -448,6 +477,7 @@ int CWin32DialogWindow::InsertRow(int id, int row, const std::vector<std::string
     }
     HWND report = Control(id, kReportKind);
     if (report == nullptr) return -1;
+    const CQuiet quietly(quiet);
     std::wstring first = Utf8ToWide(texts.empty() ? std::string() : texts.front());
     LVITEMW item{};
     item.mask = LVIF_TEXT;
@@ -455,6 +485,10 @@ int CWin32DialogWindow::InsertRow(int id, int row, const std::vector<std::string
     item.pszText = first.data();
     const auto index = static_cast<int>(::SendMessageW(report, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
     if (index < 0) return -1;
+    std::vector<ShownRow>& shown = reportLists[id].rows;
+    ShownRow added;
+    for (const std::string& text : texts) added.texts.push_back(Utf8ToWide(text));
+    shown.insert(shown.begin() + std::min<std::ptrdiff_t>(index, static_cast<std::ptrdiff_t>(shown.size())), std::move(added));
     for (std::size_t i = 1; i < texts.size(); ++i) {
         std::wstring text = Utf8ToWide(texts[i]);
         LVITEMW sub{};
@@ -468,14 +502,21 @@ int CWin32DialogWindow::InsertRow(int id, int row, const std::vector<std::string
 void CWin32DialogWindow::DeleteRow(int id, int row)
 {
     if (row < 0 || row >= GetRowCount(id)) return;
+    const CQuiet quietly(quiet);
     Send(id, kListBoxKind, LB_DELETESTRING, static_cast<WPARAM>(row), 0);
+    if (Control(id, kReportKind) == nullptr) return;
     Send(id, kReportKind, LVM_DELETEITEM, static_cast<WPARAM>(row), 0);
+    std::vector<ShownRow>& shown = reportLists[id].rows;
+    if (static_cast<std::size_t>(row) < shown.size()) shown.erase(shown.begin() + row);
 }
 
 void CWin32DialogWindow::ClearRows(int id)
 {
+    const CQuiet quietly(quiet);
     Send(id, kListBoxKind, LB_RESETCONTENT, 0, 0);
+    if (Control(id, kReportKind) == nullptr) return;
     Send(id, kReportKind, LVM_DELETEALLITEMS, 0, 0);
+    reportLists[id].rows.clear();
 }
 
 int CWin32DialogWindow::GetRowCount(int id) const
@@ -493,6 +534,7 @@ void CWin32DialogWindow::SetSelectedRow(int id, int row)
     }
     HWND report = Control(id, kReportKind);
     if (report == nullptr) return;
+    const CQuiet quietly(quiet);
     LVITEMW state{};
     state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
     state.state = 0;
@@ -545,6 +587,10 @@ void CWin32DialogWindow::SetRedraw(int id, bool redraw)
     if (control == nullptr) return;
     // A list view drawn after every inserted row costs tens of milliseconds a row under Wine.
     ::SendMessageW(control, WM_SETREDRAW, redraw ? TRUE : FALSE, 0);
+    if (redraw)
+        redrawOff.erase(id);
+    else
+        redrawOff.insert(id);
     if (redraw) ::InvalidateRect(control, nullptr, TRUE);
 }
 
@@ -553,6 +599,46 @@ bool CWin32DialogWindow::IsControlEnabled(int id) const
     if (hwnd == nullptr || dialogTemplate.FindControl(id) == nullptr) return false;
     HWND control = ::GetDlgItem(hwnd, id);
     return control != nullptr && ::IsWindowEnabled(control) != FALSE;
+}
+
+void CWin32DialogWindow::LayOutControls(int width, int height)
+{
+    if (baseRects.empty()) {
+        if (width == baseClientSize.cx && height == baseClientSize.cy) return;
+        // The controls as the dialog has set them up (an up-down beside its buddy), found in
+        // the template's order among the dialog's children, which the dialog manager made in
+        // that order; a combo box by the height of its opened list, which moving it sets anew.
+        std::size_t i = 0;
+        for (HWND child = ::GetWindow(hwnd, GW_CHILD); child != nullptr && i < dialogTemplate.controls.size();
+             child = ::GetWindow(child, GW_HWNDNEXT), ++i) {
+            const ControlTemplate& control = dialogTemplate.controls[i];
+            RECT rect{};
+            ::GetWindowRect(child, &rect);
+            ::MapWindowPoints(nullptr, hwnd, reinterpret_cast<POINT*>(&rect), 2);
+            if (control.kind == ControlKind::ComboBox) {
+                RECT full{0, 0, 0, control.rect.height};
+                ::MapDialogRect(hwnd, &full);
+                rect.bottom = rect.top + full.bottom;
+            }
+            baseWindows.push_back(child);
+            baseRects.push_back(rect);
+        }
+    }
+    const int growX = width - baseClientSize.cx;
+    const int growY = height - baseClientSize.cy;
+    HDWP moves = ::BeginDeferWindowPos(static_cast<int>(baseRects.size()));
+    for (std::size_t i = 0; i < baseRects.size() && moves != nullptr; ++i) {
+        const ControlAnchors& anchors = dialogTemplate.controls[i].anchors;
+        const RECT& base = baseRects[i];
+        const int left = base.left + growX * anchors.left / 100;
+        const int top = base.top + growY * anchors.top / 100;
+        const int right = base.right + growX * anchors.right / 100;
+        const int bottom = base.bottom + growY * anchors.bottom / 100;
+        moves = ::DeferWindowPos(moves, baseWindows[i], nullptr, left, top, std::max(right - left, 0),
+                                 std::max(bottom - top, 0), SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    if (moves != nullptr) ::EndDeferWindowPos(moves);
+    ::InvalidateRect(hwnd, nullptr, TRUE);
 }
 
 } // namespace tavrik::win32

@@ -21,7 +21,8 @@ HWND HandleOf(IWindow* window)
 
 CWin32WindowBackend::CWin32WindowBackend()
 {
-    INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES | ICC_UPDOWN_CLASS | ICC_LISTVIEW_CLASSES};
+    INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES | ICC_UPDOWN_CLASS | ICC_LISTVIEW_CLASSES
+                                 | ICC_TAB_CLASSES}; // the last for tooltips
     ::InitCommonControlsEx(&controls);
 }
 
@@ -39,6 +40,17 @@ void CWin32WindowBackend::ShowMessageBox(IWindow* owner, const std::string& text
 {
     const UINT style = MB_OK | (icon == MessageIcon::Warning ? MB_ICONEXCLAMATION : 0);
     ::MessageBoxW(HandleOf(owner), Utf8ToWide(text).c_str(), Utf8ToWide(caption).c_str(), style);
+}
+
+int CWin32WindowBackend::AskMessageBox(IWindow* owner, const std::string& text, const std::string& caption,
+                                       MessageIcon icon, MessageButtons buttons)
+{
+    const UINT style = (buttons == MessageButtons::YesNo ? MB_YESNO : MB_OKCANCEL)
+                       | (icon == MessageIcon::Warning ? MB_ICONEXCLAMATION : 0);
+    const int answer = ::MessageBoxW(HandleOf(owner), Utf8ToWide(text).c_str(), Utf8ToWide(caption).c_str(), style);
+    // The layer's answers are the system's own ids.
+    if (buttons == MessageButtons::YesNo) return answer == IDYES ? IDYES : IDNO;
+    return answer == IDOK ? IDOK : IDCANCEL;
 }
 
 std::optional<std::string> CWin32WindowBackend::RunFileDialog(IWindow* owner, const FileDialogOptions& options)

@@ -20,6 +20,8 @@ public:
 
     void ShowMessageBox(IWindow* owner, const std::string& text, const std::string& caption,
                         MessageIcon icon) override;
+    int AskMessageBox(IWindow* owner, const std::string& text, const std::string& caption, MessageIcon icon,
+                      MessageButtons buttons) override;
 
     std::optional<std::string> RunFileDialog(IWindow* owner, const FileDialogOptions& options) override;
     std::vector<std::string> RunOpenFilesDialog(IWindow* owner, const FileDialogOptions& options) override;
