@@ -207,6 +207,7 @@ void CConverterDlg::OnOK()
         return;
     }
 
+    SetFileInHand(inputPath);
     if (reader.Load(inputPath) != 0) {
         MessageBox(ReadFailedMessage(inputPath), kReadFailedCaption, MessageIcon::None);
         return;
@@ -217,6 +218,7 @@ void CConverterDlg::OnOK()
     const std::uint16_t voiceCode = VoiceCodeAt(voiceBox.GetCurSel());
     const int iconNumber = iconSpin.GetPos();
 
+    SetFileInHand(outputPath);
     if (ConvertPoints(reader, writer, iconNumber, voiceCode, outputPath) != 0) return;
 
     MessageBox(kDoneText, kDoneCaption, MessageIcon::None);

@@ -231,6 +231,7 @@ void CMapConvertDlg::OnBrowseOutput()
 
 std::optional<CMapConvertDlg::InputFile> CMapConvertDlg::ReadInput(const std::string& path)
 {
+    SetFileInHand(path);
     CCollectingSink sink(app.ApplicationName());
     std::optional<PointList> list;
     InputFormat input = MapFormatOfInput(path);
@@ -330,6 +331,7 @@ ConversionOptions CMapConvertDlg::CurrentOptions()
 
 PointDataConversion CMapConvertDlg::Convert(const std::string& outputName)
 {
+    SetFileInHand(outputName);
     std::vector<ConversionInput> copies;
     copies.reserve(inputs.size());
     for (const InputFile& input : inputs)

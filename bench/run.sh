@@ -91,6 +91,43 @@ if [ "${1:-}" = map ]; then
   exit 0
 fi
 
+# bench/run.sh batch [RUNS] times one `tavrik-cli convert` of 200 memory point files (each
+# written beside its input) beside tavrik-safe-write-batch-floor (bench/safe_write_batch_floor.c:
+# the same safe write for each, in C), alternated and pinned; goal: within 1.1x.
+# bench/run.sh fresh [RUNS] times `tavrik-cli convert` of a 100-point file written a moment
+# before (its time set by touch just before the run) beside the same file written long ago,
+# each behind the same small shell: a file just written must cost no more than an old one.
+if [ "${1:-}" = batch ] || [ "${1:-}" = fresh ]; then
+  mode="$1"
+  runs="${2:-30}"
+  for program in tavrik-cli tavrik-bench-input tavrik-safe-write-batch-floor tavrik-process-timer; do
+    [ -x "$bin/$program" ] || { echo "bench/run.sh: $bin/$program is missing; build first" >&2; exit 1; }
+  done
+  work="$(mktemp -d "${TMPDIR:-/tmp}/tavrik-bench-XXXXXX")"
+  trap 'rm -rf "$work"' EXIT
+  pin=()
+  if command -v taskset >/dev/null; then pin=(taskset -c "$(( $(nproc) - 2 )),$(( $(nproc) - 1 ))"); fi
+  "$bin/tavrik-bench-input" "$work/points.mem"
+  echo "== $mode ($runs alternated runs; load average: $(cut -d' ' -f1-3 /proc/loadavg))"
+  if [ "$mode" = batch ]; then
+    mkdir "$work/cli" "$work/floor"
+    for n in $(seq -w 1 200); do cp "$work/points.mem" "$work/cli/p$n.mem"; cp "$work/points.mem" "$work/floor/p$n.mem"; done
+    "${pin[@]}" "$bin/tavrik-process-timer" "$runs" 2 \
+      -- "$bin/tavrik-cli" convert "$work"/cli/*.mem \
+      -- "$bin/tavrik-safe-write-batch-floor" "$work"/floor/*.mem
+    "$bin/tavrik-cli" inspect "$work/cli/p200.PNT" >/dev/null
+  else
+    cp "$work/points.mem" "$work/fresh.mem"
+    cp "$work/points.mem" "$work/old.mem"
+    touch -d '2000-01-01' "$work/old.mem"
+    cd "$work"
+    "${pin[@]}" "$bin/tavrik-process-timer" "$runs" 5 \
+      -- /bin/sh -c "touch fresh.mem; exec '$bin/tavrik-cli' convert -o fresh.PNT fresh.mem" \
+      -- /bin/sh -c "touch other; exec '$bin/tavrik-cli' convert -o old.PNT old.mem"
+  fi
+  exit 0
+fi
+
 runs="${1:-300}"
 
 for program in tavrik_bench tavrik_gpx_bench tavrik-cli tavrik-bench-input tavrik-safe-write-floor \

@@ -1,5 +1,7 @@
 #include "cli/command_context.h"
 
+#include <new>
+
 #include "cli/file_messages.h"
 #include "core/text/text_escape.h"
 #include "core/files/file_errors.h"
@@ -27,6 +29,15 @@ void ReportAboutFile(const CommandContext& context, std::string_view path, std::
 void ReportFileException(CommandContext& context, const CFileException& exception)
 {
     ShowAppMessage(context.sink, MessageAboutFile(exception.path, exception.Describe()));
+}
+
+void ReportOutOfMemory(const CommandContext& context)
+{
+    try {
+        if (context.fileInHand.empty()) context.err << context.applicationName << ": " << kNoMemoryText << '\n';
+        else ReportAboutFile(context, InputName(context.fileInHand), kNoMemoryText);
+    } catch (const std::bad_alloc&) {
+    }
 }
 
 bool OutputFailed(CommandContext& context)

@@ -52,9 +52,7 @@ int RunCommandLine(const std::vector<std::string>& arguments, CommandContext& co
     } catch (const std::bad_alloc&) {
         // Nothing has been written: an output is committed only once it is complete, and its
         // temporary goes with the writer as the stack unwinds.
-        constexpr std::string_view kNoMemory = "メモリーが足りません";
-        if (context.fileInHand.empty()) context.err << context.applicationName << ": " << kNoMemory << '\n';
-        else ReportAboutFile(context, context.fileInHand, kNoMemory);
+        ReportOutOfMemory(context);
         status = kExitFailure;
     }
     // Output that did not arrive is a failure whatever the command did, --help and --version

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,7 @@ bool ConvertInputs(const std::vector<std::string>& inputs, const std::string& ou
     options.strict = request.strict;
     CFileNamingSink sink(context.sink);
     sink.SetFile(output);
+    context.fileInHand = output;
     const PointDataConversion conversion = ConvertToPointData(read, output, options, sink, clock);
     for (const ConversionMessage& warning : conversion.warnings) ReportAboutFile(context, warning.file, warning.text);
     for (const ConversionMessage& error : conversion.errors) ReportAboutFile(context, error.file, error.text);
@@ -207,6 +209,9 @@ int RunConvertCommand(const std::vector<std::string>& arguments, CommandContext&
             converted = ConvertInputs(inputs, output, request, zone, clock, context);
         } catch (const CFileException& e) {
             ReportFileException(context, e);
+        } catch (const std::bad_alloc&) {
+            // What this job held is given back as the stack unwinds: the next job may fit.
+            ReportOutOfMemory(context);
         }
         if (!converted) {
             // The message names the file that failed; this line names the input it belongs to.

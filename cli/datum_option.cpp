@@ -6,8 +6,10 @@ namespace tavrik::cli {
 
 namespace {
 
-const std::string kTokyo = std::string(kTokyoName) + " (日本測地系)";
-const std::string kWgs84 = std::string(kWgs84Name) + " (世界測地系)";
+// Made when needed rather than before the program starts, where memory running out could not
+// be reported.
+std::string TokyoText() { return std::string(kTokyoName) + " (日本測地系)"; }
+std::string Wgs84Text() { return std::string(kWgs84Name) + " (世界測地系)"; }
 
 // The datum --datum names, in any letter case; nothing for another text.
 std::optional<Datum> ParseDatum(std::string_view text)
@@ -25,11 +27,11 @@ std::optional<std::string> ReadDatumOption(const ParsedArguments& parsed, Datum&
     const auto it = parsed.values.find("--datum");
     if (it == parsed.values.end()) return std::nullopt;
     const std::optional<Datum> named = ParseDatum(it->second);
-    if (!named) return "--datum には " + kTokyo + " か " + kWgs84 + " を指定してください: " + it->second;
+    if (!named) return "--datum には " + TokyoText() + " か " + Wgs84Text() + " を指定してください: " + it->second;
     datum = *named;
     return std::nullopt;
 }
 
-std::string DatumRequest() { return "--datum " + kTokyo + " か --datum " + kWgs84 + " で指定してください"; }
+std::string DatumRequest() { return "--datum " + TokyoText() + " か --datum " + Wgs84Text() + " で指定してください"; }
 
 } // namespace tavrik::cli

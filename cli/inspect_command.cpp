@@ -53,6 +53,7 @@ int RunInspectCommand(const std::vector<std::string>& arguments, CommandContext&
                                               output, path))
         return *ended;
 
+    context.fileInHand = path;
     CFileNamingSink sink(context.sink);
     sink.SetFile(InputName(path));
     std::vector<std::uint8_t> bytes;

@@ -36,6 +36,7 @@ int RunListCommand(const std::vector<std::string>& arguments, CommandContext& co
                                               output, path))
         return *ended;
 
+    context.fileInHand = path;
     CFileNamingSink sink(context.sink);
     sink.SetFile(InputName(path));
     CMemPointFile reader(sink, MemRefusalText::reason);

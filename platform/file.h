@@ -53,13 +53,29 @@ public:
     // raises CFileException.
     void Read(void* buffer, std::size_t size);
 
-    // Reads the first `size` bytes as one consistent image: read twice, with the file's size,
-    // times and identity the same before and after, both reads alike, and the file left
-    // unchanged for a short settling time after its last change (a program that rewrites it in
-    // pieces may be between two). A file that changes meanwhile is read again, a few times;
-    // false when it kept changing. A file shorter than `size` while unchanged, or an error,
-    // raises CFileException.
-    bool ReadSteady(void* buffer, std::size_t size);
+    // What ReadSteady found.
+    struct SteadyRead {
+        enum class Outcome {
+            read,
+            lengthRefused, // the file's length is outside the range asked for: nothing was read
+            keptChanging,  // another program kept writing it while it was read
+        };
+        Outcome outcome = Outcome::read;
+        std::uint64_t length = 0; // the file's, as last seen
+    };
+
+    // Reads the whole file into `bytes` as one consistent image, when its length lies within
+    // [least, most]: the file's identity, size and times the same before and after the read,
+    // and no other program writing it meanwhile. On Linux a read lease shows that none has it
+    // open for writing and keeps one from opening it so until the read is done; where no lease
+    // can be had (a file of another user's, a file system without them) or a program has it
+    // open for writing, the bytes must read the same twice, and the file is taken only once it
+    // has stayed unchanged for a short settling time after its last change, since a program
+    // that writes it in pieces may be between two. On Windows the open itself shuts writers
+    // out, and the bytes are read twice all the same (another machine may write a shared
+    // folder). A file that changes meanwhile is read again, a few times. An error raises
+    // CFileException.
+    SteadyRead ReadSteady(std::string& bytes, std::uint64_t least, std::uint64_t most);
 
     void Close();
 

@@ -279,9 +279,11 @@ PointDataConversion ConvertToPointData(std::vector<ConversionInput>& inputs, con
     const std::optional<ConversionRefusalReason> refusal = CheckPoints(merge, chosen, inputs, outputName, options);
 
     PointDataConversion result;
-    const auto finish = [&]() -> PointDataConversion& {
+    // The result is moved out, not copied: a copy of the 64 KB image and of every point costs a
+    // short run as much as its conversion.
+    const auto finish = [&]() -> PointDataConversion {
         result.points = std::move(merge.points);
-        return result;
+        return std::move(result);
     };
     result.outsideCount = LeftOutsideCount(merge, options);
     if (refusal) {

@@ -15,16 +15,12 @@ SteadyFileRead ReadSteadyFile(const std::string& path, LengthRange lengths)
         result.outcome = file.IsFolder() ? SteadyFileRead::Outcome::folder : SteadyFileRead::Outcome::notRegular;
         return result;
     }
-    result.length = file.GetLength();
-    if (result.length < lengths.least || result.length > lengths.most) {
-        result.outcome = SteadyFileRead::Outcome::lengthRefused;
-        return result;
-    }
-    result.bytes.resize(static_cast<std::size_t>(result.length));
-    if (!result.bytes.empty() && !file.ReadSteady(result.bytes.data(), result.bytes.size())) {
-        result.outcome = SteadyFileRead::Outcome::keptChanging;
-        result.bytes.clear();
-        return result;
+    const CFile::SteadyRead read = file.ReadSteady(result.bytes, lengths.least, lengths.most);
+    result.length = read.length;
+    switch (read.outcome) {
+    case CFile::SteadyRead::Outcome::read: break;
+    case CFile::SteadyRead::Outcome::lengthRefused: result.outcome = SteadyFileRead::Outcome::lengthRefused; return result;
+    case CFile::SteadyRead::Outcome::keptChanging: result.outcome = SteadyFileRead::Outcome::keptChanging; return result;
     }
     result.identity = file.Identity();
     return result;

@@ -32,8 +32,8 @@ struct SteadyFileRead {
 };
 
 // Opens the file at `path` for reading and, when it is a regular file of a length in `lengths`,
-// reads it whole with CFile::ReadSteady, so that a file another program is rewriting is
-// never taken half old and half new. Nothing is shown: each caller words the outcome. A read
+// reads it whole with CFile::ReadSteady, so that a file another program is writing is never
+// taken half old and half new, nor cut where it had grown to when it was opened. Nothing is shown: each caller words the outcome. A read
 // error after the open raises CFileException.
 SteadyFileRead ReadSteadyFile(const std::string& path, LengthRange lengths);
 

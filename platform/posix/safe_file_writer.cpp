@@ -113,8 +113,11 @@ struct CSafeFileWriter::Impl {
 std::optional<FileCause> CSafeFileWriter::Impl::OpenTarget(const std::string& path, Target accepted)
 {
     // A path-only descriptor first: the target's type is known before anything opens it for
-    // writing, which a device or a FIFO could take as a request.
-    CDescriptor probe(OpenWithoutMagicLinks(path, O_PATH | O_CLOEXEC));
+    // writing, which a device or a FIFO could take as a request. A path along which no
+    // symbolic link lies at all, the usual one, has no link to check.
+    CDescriptor probe(OpenWithoutLinks(path, O_PATH | O_CLOEXEC));
+    const bool linkFree = probe.Valid();
+    if (!linkFree) probe = CDescriptor(OpenWithoutMagicLinks(path, O_PATH | O_CLOEXEC));
     if (!probe.Valid()) {
         const int error = errno;
         if (error == ELOOP) return OpenThroughMagicLink(path, accepted);
@@ -135,7 +138,9 @@ std::optional<FileCause> CSafeFileWriter::Impl::OpenTarget(const std::string& pa
     if (::fstat(probe.Get(), &info) != 0) return CauseFromOpenErrno(errno, path);
     // In a sticky world-writable folder: no link of a stranger followed, no file of another user written.
     long long stickyOwner = -1;
-    if (const LinkCheck links = CheckLinksTo(path, info, &stickyOwner); links != LinkCheck::trusted)
+    if (linkFree)
+        stickyOwner = StickyOwnerOf(FolderOf(path));
+    else if (const LinkCheck links = CheckLinksTo(path, info, &stickyOwner); links != LinkCheck::trusted)
         return links == LinkCheck::forbidden ? std::optional(FileCause::accessDenied) : std::nullopt;
     if (S_ISREG(info.st_mode) && !MayWriteExisting(info, stickyOwner)) return FileCause::accessDenied;
     if (S_ISFIFO(info.st_mode) && accepted == Target::regularFileOrPipe) {

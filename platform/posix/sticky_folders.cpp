@@ -96,10 +96,7 @@ LinkCheck CheckLinksTo(const std::string& path, const struct stat& opened, long 
     }
     struct stat found {};
     if (::stat(resolved.c_str(), &found) != 0 || !SameFile(found, opened)) return LinkCheck::changed;
-    struct stat folder {};
-    if (stickyOwner != nullptr && resolved != "/" && ::stat(ParentOf(resolved).c_str(), &folder) == 0 &&
-        StickyWorldWritable(folder))
-        *stickyOwner = folder.st_uid;
+    if (stickyOwner != nullptr && resolved != "/") *stickyOwner = StickyOwnerOf(ParentOf(resolved));
     return LinkCheck::trusted;
 }
 
@@ -107,6 +104,12 @@ bool MayFollowLinksOf(const std::string& path)
 {
     std::string resolved;
     return FollowPath(path, resolved) != Walk::forbidden;
+}
+
+long long StickyOwnerOf(const std::string& folder)
+{
+    struct stat info {};
+    return ::stat(folder.c_str(), &info) == 0 && StickyWorldWritable(info) ? static_cast<long long>(info.st_uid) : -1;
 }
 
 bool MayWriteExisting(const struct stat& file, long long stickyOwner)

@@ -27,6 +27,10 @@ LinkCheck CheckLinksTo(const std::string& path, const struct stat& opened, long 
 // For a path that names nothing yet: false when a link the rule forbids leads to it.
 bool MayFollowLinksOf(const std::string& path);
 
+// The owner of `folder` when it is sticky and world-writable, else -1 (as CheckLinksTo gives
+// it for a file in that folder).
+long long StickyOwnerOf(const std::string& folder);
+
 // True when the existing file `file` may be opened for writing: not another user's in a sticky
 // world-writable folder, unless the folder is that user's (`stickyOwner` as given above).
 bool MayWriteExisting(const struct stat& file, long long stickyOwner);

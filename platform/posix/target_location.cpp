@@ -32,20 +32,35 @@ bool TryLocation(const std::string& path, const struct stat& info, FileLocation&
 
 } // namespace
 
-int OpenWithoutMagicLinks(const std::string& path, int flags, mode_t mode)
+namespace {
+
+// openat2(2) from the current folder, retried when interrupted; -1 with errno otherwise.
+long OpenResolving(const std::string& path, int flags, mode_t mode, std::uint64_t resolve)
 {
     open_how how {};
     how.flags = static_cast<std::uint64_t>(flags);
     how.mode = (flags & (O_CREAT | O_TMPFILE)) != 0 ? mode : 0;
-    how.resolve = RESOLVE_NO_MAGICLINKS;
+    how.resolve = resolve;
     for (;;) {
         const long fd = ::syscall(SYS_openat2, AT_FDCWD, path.c_str(), &how, sizeof how);
-        if (fd >= 0) return static_cast<int>(fd);
-        if (errno == EINTR || errno == EAGAIN) continue;
-        if (errno != ENOSYS) return -1;
-        // A kernel without openat2 has no way to tell magic links: open as ever.
-        return ::open(path.c_str(), flags, mode);
+        if (fd >= 0 || (errno != EINTR && errno != EAGAIN)) return fd;
     }
+}
+
+} // namespace
+
+int OpenWithoutMagicLinks(const std::string& path, int flags, mode_t mode)
+{
+    const long fd = OpenResolving(path, flags, mode, RESOLVE_NO_MAGICLINKS);
+    if (fd >= 0) return static_cast<int>(fd);
+    if (errno != ENOSYS) return -1;
+    // A kernel without openat2 has no way to tell magic links: open as ever.
+    return ::open(path.c_str(), flags, mode);
+}
+
+int OpenWithoutLinks(const std::string& path, int flags)
+{
+    return static_cast<int>(OpenResolving(path, flags, 0, RESOLVE_NO_SYMLINKS));
 }
 
 bool LocateOpenFile(int fd, const struct stat& info, const std::string& path, FileLocation& location)

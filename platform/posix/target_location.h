@@ -13,6 +13,11 @@ namespace tavrik::posix {
 // /dev/stdout through it), which name an open file rather than a place in a folder.
 int OpenWithoutMagicLinks(const std::string& path, int flags, mode_t mode = 0);
 
+// Opens `path` only when no symbolic link at all lies along it, so that the rules for links
+// have nothing to check; -1 otherwise, with errno ELOOP when one does (and ENOSYS where the
+// kernel cannot tell), or the open's own error.
+int OpenWithoutLinks(const std::string& path, int flags);
+
 // The folder entry that names an open file: the folder open as a path-only descriptor and
 // the entry's name within it.
 struct FileLocation {

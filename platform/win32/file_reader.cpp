@@ -17,9 +17,9 @@ namespace {
 
 // Reads taken before a file that keeps changing is given up.
 constexpr int kSteadyReadAttempts = 5;
-// A file written less than this long ago may be in the middle of being rewritten by a program
-// that writes it in pieces; it is taken only once it has stayed unchanged that long.
-constexpr std::uint64_t kSettleTicks = 30 * 10'000; // 30 ms in the 100 ns ticks of FILETIME
+// The second reading compares the file with the first in pieces of this size, so that it needs
+// no second copy of the file.
+constexpr std::size_t kComparedPiece = 64 * 1024;
 
 std::uint64_t Ticks(const FILETIME& time)
 {
@@ -32,6 +32,11 @@ bool SameState(const BY_HANDLE_FILE_INFORMATION& a, const BY_HANDLE_FILE_INFORMA
            Ticks(a.ftLastWriteTime) == Ticks(b.ftLastWriteTime);
 }
 
+std::uint64_t LengthOf(const BY_HANDLE_FILE_INFORMATION& info)
+{
+    return (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+}
+
 BY_HANDLE_FILE_INFORMATION InformationOf(HANDLE handle, const std::string& path)
 {
     BY_HANDLE_FILE_INFORMATION info{};
@@ -39,27 +44,15 @@ BY_HANDLE_FILE_INFORMATION InformationOf(HANDLE handle, const std::string& path)
     return info;
 }
 
-// Waits until the file last written as `read` says has been unchanged for the settling time;
-// false when it changed meanwhile.
-bool SettledSince(HANDLE handle, const BY_HANDLE_FILE_INFORMATION& read, const std::string& path)
-{
-    FILETIME now{};
-    ::GetSystemTimeAsFileTime(&now);
-    const std::uint64_t written = Ticks(read.ftLastWriteTime);
-    const std::uint64_t age = Ticks(now) > written ? Ticks(now) - written : 0;
-    if (age >= kSettleTicks) return true;
-    ::Sleep(static_cast<DWORD>((kSettleTicks - age) / 10'000 + 1));
-    return SameState(read, InformationOf(handle, path));
-}
-
-// Reads `size` bytes from the start; the count read, fewer at the end of the file.
-std::size_t ReadFromStart(HANDLE handle, unsigned char* bytes, std::size_t size, const std::string& path)
+// Reads `size` bytes at `offset`; the count read, fewer at the end of the file.
+std::size_t ReadAt(HANDLE handle, unsigned char* bytes, std::size_t size, std::size_t offset, const std::string& path)
 {
     std::size_t done = 0;
     while (done < size) {
         OVERLAPPED at{};
-        at.Offset = static_cast<DWORD>(done);
-        at.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(done) >> 32);
+        const std::uint64_t from = static_cast<std::uint64_t>(offset) + done;
+        at.Offset = static_cast<DWORD>(from);
+        at.OffsetHigh = static_cast<DWORD>(from >> 32);
         DWORD count = 0;
         const DWORD wanted = static_cast<DWORD>(std::min(size - done, kMaxTransfer));
         if (!::ReadFile(handle, bytes + done, wanted, &count, &at)) {
@@ -71,6 +64,20 @@ std::size_t ReadFromStart(HANDLE handle, unsigned char* bytes, std::size_t size,
         done += count;
     }
     return done;
+}
+
+// Reads the file's first `size` bytes again, a piece at a time; true when they are `bytes`.
+bool ReadsTheSameAgain(HANDLE handle, const unsigned char* bytes, std::size_t size, const std::string& path)
+{
+    std::vector<unsigned char> piece(std::min(size, kComparedPiece));
+    for (std::size_t done = 0; done < size;) {
+        const std::size_t wanted = std::min(piece.size(), size - done);
+        if (ReadAt(handle, piece.data(), wanted, done, path) != wanted ||
+            std::memcmp(piece.data(), bytes + done, wanted) != 0)
+            return false;
+        done += wanted;
+    }
+    return true;
 }
 
 } // namespace
@@ -145,7 +152,7 @@ void CFile::Read(void* buffer, std::size_t size)
     }
 }
 
-bool CFile::ReadSteady(void* buffer, std::size_t size)
+CFile::SteadyRead CFile::ReadSteady(std::string& bytes, std::uint64_t least, std::uint64_t most)
 {
     if (impl->fd < 0 || !impl->regular) throw CFileException(FileCause::invalidFile, impl->path, 0);
     const HANDLE handle = HandleOf(impl->fd);
@@ -153,22 +160,37 @@ bool CFile::ReadSteady(void* buffer, std::size_t size)
     // Read goes on where it was.
     LARGE_INTEGER position{};
     if (!::SetFilePointerEx(handle, LARGE_INTEGER{}, &position, FILE_CURRENT)) ThrowIoError(::GetLastError(), impl->path);
-    auto* first = static_cast<unsigned char*>(buffer);
-    std::vector<unsigned char> second(size);
-    bool steady = false;
-    std::size_t count = 0;
-    for (int attempt = 0; attempt < kSteadyReadAttempts && !steady; ++attempt) {
+    struct CPositionBack {
+        HANDLE handle;
+        LARGE_INTEGER position;
+        ~CPositionBack() { ::SetFilePointerEx(handle, position, nullptr, FILE_BEGIN); }
+    } back{handle, position};
+    // No program has the file open for writing while it is open here (its sharing mode shuts
+    // writers out), so a writer cannot be between two pieces: what can still change it is
+    // another machine's writes to a shared folder, which the two reads and the state around
+    // them see.
+    SteadyRead result;
+    for (int attempt = 0; attempt < kSteadyReadAttempts; ++attempt) {
         if (attempt > 0) ::Sleep(static_cast<DWORD>(attempt) * 2); // let a writer finish
         const BY_HANDLE_FILE_INFORMATION before = InformationOf(handle, impl->path);
-        count = ReadFromStart(handle, first, size, impl->path);
-        const std::size_t secondCount = ReadFromStart(handle, second.data(), size, impl->path);
-        const BY_HANDLE_FILE_INFORMATION after = InformationOf(handle, impl->path);
-        steady = SameState(before, after) && count == secondCount && std::memcmp(first, second.data(), count) == 0 &&
-                 SettledSince(handle, after, impl->path);
+        result.length = LengthOf(before);
+        if (result.length < least || result.length > most) {
+            bytes.clear();
+            result.outcome = SteadyRead::Outcome::lengthRefused;
+            return result;
+        }
+        bytes.resize(static_cast<std::size_t>(result.length));
+        auto* const data = reinterpret_cast<unsigned char*>(bytes.data());
+        const bool alike = ReadAt(handle, data, bytes.size(), 0, impl->path) == bytes.size() &&
+                           ReadsTheSameAgain(handle, data, bytes.size(), impl->path);
+        if (alike && SameState(before, InformationOf(handle, impl->path))) {
+            result.outcome = SteadyRead::Outcome::read;
+            return result;
+        }
     }
-    ::SetFilePointerEx(handle, position, nullptr, FILE_BEGIN);
-    if (steady && count < size) throw CFileException(FileCause::endOfFile, impl->path, 0);
-    return steady;
+    bytes.clear();
+    result.outcome = SteadyRead::Outcome::keptChanging;
+    return result;
 }
 
 void CFile::Close()

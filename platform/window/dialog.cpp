@@ -1,6 +1,8 @@
 #include "platform/window/dialog.h"
 
+#include <cstdlib>
 #include <exception>
+#include <new>
 
 #include "platform/file_cause.h"
 #include "platform/window/win_app.h"
@@ -11,6 +13,39 @@ namespace {
 
 // Shown when something other than a file operation fails inside a handler.
 constexpr const char* kUnexpectedErrorText = "内部エラーが発生しました。操作を続けられませんでした。";
+constexpr const char* kNoMemoryText = "メモリーが足りません";
+
+// Memory put by while handlers run and given back while the message box that tells of memory
+// running out is shown: a handler may run out with much still held where it cannot be let go
+// (the rows a list has been given), and the box must still be made.
+class CMemoryReserve {
+public:
+    static constexpr std::size_t kSize = 8 * 1024 * 1024;
+
+    CMemoryReserve() : block(std::malloc(kSize)) {}
+    ~CMemoryReserve() { std::free(block); }
+    CMemoryReserve(const CMemoryReserve&) = delete;
+    CMemoryReserve& operator=(const CMemoryReserve&) = delete;
+
+    void Release()
+    {
+        std::free(block);
+        block = nullptr;
+    }
+    void Renew()
+    {
+        if (block == nullptr) block = std::malloc(kSize);
+    }
+
+private:
+    void* block;
+};
+
+CMemoryReserve& Reserve()
+{
+    static CMemoryReserve reserve;
+    return reserve;
+}
 
 } // namespace
 
@@ -36,10 +71,23 @@ void CSystemMenu::AppendItem(unsigned id, const std::string& text) { window.Appe
 // Runs one handler inside the exception boundary: nothing a handler raises ends the program.
 template <typename Handler> void CDialog::RunHandler(Handler&& handler)
 {
+    Reserve().Renew();
+    // A handler may run inside another's (a message box's own loop): each names its own file.
+    std::string outer;
+    outer.swap(fileInHand);
+    struct CRestore {
+        std::string& fileInHand;
+        std::string& outer;
+        ~CRestore() { fileInHand.swap(outer); }
+    } restore{fileInHand, outer};
     try {
         handler();
     } catch (const CFileException& error) {
         ReportException(error.Describe());
+    } catch (const std::bad_alloc&) {
+        // What the handler held is given back as the stack unwinds; nothing was written, since
+        // an output is committed only once complete.
+        ReportOutOfMemory();
     } catch (const std::exception&) {
         ReportException(kUnexpectedErrorText);
     }
@@ -194,6 +242,17 @@ void CDialog::OnListEvent(int, const ListEvent&) {}
 void CDialog::ReportException(const std::string& text)
 {
     app.Backend().ShowMessageBox(window.get(), text, app.AppName(), MessageIcon::Warning);
+}
+
+void CDialog::ReportOutOfMemory()
+{
+    Reserve().Release();
+    try {
+        ReportException(fileInHand.empty() ? std::string(kNoMemoryText) : fileInHand + "\n    " + kNoMemoryText);
+    } catch (const std::bad_alloc&) {
+        // Not even the box could be made: the dialog stays as it is.
+    }
+    // Put by again as the next handler starts: the dialog is drawn again meanwhile.
 }
 
 IWindow* CDialog::OwnerWindow() const

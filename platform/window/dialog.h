@@ -45,7 +45,8 @@ private:
 // A modal dialog built from a template. DoModal makes the window, runs OnInitDialog and then
 // the modal loop; the user's actions arrive at the virtual handlers below. A CFileException
 // or other exception leaving a handler is caught here and reported in a message box (the
-// file's name and what went wrong); the dialog stays open.
+// file's name and what went wrong); the dialog stays open. Memory running out in a handler is
+// told the same way, naming the file in hand (SetFileInHand).
 class CDialog {
 public:
     // `parent` null: the dialog is owned by the application's main window (unless it is that
@@ -96,12 +97,17 @@ protected:
     // The user's action on a report list. Default: ignored.
     virtual void OnListEvent(int id, const ListEvent& event);
 
+    // The file the running handler is reading or writing, named should memory run out; each
+    // handler starts with none.
+    void SetFileInHand(const std::string& path) { fileInHand = path; }
+
     CWinApp& app;
 
 private:
     class CEventRouter;
     template <typename Handler> void RunHandler(Handler&& handler);
     void ReportException(const std::string& text);
+    void ReportOutOfMemory();
     IWindow* OwnerWindow() const;
     int FirstTabStop() const;
 
@@ -111,6 +117,7 @@ private:
     std::unique_ptr<IWindow> window;
     std::unique_ptr<CSystemMenu> systemMenu;
     std::vector<CDialogControl*> attached;
+    std::string fileInHand;
     bool ended = false;
     bool inModalLoop = false;
     int endResult = IDCANCEL;

@@ -190,10 +190,7 @@ XmlParseResult RunParse(std::string_view document, IXmlHandler& handler, Feed fe
     XmlParseResult result;
     const std::unique_ptr<XML_ParserStruct, decltype(&XML_ParserFree)> parser(
         XML_ParserCreateNS(nullptr, kNamespaceSeparator), &XML_ParserFree);
-    if (!parser) {
-        result.fault = XmlFault::parserUnavailable;
-        return result;
-    }
+    if (!parser) throw std::bad_alloc(); // expat's one way to fail here
     ParseState state(parser.get(), handler, document);
     XML_SetUserData(parser.get(), &state);
     XML_SetElementHandler(parser.get(), OnStart, OnEnd);

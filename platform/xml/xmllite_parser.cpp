@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <new>
 #include <optional>
 #include <tuple>
 #include <utility>
@@ -179,6 +180,14 @@ private:
     long long lastLineCharacters = 0;
 };
 
+// Out of memory is no fault of the document: raised, to be reported where every command
+// reports it.
+HRESULT RaisedIfOutOfMemory(HRESULT status)
+{
+    if (status == E_OUTOFMEMORY) throw std::bad_alloc();
+    return status;
+}
+
 // XmlLite's failure as the fault both builds name alike.
 XmlFault FaultOf(HRESULT status, bool sawElement)
 {
@@ -230,10 +239,11 @@ public:
             } else if (type == XmlNodeType_Text || type == XmlNodeType_CDATA || type == XmlNodeType_Whitespace) {
                 const WCHAR* value = nullptr;
                 UINT length = 0;
-                if (SUCCEEDED(reader->GetValue(&value, &length)) && !handler.Text(Utf8(value, length))) return Stop();
+                if (SUCCEEDED(RaisedIfOutOfMemory(reader->GetValue(&value, &length))) && !handler.Text(Utf8(value, length)))
+                    return Stop();
             }
         }
-        if (FAILED(status)) {
+        if (FAILED(RaisedIfOutOfMemory(status))) {
             UINT line = 0;
             UINT column = 0;
             reader->GetLineNumber(&line);
@@ -278,7 +288,8 @@ private:
             attributeNames.push_back(std::move(attribute));
             const WCHAR* value = nullptr;
             UINT length = 0;
-            attributeValues.push_back(SUCCEEDED(reader->GetValue(&value, &length)) ? Utf8(value, length) : std::string());
+            attributeValues.push_back(SUCCEEDED(RaisedIfOutOfMemory(reader->GetValue(&value, &length))) ? Utf8(value, length)
+                                                                                                          : std::string());
         }
         reader->MoveToElement();
         attributes.clear();
@@ -372,13 +383,13 @@ XmlParseResult CXmlParser::Parse(IXmlSource& document, IXmlHandler& handler)
     const bool utf8 = DeclaresUtf8(start.First());
     CSourceStream stream(utf8 ? static_cast<IXmlSource&>(checked) : start);
     CComRef<IXmlReader> reader;
-    if (FAILED(create(IID_IXmlReader, reinterpret_cast<void**>(reader.Out()), nullptr))) return result;
+    if (FAILED(RaisedIfOutOfMemory(create(IID_IXmlReader, reinterpret_cast<void**>(reader.Out()), nullptr)))) return result;
     // The point formats have no document type declaration; refusing one keeps entities out.
     reader->SetProperty(XmlReaderProperty_DtdProcessing, DtdProcessing_Prohibit);
     // The depth is bounded by a count of ours; XmlLite's own bound is set past it.
     reader->SetProperty(XmlReaderProperty_MaxElementDepth, kMaxXmlDepth + 2);
     result.fault = XmlFault::syntax;
-    if (FAILED(reader->SetInput(&stream))) return result;
+    if (FAILED(RaisedIfOutOfMemory(reader->SetInput(&stream)))) return result;
 
     CXmlLiteParse parse(reader.Get(), stream, handler);
     try {

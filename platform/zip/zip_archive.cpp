@@ -92,7 +92,10 @@ bool Inflate(std::string_view data, std::size_t size, std::string& out)
 {
     out.resize(size + 1);
     z_stream stream{};
-    if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) throw std::bad_alloc();
+    if (const int set = inflateInit2(&stream, -MAX_WBITS); set != Z_OK) {
+        if (set == Z_MEM_ERROR) throw std::bad_alloc();
+        return false; // no inflater at hand
+    }
     constexpr std::size_t kMaxStep = std::numeric_limits<uInt>::max();
     std::size_t inputLeft = data.size();
     std::size_t outputLeft = out.size();

@@ -1,8 +1,13 @@
 // Inputs built to exhaust memory, under a cap on the address space (ulimit -v): each refused
 // with its message within the cap and in a few seconds, and running out of memory anyway is
-// reported as such, naming the file, with nothing written.
+// reported as such, naming the file, with nothing written, whatever the cap and wherever the
+// program is when it runs out.
 
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "core/text/count_text.h"
@@ -12,20 +17,8 @@ namespace tavrik::testing {
 namespace {
 
 constexpr std::uint64_t kMiB = 1024 * 1024;
-constexpr std::uint64_t kInputCap = 64 * kMiB; // the readers' limit on an input
-// The bound on memory: twice the largest input plus 32 MiB.
-constexpr std::uint64_t kMemoryBound = 2 * kInputCap + 32 * kMiB;
+constexpr std::uint64_t kInputCap = kLargestInput; // the readers' limit on an input
 constexpr double kSecondsBound = 5.0;
-
-// The bytes `head`, then `unit` as often as fits below the input cap, then `tail`.
-std::string Filled(const std::string& head, const std::string& unit, const std::string& tail)
-{
-    std::string text = head;
-    const std::size_t room = kInputCap - head.size() - tail.size() - 16;
-    text.reserve(kInputCap);
-    for (std::size_t n = 0; text.size() + unit.size() <= room; ++n) text += unit;
-    return text + tail;
-}
 
 std::string ManyAttributes()
 {
@@ -34,18 +27,6 @@ std::string ManyAttributes()
     for (unsigned n = 0; text.size() < kInputCap - 64; ++n) text += " a" + std::to_string(n) + "=\"\"";
     return text + "/></gpx>";
 }
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true; // its shadow memory needs terabytes of address space
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kAddressSanitizer = true;
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
 
 class MemoryBoundTest : public CliFaultTest {
 protected:
@@ -96,9 +77,9 @@ protected:
 
 TEST_F(MemoryBoundTest, RefusesDocumentsBuiltToFillMemoryWithinTheBounds)
 {
-    Write("deep.gpx", Filled("<gpx>", "<e>", ""));
+    Write("deep.gpx", FilledToTheLargestInput("<gpx>", "<e>", ""));
     Write("attributes.gpx", ManyAttributes());
-    Write("deep.kml", Filled("<kml xmlns=\"http://www.opengis.net/kml/2.2\">", "<Folder>", ""));
+    Write("deep.kml", FilledToTheLargestInput("<kml xmlns=\"http://www.opengis.net/kml/2.2\">", "<Folder>", ""));
     // Archives of tests/support/make_zip_shapes.py: 64 MiB of unclosed elements in some 65 KB,
     // 70 MiB of zeros in 70 KB, 256 MiB of spaces that say they are 1000 bytes.
     for (const char* archive : {"deep.kmz", "huge.kmz", "bomb.kmz"})
@@ -126,9 +107,12 @@ TEST_F(MemoryBoundTest, RefusesDocumentsBuiltToFillMemoryWithinTheBounds)
 TEST_F(MemoryBoundTest, CountsMillionsOfWaypointsWithinTheBounds)
 {
     const std::string unit = "<wpt lat=\"1\" lon=\"2\"/>";
-    const std::string gpx = Filled("<gpx>", unit, "</gpx>");
-    const std::size_t count = (gpx.size() - 11) / unit.size();
-    Write("points.gpx", gpx);
+    std::size_t count = 0;
+    {
+        const std::string gpx = FilledToTheLargestInput("<gpx>", unit, "</gpx>");
+        count = (gpx.size() - 11) / unit.size();
+        Write("points.gpx", gpx); // and gone before the run, whose peak would count this copy
+    }
     const std::string file = dir.File("points.gpx");
     ExpectRefusedWithin("points.gpx",
                         {CliLine(file, "名前のない地点が 250 個あります。「points 1」のように、ファイルの名前と番号を名前にします"),
@@ -150,7 +134,7 @@ TEST_F(MemoryBoundTest, CountsMillionsOfPointsOfEveryXmlFormatWithinTheBounds)
     const std::string osmHead = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<osm version=\"0.6\">\n";
     // Each written and let go, so that the child does not start with it in memory: its units.
     const auto write = [&](const char* name, const std::string& head, const std::string& unit, const std::string& tail) {
-        const std::string bytes = Filled(head, unit, tail);
+        const std::string bytes = FilledToTheLargestInput(head, unit, tail);
         Write(name, bytes);
         return (bytes.size() - head.size() - tail.size()) / unit.size();
     };
@@ -189,10 +173,13 @@ TEST_F(MemoryBoundTest, ReadsAnElementOfMegabytesWithinTheBounds)
     const std::string tuple = "139.7,35.6 ";
     const std::string lineHead = "<kml><Placemark><name>log</name><LineString><coordinates>";
     const std::string lineTail = "</coordinates></LineString></Placemark></kml>";
-    const std::string line = Filled(lineHead, tuple, lineTail);
-    const std::size_t tuples = (line.size() - lineHead.size() - lineTail.size()) / tuple.size();
-    Write("line.kml", line);
-    Write("description.kml", Filled("<kml><Placemark><name>a</name><description>", "説明 ", "</description></Placemark></kml>"));
+    std::size_t tuples = 0;
+    {
+        const std::string line = FilledToTheLargestInput(lineHead, tuple, lineTail);
+        tuples = (line.size() - lineHead.size() - lineTail.size()) / tuple.size();
+        Write("line.kml", line); // and gone before the run, whose peak would count this copy
+    }
+    Write("description.kml", FilledToTheLargestInput("<kml><Placemark><name>a</name><description>", "説明 ", "</description></Placemark></kml>"));
     ExpectRefusedWithin("line.kml", {CliLine(dir.File("line.kml"), "線 1 本、" + std::to_string(tuples) +
                                                                        " 点のほかに、書き込む地点がありません (トラックやルートの点を地点にするには --all-points)"),
                                      NotConvertedLine(dir.File("line.kml"))});
@@ -205,13 +192,18 @@ TEST_F(MemoryBoundTest, ReadsAnElementOfMegabytesWithinTheBounds)
 // as large as an input may be.
 TEST_F(MemoryBoundTest, RefusesTablesOfMillionsOfCellsAndOfOneHugeCellWithinTheBounds)
 {
-    const std::string header = Filled("name,lat,lon", ",", "\n");
-    const std::size_t headerCells = header.size() - 1 - std::string("name,lat,lon").size() + 3;
-    Write("commas.csv", header + "a,35,139\n");
-    const std::string names = Filled("lat,lon", ",店名", "\n");
-    const std::size_t nameCells = (names.size() - 1 - std::string("lat,lon").size()) / std::string(",店名").size() + 2;
-    Write("names.csv", names + "35,139\n");
-    Write("cell.csv", Filled("\"", "a", "\"\n"));
+    // The texts go before the runs: a child starts as a copy of this process, and its peak
+    // memory counts what the copy held.
+    std::size_t headerCells = 0, nameCells = 0;
+    {
+        const std::string header = FilledToTheLargestInput("name,lat,lon", ",", "\n");
+        headerCells = header.size() - 1 - std::string("name,lat,lon").size() + 3;
+        Write("commas.csv", header + "a,35,139\n");
+        const std::string names = FilledToTheLargestInput("lat,lon", ",店名", "\n");
+        nameCells = (names.size() - 1 - std::string("lat,lon").size()) / std::string(",店名").size() + 2;
+        Write("names.csv", names + "35,139\n");
+    }
+    Write("cell.csv", FilledToTheLargestInput("\"", "a", "\"\n"));
     const struct {
         const char* input;
         std::string message;
@@ -232,8 +224,8 @@ TEST_F(MemoryBoundTest, RefusesTablesOfMillionsOfCellsAndOfOneHugeCellWithinTheB
 // device holds it.
 TEST_F(MemoryBoundTest, ConvertsAPointOfAHugeNameWithinTheBounds)
 {
-    Write("utf8.csv", Filled("name,lat,lon\r\n\"", "東京", "\",35,139\r\n"));
-    Write("cp932.csv", Filled("name,lat,lon\r\n\"", "\x93\x8C\x8B\x9E", "\",35,139\r\n"));
+    Write("utf8.csv", FilledToTheLargestInput("name,lat,lon\r\n\"", "東京", "\",35,139\r\n"));
+    Write("cp932.csv", FilledToTheLargestInput("name,lat,lon\r\n\"", "\x93\x8C\x8B\x9E", "\",35,139\r\n"));
     for (const char* input : {"utf8.csv", "cp932.csv"}) {
         SCOPED_TRACE(input);
         const std::string name(std::string(input).substr(0, std::string(input).find('.')));
@@ -248,14 +240,201 @@ TEST_F(MemoryBoundTest, ConvertsAPointOfAHugeNameWithinTheBounds)
 // said as such.
 TEST_F(MemoryBoundTest, SaysThatMemoryRanOutNamingTheFile)
 {
-    Write("track.gpx", Filled("<gpx><trk><trkseg>", "<trkpt lat=\"1\" lon=\"2\"/>", "</trkseg></trk></gpx>"));
-    Write("line.kml", Filled("<kml><Placemark><LineString><coordinates>", "139.7,35.6 ", "</coordinates></LineString></Placemark></kml>"));
-    Write("track.kml", Filled("<kml xmlns:gx=\"http://www.google.com/kml/ext/2.2\"><Placemark><gx:Track>",
+    Write("track.gpx", FilledToTheLargestInput("<gpx><trk><trkseg>", "<trkpt lat=\"1\" lon=\"2\"/>", "</trkseg></trk></gpx>"));
+    Write("line.kml", FilledToTheLargestInput("<kml><Placemark><LineString><coordinates>", "139.7,35.6 ", "</coordinates></LineString></Placemark></kml>"));
+    Write("track.kml", FilledToTheLargestInput("<kml xmlns:gx=\"http://www.google.com/kml/ext/2.2\"><Placemark><gx:Track>",
                               "<gx:coord>139.7 35.6 0</gx:coord>", "</gx:Track></Placemark></kml>"));
     for (const char* input : {"track.gpx", "line.kml", "track.kml"}) {
         SCOPED_TRACE(input);
-        ExpectRefusedWithin(input, {CliLine(dir.File(input), "メモリーが足りません")}, {"--all-points"});
+        ExpectRefusedWithin(input, {CliLine(dir.File(input), "メモリーが足りません"), NotConvertedLine(dir.File(input))},
+                            {"--all-points"});
     }
+}
+
+// `count` units made by `unit(n)`, between `head` and `tail`.
+std::string Repeated(const std::string& head, std::size_t count, const std::function<std::string(std::size_t)>& unit,
+                     const std::string& tail)
+{
+    std::string text = head;
+    for (std::size_t n = 0; n < count; ++n) text += unit(n);
+    return text + tail;
+}
+
+std::string Degrees(std::size_t n, double base) { return std::to_string(base + static_cast<double>(n % 5000) / 10000.0); }
+
+// A command run under caps from below what the program needs to be loaded up to what lets it
+// succeed, each a little above the last, so that memory runs out at one place after another:
+// in the start, the reading, the parsers and zlib, the conversion and the writing. Every run
+// either succeeds, or says that memory ran out (naming the file when one is in hand) with
+// nothing written, or is refused by the system's loader before the program starts; never a
+// signal, never another message.
+class CapSweepTest : public MemoryBoundTest {
+protected:
+    struct Outcomes {
+        int unloaded = 0, noMemory = 0;
+        std::uint64_t succeededAt = 0; // the cap, in bytes
+    };
+
+    Outcomes Sweep(const std::vector<std::string>& arguments, const std::vector<std::string>& files,
+                   const std::string& written)
+    {
+        Outcomes outcomes;
+        const auto before = ListTree(dir.Path());
+        std::vector<std::string> allowed = {std::string("tavrik-cli: ") + kNoMemory};
+        for (const std::string& file : files) {
+            allowed.push_back(CliLine(file, kNoMemory));
+            allowed.push_back(NotConvertedLine(file));
+        }
+        // Fine steps near the start, where the program's own first needs lie close together;
+        // wider ones above, through the reading.
+        double loadedAt = 0;
+        for (double cap = firstCap; cap < 1024.0 * kMiB;
+             cap = loadedAt == 0 || cap < loadedAt + 2.0 * kMiB ? cap + 16.0 * 1024 : cap * 1.02) {
+            ChildOptions options;
+            options.memoryLimit = static_cast<std::uint64_t>(cap);
+            const ChildResult result = RunChild(Command(arguments), options);
+            const std::string at = std::to_string(static_cast<std::uint64_t>(cap) / 1024) + " KiB";
+            EXPECT_EQ(result.termSignal, 0) << "under " << at << ": " << result.err;
+            if (result.exitCode == 127 && IsTheLoaders(result.err)) {
+                ++outcomes.unloaded;
+                continue;
+            }
+            if (loadedAt == 0) {
+                loadedAt = cap;
+                // What loading needs is the same for every command: the next sweep starts near it.
+                firstCap = std::max(firstCap, cap - 64.0 * 1024);
+            }
+            if (result.exitCode == 0) {
+                if (!written.empty()) {
+                    EXPECT_TRUE(Inspects(written)) << "under " << at;
+                    std::filesystem::remove(written);
+                }
+                EXPECT_EQ(ListTree(dir.Path()), before) << "under " << at;
+                outcomes.succeededAt = static_cast<std::uint64_t>(cap);
+                return outcomes;
+            }
+            EXPECT_EQ(result.exitCode, 1) << "under " << at << ": " << result.err;
+            const std::vector<std::string> lines = Lines(result.err);
+            EXPECT_FALSE(lines.empty()) << "under " << at;
+            for (const std::string& line : lines)
+                EXPECT_NE(std::find(allowed.begin(), allowed.end(), line), allowed.end()) << "under " << at << ": " << line;
+            EXPECT_EQ(ListTree(dir.Path()), before) << "under " << at;
+            ++outcomes.noMemory;
+            if (::testing::Test::HasFailure()) return outcomes;
+        }
+        ADD_FAILURE() << "never succeeded below 1 GiB";
+        return outcomes;
+    }
+
+    static std::vector<std::string> Command(const std::vector<std::string>& arguments)
+    {
+        std::vector<std::string> argv{CliPath()};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        return argv;
+    }
+
+    // The system's loader, before any code of the program runs, refusing to map it.
+    static bool IsTheLoaders(const std::string& err)
+    {
+        return err.find("error while loading shared libraries") != std::string::npos ||
+               err.find("cannot allocate TLS data structures") != std::string::npos;
+    }
+
+    static constexpr const char* kNoMemory = "メモリーが足りません";
+    double firstCap = 4.0 * kMiB;
+};
+
+TEST_F(CapSweepTest, EveryCommandAndReaderEitherSucceedsOrSaysMemoryRanOutWhateverTheCap)
+{
+    const std::string mem = WriteMem("route.mem", MakeNumberedPoints(100));
+    const std::string pnt = dir.File("route.PNT");
+    ASSERT_EQ(Cli({"convert", mem}).exitCode, 0);
+    constexpr std::size_t kPoints = 12000; // about 1 MiB of each map format
+    Write("waypoints.gpx", Repeated("<gpx xmlns=\"http://www.topografix.com/GPX/1/1\">", kPoints, [](std::size_t n) {
+        return "<wpt lat=\"" + Degrees(n, 35) + "\" lon=\"" + Degrees(n, 139) + "\"><name>地点 " + std::to_string(n) + "</name></wpt>";
+    }, "</gpx>"));
+    Write("track.gpx", Repeated("<gpx xmlns=\"http://www.topografix.com/GPX/1/1\"><trk><name>山</name><trkseg>", kPoints,
+                                [](std::size_t n) { return "<trkpt lat=\"" + Degrees(n, 35) + "\" lon=\"" + Degrees(n, 139) + "\"/>"; },
+                                "</trkseg></trk></gpx>"));
+    const auto placemark = [](std::size_t n) {
+        return "<Placemark><name>地点 " + std::to_string(n) + "</name><Point><coordinates>" + Degrees(n, 139) + "," +
+               Degrees(n, 35) + "</coordinates></Point></Placemark>";
+    };
+    Write("placemarks.kml", Repeated("<kml xmlns=\"http://www.opengis.net/kml/2.2\"><Document>", kPoints, placemark,
+                                     "</Document></kml>"));
+    Write("points.csv", Repeated("name,lat,lon\n", kPoints, [](std::size_t n) {
+        return "地点 " + std::to_string(n) + "," + Degrees(n, 35) + "," + Degrees(n, 139) + "\n";
+    }, ""));
+    const ChildResult zipped = RunChild({"/usr/bin/python3", "-c",
+                                         "import sys, zipfile\n"
+                                         "with zipfile.ZipFile(sys.argv[2], 'w', zipfile.ZIP_DEFLATED) as z:\n"
+                                         "    z.write(sys.argv[1], 'doc.kml')\n",
+                                         dir.File("placemarks.kml"), dir.File("placemarks.kmz")});
+    ASSERT_EQ(zipped.exitCode, 0) << zipped.err;
+
+    const struct {
+        const char* what;
+        std::vector<std::string> arguments;
+        std::string input, written;
+    } cases[] = {
+        {"convert of a memory point file", {"convert", mem, "-o", dir.File("out.PNT")}, mem, dir.File("out.PNT")},
+        {"list", {"list", mem}, mem, ""},
+        {"list --json", {"list", "--json", mem}, mem, ""},
+        {"inspect", {"inspect", pnt}, pnt, ""},
+        {"inspect --gpx", {"inspect", "--gpx", "--datum", "wgs84", pnt}, pnt, ""},
+        {"GPX waypoints", {"convert", "--datum", "tokyo", "--first", "250", dir.File("waypoints.gpx")},
+         dir.File("waypoints.gpx"), dir.File("waypoints.PNT")},
+        {"GPX track, --all-points --spread", {"convert", "--datum", "tokyo", "--all-points", "--spread", dir.File("track.gpx")},
+         dir.File("track.gpx"), dir.File("track.PNT")},
+        {"KML", {"convert", "--datum", "wgs84", "--first", "250", dir.File("placemarks.kml")}, dir.File("placemarks.kml"),
+         dir.File("placemarks.PNT")},
+        {"KMZ", {"convert", "--datum", "wgs84", "--first", "250", dir.File("placemarks.kmz")}, dir.File("placemarks.kmz"),
+         dir.File("placemarks.PNT")},
+        {"CSV", {"convert", "--datum", "wgs84", "--first", "250", dir.File("points.csv")}, dir.File("points.csv"),
+         dir.File("points.PNT")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<std::string> files = {c.input, c.written};
+        const Outcomes outcomes = Sweep(c.arguments, files, c.written);
+        EXPECT_GT(outcomes.noMemory, 0);
+        std::printf("[ figures  ] %s: %d caps refused by the loader, %d out of memory, succeeded at %llu KiB\n", c.what,
+                    outcomes.unloaded, outcomes.noMemory, static_cast<unsigned long long>(outcomes.succeededAt / 1024));
+        if (::testing::Test::HasFailure()) break;
+    }
+}
+
+// The JSON reader on its own cursor, as the sweep above: a JSON library that built the whole
+// document ended the program here, its destructor asking for memory to take a large one apart.
+TEST_F(CapSweepTest, GeoJsonEitherSucceedsOrSaysMemoryRanOutWhateverTheCap)
+{
+    Write("points.geojson", Repeated("{\"type\":\"FeatureCollection\",\"features\":[", 12000, [](std::size_t n) {
+        return std::string(n == 0 ? "" : ",") + "{\"type\":\"Feature\",\"properties\":{\"name\":\"地点 " + std::to_string(n) +
+               "\"},\"geometry\":{\"type\":\"Point\",\"coordinates\":[" + Degrees(n, 139) + "," + Degrees(n, 35) + "]}}";
+    }, "]}"));
+    const std::string input = dir.File("points.geojson");
+    const Outcomes outcomes =
+        Sweep({"convert", "--datum", "wgs84", "--first", "250", input}, {input, dir.File("points.PNT")}, dir.File("points.PNT"));
+    EXPECT_GT(outcomes.noMemory, 0);
+    std::printf("[ figures  ] GeoJSON: %d caps refused by the loader, %d out of memory, succeeded at %llu KiB\n",
+                outcomes.unloaded, outcomes.noMemory, static_cast<unsigned long long>(outcomes.succeededAt / 1024));
+}
+
+// One input running out of memory stops neither the command nor the inputs after it: what it
+// held is given back, and the next is converted.
+TEST_F(MemoryBoundTest, TheInputsAfterOneThatRanOutOfMemoryAreStillConverted)
+{
+    Write("track.gpx", FilledToTheLargestInput("<gpx><trk><trkseg>", "<trkpt lat=\"35\" lon=\"139\"/>", "</trkseg></trk></gpx>"));
+    const std::string small = WriteMem("small.mem", MakeNumberedPoints(3));
+    ChildOptions options;
+    options.memoryLimit = kMemoryBound;
+    const ChildResult result = Cli({"convert", "--datum", "wgs84", "--all-points", dir.File("track.gpx"), small}, options);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(Lines(result.err), (std::vector{CliLine(dir.File("track.gpx"), "メモリーが足りません"),
+                                             NotConvertedLine(dir.File("track.gpx"))}));
+    EXPECT_EQ(Lines(result.out), std::vector<std::string>{dir.File("small.PNT") + " に 3 地点を書き込みました"});
+    EXPECT_TRUE(Inspects(dir.File("small.PNT")));
+    EXPECT_FALSE(std::filesystem::exists(dir.File("track.PNT")));
 }
 
 // JSON map files of every shape that once built the whole document in memory: each read in
@@ -292,7 +471,7 @@ TEST_F(MemoryBoundTest, ReadsGeoJsonAndOverpassJsonOfEveryShapeWithinTheBounds)
             // Made and dropped before the run, so that the child starts without this memory.
             const std::string unit = c.unit == "[" ? c.unit : c.unit + ",";
             const std::string tail = c.unit == "[" ? c.tail : c.unit + c.tail;
-            const std::string bytes = Filled(c.head, unit, tail);
+            const std::string bytes = FilledToTheLargestInput(c.head, unit, tail);
             count = (bytes.size() - c.head.size() - tail.size()) / unit.size() + 1;
             Write(c.input, bytes);
         }
@@ -303,7 +482,7 @@ TEST_F(MemoryBoundTest, ReadsGeoJsonAndOverpassJsonOfEveryShapeWithinTheBounds)
             lines.push_back(CliLine(dir.File(input.substr(0, input.find('.')) + ".PNT"),
                                     "地点が合わせて " + std::to_string(count) +
                                         " 個あります。ポイントデータファイルには 250 個までしか入りません (先頭だけを入れるには --first 250)"));
-        if (c.extra.empty()) lines.push_back(NotConvertedLine(dir.File(c.input)));
+        lines.push_back(NotConvertedLine(dir.File(c.input)));
         ExpectRefusedWithin(c.input, lines, c.extra);
     }
 }
@@ -314,8 +493,8 @@ TEST_F(MemoryBoundTest, ReadsGeoJsonAndOverpassJsonOfEveryShapeWithinTheBounds)
 TEST_F(MemoryBoundTest, ReadsHugeValuesOfAGeoJsonWithinTheBounds)
 {
     const std::string tail = R"("},"geometry":{"type":"Point","coordinates":[139.7,35.6]}})";
-    Write("long.geojson", Filled(R"({"type":"Feature","properties":{"name":")", "あ", tail));
-    Write("escaped.geojson", Filled(R"({"type":"Feature","properties":{"name":")", "\\u6771", tail));
+    Write("long.geojson", FilledToTheLargestInput(R"({"type":"Feature","properties":{"name":")", "あ", tail));
+    Write("escaped.geojson", FilledToTheLargestInput(R"({"type":"Feature","properties":{"name":")", "\\u6771", tail));
     for (const char* input : {"long.geojson", "escaped.geojson"}) {
         SCOPED_TRACE(input);
         ChildOptions options;

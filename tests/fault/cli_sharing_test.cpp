@@ -256,5 +256,61 @@ TEST_F(SharingTest, PointDataFileRewrittenWhileInspectedIsRefusedOrReportedAsOne
                 kChangingRounds, same[0], same[1], refused, stalled);
 }
 
+// A CSV that another program is still writing, a row at a time with short pauses, the file
+// held open for writing throughout, as an export in progress is: converted whole once it is
+// complete, or refused as changing, never cut short where it had got to (a CSV cut after a row
+// is still a CSV, of fewer points).
+TEST_F(SharingTest, InputStillBeingAppendedToIsRefusedOrConvertedWhole)
+{
+    constexpr int kRows = 60;
+    constexpr int kRounds = 20;
+    const std::string input = dir.File("export.csv");
+    const std::string output = dir.File("export.PNT");
+    const std::string header = "name,lat,lon\n";
+    int whole = 0, refused = 0, stalled = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        std::filesystem::remove(output);
+        WriteFileBytes(input, Bytes(header.begin(), header.end()));
+        const int fd = ::open(input.c_str(), O_WRONLY | O_APPEND);
+        ASSERT_GE(fd, 0);
+        std::atomic<bool> begun{false};
+        std::chrono::steady_clock::duration longestPause{};
+        std::thread appender([&] {
+            auto last = std::chrono::steady_clock::now();
+            for (int row = 0; row < kRows; ++row) {
+                const std::string line = "P" + std::to_string(row) + ",35." + std::to_string(row) + ",139.5\n";
+                (void)!::write(fd, line.data(), line.size());
+                begun = true;
+                const auto now = std::chrono::steady_clock::now();
+                longestPause = std::max(longestPause, now - last);
+                last = now;
+                std::this_thread::sleep_for(std::chrono::microseconds(300 + 200 * (round % 5)));
+            }
+        });
+        while (!begun.load()) std::this_thread::yield();
+        const ChildResult result = Cli({"convert", "--datum", "wgs84", "--first", "250", "-o", output, input});
+        appender.join();
+        ::close(fd);
+        // A pause as long as the reader's settling time leaves a file that looks finished.
+        if (longestPause >= std::chrono::milliseconds(20)) {
+            ++stalled;
+            continue;
+        }
+        if (result.exitCode != 0) {
+            ASSERT_EQ(Lines(result.err), (std::vector{CliLine(input, ChangingText(input)), NotConvertedLine(input)}));
+            EXPECT_FALSE(std::filesystem::exists(output));
+            ++refused;
+            continue;
+        }
+        ASSERT_EQ(Lines(result.out), std::vector<std::string>{output + " に " + std::to_string(kRows) + " 地点を書き込みました"})
+            << "round " << round << ": converted before it was complete";
+        ++whole;
+    }
+    EXPECT_GT(whole + refused, 0);
+    std::printf("figure: input appended to while read: %d conversions, %d whole, %d refused as changing, none cut "
+                "short, %d not counted (the appender itself stalled)\n",
+                kRounds, whole, refused, stalled);
+}
+
 } // namespace
 } // namespace tavrik::testing

@@ -75,6 +75,15 @@ std::vector<std::string> LeftoverTemporaries(const std::string& folder)
     return names;
 }
 
+std::string FilledToTheLargestInput(const std::string& head, const std::string& unit, const std::string& tail)
+{
+    std::string text = head;
+    const std::size_t room = kLargestInput - head.size() - tail.size() - 16;
+    text.reserve(kLargestInput);
+    while (text.size() + unit.size() <= room) text += unit;
+    return text + tail;
+}
+
 std::vector<std::pair<std::string, long long>> ListTree(const std::string& folder)
 {
     std::vector<std::pair<std::string, long long>> entries;

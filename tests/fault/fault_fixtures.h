@@ -29,6 +29,28 @@ private:
     std::string reason;
 };
 
+// A program built with AddressSanitizer cannot run under a cap on its address space (ulimit -v):
+// its shadow memory needs terabytes of it.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kAddressSanitizer = true;
+#else
+inline constexpr bool kAddressSanitizer = false;
+#endif
+#else
+inline constexpr bool kAddressSanitizer = false;
+#endif
+
+// The bound on the memory of a run: twice the largest input the readers take (64 MiB) plus
+// 32 MiB.
+inline constexpr std::uint64_t kLargestInput = 64ull * 1024 * 1024;
+inline constexpr std::uint64_t kMemoryBound = 2 * kLargestInput + 32ull * 1024 * 1024;
+
+// `head`, then `unit` as often as fits below the readers' largest input, then `tail`.
+std::string FilledToTheLargestInput(const std::string& head, const std::string& unit, const std::string& tail);
+
 // The temporary files a safe replacement leaves in `folder` when it cannot clean up: names
 // of the form ".<name>.tavrik-XXXXXXXXXXXX.tmp".
 std::vector<std::string> LeftoverTemporaries(const std::string& folder);

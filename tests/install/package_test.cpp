@@ -62,11 +62,14 @@ std::vector<std::string> DependedOn(const std::string& field)
     return names;
 }
 
-TEST(DebianPackage, DependsOnTheQtWidgetsRuntimeItsPluginsAndTheFont)
+// expat and zlib are loaded by name when a map file needs them, which dpkg-shlibdeps cannot see:
+// the package names them itself.
+TEST(DebianPackage, DependsOnTheQtWidgetsRuntimeItsPluginsTheFontAndTheParsersItLoads)
 {
     const std::string depends = Field("Depends");
-    EXPECT_THAT(DependedOn(depends), ::testing::IsSupersetOf({"libqt6widgets6", "libqt6gui6", "libqt6core6",
-                                                              "qt6-qpa-plugins", "fonts-ipafont-gothic"}))
+    EXPECT_THAT(DependedOn(depends),
+                ::testing::IsSupersetOf({"libqt6widgets6", "libqt6gui6", "libqt6core6", "qt6-qpa-plugins",
+                                         "fonts-ipafont-gothic", "libexpat1", "zlib1g"}))
         << depends;
 }
 

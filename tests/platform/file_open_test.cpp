@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <thread>
@@ -160,40 +164,193 @@ TEST(FileOpenTest, ReadsTheWholeFileAndAShortReadIsEndOfFile)
     }
 }
 
+using Steady = CFile::SteadyRead::Outcome;
+
 TEST(FileOpenTest, SteadyReadTakesOneWholeImageAndGivesUpOnAFileThatKeepsChanging)
 {
     CTempDir dir;
     const std::string path = dir.File("a.mem");
     const std::vector<std::uint8_t> first(10804, 0x11), second(10804, 0x22);
     WriteFileBytes(path, first);
-    std::vector<std::uint8_t> bytes(first.size());
+    std::string bytes;
     {
         // Rewritten without a pause, half at a time: never steady.
-        std::atomic<bool> stop{false};
+        std::atomic<bool> stop{false}, started{false};
         std::thread rewriter([&] {
             const int fd = ::open(path.c_str(), O_WRONLY);
             for (unsigned k = 0; !stop.load(); ++k) {
                 const std::vector<std::uint8_t>& image = k % 2 == 0 ? second : first;
                 (void)!::pwrite(fd, image.data(), image.size() / 2, 0);
                 (void)!::pwrite(fd, image.data() + image.size() / 2, image.size() / 2, static_cast<off_t>(image.size() / 2));
+                started = true;
             }
             ::close(fd);
         });
+        while (!started.load()) std::this_thread::yield();
         CFile file;
         ASSERT_EQ(file.OpenForReading(path), FileCause::none);
-        const bool steady = file.ReadSteady(bytes.data(), bytes.size());
+        const CFile::SteadyRead read = file.ReadSteady(bytes, 0, 1 << 20);
         stop = true;
         rewriter.join();
-        EXPECT_FALSE(steady);
+        EXPECT_EQ(read.outcome, Steady::keptChanging);
+        EXPECT_TRUE(bytes.empty());
     }
     WriteFileBytes(path, second);
     CFile file;
     ASSERT_EQ(file.OpenForReading(path), FileCause::none);
-    ASSERT_TRUE(file.ReadSteady(bytes.data(), bytes.size()));
-    EXPECT_EQ(bytes, second);
-    // A file shorter than asked for, while steady, ends early.
-    std::vector<std::uint8_t> more(second.size() + 1);
-    EXPECT_THROW(file.ReadSteady(more.data(), more.size()), CFileException);
+    const struct {
+        std::uint64_t least, most;
+        Steady outcome;
+    } ranges[] = {
+        {10804, 10804, Steady::read}, {0, 64 << 20, Steady::read},
+        {10805, 20000, Steady::lengthRefused}, {0, 10803, Steady::lengthRefused},
+    };
+    for (const auto& range : ranges) {
+        SCOPED_TRACE(std::to_string(range.least) + ".." + std::to_string(range.most));
+        bytes = "earlier";
+        const CFile::SteadyRead read = file.ReadSteady(bytes, range.least, range.most);
+        EXPECT_EQ(read.outcome, range.outcome);
+        EXPECT_EQ(read.length, second.size());
+        EXPECT_TRUE(bytes == (range.outcome == Steady::read ? std::string(second.begin(), second.end()) : ""));
+    }
+}
+
+// A file that grows while it is read, by a program that keeps it open and appends a line at a
+// time with short pauses, as a logger or an export in progress does: never taken cut short.
+TEST(FileOpenTest, SteadyReadOfAFileAppendedToMeanwhileIsRefusedOrWhole)
+{
+    CTempDir dir;
+    const std::string path = dir.File("points.csv");
+    std::string whole = "name,lat,lon\n";
+    for (int row = 0; row < 40; ++row) whole += "P" + std::to_string(row) + ",35.0,139.0\n";
+    int taken = 0, refused = 0, stalled = 0;
+    for (int round = 0; round < 20; ++round) {
+        WriteFileBytes(path, std::vector<std::uint8_t>(whole.begin(), whole.begin() + 13));
+        const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND);
+        ASSERT_GE(fd, 0);
+        // A pause of the appender as long as the settling time (a busy machine's) leaves a
+        // file that looks finished to any reader: such a round proves nothing either way.
+        std::chrono::steady_clock::duration longestPause{};
+        std::thread appender([&] {
+            auto last = std::chrono::steady_clock::now();
+            for (std::size_t at = 13; at < whole.size();) {
+                const std::size_t end = whole.find('\n', at) + 1;
+                (void)!::write(fd, whole.data() + at, end - at);
+                at = end;
+                const auto now = std::chrono::steady_clock::now();
+                longestPause = std::max(longestPause, now - last);
+                last = now;
+                std::this_thread::sleep_for(std::chrono::microseconds(500 + 250 * (round % 8)));
+            }
+        });
+        CFile file;
+        ASSERT_EQ(file.OpenForReading(path), FileCause::none);
+        std::string bytes;
+        const CFile::SteadyRead read = file.ReadSteady(bytes, 0, 1 << 20);
+        appender.join();
+        ::close(fd);
+        if (longestPause >= std::chrono::milliseconds(20)) {
+            ++stalled;
+            continue;
+        }
+        if (read.outcome == Steady::keptChanging) {
+            ++refused;
+            continue;
+        }
+        ASSERT_EQ(read.outcome, Steady::read);
+        ASSERT_EQ(bytes, whole) << "round " << round << ": taken while it was still being written";
+        ++taken;
+    }
+    EXPECT_GT(taken + refused, 0);
+    std::printf("[ figures  ] appended while read: %d taken whole, %d refused as changing, none cut short, "
+                "%d not counted (the appender itself stalled)\n",
+                taken, refused, stalled);
+}
+
+// Whether a read lease can be had on a file of the test's here, as the reader takes one.
+bool LeasesWork(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    const bool leased = fd >= 0 && ::fcntl(fd, F_SETSIG, SIGURG) == 0 && ::fcntl(fd, F_SETLEASE, F_RDLCK) == 0;
+    if (fd >= 0) ::close(fd);
+    return leased;
+}
+
+double MillisecondsToRead(const std::string& path)
+{
+    const auto start = std::chrono::steady_clock::now();
+    CFile file;
+    std::string bytes;
+    EXPECT_EQ(file.OpenForReading(path), FileCause::none);
+    EXPECT_EQ(file.ReadSteady(bytes, 0, 1 << 20).outcome, Steady::read);
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// A file written a moment ago by a program that has closed it is read at once; one that a
+// program still holds open for writing only once it has stayed unchanged a while, since that
+// program may be between two pieces of it.
+TEST(FileOpenTest, SteadyReadTakesAFileJustWrittenAtOnceUnlessAProgramStillHasItOpenForWriting)
+{
+    CTempDir dir;
+    const std::string path = dir.File("fresh.mem");
+    const std::vector<std::uint8_t> image(10804, 0x5A);
+    WriteFileBytes(path, image);
+    if (!LeasesWork(path)) GTEST_SKIP() << "the file system here grants no read lease";
+    double closedFastest = 1e9, openFastest = 1e9;
+    for (int round = 0; round < 5; ++round) {
+        WriteFileBytes(path, image);
+        closedFastest = std::min(closedFastest, MillisecondsToRead(path));
+        WriteFileBytes(path, image);
+        const int writer = ::open(path.c_str(), O_WRONLY);
+        ASSERT_GE(writer, 0);
+        openFastest = std::min(openFastest, MillisecondsToRead(path));
+        ::close(writer);
+    }
+    EXPECT_LT(closedFastest, 10.0);
+    EXPECT_GE(openFastest, 20.0);
+    std::printf("[ figures  ] a file just written, fastest of 5: closed %.2f ms, held open for writing %.2f ms\n",
+                closedFastest, openFastest);
+}
+
+// A program that opens the file for writing while it is read under a lease waits until the read
+// is done, and the kernel's notice of that to the reader (a signal, which by default would end
+// it) changes nothing: every read is whole and the reader lives on.
+TEST(FileOpenTest, AWriterOpeningTheFileWhileItIsReadWaitsForTheReadAndTheReaderLivesOn)
+{
+    CTempDir dir;
+    const std::string path = dir.File("large.kml");
+    const std::vector<std::uint8_t> image(32 * 1024 * 1024, 'a');
+    WriteFileBytes(path, image);
+    if (!LeasesWork(path)) GTEST_SKIP() << "the file system here grants no read lease";
+    std::atomic<bool> stop{false};
+    std::chrono::steady_clock::duration longestOpen{};
+    std::thread opener([&] {
+        while (!stop.load()) {
+            const auto start = std::chrono::steady_clock::now();
+            const int fd = ::open(path.c_str(), O_WRONLY);
+            longestOpen = std::max(longestOpen, std::chrono::steady_clock::now() - start);
+            if (fd >= 0) ::close(fd);
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    });
+    int whole = 0;
+    for (int round = 0; round < 40; ++round) {
+        CFile file;
+        ASSERT_EQ(file.OpenForReading(path), FileCause::none);
+        std::string bytes;
+        const CFile::SteadyRead read = file.ReadSteady(bytes, 0, 64 << 20);
+        if (read.outcome == Steady::read) {
+            ++whole;
+            EXPECT_TRUE(bytes.size() == image.size() && bytes.find_first_not_of('a') == std::string::npos);
+        }
+    }
+    stop = true;
+    opener.join();
+    EXPECT_GT(whole, 0);
+    const double waited = std::chrono::duration<double, std::milli>(longestOpen).count();
+    EXPECT_GE(waited, 0.5) << "no open for writing ever waited for a read"; // an open alone takes microseconds
+    std::printf("[ figures  ] a writer's open during the reads: %d of 40 reads whole, the longest open %.1f ms\n", whole,
+                waited);
 }
 
 TEST(FileOpenTest, FifoDirectoryAndDeviceOpenAtOnceButAreNotRegular)

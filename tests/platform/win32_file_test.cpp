@@ -1,6 +1,7 @@
 // The file layer on Windows through the mechanisms Windows has instead of flock, permission
 // bits and inodes: sharing modes, the read-only attribute, volume serial and file index.
 #include <algorithm>
+#include <chrono>
 #include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -380,30 +381,30 @@ TEST(Win32FileTest, APipeIsWrittenDirectlyOnlyWhereAccepted)
     ::CloseHandle(server);
 }
 
-TEST(Win32FileTest, ReadSteadyReadsTheImageFromTheStartAndLeavesThePositionAlone)
+TEST(Win32FileTest, ReadSteadyReadsTheWholeFileAtOnceAndLeavesThePositionAlone)
 {
     testing::CTempDir dir;
     Bytes content(64048);
     for (std::size_t k = 0; k < content.size(); ++k) content[k] = static_cast<std::uint8_t>(k * 7);
-    testing::WriteFileBytes(dir.File("in.mem"), content); // just written: read once it has settled
+    testing::WriteFileBytes(dir.File("in.mem"), content); // just written, and closed: read at once
     CFile file;
     ASSERT_EQ(file.OpenForReading(dir.File("in.mem")), FileCause::none);
     Bytes head(10);
     file.Read(head.data(), head.size());
-    Bytes image(content.size());
-    ASSERT_TRUE(file.ReadSteady(image.data(), image.size()));
-    EXPECT_EQ(image, content);
+    std::string image;
+    const auto start = std::chrono::steady_clock::now();
+    const CFile::SteadyRead read = file.ReadSteady(image, 0, 1 << 20);
+    const double milliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    ASSERT_EQ(read.outcome, CFile::SteadyRead::Outcome::read);
+    EXPECT_EQ(read.length, content.size());
+    EXPECT_EQ(image, std::string(content.begin(), content.end()));
+    EXPECT_LT(milliseconds, 25.0) << "no settling wait: no writer can have the file open while it is open here";
     Bytes next(10);
     file.Read(next.data(), next.size());
     EXPECT_EQ(next, Bytes(content.begin() + 10, content.begin() + 20));
 
-    Bytes tooMuch(content.size() + 1);
-    try {
-        file.ReadSteady(tooMuch.data(), tooMuch.size());
-        ADD_FAILURE() << "more bytes read than the file has";
-    } catch (const CFileException& error) {
-        EXPECT_EQ(error.cause, FileCause::endOfFile);
-    }
+    EXPECT_EQ(file.ReadSteady(image, content.size() + 1, 1 << 20).outcome, CFile::SteadyRead::Outcome::lengthRefused);
+    EXPECT_EQ(image, "");
 }
 
 TEST(Win32FileTest, AWriterDestroyedWithoutCommitLeavesTheTargetAsItWas)

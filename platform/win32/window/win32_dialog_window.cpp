@@ -4,6 +4,7 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <new>
 
 #include "platform/win32/wide_text.h"
 #include "platform/win32/window/dialog_template_image.h"
@@ -153,7 +154,16 @@ INT_PTR CALLBACK CWin32DialogWindow::DialogProc(HWND window, UINT message, WPARA
     }
     auto* self = reinterpret_cast<CWin32DialogWindow*>(::GetWindowLongPtrW(window, DWLP_USER));
     if (self == nullptr) return FALSE;
-    return self->OnMessage(message, wParam, lParam);
+    // The dialogs' handlers catch what they raise themselves; what the backend allocates on the
+    // way to them (the paths of a drop) may still run out of memory, which must not be raised
+    // through the system's code that called this procedure. Told in a message box of texts that
+    // need no memory of ours.
+    try {
+        return self->OnMessage(message, wParam, lParam);
+    } catch (const std::bad_alloc&) {
+        ::MessageBoxW(window, L"メモリーが足りません", L"tavrik", MB_OK | MB_ICONWARNING);
+        return TRUE;
+    }
 }
 
 INT_PTR CWin32DialogWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
