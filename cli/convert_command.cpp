@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +22,7 @@
 #include "core/formats/format_table.h"
 #include "core/formats/pnt/pnt_writer.h"
 #include "core/formats/pnt/point_data_file.h"
+#include "core/geo/dms_degrees_text.h"
 #include "core/text/text_escape.h"
 #include "core/points/voice_table.h"
 #include "platform/clock.h"
@@ -50,7 +53,15 @@ bool NeedsDatum(const std::string& input)
     return format.row && format.row->needsDatum;
 }
 
-
+// A distance in kilometres as --within takes it: a decimal number above 0 ("20", "2.5").
+std::optional<double> ParseKilometres(std::string_view text)
+{
+    double km = 0.0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), km, std::chars_format::fixed);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || !std::isfinite(km) || km <= 0.0)
+        return std::nullopt;
+    return km;
+}
 
 struct ConvertRequest {
     std::vector<std::string> inputs;
@@ -64,6 +75,9 @@ struct ConvertRequest {
     bool allPoints = false;
     bool skipOutside = false;
     bool spread = false;
+    bool dropDuplicates = false;
+    std::optional<LatLon> near;          // --near
+    std::optional<double> withinMetres;  // --within
     PointReadOptions reading; // --encoding, --name-field
     ZoneChoice zone;
 };
@@ -79,6 +93,11 @@ bool ConvertInputs(const std::vector<std::string>& inputs, const std::string& ou
     options.skipOutside = request.skipOutside;
     options.allPoints = request.allPoints;
     options.spread = request.spread;
+    options.dropDuplicates = request.dropDuplicates;
+    options.near = request.near;
+    options.withinMetres = request.withinMetres;
+    // One keeping for the merge: repeats are told across its inputs, read in its order.
+    const PointKeeping keeping = KeepingFor(options);
     std::vector<ConversionInput> read;
     read.reserve(inputs.size());
     for (const std::string& input : inputs) {
@@ -86,7 +105,7 @@ bool ConvertInputs(const std::vector<std::string>& inputs, const std::string& ou
         settings.zone = &zone;
         settings.allPoints = request.allPoints;
         settings.reading = request.reading;
-        settings.reading.keeping = KeepingFor(options);
+        settings.reading.keeping = keeping;
         std::optional<PointList> list = ReadPointsFile(input, settings, context);
         if (!list) return false;
         read.push_back({input, std::move(*list), settings.warnings});
@@ -97,6 +116,8 @@ bool ConvertInputs(const std::vector<std::string>& inputs, const std::string& ou
     sink.SetFile(output);
     const PointDataConversion conversion = ConvertToPointData(read, output, options, sink, clock);
     for (const ConversionMessage& warning : conversion.warnings) ReportAboutFile(context, warning.file, warning.text);
+    if (conversion.selection.repeats > 0)
+        ReportAboutFile(context, conversion.selection.file, RepeatsText(conversion.selection));
     for (const ConversionMessage& error : conversion.errors) ReportAboutFile(context, error.file, error.text);
     if (conversion.refusal.kind == ConversionRefusal::pointErrors) return false;
     if (conversion.refusal.kind != ConversionRefusal::none) {
@@ -110,6 +131,8 @@ bool ConvertInputs(const std::vector<std::string>& inputs, const std::string& ou
     file.Commit();
     const ReplacementNotes& notes = file.Notes();
     if (notes.groupLost) ReportAboutFile(context, output, "置き換えましたが、元のファイルのグループを引き継げませんでした");
+    if (options.near)
+        ReportAboutFile(context, conversion.selection.file, NearOrderText(conversion.selection, conversion.written.size(), options));
     context.out << VisibleText(output) << " に " << conversion.written.size() << " 地点を書き込みました";
     if (notes.writtenInPlace) context.out << "（フォルダーに一時ファイルを作れないため、ファイルに直接書き込みました）";
     context.out << '\n';
@@ -125,6 +148,22 @@ std::optional<std::string> ReadConvertRequest(const ParsedArguments& parsed, con
     request.allPoints = parsed.flags.contains("--all-points");
     request.skipOutside = parsed.flags.contains("--skip-outside");
     request.spread = parsed.flags.contains("--spread");
+    request.dropDuplicates = parsed.flags.contains("--drop-duplicates");
+    if (const auto it = parsed.values.find("--near"); it != parsed.values.end()) {
+        const std::optional<LatLon> place = ParsePositionText(it->second);
+        if (!place)
+            return "--near は 緯度,経度 の 10 進の度か度分秒で指定してください (35.6581,139.7414 や "
+                   "35°39'29.1\"N,139°44'28.8\"E): " + it->second;
+        if (!IsLatitudeOnGlobe(place->lat)) return "--near の緯度は -90〜90 度で指定してください: " + it->second;
+        if (!IsLongitudeOnGlobe(place->lon)) return "--near の経度は -180〜180 度で指定してください: " + it->second;
+        if (request.spread) return "--near と --spread は一緒に指定できません";
+        request.near = place;
+    }
+    if (const auto it = parsed.values.find("--within"); it != parsed.values.end()) {
+        const std::optional<double> km = ParseKilometres(it->second);
+        if (!km) return "--within は 0 より大きい km の数で指定してください: " + it->second;
+        request.withinMetres = *km * 1000.0;
+    }
     if (const auto it = parsed.values.find("--icon"); it != parsed.values.end()) {
         const std::optional<int> icon = ParseIconNumber(it->second);
         if (!icon)

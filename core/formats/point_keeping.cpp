@@ -1,8 +1,13 @@
 #include "core/formats/point_keeping.h"
 
+#include <algorithm>
+#include <stdexcept>
+#include <vector>
+
+#include "core/formats/pnt/pnt_writer.h"
 #include "core/geo/coordinate_degrees.h"
 #include "core/geo/datum_shift.h"
-#include "core/formats/pnt/pnt_writer.h"
+#include "core/geo/great_circle.h"
 
 namespace tavrik {
 
@@ -16,6 +21,12 @@ constexpr double kSureLatitudeMin = 0.05;
 constexpr double kSureLatitudeMax = 75.0;
 constexpr double kSureLongitudeMin = 0.1;
 constexpr double kSureLongitudeMax = 179.9;
+
+// Points made way for stay in the list, emptied, until this many (or the limit, if more) are
+// taken out together.
+constexpr std::size_t kLeastEmptiedBeforeCompaction = 64;
+
+constexpr std::size_t kAll = std::numeric_limits<std::size_t>::max();
 
 } // namespace
 
@@ -34,16 +45,223 @@ bool FitsDeviceRange(const Point& point, Datum from, Datum device)
     return FitsPointRecord(shifted);
 }
 
-bool CPointKeeper::Keeps(const Point& point)
-{
-    constexpr std::size_t kAll = std::numeric_limits<std::size_t>::max();
-    if (keeping.limit == kAll && keeping.outsideLimit == kAll) return true;
-    if (FitsDeviceRange(point, list.datum, keeping.device)) {
-        if (kept == keeping.limit) return ++list.unkeptPoints, false;
-        return ++kept, true;
+// The keeping of one list. Of the points the device holds it keeps the first `limit`, or the
+// `limit` nearest (ties to the earlier, as a stable sort by distance takes them); with repeats,
+// every such point is read whole to judge it by its name, and taken out again when it repeats
+// a place or is not among those kept. Points taken out leave an empty slot in the list until
+// enough have, when the list is closed up: the list holds twice the limit at most.
+class CListKeeping {
+public:
+    CListKeeping(const PointKeeping& keeping, PointList& list)
+        : limit(keeping.limit), outsideLimit(keeping.outsideLimit), device(keeping.device),
+          skipOutside(keeping.skipOutside), within(keeping.withinMetres),
+          places(keeping.repeats ? &keeping.repeats->places : nullptr), list(&list), base(list.points.size())
+    {
+        if (keeping.near) from.emplace(*keeping.near);
+        tracked = from || places;
     }
-    if (keptOutside == keeping.outsideLimit) return ++list.unkeptOutside, false;
-    return ++keptOutside, true;
+
+    bool Keeps(const Point& point)
+    {
+        if (!tracked) return KeepsInOrder(point);
+        TakeAppended();
+        const std::uint64_t ordinal = asked++;
+        if (!FitsDeviceRange(point, list->datum, device)) {
+            // Left out as outside before the distance is looked at, or else by the distance first.
+            if (!skipOutside && within && Distance(point) > *within) return ++list->unkeptPoints, false;
+            if (keptOutside == outsideLimit) return ++list->unkeptOutside, false;
+            ++keptOutside;
+            pending = {Pending::kept, ordinal};
+            return true;
+        }
+        if (places) {
+            pending = {Pending::judged, ordinal};
+            return true;
+        }
+        if (!Admit(point, ordinal)) return false;
+        pending = {Pending::kept, ordinal};
+        return true;
+    }
+
+    // The reader is done with the list: closed up. Allocates nothing; the last point of a list
+    // with repeats stays to be judged by Finish.
+    void EndOfReading() noexcept
+    {
+        if (list->points.size() >= base + slots.size()) CloseUp();
+        list = nullptr;
+    }
+
+    // The list, maybe moved since, with its last point taken in.
+    void Finish(PointList& read)
+    {
+        list = &read;
+        TakeAppended();
+        CloseUp();
+    }
+
+private:
+    enum class Pending { none, kept, judged };
+    struct Rank {
+        double distance;
+        std::uint64_t ordinal;
+        bool operator<(const Rank& other) const
+        {
+            return distance != other.distance ? distance < other.distance : ordinal < other.ordinal;
+        }
+    };
+    struct Slot {
+        std::uint64_t ordinal;
+        bool kept;
+    };
+
+    // Without a place or repeats: the first, in order, as they come.
+    bool KeepsInOrder(const Point& point)
+    {
+        if (limit == kAll && outsideLimit == kAll) return true;
+        if (FitsDeviceRange(point, list->datum, device)) {
+            if (kept == limit) return ++list->unkeptPoints, false;
+            return ++kept, true;
+        }
+        if (keptOutside == outsideLimit) return ++list->unkeptOutside, false;
+        return ++keptOutside, true;
+    }
+
+    double Distance(const Point& point) const { return from->Metres(Wgs84PositionOf(point, list->datum, device)); }
+
+    // Of a point the device holds, not a repeat: whether it is kept for now, making way for it
+    // if need be; counted if not.
+    bool Admit(const Point& point, std::uint64_t ordinal)
+    {
+        if (!from) {
+            if (kept == limit) return ++list->unkeptPoints, false;
+            return ++kept, true;
+        }
+        const Rank rank{Distance(point), ordinal};
+        if (within && rank.distance > *within) return ++list->unkeptPoints, false;
+        if (nearest.size() < limit) {
+            nearest.push_back(rank);
+            std::push_heap(nearest.begin(), nearest.end());
+            return true;
+        }
+        if (!(rank < nearest.front())) return ++list->unkeptPoints, false;
+        TakeOut(nearest.front().ordinal);
+        std::pop_heap(nearest.begin(), nearest.end());
+        nearest.back() = rank;
+        std::push_heap(nearest.begin(), nearest.end());
+        return true;
+    }
+
+    // The point told to be kept last, appended by now, taken in: kept, or judged by its name.
+    void TakeAppended()
+    {
+        if (pending.what == Pending::none) return;
+        const Pending what = pending.what;
+        pending.what = Pending::none;
+        if (list->points.size() != base + slots.size() + 1)
+            throw std::logic_error("a point to be kept was not appended to the list before the next was asked of");
+        if (what == Pending::judged) {
+            Point& point = list->points.back();
+            if (places->Repeats(RecordNameOf(point).units, Wgs84PositionOf(point, list->datum, device))) {
+                ++list->unkeptRepeats;
+                if (list->repeatNames.size() < kNamedRepeats) list->repeatNames.push_back(std::move(point.name));
+                list->points.pop_back();
+                return;
+            }
+            if (!Admit(point, pending.ordinal)) {
+                list->points.pop_back();
+                return;
+            }
+        }
+        slots.push_back({pending.ordinal, true});
+    }
+
+    // A point kept before makes way for a nearer one: counted, emptied, and closed up on.
+    void TakeOut(std::uint64_t ordinal)
+    {
+        ++list->unkeptPoints;
+        const auto slot = std::ranges::lower_bound(slots, ordinal, {}, &Slot::ordinal);
+        slot->kept = false;
+        list->points[base + static_cast<std::size_t>(slot - slots.begin())] = Point{};
+        if (++emptied >= std::max(limit, kLeastEmptiedBeforeCompaction)) CloseUp();
+    }
+
+    // The slots emptied taken out of the list, the order of the others kept; a point appended
+    // after them (taken in later) moves with them.
+    void CloseUp() noexcept
+    {
+        if (emptied == 0) return;
+        std::vector<Point>& points = list->points;
+        std::size_t to = 0;
+        for (std::size_t s = 0; s < slots.size(); ++s) {
+            if (!slots[s].kept) continue;
+            if (to != s) {
+                points[base + to] = std::move(points[base + s]);
+                slots[to] = slots[s];
+            }
+            ++to;
+        }
+        for (std::size_t k = base + slots.size(); k < points.size(); ++k) points[k - (slots.size() - to)] = std::move(points[k]);
+        points.resize(points.size() - (slots.size() - to));
+        slots.resize(to);
+        emptied = 0;
+    }
+
+    std::size_t limit;
+    std::size_t outsideLimit;
+    Datum device;
+    bool skipOutside;
+    std::optional<double> within;
+    std::optional<CDistanceFrom> from;
+    CRepeatedPlaces* places;
+    PointList* list;
+    std::size_t base; // the list's points before the reader's
+    bool tracked = false;
+
+    std::size_t kept = 0;
+    std::size_t keptOutside = 0;
+    std::uint64_t asked = 0;
+    struct {
+        Pending what = Pending::none;
+        std::uint64_t ordinal = 0;
+    } pending;
+    std::vector<Slot> slots; // one per point of the reader's in the list, in order
+    std::size_t emptied = 0;
+    std::vector<Rank> nearest; // a heap, the farthest on top
+};
+
+MergeRepeats::MergeRepeats() = default;
+MergeRepeats::~MergeRepeats() = default;
+
+CPointKeeper::CPointKeeper(const PointKeeping& keeping, PointList& list)
+{
+    if (!keeping.repeats) {
+        own = std::make_unique<CListKeeping>(keeping, list);
+        this->keeping = own.get();
+        return;
+    }
+    if (keeping.repeats->reading)
+        throw std::logic_error("a list of the merge was read without FinishKeeping before the next");
+    keeping.repeats->reading = std::make_unique<CListKeeping>(keeping, list);
+    this->keeping = keeping.repeats->reading.get();
+}
+
+CPointKeeper::~CPointKeeper() { keeping->EndOfReading(); }
+
+bool CPointKeeper::Keeps(const Point& point) { return keeping->Keeps(point); }
+
+void FinishKeeping(PointList& list, const PointKeeping& keeping)
+{
+    if (!keeping.repeats) return;
+    if (!keeping.repeats->reading) {
+        // Its reader kept every point: kept now, in order, as a keeper would have as it read them.
+        std::vector<Point> all = std::move(list.points);
+        list.points.clear();
+        CPointKeeper keeper(keeping, list);
+        for (Point& point : all)
+            if (keeper.Keeps(point)) list.points.push_back(std::move(point));
+    }
+    const std::unique_ptr<CListKeeping> reading = std::move(keeping.repeats->reading);
+    reading->Finish(list);
 }
 
 } // namespace tavrik

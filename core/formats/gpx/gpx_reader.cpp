@@ -109,7 +109,6 @@ public:
     // The points in the order the caller asked: waypoints, then route and track points.
     void Finish()
     {
-        list.points = std::move(waypoints);
         for (Point& p : others) list.points.push_back(std::move(p));
         badIcons.Warn(list);
     }
@@ -173,7 +172,9 @@ private:
     {
         if (badIcon) badIcons.Count(current, *badIcon);
         badIcon.reset();
-        (local == "wpt" ? waypoints : others).push_back(std::move(current));
+        // A waypoint goes into the list at once, as the keeper takes it; route and track points,
+        // which come after every waypoint, wait until the end.
+        (local == "wpt" ? list.points : others).push_back(std::move(current));
     }
 
     const ITimeZone& zone;
@@ -194,7 +195,6 @@ private:
     int trackPointCount = 0;
     std::optional<std::string> badIcon; // the point's "icon N" of no icon number
     CBadIcons badIcons;
-    std::vector<Point> waypoints;
     std::vector<Point> others;
 };
 

@@ -64,6 +64,22 @@ std::string OutsideRecordText(const Point& p)
            " はポイントデータファイルの範囲 (緯度 0〜90 度、経度 0〜180 度) の外です";
 }
 
+RecordName RecordNameOf(const Point& p)
+{
+    RecordName name;
+    if (p.jisName || p.cp932Name) {
+        // The name as its binary source holds it (a memory point file's encoded as FillMemPointRecord
+        // encodes it), its hidden characters made 〓.
+        name.units = p.jisName ? *p.jisName : EncodeNameJis(*p.cp932Name);
+        name.hidden = ReplaceHiddenUnits(name.units);
+        if (name.units.size() > kPntNameSize) name.units.resize(kPntNameSize);
+    } else {
+        name.units = NameFieldUnits(Utf8ToCp932Name(p.name, name.replaced), name.cut);
+    }
+    while (!name.units.empty() && name.units.back() == '\0') name.units.pop_back();
+    return name;
+}
+
 std::string RecordLimitText() { return "ポイントデータファイルには " + std::to_string(kPntRecordCount) + " 個までしか入りません"; }
 
 WriteResult CPntWriter::Write(const PointList& list)
@@ -96,20 +112,13 @@ WriteResult CPntWriter::Write(const PointList& list)
         }
         file.InitRecord(i);
 
-        if (p.jisName || p.cp932Name) {
-            // The name as its binary source holds it, its hidden characters made 〓.
-            std::string units = p.jisName ? *p.jisName : EncodeNameJis(*p.cp932Name);
-            for (const std::uint8_t c : ReplaceHiddenUnits(units)) warn(HiddenCharacterWarning(p, c));
-            file.StoreNameUnits(i, units);
-        } else {
-            std::vector<UnrepresentableChar> replaced;
-            const std::string cp932 = Utf8ToCp932Name(p.name, replaced);
-            for (const UnrepresentableChar& r : replaced)
-                warn(PointLabel(p) + ": 文字「" + CharacterAt(p.name, r.offset) + "」(" + CodePointText(r.codePoint) +
-                     ") は機器で表示できないため 〓 にします");
-            if (file.StoreName(i, cp932))
-                warn(PointLabel(p) + ": 名前が " + std::to_string(kPntNameSize) + " バイトを超えるため切り詰めます");
-        }
+        const RecordName name = RecordNameOf(p);
+        for (const std::uint8_t c : name.hidden) warn(HiddenCharacterWarning(p, c));
+        for (const UnrepresentableChar& r : name.replaced)
+            warn(PointLabel(p) + ": 文字「" + CharacterAt(p.name, r.offset) + "」(" + CodePointText(r.codePoint) +
+                 ") は機器で表示できないため 〓 にします");
+        if (name.cut) warn(PointLabel(p) + ": 名前が " + std::to_string(kPntNameSize) + " バイトを超えるため切り詰めます");
+        file.StoreNameUnits(i, name.units);
 
         if (p.longitudeDms && p.latitudeDms) {
             file.SetCoord1(i, *p.longitudeDms);

@@ -2,10 +2,12 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/formats/point_writer.h"
 #include "core/formats/pnt/point_data_file.h"
 #include "core/points/point_fields.h"
+#include "core/text/code_page_932.h"
 #include "platform/clock.h"
 #include "platform/message_sink.h"
 
@@ -35,6 +37,19 @@ bool FitsPointRecord(const Point& point);
 // The error of a point outside that range: "<wpt> 1 「west」: 緯度 35.0000000、経度 -0.5000000 は
 // ポイントデータファイルの範囲 (緯度 0〜90 度、経度 0〜180 度) の外です".
 std::string OutsideRecordText(const Point& point);
+
+// A point's name as its record holds it, and what the record made of the name to get there.
+struct RecordName {
+    std::string units;                         // the name field's two-byte units, zero fill left off
+    std::vector<std::uint8_t> hidden;          // of a binary source's name: the controls made 〓
+    std::vector<UnrepresentableChar> replaced; // of a name from text: the characters made 〓
+    bool cut = false;                          // of a name from text: cut to the field
+};
+
+// The name of a point as the device will hold it: the two-byte units the writer stores in its
+// record, the 〓 and the cut as the writer makes them (a memory point file's name, a point data
+// file's units, a name from text alike). Two points of the same units show the same name.
+RecordName RecordNameOf(const Point& point);
 
 class CPntWriter final : public IPointWriter {
 public:
