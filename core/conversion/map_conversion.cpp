@@ -114,8 +114,10 @@ SelectionSummary SummaryOf(const PointMerge& merge, const std::vector<std::size_
     }
     if (!options.near) return summary;
     if (!chosen.empty()) summary.farthestMetres = merge.points[chosen.back()].distance;
+    // Those beyond what fits only of the points the device holds: the others refuse the file.
     summary.notWritten = merge.unkept + static_cast<std::size_t>(std::ranges::count_if(merge.points, [](const ConvertedPoint& c) {
-                             return c.leftOut == LeftOutReason::farther || c.leftOut == LeftOutReason::notNearest;
+                             return c.leftOut == LeftOutReason::farther ||
+                                    (c.leftOut == LeftOutReason::notNearest && FitsPointRecord(c.point));
                          }));
     return summary;
 }

@@ -110,8 +110,8 @@ struct SelectionSummary {
     std::string file;
     std::size_t repeats = 0;              // left out as repeats of an earlier point
     std::vector<std::string> repeatNames; // the first few of them, in the merge's order
-    // With near: the distance of the farthest point written, and how many points the device
-    // holds were not written for being farther or beyond what fits (repeats aside).
+    // With near: the distance of the farthest point written, and how many points were not
+    // written for being farther, or, of those the device holds, beyond what fits.
     std::optional<double> farthestMetres;
     std::size_t notWritten = 0;
 };

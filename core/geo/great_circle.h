@@ -5,8 +5,9 @@
 namespace tavrik {
 
 // The earth as a sphere of its mean radius (IUGG), in metres. Distances between points are
-// measured on it: they order points as the WGS 84 ellipsoid does, within 0.5 % of its
-// distances, at a fraction of the cost of a geodesic on the ellipsoid.
+// measured on it, within 0.6 % of the WGS 84 ellipsoid's (a meridian at the equator is the
+// farthest off), so that points farther apart than that in distance are ordered as on the
+// ellipsoid, at a fraction of the cost of a geodesic on it.
 inline constexpr double kEarthMeanRadiusMetres = 6371008.8;
 
 // Great-circle distances from one place, in metres on that sphere (the haversine formula,
