@@ -42,10 +42,21 @@ std::uint64_t CellKey(std::uint64_t name, const std::array<std::int64_t, 3>& cel
     return key;
 }
 
+// Degrees as held, in 1e-7 degree: every latitude and longitude on the globe fits.
+constexpr double kUnitsPerDegree = 1e7;
+std::int32_t Held(double degrees) { return static_cast<std::int32_t>(std::lround(degrees * kUnitsPerDegree)); }
+LatLon Degrees(std::int32_t lat, std::int32_t lon) { return {lat / kUnitsPerDegree, lon / kUnitsPerDegree}; }
+
+// Chains of this many places a bucket on average at most.
+constexpr std::size_t kPlacesPerBucket = 2;
+
 } // namespace
 
-bool CRepeatedPlaces::Repeats(std::string_view units, const LatLon& position)
+bool CRepeatedPlaces::Repeats(std::string_view units, const LatLon& given)
 {
+    const std::int32_t heldLat = Held(given.lat);
+    const std::int32_t heldLon = Held(given.lon);
+    const LatLon position = Degrees(heldLat, heldLon);
     constexpr double kRadiansPerDegree = std::numbers::pi / 180.0;
     const double lat = position.lat * kRadiansPerDegree;
     const double lon = position.lon * kRadiansPerDegree;
@@ -65,28 +76,32 @@ bool CRepeatedPlaces::Repeats(std::string_view units, const LatLon& position)
         for (std::size_t a = 0; a < 3; ++a)
             if ((corner >> a) & 1) near[a] += side[a];
         const std::uint64_t key = CellKey(name, near);
+        const auto low = static_cast<std::uint32_t>(key);
+        const auto high = static_cast<std::uint32_t>(key >> 32);
         for (std::uint32_t k = Head(key); k != 0; k = places[k - 1].next) {
             const Place& place = places[k - 1];
-            if (place.key == key && from.Metres(place.position) <= kRepeatMetres) return true;
+            if (place.keyLow == low && place.keyHigh == high && from.Metres(Degrees(place.lat, place.lon)) <= kRepeatMetres)
+                return true;
         }
     }
-    Add(CellKey(name, cell), position);
+    Add(CellKey(name, cell), heldLat, heldLon);
     return false;
 }
 
-void CRepeatedPlaces::Add(std::uint64_t key, const LatLon& position)
+void CRepeatedPlaces::Add(std::uint64_t key, std::int32_t lat, std::int32_t lon)
 {
-    if (places.size() >= heads.size()) { // one place a bucket on average at most
+    if (places.size() >= heads.size() * kPlacesPerBucket) {
         std::vector<std::uint32_t> wider(heads.size() * 2, 0);
         heads.swap(wider);
         for (std::size_t k = 0; k < places.size(); ++k) {
-            std::uint32_t& head = Head(places[k].key);
-            places[k].next = head;
+            Place& place = places[k];
+            std::uint32_t& head = Head(place.keyLow | static_cast<std::uint64_t>(place.keyHigh) << 32);
+            place.next = head;
             head = static_cast<std::uint32_t>(k + 1);
         }
     }
     std::uint32_t& head = Head(key);
-    places.push_back({key, position, head});
+    places.push_back({static_cast<std::uint32_t>(key), static_cast<std::uint32_t>(key >> 32), lat, lon, head});
     head = static_cast<std::uint32_t>(places.size());
 }
 

@@ -121,6 +121,41 @@ TEST_F(MemoryBoundTest, CountsMillionsOfWaypointsWithinTheBounds)
                          NotConvertedLine(file)});
 }
 
+// Millions of waypoints of one name at one place: the nearest 250 of them kept as they are
+// read, and every one but the first told as a repeat of it, within the bounds.
+TEST_F(MemoryBoundTest, ChoosesTheNearestAndTheRepeatsOfMillionsOfWaypointsWithinTheBounds)
+{
+    const std::string unit = "<wpt lat=\"1\" lon=\"2\"><name>p</name></wpt>";
+    const std::string gpx = Filled("<gpx>", unit, "</gpx>");
+    const std::size_t count = (gpx.size() - 11) / unit.size();
+    Write("points.gpx", gpx);
+    const std::string file = dir.File("points.gpx");
+    const struct {
+        std::vector<std::string> options;
+        std::string summary;
+        std::size_t written;
+    } cases[] = {
+        {{"--near", "1,2"}, "250 地点を書き込みました (近い順、最も遠い地点 0 m、ほかの " + std::to_string(count - 250) + " 地点は書き込みません)",
+         250},
+        {{"--drop-duplicates"}, "重複する " + std::to_string(count - 1) + " 地点を除きました (同じ名前で 30 m 以内): 「p」、「p」、「p」 ほか", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.options.front());
+        ChildOptions options;
+        options.memoryLimit = kMemoryBound;
+        std::vector<std::string> arguments = {"convert", "--datum", "wgs84", "-o", dir.File("out.PNT")};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        arguments.push_back(file);
+        const ChildResult result = Cli(arguments, options);
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(Lines(result.err), std::vector<std::string>{CliLine(file, c.summary)});
+        EXPECT_EQ(result.out, dir.File("out.PNT") + " に " + std::to_string(c.written) + " 地点を書き込みました\n");
+        EXPECT_LT(static_cast<std::uint64_t>(result.peakKilobytes) * 1024, kMemoryBound);
+        EXPECT_LT(result.seconds, kSecondsBound);
+        std::printf("[ figures  ] %s: %.2f s, %ld KiB at most\n", c.options.front().c_str(), result.seconds, result.peakKilobytes);
+    }
+}
+
 // Millions of track points, all read for --all-points: the reader runs out, which is said as
 // such.
 TEST_F(MemoryBoundTest, SaysThatMemoryRanOutNamingTheFile)
