@@ -19,6 +19,8 @@
 # alternated, on two pinned processors where taskset is there, with the processor times:
 #   a GPX of 250 points (goal 1.2x), one of 100,000 with --first 250 (goal 1.5x), and the same
 #   two as CSV in code page 932. RUNS (default 200) for the small files, a tenth for the large.
+#   Then, without the floor, the 100,000-point GPX with --first 250 and --near beside the same
+#   conversion without --near (goal 1.2x).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bin="$root/build/bin"
@@ -51,6 +53,12 @@ if [ "${1:-}" = map ]; then
   measure "GPX of 100,000 points, --first 250 / floor (goal 1.5)" "$large" gpx 100000.gpx --first 250
   measure "CSV of 250 points in code page 932 / floor" "$runs" csv 250.csv
   measure "CSV of 100,000 points in code page 932, --first 250 / floor" "$large" csv 100000.csv --first 250
+  echo
+  echo "== GPX of 100,000 points, --first 250: with --near / without it (goal 1.2) ($large alternated runs; load average: $(cut -d' ' -f1-3 /proc/loadavg))"
+  "${pin[@]}" "$bin/tavrik-process-timer" "$large" $(( large / 10 + 1 )) \
+    -- "$bin/tavrik-cli" convert --datum tokyo --first 250 --near 35.681236,139.767125 -o "$work/near.PNT" "$work/100000.gpx" \
+    -- "$bin/tavrik-cli" convert --datum tokyo --first 250 -o "$work/first.PNT" "$work/100000.gpx"
+  "$bin/tavrik-cli" inspect "$work/near.PNT" >/dev/null
   exit 0
 fi
 
