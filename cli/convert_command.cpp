@@ -202,6 +202,8 @@ std::optional<std::string> ReadConvertRequest(const ParsedArguments& parsed, con
         if (NeedsDatum(input) && request.datum == Datum::unknown)
             return DatumFormatNames() + " の座標は WGS 84 です。機器の測地系を " + DatumRequest();
     }
+    // The place is in WGS 84: the distances of the device's points need the device's datum.
+    if (request.near && request.datum == Datum::unknown) return "--near の場所は WGS 84 です。機器の測地系を " + DatumRequest();
     return std::nullopt;
 }
 

@@ -136,6 +136,8 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{{"convert", "--datum", "tokyo", "--near", "35,139", "--within", "nan", "a.gpx"}, kWithinMessage + "nan"},
         UsageCase{{"convert", "--datum", "tokyo", "--near", "35,139", "--within", "1e3", "a.gpx"}, kWithinMessage + "1e3"},
         UsageCase{{"convert", "--datum", "tokyo", "--within", "5", "a.gpx"}, "--within は --near と一緒に指定してください"},
+        UsageCase{{"convert", "--near", "35,139", "a.mem"},
+                  "--near の場所は WGS 84 です。機器の測地系を --datum tokyo (日本測地系) か --datum wgs84 (世界測地系) で指定してください"},
         UsageCase{{"convert", "--datum", "tokyo", "--all-points", "--spread", "--near", "35,139", "a.gpx"},
                   "--near と --spread は一緒に指定できません"},
         UsageCase{{"convert", "--help=all", "a.mem"}, "オプション --help には値を指定できません"},
