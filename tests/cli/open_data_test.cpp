@@ -21,7 +21,7 @@ using testing::RunCli;
 
 constexpr int kShelters = 300;
 
-// Every 40th shelter has no name: 8 of them, the first the 40th.
+// Every 40th shelter has no name: 7 of them, the first the 40th, 6 among the first 250.
 bool HasName(int k) { return (k + 1) % 40 != 0; }
 std::string ShelterName(int k) { return "第" + std::to_string(k + 1) + "避難所"; }
 std::string Address(int k) { return "札幌市中央区北" + std::to_string(k % 30 + 1) + "条西" + std::to_string(k % 20 + 1) + "丁目"; }
@@ -63,7 +63,8 @@ TEST_F(ShelterCsvTest, RefusesMoreThanFitWithTheCountAndWritesNothing)
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(Lines(result.err),
               (std::vector<std::string>{
-                  "tavrik-cli: shelters.csv: 名前のない地点が 6 個あります。「shelters 40」のように、ファイルの名前と番号を名前にします",
+                  // Of the file's points, as the count of them: those beyond what is kept too.
+                  "tavrik-cli: shelters.csv: 名前のない地点が 7 個あります。「shelters 40」のように、ファイルの名前と番号を名前にします",
                   "tavrik-cli: shelters.PNT: 地点が合わせて 300 個あります。ポイントデータファイルには 250 個までしか入りません"
                   " (先頭だけを入れるには --first 250)",
                   "tavrik-cli: shelters.csv: 変換できませんでした"}));

@@ -293,6 +293,8 @@ TEST(PointKeepingTest, ChoosesTheNearestAndTheRepeatsAsEveryPointWould)
     const std::vector<Spot> spots = Spots(7, 900, Order::asMade);
     const std::vector<Spot> few(spots.begin(), spots.begin() + 60);
     const std::vector<Spot> again(spots.begin() + 100, spots.begin() + 400); // repeats of the first file
+    std::vector<Spot> unnamed = again; // rows of a table without a name: named by the file and their row
+    for (std::size_t k = 0; k < unnamed.size(); k += 3) unnamed[k].name.clear();
     std::vector<Spot> ties; // 300 places of their own at three positions: distances tie
     for (int k = 0; k < 300; ++k) ties.push_back({"t" + std::to_string(k), kStation.lat + (k % 3) * 0.001, kStation.lon});
     struct Case {
@@ -316,6 +318,8 @@ TEST(PointKeepingTest, ChoosesTheNearestAndTheRepeatsAsEveryPointWould)
         {"repeats, the nearest within 8 km, farthest first",
          {.first = 100, .skipOutside = true, .dropDuplicates = true, .near = kStation, .withinMetres = 8000},
          {Spots(7, 900, Order::farthestFirst)}},
+        {"unnamed rows, the nearest", {.first = 40, .skipOutside = true, .near = kStation}, {few, unnamed}},
+        {"unnamed rows, the first without repeats", {.first = 40, .skipOutside = true, .dropDuplicates = true}, {few, unnamed}},
         {"repeats across files of every reader", {.skipOutside = true, .dropDuplicates = true, .near = kStation},
          {few, again, few, again}},
         {"repeats of a point data file's, which fit once left out", {.skipOutside = true, .dropDuplicates = true},

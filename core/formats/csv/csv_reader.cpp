@@ -310,6 +310,7 @@ public:
         if (auto p = FindColumns(header, headerLine, columns)) return p;
 
         CPointKeeper keeper(options.keeping, list);
+        std::size_t rows = 0; // of points, kept or not: an unnamed one is numbered by its row
         while (splitter.Next(record, problem)) {
             if (record.IsBlank()) continue;
             if (record.count != width)
@@ -319,12 +320,12 @@ public:
             bool emptyOnPurpose = false;
             std::optional<std::string> badIcon;
             if (auto p = ReadPoint(record, columns, point, emptyOnPurpose, badIcon)) return LineText(record.line) + *p;
+            ++rows;
+            const bool unnamedRow = point.name.empty() && !emptyOnPurpose;
+            if (unnamedRow && unnamed++ == 0) firstUnnamed = UnnamedPointName(options.fileName, rows);
             if (!keeper.Keeps(point)) continue;
             point.origin = std::to_string(record.line) + " 行目";
-            if (point.name.empty() && !emptyOnPurpose) {
-                point.name = UnnamedPointName(options.fileName, list.points.size() + 1);
-                if (unnamed++ == 0) firstUnnamed = point.name;
-            }
+            if (unnamedRow) point.name = UnnamedPointName(options.fileName, rows);
             if (badIcon) badIcons.Count(point, *badIcon);
             list.points.push_back(std::move(point));
         }
