@@ -373,7 +373,7 @@ TEST_F(MapConvertTest, AnOutputThatIsAnInputIsRefusedAndABrowsedOutputStaysChose
     EXPECT_FALSE(save.options.openMode);
     EXPECT_EQ(save.options.title, "出力 ファイル指定");
     EXPECT_EQ(save.options.filter, "出力 ファイル (*.PNT)|*.PNT|すべてのファイル (*.*)|*.*||");
-    EXPECT_EQ(save.options.initialFolder, currentFolder);
+    EXPECT_EQ(save.options.initialFolder, dir.Path() + "/"); // the folder of the first input, as its path was given
     EXPECT_EQ(ui.messageBoxes,
               std::vector{MapMessage(dir.File("link.PNT") + "\n    は入力ファイルと同じファイルです。上書きできません")});
     EXPECT_EQ(ReadFileBytes(kml), ReadFileBytes(dir.File("link.PNT")));

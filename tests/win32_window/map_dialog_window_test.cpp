@@ -124,11 +124,26 @@ protected:
     {
         std::thread worker([&] {
             ASSERT_TRUE(WaitFor([&] { return ::IsWindowVisible(dialog) != FALSE; }));
+            // Keys reach the dialog once it is active and a control of it has the focus: on a
+            // loaded machine Wine shows the window well before that.
+            ASSERT_TRUE(WaitFor([&] { return FocusedControl(dialog) != 0; }));
             user();
             PressKeys(dialog, {VK_ESCAPE});
         });
         EXPECT_EQ(window->RunModal(), IDCANCEL);
         worker.join();
+    }
+
+    // Presses `keys` until `reached` holds, three times at most: for a first key of a script,
+    // which a window that has only just become active may still drop under load. Only for keys
+    // whose second press changes nothing once the first has arrived.
+    bool PressUntil(std::initializer_list<WORD> keys, const std::function<bool()>& reached)
+    {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            PressKeys(dialog, keys);
+            if (WaitFor(reached, std::chrono::seconds(5))) return true;
+        }
+        return false;
     }
 
     win32::CWin32WindowBackend backend;
@@ -262,8 +277,7 @@ TEST_F(MapDialogWindowTest, MnemonicsArrowsAndSpaceWorkTheControlsAndClicksAreCo
     RunWith([&] {
         constexpr WORD kAlt = CWindowProgram::kAlt;
         // A label's mnemonic moves the focus to the list it names.
-        PressKeys(dialog, {static_cast<WORD>(kAlt | 'P')});
-        EXPECT_TRUE(WaitFor([&] { return FocusedControl(dialog) == IDC_MAP_POINTS; }));
+        EXPECT_TRUE(PressUntil({static_cast<WORD>(kAlt | 'P')}, [&] { return FocusedControl(dialog) == IDC_MAP_POINTS; }));
         PressKeys(dialog, {static_cast<WORD>(kAlt | 'I')});
         EXPECT_TRUE(WaitFor([&] { return FocusedControl(dialog) == IDC_MAP_INPUT_LIST; }));
         PressKeys(dialog, {VK_DOWN});
@@ -305,8 +319,8 @@ TEST_F(MapDialogWindowTest, ScreenshotOfTheFilledDialog)
     ::ReleaseDC(nullptr, screen);
     const std::wstring name = L"map-dialog-" + std::to_wstring((dpi + 48) / 96) + L"x.png";
     RunWith([&] {
-        PressKeys(dialog, {static_cast<WORD>(CWindowProgram::kAlt | 'P')});
-        EXPECT_TRUE(WaitFor([&] { return FocusedControl(dialog) == IDC_MAP_POINTS; }));
+        EXPECT_TRUE(PressUntil({static_cast<WORD>(CWindowProgram::kAlt | 'P')},
+                               [&] { return FocusedControl(dialog) == IDC_MAP_POINTS; }));
         EXPECT_TRUE(SaveScreenshot(dialog, ScreenshotPath(name)));
         std::cout << "screenshot at " << dpi << " dpi: " << win32::WideToUtf8(ScreenshotPath(name)) << '\n';
     });
