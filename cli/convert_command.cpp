@@ -76,7 +76,7 @@ struct ConvertRequest {
     bool skipOutside = false;
     bool spread = false;
     bool dropDuplicates = false;
-    std::optional<LatLon> near;          // --near
+    std::optional<LatLon> place;          // --near
     std::optional<double> withinMetres;  // --within
     PointReadOptions reading; // --encoding, --name-field
     ZoneChoice zone;
@@ -94,7 +94,7 @@ bool ConvertInputs(const std::vector<std::string>& inputs, const std::string& ou
     options.allPoints = request.allPoints;
     options.spread = request.spread;
     options.dropDuplicates = request.dropDuplicates;
-    options.near = request.near;
+    options.place = request.place;
     options.withinMetres = request.withinMetres;
     // One keeping for the merge: repeats are told across its inputs, read in its order.
     const PointKeeping keeping = KeepingFor(options);
@@ -131,7 +131,7 @@ bool ConvertInputs(const std::vector<std::string>& inputs, const std::string& ou
     file.Commit();
     const ReplacementNotes& notes = file.Notes();
     if (notes.groupLost) ReportAboutFile(context, output, "置き換えましたが、元のファイルのグループを引き継げませんでした");
-    if (options.near)
+    if (options.place)
         ReportAboutFile(context, conversion.selection.file, NearOrderText(conversion.selection, conversion.written.size(), options));
     context.out << VisibleText(output) << " に " << conversion.written.size() << " 地点を書き込みました";
     if (notes.writtenInPlace) context.out << "（フォルダーに一時ファイルを作れないため、ファイルに直接書き込みました）";
@@ -157,7 +157,7 @@ std::optional<std::string> ReadConvertRequest(const ParsedArguments& parsed, con
         if (!IsLatitudeOnGlobe(place->lat)) return "--near の緯度は -90〜90 度で指定してください: " + it->second;
         if (!IsLongitudeOnGlobe(place->lon)) return "--near の経度は -180〜180 度で指定してください: " + it->second;
         if (request.spread) return "--near と --spread は一緒に指定できません";
-        request.near = place;
+        request.place = place;
     }
     if (const auto it = parsed.values.find("--within"); it != parsed.values.end()) {
         const std::optional<double> km = ParseKilometres(it->second);
@@ -203,7 +203,7 @@ std::optional<std::string> ReadConvertRequest(const ParsedArguments& parsed, con
             return DatumFormatNames() + " の座標は WGS 84 です。機器の測地系を " + DatumRequest();
     }
     // The place is in WGS 84: the distances of the device's points need the device's datum.
-    if (request.near && request.datum == Datum::unknown) return "--near の場所は WGS 84 です。機器の測地系を " + DatumRequest();
+    if (request.place && request.datum == Datum::unknown) return "--near の場所は WGS 84 です。機器の測地系を " + DatumRequest();
     return std::nullopt;
 }
 

@@ -29,7 +29,7 @@ std::size_t PointsThatFit(const ConversionOptions& options);
 // read: takes every input's points (the lists' points are consumed) into one merge, in order.
 PointMerge GatherPoints(std::vector<ConversionInput>& inputs);
 
-// measure: with `near` or dropDuplicates, each point's position in WGS 84 as read
+// measure: with `place` or dropDuplicates, each point's position in WGS 84 as read
 // (Wgs84PositionOf) and its distance from the place, as the readers' keepers measure them.
 void MeasurePoints(PointMerge& merge, const std::vector<ConversionInput>& inputs, const ConversionOptions& options);
 

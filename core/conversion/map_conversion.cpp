@@ -112,7 +112,7 @@ SelectionSummary SummaryOf(const PointMerge& merge, const std::vector<std::size_
             if (summary.repeatNames.size() < kNamedRepeats) summary.repeatNames.push_back(c.point.name);
         }
     }
-    if (!options.near) return summary;
+    if (!options.place) return summary;
     if (!chosen.empty()) summary.farthestMetres = merge.points[chosen.back()].distance;
     // Those beyond what fits only of the points the device holds: the others refuse the file.
     summary.notWritten = merge.unkept + static_cast<std::size_t>(std::ranges::count_if(merge.points, [](const ConvertedPoint& c) {
@@ -158,8 +158,8 @@ PointKeeping KeepingFor(const ConversionOptions& options)
     keeping.limit = PointsThatFit(options);
     keeping.outsideLimit = options.skipOutside ? kNamedLeftOut : 1;
     keeping.skipOutside = options.skipOutside;
-    keeping.near = options.near;
-    if (options.near) keeping.withinMetres = options.withinMetres;
+    keeping.place = options.place;
+    if (options.place) keeping.withinMetres = options.withinMetres;
     if (options.dropDuplicates) keeping.repeats = std::make_shared<MergeRepeats>();
     return keeping;
 }
@@ -184,9 +184,9 @@ PointMerge GatherPoints(std::vector<ConversionInput>& inputs)
 
 void MeasurePoints(PointMerge& merge, const std::vector<ConversionInput>& inputs, const ConversionOptions& options)
 {
-    if (!options.near && !options.dropDuplicates) return;
+    if (!options.place && !options.dropDuplicates) return;
     std::optional<CDistanceFrom> from;
-    if (options.near) from.emplace(*options.near);
+    if (options.place) from.emplace(*options.place);
     for (ConvertedPoint& c : merge.points) {
         c.wgs84 = Wgs84PositionOf(c.point, inputs[c.input].list.datum, options.datum);
         if (from) c.distance = from->Metres(c.wgs84);
@@ -246,7 +246,7 @@ std::optional<ConversionRefusalReason> CheckPoints(const PointMerge& merge, cons
     // Nothing within the distance: the points the readers only counted are all farther then.
     const std::size_t farther = merge.unkept + static_cast<std::size_t>(std::ranges::count(
                                                    merge.points, LeftOutReason::farther, &ConvertedPoint::leftOut));
-    if (chosen.empty() && options.near && options.withinMetres && farther > 0) {
+    if (chosen.empty() && options.place && options.withinMetres && farther > 0) {
         return Refusal(ConversionRefusal::noPoints, mergeFile,
                        "指定の場所から " + KilometresText(*options.withinMetres) + " 以内に地点がありません (それより遠い地点 " +
                            std::to_string(farther) + " 個は書き込みません)");
@@ -265,7 +265,7 @@ std::optional<ConversionRefusalReason> CheckPoints(const PointMerge& merge, cons
     for (const std::size_t k : chosen) onPaths += merge.points[k].point.path >= 0 ? 1 : 0;
     const bool pathPoints = onPaths > 0;
     const std::size_t total = chosen.size() + merge.unkept;
-    if (total <= fit || (!pathPoints && options.first) || options.near) return std::nullopt;
+    if (total <= fit || (!pathPoints && options.first) || options.place) return std::nullopt;
     const ConversionOption first = options.first ? ConversionOption::none : ConversionOption::first;
     if (pathPoints && !options.spread) {
         ConversionRefusalReason reason =

@@ -39,10 +39,10 @@ struct ConversionOptions {
     bool strict = false;          // refuse on any warning
     // Choosing by the user's own measure, after the device's range and before what fits, in
     // this order: a point that repeats an earlier one left out, then those farther than
-    // `withinMetres` from `near`, then the rest ordered nearest first (ties in the merge's order).
+    // `withinMetres` from `place`, then the rest ordered nearest first (ties in the merge's order).
     bool dropDuplicates = false;
-    std::optional<LatLon> near{};          // in WGS 84 whatever the device's datum; spread is not
-    std::optional<double> withinMetres{};  // with near
+    std::optional<LatLon> place{};         // in WGS 84 whatever the device's datum; not with spread
+    std::optional<double> withinMetres{};  // with place
 };
 
 // Why nothing is to be written.
@@ -97,7 +97,7 @@ struct ConvertedPoint {
     LeftOutReason leftOut = LeftOutReason::none;
     std::vector<std::string> notes; // what the record makes of it: 〓, a cut name, an error
     // Its position in WGS 84 as read, which distances and repeats are measured on, and with
-    // `near` its distance from that place in metres (CDistanceFrom).
+    // `place` its distance from that place in metres (CDistanceFrom).
     LatLon wgs84{};
     std::optional<double> distance{};
 
@@ -110,7 +110,7 @@ struct SelectionSummary {
     std::string file;
     std::size_t repeats = 0;              // left out as repeats of an earlier point
     std::vector<std::string> repeatNames; // the first few of them, in the merge's order
-    // With near: the distance of the farthest point written, and how many points were not
+    // With place: the distance of the farthest point written, and how many points were not
     // written for being farther, or, of those the device holds, beyond what fits.
     std::optional<double> farthestMetres;
     std::size_t notWritten = 0;

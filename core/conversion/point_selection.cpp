@@ -69,12 +69,12 @@ std::vector<std::size_t> WithoutRepeats(PointMerge& merge, const std::vector<std
     return kept;
 }
 
-// Step 3: with near and withinMetres, the points farther than that are left out; a point at
+// Step 3: with place and withinMetres, the points farther than that are left out; a point at
 // that distance stays.
 std::vector<std::size_t> NotFarther(PointMerge& merge, const std::vector<std::size_t>& chosen,
                                     const ConversionOptions& options)
 {
-    if (!options.near || !options.withinMetres) return chosen;
+    if (!options.place || !options.withinMetres) return chosen;
     std::vector<std::size_t> kept;
     kept.reserve(chosen.size());
     for (const std::size_t k : chosen) {
@@ -85,11 +85,11 @@ std::vector<std::size_t> NotFarther(PointMerge& merge, const std::vector<std::si
     return kept;
 }
 
-// Step 4: with near, nearest first; points at one distance in the merge's order.
+// Step 4: with place, nearest first; points at one distance in the merge's order.
 std::vector<std::size_t> NearestFirst(const PointMerge& merge, std::vector<std::size_t> chosen,
                                       const ConversionOptions& options)
 {
-    if (options.near)
+    if (options.place)
         std::ranges::stable_sort(chosen, {}, [&](std::size_t k) { return *merge.points[k].distance; });
     return chosen;
 }
@@ -129,7 +129,7 @@ std::vector<std::size_t> SpreadOverPaths(const PointMerge& merge, const std::vec
     return inOrder;
 }
 
-// Step 5: of more than fit, with near the nearest, of every kind; else the `first` when no
+// Step 5: of more than fit, with place the nearest, of every kind; else the `first` when no
 // track or route point is among them, or with spread the points spread along the tracks and
 // routes. Anything else stays for the check.
 std::vector<std::size_t> WhatFits(PointMerge& merge, const std::vector<std::size_t>& chosen,
@@ -140,7 +140,7 @@ std::vector<std::size_t> WhatFits(PointMerge& merge, const std::vector<std::size
     const bool pathPoints = std::ranges::any_of(chosen, [&](std::size_t k) { return merge.points[k].point.path >= 0; });
     std::vector<std::size_t> kept;
     LeftOutReason why = LeftOutReason::none;
-    if (options.near) {
+    if (options.place) {
         kept.assign(chosen.begin(), chosen.begin() + static_cast<std::ptrdiff_t>(fit));
         for (auto k = chosen.begin() + static_cast<std::ptrdiff_t>(fit); k != chosen.end(); ++k)
             merge.points[*k].leftOut = LeftOutReason::notNearest;

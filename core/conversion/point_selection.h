@@ -14,9 +14,9 @@ namespace tavrik {
 //   2. repeats: with dropDuplicates, a point the device holds whose name as its record holds
 //      it lies within kRepeatMetres of an earlier point of that name (CRepeatedPlaces), across
 //      all the inputs, is left out;
-//   3. a distance: with withinMetres, the points farther than that from `near`;
-//   4. the near order: with near, the rest nearest first, ties in the merge's order;
-//   5. what fits: with near the nearest that fit (`first` or all the records), else `first`,
+//   3. a distance: with withinMetres, the points farther than that from `place`;
+//   4. the near order: with `place`, the rest nearest first, ties in the merge's order;
+//   5. what fits: with `place` the nearest that fit (`first` or all the records), else `first`,
 //      or with spread the track and route points spread along each.
 // The steps that choose by the user's own measure (2 to 4) come before what fits, so that what
 // fits is taken from what they kept. The readers' keepers (KeepingFor) choose the same way as

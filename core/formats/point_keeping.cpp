@@ -57,7 +57,7 @@ public:
           skipOutside(keeping.skipOutside), within(keeping.withinMetres),
           places(keeping.repeats ? &keeping.repeats->places : nullptr), list(&list), base(list.points.size())
     {
-        if (keeping.near) from.emplace(*keeping.near);
+        if (keeping.place) from.emplace(*keeping.place);
         tracked = from || places;
     }
 

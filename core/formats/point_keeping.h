@@ -34,7 +34,7 @@ struct PointKeeping {
     bool skipOutside = false;      // the points it cannot hold are left out before anything else
     // Of the points the device holds, the `limit` nearest to this place (WGS 84) instead of the
     // first; with `withinMetres`, the points farther than that from it are only counted.
-    std::optional<LatLon> near{};
+    std::optional<LatLon> place{};
     std::optional<double> withinMetres{};
     // Set: a point that repeats an earlier point of the merge (CRepeatedPlaces) is only
     // counted, the first few of them named. The keepers of a merge's inputs share it, read in

@@ -72,10 +72,10 @@ bool CRepeatedPlaces::Repeats(std::string_view units, const LatLon& given)
     const std::uint64_t name = NameHash(units);
     const CDistanceFrom from(position);
     for (int corner = 0; corner < 8; ++corner) {
-        std::array<std::int64_t, 3> near = cell;
+        std::array<std::int64_t, 3> neighbour = cell;
         for (std::size_t a = 0; a < 3; ++a)
-            if ((corner >> a) & 1) near[a] += side[a];
-        const std::uint64_t key = CellKey(name, near);
+            if ((corner >> a) & 1) neighbour[a] += side[a];
+        const std::uint64_t key = CellKey(name, neighbour);
         const auto low = static_cast<std::uint32_t>(key);
         const auto high = static_cast<std::uint32_t>(key >> 32);
         for (std::uint32_t k = Head(key); k != 0; k = places[k - 1].next) {

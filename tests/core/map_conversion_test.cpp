@@ -228,22 +228,22 @@ TEST(ConversionSelectPhase, ChoosesByRepeatsADistanceAndTheNearOrderInThatOrder)
     } cases[] = {
         {"nearest first",
          {{PointAt("far", 900, 0), PointAt("near", 10, 0), PointAt("middle", 0, -500)}},
-         {.near = kPlace},
+         {.place = kPlace},
          {"near", "middle", "far"},
          {kIn, kIn, kIn}},
         {"ties in the merge's order: east and west, and one place twice",
          {{PointAt("east", 0, 300), PointAt("west", 0, -300), PointAt("here", 0, 0)}, {PointAt("here too", 0, 0)}},
-         {.near = kPlace},
+         {.place = kPlace},
          {"here", "here too", "east", "west"},
          {kIn, kIn, kIn, kIn}},
         {"the nearest that fit",
          {{PointAt("c", 30, 0), PointAt("a", 10, 0), PointAt("d", 40, 0), PointAt("b", 20, 0)}},
-         {.first = 2, .near = kPlace},
+         {.first = 2, .place = kPlace},
          {"a", "b"},
          {kNotNearest, kIn, kNotNearest, kIn}},
         {"a point at the distance stays, one a metre beyond goes",
          {{atKm, PointAt("beyond", 2001, 0), PointAt("inside", 0, 1999)}},
-         {.near = kPlace, .withinMetres = twoKm},
+         {.place = kPlace, .withinMetres = twoKm},
          {"inside", "at 2 km"},
          {kIn, kFarther, kIn}},
         {"the same name at one place, in two files",
@@ -269,17 +269,17 @@ TEST(ConversionSelectPhase, ChoosesByRepeatsADistanceAndTheNearOrderInThatOrder)
          {kIn, kRepeat, kIn, kRepeat}},
         {"repeats before the distance: a repeat of a farther point is not written",
          {{PointAt("p", 1010, 0), PointAt("p", 990, 0), PointAt("q", 995, 0)}},
-         {.dropDuplicates = true, .near = kPlace, .withinMetres = 1000},
+         {.dropDuplicates = true, .place = kPlace, .withinMetres = 1000},
          {"q"},
          {kFarther, kRepeat, kIn}},
         {"outside left out before the distance and the order",
          {{PointAt("south", -1, 0, {0.0, 139.0}), PointAt("north", 1, 0, {0.0, 139.0})}},
-         {.skipOutside = true, .near = LatLon{0.0, 139.0}, .withinMetres = 100},
+         {.skipOutside = true, .place = LatLon{0.0, 139.0}, .withinMetres = 100},
          {"north"},
          {kOutside, kIn}},
         {"at 0 and 180 degrees of longitude",
          {{MapPoint(0, 0, "0 degrees"), MapPoint(0, 180, "180 degrees"), MapPoint(0, 179.9, "179.9 degrees")}},
-         {.near = LatLon{0.0, -179.95}},
+         {.place = LatLon{0.0, -179.95}},
          {"180 degrees", "179.9 degrees", "0 degrees"},
          {kIn, kIn, kIn}},
     };
@@ -410,6 +410,11 @@ TEST(ConversionCheckPhase, RefusesWithTheReasonItsFileAndTheOptionThatHelps)
          "地点が合わせて 300 個 (うちトラックとルートの点 300 個) あります。ポイントデータファイルには 250 個までしか入りません"},
         {"more tracks than fit", twoTracks, {}, {.first = 1, .allPoints = true, .spread = true}, ConversionRefusal::tooMany,
          "out.PNT", ConversionOption::none, "地点 0 個とトラックとルート 2 本の点を合わせると 1 個に入りません"},
+        {"nothing within the distance", {MapPoint(35, 139, "p"), MapPoint(36, 139, "q")}, {},
+         {.place = LatLon{34, 139}, .withinMetres = 2500}, ConversionRefusal::noPoints, "a.gpx", ConversionOption::none,
+         "指定の場所から 2.5 km 以内に地点がありません (それより遠い地点 2 個は書き込みません)"},
+        {"outside, within the distance", {MapPoint(0.001, 139, "p"), MapPoint(-0.001, 139, "s")}, {},
+         {.place = LatLon{0, 139}, .withinMetres = 500}, ConversionRefusal::outside, "a.gpx", ConversionOption::skipOutside, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -418,8 +423,9 @@ TEST(ConversionCheckPhase, RefusesWithTheReasonItsFileAndTheOptionThatHelps)
         ConversionOptions options = c.options;
         options.datum = Datum::wgs84;
         PointMerge merge = GatherPoints(inputs);
-        const std::vector<std::size_t> chosen = SelectPoints(merge, options);
+        MeasurePoints(merge, inputs, options);
         NamePoints(merge, inputs);
+        const std::vector<std::size_t> chosen = SelectPoints(merge, options);
         const std::optional<ConversionRefusalReason> reason = CheckPoints(merge, chosen, inputs, "out.PNT", options);
         ASSERT_TRUE(reason);
         EXPECT_EQ(reason->kind, c.kind);
@@ -467,12 +473,18 @@ TEST(ConversionCheckPhase, PassesWhatFits)
         {"the first of many", many, {.first = 250}, 0},
         {"the first, the rest only counted", std::vector<Point>(many.begin(), many.begin() + 20), {.first = 20}, 500},
         {"a track spread", TrackPoints(0, 300), {.allPoints = true, .spread = true}, 0},
+        {"the nearest of many", many, {.place = LatLon{35, 139}}, 0},
+        {"the nearest, the rest only counted", std::vector<Point>(many.begin(), many.begin() + 250), {.place = LatLon{35, 139}}, 500},
+        {"the nearest of a track", TrackPoints(0, 300), {.allPoints = true, .place = LatLon{35, 139}}, 0},
+        {"outside, farther than the distance", {MapPoint(35, 139, "p"), MapPoint(-1, 139, "s")},
+         {.place = LatLon{35, 139}, .withinMetres = 1000}, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<ConversionInput> inputs;
         inputs.push_back(MapInput("a.gpx", c.points));
         PointMerge merge = GatherPoints(inputs);
+        MeasurePoints(merge, inputs, c.options);
         merge.unkept = c.unkept;
         const std::vector<std::size_t> chosen = SelectPoints(merge, c.options);
         EXPECT_EQ(CheckPoints(merge, chosen, inputs, "out.PNT", c.options), std::nullopt);

@@ -304,28 +304,28 @@ TEST(PointKeepingTest, ChoosesTheNearestAndTheRepeatsAsEveryPointWould)
         bool pntFirst = false;                // a point data file of the first file's spots before them
     };
     const Case cases[] = {
-        {"the nearest of many, as made", {.skipOutside = true, .near = kStation}, {spots}},
-        {"the nearest, the farthest read first", {.skipOutside = true, .near = kStation}, {Spots(7, 900, Order::farthestFirst)}},
-        {"the nearest, the nearest read first", {.skipOutside = true, .near = kStation}, {Spots(7, 900, Order::nearestFirst)}},
-        {"ties, in the order read", {.first = 150, .dropDuplicates = true, .near = kStation}, {ties}},
-        {"the first 20 of the nearest, outside refused", {.first = 20, .near = kStation}, {spots}},
-        {"within 5 km", {.skipOutside = true, .near = kStation, .withinMetres = 5000}, {spots}},
-        {"within 5 km, outside farther", {.near = kStation, .withinMetres = 5000}, {spots}},
-        {"within 50 m: nothing", {.skipOutside = true, .near = kStation, .withinMetres = 50}, {spots}},
+        {"the nearest of many, as made", {.skipOutside = true, .place = kStation}, {spots}},
+        {"the nearest, the farthest read first", {.skipOutside = true, .place = kStation}, {Spots(7, 900, Order::farthestFirst)}},
+        {"the nearest, the nearest read first", {.skipOutside = true, .place = kStation}, {Spots(7, 900, Order::nearestFirst)}},
+        {"ties, in the order read", {.first = 150, .dropDuplicates = true, .place = kStation}, {ties}},
+        {"the first 20 of the nearest, outside refused", {.first = 20, .place = kStation}, {spots}},
+        {"within 5 km", {.skipOutside = true, .place = kStation, .withinMetres = 5000}, {spots}},
+        {"within 5 km, outside farther", {.place = kStation, .withinMetres = 5000}, {spots}},
+        {"within 50 m: nothing", {.skipOutside = true, .place = kStation, .withinMetres = 50}, {spots}},
         {"repeats, too many left", {.skipOutside = true, .dropDuplicates = true}, {spots}},
         {"repeats, the first 30", {.first = 30, .skipOutside = true, .dropDuplicates = true}, {spots}},
-        {"repeats and the nearest", {.skipOutside = true, .dropDuplicates = true, .near = kStation}, {spots}},
+        {"repeats and the nearest", {.skipOutside = true, .dropDuplicates = true, .place = kStation}, {spots}},
         {"repeats, the nearest within 8 km, farthest first",
-         {.first = 100, .skipOutside = true, .dropDuplicates = true, .near = kStation, .withinMetres = 8000},
+         {.first = 100, .skipOutside = true, .dropDuplicates = true, .place = kStation, .withinMetres = 8000},
          {Spots(7, 900, Order::farthestFirst)}},
-        {"unnamed rows, the nearest", {.first = 40, .skipOutside = true, .near = kStation}, {few, unnamed}},
+        {"unnamed rows, the nearest", {.first = 40, .skipOutside = true, .place = kStation}, {few, unnamed}},
         {"unnamed rows, the first without repeats", {.first = 40, .skipOutside = true, .dropDuplicates = true}, {few, unnamed}},
-        {"repeats across files of every reader", {.skipOutside = true, .dropDuplicates = true, .near = kStation},
+        {"repeats across files of every reader", {.skipOutside = true, .dropDuplicates = true, .place = kStation},
          {few, again, few, again}},
         {"repeats of a point data file's, which fit once left out", {.skipOutside = true, .dropDuplicates = true},
          {std::vector<Spot>(spots.begin() + 200, spots.begin() + 250), std::vector<Spot>(spots.begin() + 190, spots.begin() + 260)},
          true},
-        {"a point data file and its map", {.skipOutside = true, .dropDuplicates = true, .near = kStation, .withinMetres = 9000},
+        {"a point data file and its map", {.skipOutside = true, .dropDuplicates = true, .place = kStation, .withinMetres = 9000},
          {few, again}, true},
     };
     for (const Case& c : cases) {
@@ -368,7 +368,7 @@ TEST(PointKeepingTest, HoldsLittleMoreThanFitsWhileReadingInTheWorstOrder)
 {
     const struct {
         const char* what;
-        bool near;
+        bool ordered;
         bool repeats;
         bool nearer; // each point nearer than the one before; else each a repeat of the first
         std::vector<std::string> kept;
@@ -382,7 +382,7 @@ TEST(PointKeepingTest, HoldsLittleMoreThanFitsWhileReadingInTheWorstOrder)
         PointKeeping keeping;
         keeping.limit = 3;
         keeping.outsideLimit = 1;
-        if (c.near) keeping.near = kStation;
+        if (c.ordered) keeping.place = kStation;
         if (c.repeats) keeping.repeats = std::make_shared<MergeRepeats>();
         PointList list;
         list.datum = Datum::wgs84;
