@@ -127,7 +127,7 @@ SelectionSummary SummaryOf(const PointMerge& merge, const std::vector<std::size_
 std::string DistanceText(double metres)
 {
     char text[32];
-    if (metres < 1000.0) std::snprintf(text, sizeof text, "%.0f m", metres);
+    if (metres < 999.5) std::snprintf(text, sizeof text, "%.0f m", metres); // what rounds to 1000 m is 1.0 km
     else std::snprintf(text, sizeof text, "%.1f km", metres / 1000.0);
     return text;
 }

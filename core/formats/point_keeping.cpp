@@ -49,7 +49,8 @@ bool FitsDeviceRange(const Point& point, Datum from, Datum device)
 // `limit` nearest (ties to the earlier, as a stable sort by distance takes them); with repeats,
 // every such point is read whole to judge it by its name, and taken out again when it repeats
 // a place or is not among those kept. Points taken out leave an empty slot in the list until
-// enough have, when the list is closed up: the list holds twice the limit at most.
+// enough have, when the list is closed up: the list holds what fits and as many emptied
+// slots besides at most (64 at least), and the one point read.
 class CListKeeping {
 public:
     CListKeeping(const PointKeeping& keeping, PointList& list)
