@@ -94,10 +94,11 @@ std::size_t LeftOutsideCount(const PointMerge& merge, const ConversionOptions& o
                                      merge.points, [](const ConvertedPoint& c) { return c.leftOut == LeftOutReason::outside; }));
 }
 
-// What the steps that choose by the user's own measure left out.
+// What the steps that choose by the user's own measure left out; the near order's figures only
+// of a file to be written.
 SelectionSummary SummaryOf(const PointMerge& merge, const std::vector<std::size_t>& chosen,
                            const std::vector<ConversionInput>& inputs, const std::string& outputName,
-                           const ConversionOptions& options)
+                           const ConversionOptions& options, bool refused)
 {
     SelectionSummary summary;
     summary.file = MergeFile(inputs, outputName);
@@ -112,7 +113,7 @@ SelectionSummary SummaryOf(const PointMerge& merge, const std::vector<std::size_
             if (summary.repeatNames.size() < kNamedRepeats) summary.repeatNames.push_back(c.point.name);
         }
     }
-    if (!options.place) return summary;
+    if (!options.place || refused) return summary;
     if (!chosen.empty()) summary.farthestMetres = merge.points[chosen.back()].distance;
     // Those beyond what fits only of the points the device holds: the others refuse the file.
     summary.notWritten = merge.unkept + static_cast<std::size_t>(std::ranges::count_if(merge.points, [](const ConvertedPoint& c) {
@@ -321,7 +322,7 @@ PointDataConversion ConvertToPointData(std::vector<ConversionInput>& inputs, con
     const std::optional<ConversionRefusalReason> refusal = CheckPoints(merge, chosen, inputs, outputName, options);
 
     PointDataConversion result;
-    result.selection = SummaryOf(merge, chosen, inputs, outputName, options);
+    result.selection = SummaryOf(merge, chosen, inputs, outputName, options, refusal.has_value());
     const auto finish = [&]() -> PointDataConversion& {
         result.points = std::move(merge.points);
         return result;

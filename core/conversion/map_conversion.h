@@ -110,8 +110,9 @@ struct SelectionSummary {
     std::string file;
     std::size_t repeats = 0;              // left out as repeats of an earlier point
     std::vector<std::string> repeatNames; // the first few of them, in the merge's order
-    // With place: the distance of the farthest point written, and how many points were not
-    // written for being farther, or, of those the device holds, beyond what fits.
+    // With place, of a file to be written: the distance of the farthest point written, and how
+    // many points were not written for being farther, or, of those the device holds, beyond
+    // what fits. (A refusal counts the points in its own words.)
     std::optional<double> farthestMetres;
     std::size_t notWritten = 0;
 };
