@@ -1,7 +1,8 @@
 // The keeping of the readers against the selection of every point: options and the points of
 // up to three inputs from the bytes, on a grid of some 11 m around one place so that repeats and
-// ties of distance are common, each input read through CPointKeeper as a reader reads it and
-// finished as the conversion's reading finishes it. The conversion of what was kept writes the
+// ties of distance are common, each input read through CPointKeeper as a reader reads it (each
+// point appended at once, or some at a time) and finished as the conversion's reading finishes
+// it. The conversion of what was kept writes the
 // same file as the conversion of every point, with the same refusal, warnings and summaries,
 // and no list holds much more than fits while it is read.
 #include <algorithm>
@@ -62,6 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if ((flags & 0x03) == 0x03) options.withinMetres = (data[2] + 1) * 10.0;
     if (flags & 0x20) options.first = data[1] % 12 + 1;
     const std::size_t inputCount = data[3] % 3 + 1;
+    // Appended at once, or some at a time, as a placemark's points at its end.
+    const std::size_t batch = (flags & 0x40) ? data[3] / 3 % 4 + 2 : 1;
 
     std::vector<std::vector<Point>> points(inputCount);
     for (std::size_t at = 4; at + 4 <= size; at += 4) {
@@ -89,20 +92,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::size_t most = 0;
         {
             CPointKeeper keeper(keeping, list);
-            for (const Point& p : points[i]) {
+            std::vector<Point> told;
+            for (std::size_t k = 0; k < points[i].size(); ++k) {
+                const Point& p = points[i][k];
                 Point position;
                 position.latitude = p.latitude;
                 position.longitude = p.longitude;
-                if (!keeper.Keeps(position)) continue;
-                list.points.push_back(p);
+                if (keeper.Keeps(position)) told.push_back(p);
+                if ((k + 1) % batch != 0 && k + 1 != points[i].size()) continue;
+                for (Point& kept : told) list.points.push_back(std::move(kept));
+                told.clear();
                 most = std::max(most, list.points.size());
             }
         }
         FinishKeeping(list, keeping);
         // What fits and the first few outside; while reading, those made way for until they are
-        // closed up, and the one read.
+        // closed up, and those read since they were last taken in.
         FUZZ_CHECK(list.points.size() <= keeping.limit + keeping.outsideLimit);
-        FUZZ_CHECK(most <= keeping.limit + keeping.outsideLimit + std::max<std::size_t>(keeping.limit, 64) + 1);
+        FUZZ_CHECK(most <= keeping.limit + keeping.outsideLimit + std::max<std::size_t>(keeping.limit, 64) + batch);
     }
 
     const Outcome every = Convert(std::move(all), options);

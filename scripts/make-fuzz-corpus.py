@@ -226,6 +226,7 @@ def keeping_seeds():
     yield "nearest.bin", bytes([0x09, 3, 0, 0]) + many
     yield "nearest-within.bin", bytes([0x0B, 5, 40, 1]) + many
     yield "repeats-first.bin", bytes([0x2C, 4, 0, 2]) + many
+    yield "placemarks.bin", bytes([0x4D, 3, 0, 7]) + many
     yield "everything.bin", bytes([0x3F, 2, 9, 2]) + points((128, 128, 0, 0), (128, 128, 0, 1), (129, 128, 0, 2),
                                                               (250, 5, 3, 0x80), (127, 128, 4, 1), (127, 128, 3, 2))
 

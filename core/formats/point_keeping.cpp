@@ -1,6 +1,7 @@
 #include "core/formats/point_keeping.h"
 
 #include <algorithm>
+#include <deque>
 #include <stdexcept>
 #include <vector>
 
@@ -48,9 +49,11 @@ bool FitsDeviceRange(const Point& point, Datum from, Datum device)
 // The keeping of one list. Of the points the device holds it keeps the first `limit`, or the
 // `limit` nearest (ties to the earlier, as a stable sort by distance takes them); with repeats,
 // every such point is read whole to judge it by its name, and taken out again when it repeats
-// a place or is not among those kept. Points taken out leave an empty slot in the list until
-// enough have, when the list is closed up: the list holds what fits and as many emptied
-// slots besides at most (64 at least), and the one point read.
+// a place or is not among those kept. The points told to be kept are taken in as the reader
+// appends them, at once or later (a placemark's points at its end), in the order asked. Points
+// taken out leave an empty slot in the list until enough have, when the list is closed up: the
+// list holds what fits and as many emptied slots besides at most (64 at least), and the points
+// told to be kept and not yet taken in.
 class CListKeeping {
 public:
     CListKeeping(const PointKeeping& keeping, PointList& list)
@@ -72,36 +75,35 @@ public:
             if (!skipOutside && within && Distance(point) > *within) return ++list->unkeptPoints, false;
             if (keptOutside == outsideLimit) return ++list->unkeptOutside, false;
             ++keptOutside;
-            pending = {Pending::kept, ordinal};
+            told.push_back({ordinal, false, false});
             return true;
         }
         if (places) {
-            pending = {Pending::judged, ordinal};
+            told.push_back({ordinal, true, false});
             return true;
         }
         if (!Admit(point, ordinal)) return false;
-        pending = {Pending::kept, ordinal};
+        told.push_back({ordinal, false, false});
         return true;
     }
 
-    // The reader is done with the list: closed up. Allocates nothing; the last point of a list
-    // with repeats stays to be judged by Finish.
+    // The reader is done with the list: closed up, the points appended and not yet taken in
+    // with it. Allocates nothing; with repeats they stay to be judged by Finish.
     void EndOfReading() noexcept
     {
-        if (list->points.size() >= base + slots.size()) CloseUp();
+        if (tracked && list->points.size() >= base + slots.size()) CloseUp(!places);
         list = nullptr;
     }
 
-    // The list, maybe moved since, with its last point taken in.
+    // The list, maybe moved since, with the points appended last taken in.
     void Finish(PointList& read)
     {
         list = &read;
         TakeAppended();
-        CloseUp();
+        CloseUp(false);
     }
 
 private:
-    enum class Pending { none, kept, judged };
     struct Rank {
         double distance;
         std::uint64_t ordinal;
@@ -113,6 +115,12 @@ private:
     struct Slot {
         std::uint64_t ordinal;
         bool kept;
+    };
+    // A point told to be kept, not yet appended.
+    struct Told {
+        std::uint64_t ordinal;
+        bool toJudge; // by its name, once whole (repeats)
+        bool madeWay; // for a nearer one since: emptied once it comes
     };
 
     // Without a place or repeats: the first, in order, as they come.
@@ -145,65 +153,79 @@ private:
             return true;
         }
         if (!(rank < nearest.front())) return ++list->unkeptPoints, false;
-        TakeOut(nearest.front().ordinal);
+        MakeWay(nearest.front().ordinal);
         std::pop_heap(nearest.begin(), nearest.end());
         nearest.back() = rank;
         std::push_heap(nearest.begin(), nearest.end());
         return true;
     }
 
-    // The point told to be kept last, appended by now, taken in: kept, or judged by its name.
+    // The points appended since, in the order they were told to be kept, taken in: kept, or
+    // judged by their names.
     void TakeAppended()
     {
-        if (pending.what == Pending::none) return;
-        const Pending what = pending.what;
-        pending.what = Pending::none;
-        if (list->points.size() != base + slots.size() + 1)
-            throw std::logic_error("a point to be kept was not appended to the list before the next was asked of");
-        if (what == Pending::judged) {
-            Point& point = list->points.back();
-            if (places->Repeats(RecordNameOf(point).units, Wgs84PositionOf(point, list->datum, device))) {
-                ++list->unkeptRepeats;
-                if (list->repeatNames.size() < kNamedRepeats) list->repeatNames.push_back(std::move(point.name));
-                list->points.pop_back();
-                return;
+        const std::size_t inList = list->points.size() - base;
+        if (inList < slots.size() || inList - slots.size() > told.size())
+            throw std::logic_error("a reader appended other points than it was told to keep");
+        for (std::size_t arrived = inList - slots.size(); arrived > 0; --arrived) {
+            const Told t = told.front();
+            told.pop_front();
+            Point& point = list->points[base + slots.size()];
+            bool keep = !t.madeWay;
+            if (keep && t.toJudge) {
+                if (places->Repeats(RecordNameOf(point).units, Wgs84PositionOf(point, list->datum, device))) {
+                    ++list->unkeptRepeats;
+                    if (list->repeatNames.size() < kNamedRepeats) list->repeatNames.push_back(point.name);
+                    keep = false;
+                } else {
+                    keep = Admit(point, t.ordinal);
+                }
             }
-            if (!Admit(point, pending.ordinal)) {
-                list->points.pop_back();
-                return;
-            }
+            slots.push_back({t.ordinal, keep});
+            if (!keep) Empty(slots.size() - 1);
         }
-        slots.push_back({pending.ordinal, true});
     }
 
-    // A point kept before makes way for a nearer one: counted, emptied, and closed up on.
-    void TakeOut(std::uint64_t ordinal)
+    // A point kept before makes way for a nearer one: counted, and emptied now or when it comes.
+    void MakeWay(std::uint64_t ordinal)
     {
         ++list->unkeptPoints;
         const auto slot = std::ranges::lower_bound(slots, ordinal, {}, &Slot::ordinal);
-        slot->kept = false;
-        list->points[base + static_cast<std::size_t>(slot - slots.begin())] = Point{};
-        if (++emptied >= std::max(limit, kLeastEmptiedBeforeCompaction)) CloseUp();
+        if (slot != slots.end() && slot->ordinal == ordinal) {
+            slot->kept = false;
+            Empty(static_cast<std::size_t>(slot - slots.begin()));
+            return;
+        }
+        std::ranges::lower_bound(told, ordinal, {}, &Told::ordinal)->madeWay = true;
     }
 
-    // The slots emptied taken out of the list, the order of the others kept; a point appended
-    // after them (taken in later) moves with them.
-    void CloseUp() noexcept
+    void Empty(std::size_t slot)
     {
-        if (emptied == 0) return;
+        list->points[base + slot] = Point{};
+        if (++emptied >= std::max(limit, kLeastEmptiedBeforeCompaction)) CloseUp(false);
+    }
+
+    // The slots emptied taken out of the list, the order of the others kept. The points
+    // appended after them and not yet taken in move with them; at the end of reading without
+    // repeats, those of them that made way are taken out too (`last`).
+    void CloseUp(bool last) noexcept
+    {
         std::vector<Point>& points = list->points;
+        const std::size_t extras = points.size() - base - slots.size();
+        const auto kept = [&](std::size_t k) {
+            if (k < slots.size()) return slots[k].kept;
+            return !last || k - slots.size() >= told.size() || !told[k - slots.size()].madeWay;
+        };
         std::size_t to = 0;
-        for (std::size_t s = 0; s < slots.size(); ++s) {
-            if (!slots[s].kept) continue;
-            if (to != s) {
-                points[base + to] = std::move(points[base + s]);
-                slots[to] = slots[s];
-            }
+        std::size_t keptSlots = 0;
+        for (std::size_t k = 0; k < slots.size() + extras; ++k) {
+            if (!kept(k)) continue;
+            if (to != k) points[base + to] = std::move(points[base + k]);
+            if (k < slots.size()) slots[keptSlots++] = slots[k];
             ++to;
         }
-        for (std::size_t k = base + slots.size(); k < points.size(); ++k) points[k - (slots.size() - to)] = std::move(points[k]);
-        points.resize(points.size() - (slots.size() - to));
-        slots.resize(to);
+        points.resize(base + to);
+        slots.resize(keptSlots);
         emptied = 0;
     }
 
@@ -221,11 +243,8 @@ private:
     std::size_t kept = 0;
     std::size_t keptOutside = 0;
     std::uint64_t asked = 0;
-    struct {
-        Pending what = Pending::none;
-        std::uint64_t ordinal = 0;
-    } pending;
-    std::vector<Slot> slots; // one per point of the reader's in the list, in order
+    std::vector<Slot> slots; // one per point of the reader's taken in, in order
+    std::deque<Told> told;   // in order
     std::size_t emptied = 0;
     std::vector<Rank> nearest; // a heap, the farthest on top
 };

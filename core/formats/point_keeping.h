@@ -52,8 +52,9 @@ inline constexpr std::size_t kNamedRepeats = 3;
 
 // What a reader does with the points of a file under a PointKeeping, in document order: it asks
 // Keeps of each point read as far as its position and, when told true, reads the rest of it and
-// appends it to the list's points before it asks of the next one. The list then holds what is
-// kept, in document order; the others are counted in the list (unkeptPoints, unkeptOutside,
+// appends it to the list's points, in the order it asked, at once or later (a placemark's points
+// at its end); the sooner, the less the list holds. The list then holds what is kept, in
+// document order; the others are counted in the list (unkeptPoints, unkeptOutside,
 // unkeptRepeats). A point kept for now can still make way for a nearer one, or turn out to
 // repeat an earlier one once its name is read: it is taken out of the list again then.
 class CPointKeeper {

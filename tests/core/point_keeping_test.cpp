@@ -362,8 +362,9 @@ TEST(PointKeepingTest, ChoosesTheNearestAndTheRepeatsAsEveryPointWould)
 }
 
 // A reader of points in the worst order for a keeper of the nearest (each nearer than all
-// before it) or of repeats (each a repeat): the list it appends to never holds much more than
-// fits, and ends with what a selection of every point keeps.
+// before it) or of repeats (each a repeat), appending each point at once or, as a placemark's,
+// five at a time: the list it appends to never holds much more than fits, and ends with what a
+// selection of every point keeps.
 TEST(PointKeepingTest, HoldsLittleMoreThanFitsWhileReadingInTheWorstOrder)
 {
     const struct {
@@ -371,11 +372,15 @@ TEST(PointKeepingTest, HoldsLittleMoreThanFitsWhileReadingInTheWorstOrder)
         bool ordered;
         bool repeats;
         bool nearer; // each point nearer than the one before; else each a repeat of the first
+        std::size_t batch;
         std::vector<std::string> kept;
     } cases[] = {
-        {"each nearer", true, false, true, {"p9997", "p9998", "p9999"}},
-        {"each nearer, repeats told", true, true, true, {"p9997", "p9998", "p9999"}},
-        {"each a repeat", false, true, false, {"p"}},
+        {"each nearer", true, false, true, 1, {"p9997", "p9998", "p9999"}},
+        {"each nearer, five at a time", true, false, true, 5, {"p9997", "p9998", "p9999"}},
+        {"each nearer, repeats told", true, true, true, 1, {"p9997", "p9998", "p9999"}},
+        {"each nearer, repeats told, five at a time", true, true, true, 5, {"p9997", "p9998", "p9999"}},
+        {"each a repeat", false, true, false, 1, {"p"}},
+        {"each a repeat, five at a time", false, true, false, 5, {"p"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -389,13 +394,18 @@ TEST(PointKeepingTest, HoldsLittleMoreThanFitsWhileReadingInTheWorstOrder)
         std::size_t most = 0;
         {
             CPointKeeper keeper(keeping, list);
+            std::vector<Point> placemark;
             for (int k = 0; k < 10000; ++k) {
                 Point p;
                 p.latitude = (kStation.lat + (c.nearer ? (10000 - k) * 1e-4 : 0.0)) * kFineCountsPerDegree;
                 p.longitude = kStation.lon * kFineCountsPerDegree;
-                if (!keeper.Keeps(p)) continue;
-                p.name = c.nearer ? "p" + std::to_string(k) : "p";
-                list.points.push_back(p);
+                if (keeper.Keeps(p)) {
+                    p.name = c.nearer ? "p" + std::to_string(k) : "p";
+                    placemark.push_back(p);
+                }
+                if ((k + 1) % c.batch != 0) continue;
+                for (Point& kept : placemark) list.points.push_back(std::move(kept));
+                placemark.clear();
                 most = std::max(most, list.points.size());
             }
         }
@@ -403,7 +413,7 @@ TEST(PointKeepingTest, HoldsLittleMoreThanFitsWhileReadingInTheWorstOrder)
         std::vector<std::string> names;
         for (const Point& p : list.points) names.push_back(p.name);
         EXPECT_EQ(names, c.kept);
-        EXPECT_LE(most, 64u + 3u + 1u); // what fits, those made way for until they are closed up, the one read
+        EXPECT_LE(most, 64u + 3u + c.batch); // what fits, those made way for until they are closed up, those read
         EXPECT_EQ(list.unkeptPoints + list.unkeptRepeats + list.points.size(), 10000u);
     }
 }
