@@ -9,6 +9,8 @@
 #include "core/files/file_errors.h"
 #include "core/formats/mem/mem_points.h"
 #include "core/formats/mem/mem_point_file.h"
+#include "core/formats/pnt/pnt_writer.h"
+#include "core/formats/pnt/point_record_name.h"
 
 namespace tavrik::cli {
 
@@ -39,7 +41,12 @@ int RunListCommand(const std::vector<std::string>& arguments, CommandContext& co
     CMemPointFile reader(sink, MemRefusalText::reason);
     if (!LoadListed(path, reader, context)) return kExitFailure;
     WarnAboutMemPoints(reader, InputName(path), "表示しません", context);
-    return WriteListing(ReadMemPoints(reader), path, output, context);
+    PointList points = ReadMemPoints(reader);
+    // What a conversion makes of the names, as convert warns of it.
+    for (const Point& point : points.points)
+        for (const std::string& warning : NameWarnings(point, RecordNameOf(point)))
+            ReportAboutFile(context, InputName(path), warning);
+    return WriteListing(std::move(points), path, output, context);
 }
 
 } // namespace tavrik::cli

@@ -5,6 +5,7 @@
 
 #include "cli/choice_values.h"
 #include "core/text/code_page_932.h"
+#include "core/text/device_name.h"
 #include "core/text/text_escape.h"
 #include "core/text/name_transcoding.h"
 
@@ -54,6 +55,10 @@ int WarnAboutMemPoints(const CMemPointFile& reader, std::string_view fileName, s
         for (const NameUnit& unit : EncodeNameUnits(name)) {
             if (IsStandardNameUnit(unit.first, unit.second)) continue;
             const std::string_view source = std::string_view(name).substr(unit.sourceOffset, unit.sourceLength);
+            // The NEC and IBM characters are written spelled, or as 〓 with a warning of their own.
+            if (source.size() == 2 &&
+                IsNecOrIbmCharacter(static_cast<std::uint8_t>(source[0]), static_cast<std::uint8_t>(source[1])))
+                continue;
             notes += (notes.empty() ? "" : "、") + UnitNote(Cp932ToUtf8(source), source, unit.first, unit.second);
         }
         if (!notes.empty() && ++warnings)

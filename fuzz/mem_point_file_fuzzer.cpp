@@ -12,6 +12,7 @@
 #include "core/conversion/conversion_run.h"
 #include "core/geo/dms_text.h"
 #include "core/formats/mem/mem_point_file.h"
+#include "core/text/device_name.h"
 #include "core/text/name_transcoding.h"
 #include "core/formats/pnt/point_data_file.h"
 #include "core/points/voice_table.h"
@@ -119,23 +120,35 @@ void CheckConversion(const CMemPointFile& reader, const std::uint8_t* data)
         FUZZ_CHECK(LoadBigEndian32(record + kPntCoord1Offset) == ExpectedFineCount(PackedCoordinate(memRecord, kMemCoord1Offset)));
         FUZZ_CHECK(LoadBigEndian32(record + kPntCoord2Offset) == ExpectedFineCount(PackedCoordinate(memRecord, kMemCoord2Offset)));
 
-        // A name of at most 16 bytes encodes to at most 32: whole, a unit FF c of a C0 control
-        // or DEL as 〓 (22 2E), then zeros to the end of the field. (A unit with a 0 byte ends
-        // the name there, its first byte the last.)
-        const std::string encoded = EncodeNameJis(reader.GetNameText(i));
+        // The name as the device holds it, then zeros to the end of the field. Without an NEC or
+        // IBM character, which are spelled or made 〓, that is a name of at most 16 bytes
+        // encoded to at most 32, whole, a unit FF c of a C0 control or DEL as 〓 (22 2E). (A unit
+        // with a 0 byte ends the name there, its first byte the last.)
+        const std::string name = reader.GetNameText(i);
+        const std::string units = Cp932NameOnDevice(name).units;
+        FUZZ_CHECK(units.size() <= kPntNameSize);
+        FUZZ_CHECK(std::memcmp(record + kPntNameOffset, units.data(), units.size()) == 0);
+        FUZZ_CHECK(AllZero(record + kPntNameOffset + units.size(), kPntNameSize - units.size()));
+        bool spelled = false;
+        for (const NameUnit& unit : EncodeNameUnits(name))
+            spelled = spelled || (unit.sourceLength == 2 && IsNecOrIbmCharacter(static_cast<std::uint8_t>(name[unit.sourceOffset]),
+                                                                                static_cast<std::uint8_t>(name[unit.sourceOffset + 1])));
+        const std::string encoded = EncodeNameJis(name);
         FUZZ_CHECK(encoded.size() <= 2 * kMemNameSize);
-        for (std::size_t k = 0; k < encoded.size(); k += 2) {
-            const auto first = static_cast<std::uint8_t>(encoded[k]);
-            if (k + 1 == encoded.size()) {
-                FUZZ_CHECK(record[kPntNameOffset + k] == first);
-                break;
+        if (!spelled) {
+            FUZZ_CHECK(units.size() == encoded.size());
+            for (std::size_t k = 0; k < encoded.size(); k += 2) {
+                const auto first = static_cast<std::uint8_t>(encoded[k]);
+                if (k + 1 == encoded.size()) {
+                    FUZZ_CHECK(record[kPntNameOffset + k] == first);
+                    break;
+                }
+                const auto second = static_cast<std::uint8_t>(encoded[k + 1]);
+                const bool hidden = first == 0xFF && (second < 0x20 || second == 0x7F);
+                FUZZ_CHECK(record[kPntNameOffset + k] == (hidden ? 0x22 : first));
+                FUZZ_CHECK(record[kPntNameOffset + k + 1] == (hidden ? 0x2E : second));
             }
-            const auto second = static_cast<std::uint8_t>(encoded[k + 1]);
-            const bool hidden = first == 0xFF && (second < 0x20 || second == 0x7F);
-            FUZZ_CHECK(record[kPntNameOffset + k] == (hidden ? 0x22 : first));
-            FUZZ_CHECK(record[kPntNameOffset + k + 1] == (hidden ? 0x2E : second));
         }
-        FUZZ_CHECK(AllZero(record + kPntNameOffset + encoded.size(), kPntNameSize - encoded.size()));
 
         FUZZ_CHECK(AllZero(record + kPntNameOffset + kPntNameSize, kPntIconOffset - kPntNameOffset - kPntNameSize));
         FUZZ_CHECK(record[kPntIconOffset] == static_cast<std::uint8_t>(icon));

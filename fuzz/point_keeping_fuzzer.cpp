@@ -19,9 +19,10 @@ namespace {
 
 using namespace tavrik;
 
-// Names that the device holds alike in pairs: cut to the field after 20 characters, or made 〓.
+// Names that the device holds alike in pairs (cut to the field after 20 characters, or made
+// 〓), none, and blanks only, which the name phase numbers.
 const char* const kNames[] = {"a", "b", "", "あいうえおかきくけこさしすせそたちつてと東", "あいうえおかきくけこさしすせそたちつてと西",
-                              "雪☃", "雪☂", "避難所"};
+                              "雪☃", "雪☂", "避難所", " \u3000"};
 
 class CFixedClock final : public IClock {
 public:
@@ -44,7 +45,10 @@ Outcome Convert(std::vector<ConversionInput> inputs, const ConversionOptions& op
     CFixedClock clock;
     const PointDataConversion c = ConvertToPointData(inputs, "out.PNT", options, sink, clock);
     Outcome outcome{c.refusal.kind, c.refusal.file + ": " + c.refusal.text, {}, {}, c.bytes, c.outsideCount, c.selection};
-    for (const ConversionMessage& m : c.warnings) outcome.warnings.push_back(m.file + ": " + m.text);
+    // The name phase counts the points of blanks only among those it is given: of a file the
+    // readers kept only some of, those; the points' names are the same either way.
+    for (const ConversionMessage& m : c.warnings)
+        if (m.text.find("名前が空白だけの地点が") == std::string::npos) outcome.warnings.push_back(m.file + ": " + m.text);
     for (const std::size_t k : c.written) outcome.written.push_back(c.points[k].point.name);
     return outcome;
 }

@@ -1,5 +1,6 @@
 // Arbitrary text through ParseDmsText, EncodeNameJis and StoreName, with the DMS text of a
-// packed value taken from the input's first bytes formatted and parsed back.
+// packed value taken from the input's first bytes formatted and parsed back, and as a map
+// file's name through Utf8NameOnDevice and NumberedName.
 
 #include <algorithm>
 #include <array>
@@ -10,8 +11,11 @@
 
 #include "core/formats/big_endian.h"
 #include "core/geo/dms_text.h"
+#include "core/text/device_name.h"
+#include "core/text/jis_name_text.h"
 #include "core/text/name_transcoding.h"
 #include "core/formats/pnt/point_data_file.h"
+#include "core/points/point_naming.h"
 #include "core/text/sjis.h"
 #include "fuzz/counting_sink.h"
 #include "fuzz/dms_expectation.h"
@@ -98,6 +102,38 @@ void CheckStoreName(std::string_view text, int index)
     FUZZ_CHECK(sink.count == 0);
 }
 
+// A map file's name as the device holds it: whole units the device shows (an ASCII character
+// or a JIS X 0208 one), no blank at either end, within the field; what a cut keeps gives the
+// same units on its own; and a numbered name of it always fits with its number.
+void CheckDeviceName(std::string_view text, std::size_t number)
+{
+    const DeviceName name = Utf8NameOnDevice(text);
+    FUZZ_CHECK(name.units.size() % 2 == 0);
+    FUZZ_CHECK(name.units.size() <= kPntNameSize);
+    std::size_t getas = 0;
+    for (std::size_t k = 0; k < name.units.size(); k += 2) {
+        const auto first = static_cast<std::uint8_t>(name.units[k]);
+        const auto second = static_cast<std::uint8_t>(name.units[k + 1]);
+        FUZZ_CHECK(first == 0xFF ? second >= 0x20 && second < 0x7F : IsJisX0208Pair(first, second));
+        getas += first == 0x22 && second == 0x2E ? 1 : 0;
+    }
+    const auto blankAt = [&](std::size_t k) {
+        return name.units.compare(k, 2, "\xFF ") == 0 || name.units.compare(k, 2, "\x21\x21") == 0;
+    };
+    if (!name.units.empty()) FUZZ_CHECK(!blankAt(0) && !blankAt(name.units.size() - 2));
+    FUZZ_CHECK(name.replaced.size() <= getas);
+    FUZZ_CHECK(name.keptBytes <= text.size());
+    if (name.cut) FUZZ_CHECK(Utf8NameOnDevice(text.substr(0, name.keptBytes)).units == name.units);
+
+    const std::string numbered = NumberedName(text, number);
+    const DeviceName shown = Utf8NameOnDevice(numbered);
+    FUZZ_CHECK(!shown.cut);
+    std::string suffix;
+    for (const char c : " " + std::to_string(number)) suffix += std::string("\xFF") + c;
+    FUZZ_CHECK(shown.units.size() >= suffix.size());
+    FUZZ_CHECK(shown.units.compare(shown.units.size() - suffix.size(), suffix.size(), suffix) == 0);
+}
+
 } // namespace
 } // namespace tavrik::fuzz
 
@@ -109,5 +145,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckFormatParse(data, size);
     CheckEncode(text);
     CheckStoreName(text, size > 0 ? data[0] % tavrik::kPntRecordCount : 0);
+    CheckDeviceName(text, size > 1 ? 1 + data[1] * 3 : 1);
     return 0;
 }

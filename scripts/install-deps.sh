@@ -43,8 +43,9 @@ add_job() {
       packages+=(libgtest-dev libgmock-dev libbenchmark-dev util-linux python3)
       # The zip programs that make the KMZ tests' archives (zip, zipnote).
       packages+=(zip)
-      # Oracles of the GPX export and the datum shift.
-      packages+=(gpsbabel libxml2-utils proj-bin)
+      # Oracles of the GPX export and the datum shift, and Perl's Unicode data, the oracle of the
+      # spellings of names.
+      packages+=(gpsbabel libxml2-utils proj-bin perl)
       # Checks of the installed files: desktop entry, MIME type, manual pages, AppStream
       # metadata, icons, the Debian package.
       packages+=(desktop-file-utils shared-mime-info man-db groff-base appstream dpkg-dev librsvg2-bin)

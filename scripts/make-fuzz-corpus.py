@@ -39,7 +39,9 @@ def numbered(count):
 def mem_seeds():
     names = [b"A1", b"\x82\xa0\x82\xa2\x82\xa4", b"\xb6\xde\xb2\xc4\xde\xca\xdf\xb3\xde", b"ABCDEFGHIJKLMNOP",
              b"ABCDEFGHIJKLMNO\x82", b"ABCDEFGHIJKLMN\x88\x9f", b"\x82", b"\x81\x1fX", b"\xff\xff", b"\xb1A",
-             b"A\xb1", b"\xa1\xa2\xa3\xa4\xa5\xdf\xde"]
+             b"A\xb1", b"\xa1\xa2\xa3\xa4\xa5\xdf\xde",
+             # The NEC special characters and IBM extensions, spelled or made 〓; eight ㌶ overflow.
+             b"\x87\x40\x87\x54\x87\x8a\xfa\x40", b"\xfb\xfc\xed\x40\x87\x93\x87\x90", b"\x87\x66" * 8]
     coords = [0x00000000, 0x1E8B3800, 0x1E8B3B7D, 0x09388001, 0x7FFFFFF9, 0x80000000, 0xDBBA0000,
               0xFFFFFFFF, 0x1E8B38FA, 0x1E8B38FF, 0x00000001]
     yield "empty.mem", mem_image([])
@@ -70,6 +72,11 @@ def text_seeds():
     yield "name-cut-before-lead", b"ABCDEFGHIJKLMNOPQRS" + "亜".encode("cp932") + b"Z"
     yield "name-zero-unit", b"\x81\x1fAB"
     yield "name-wrapping", b"\xff\xff\x80\x80\xfd\x00tail"
+    # Map files' names: spellings, emoji sequences, blanks to trim.
+    yield "name-spelled", "①番線 ㈱山田 №5 ㍉ Ⅱ ⅲ".encode("utf-8")
+    yield "name-emoji", "❤️ 🇯🇵 👨‍👩‍👧 👍🏽 1️⃣".encode("utf-8")
+    yield "name-blanks", "\u3000 東京駅\u00a0前 \t".encode("utf-8")
+    yield "name-long-file", b"tl_hachijo_sightseeing_spots_2024"
 
 
 def path_seeds():

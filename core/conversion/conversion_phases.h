@@ -37,8 +37,12 @@ void MeasurePoints(PointMerge& merge, const std::vector<ConversionInput>& inputs
 void ShiftPoints(PointMerge& merge, const std::vector<ConversionInput>& inputs, Datum datum);
 
 // name: a track or route point without a name of its own takes its track's or route's, else
-// its file's base name, and its number there ("恐羅漢山 12").
-void NamePoints(PointMerge& merge, const std::vector<ConversionInput>& inputs);
+// its file's base name, and its number there ("恐羅漢山 12"). A map file's waypoint whose name
+// the device would show as nothing (blanks only) takes its file's base name and its number
+// among the file's points, as a reader names one without a name, with one warning for each
+// file. A name the device would show as nothing is no name. Names from memory point and
+// point data files stay as the device stored them.
+std::vector<ConversionMessage> NamePoints(PointMerge& merge, const std::vector<ConversionInput>& inputs);
 
 // select: see point_selection.h (SelectPoints).
 

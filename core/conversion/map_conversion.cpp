@@ -11,6 +11,8 @@
 #include "core/geo/datum_shift.h"
 #include "core/geo/great_circle.h"
 #include "core/formats/pnt/point_data_file.h"
+#include "core/points/point_naming.h"
+#include "core/text/device_name.h"
 #include "core/text/quoted_name.h"
 #include "platform/path_split.h"
 
@@ -54,6 +56,16 @@ std::string HoldingsText(const std::vector<ConversionInput>& inputs)
     std::string text;
     for (const std::string& part : parts) text += (text.empty() ? "" : "と") + part;
     return text;
+}
+
+// True when reading the inputs with their track, route and line points would give points:
+// the hint of allPoints fits a refusal only then.
+bool HoldsPathPoints(const std::vector<ConversionInput>& inputs)
+{
+    return std::ranges::any_of(inputs, [](const ConversionInput& input) {
+        return input.list.skippedLines > 0 ||
+               std::ranges::any_of(input.list.paths, [](const PointPath& path) { return path.pointCount > 0; });
+    });
 }
 
 const std::string& MergeFile(const std::vector<ConversionInput>& inputs, const std::string& outputName)
@@ -177,7 +189,7 @@ PointMerge GatherPoints(std::vector<ConversionInput>& inputs)
         merge.unkeptOutside += list.unkeptOutside;
         merge.unkeptRepeats += list.unkeptRepeats;
         merge.binaryInput = merge.binaryInput || IsBinarySource(list.source);
-        for (Point& p : list.points) merge.points.push_back({std::move(p), i, LeftOutReason::none, {}, {}, {}});
+        for (Point& p : list.points) merge.points.push_back({std::move(p), i, LeftOutReason::none, {}, {}, {}, false});
         list.points.clear();
     }
     return merge;
@@ -199,18 +211,40 @@ void ShiftPoints(PointMerge& merge, const std::vector<ConversionInput>& inputs, 
     for (ConvertedPoint& c : merge.points) ShiftPointToDatum(c.point, inputs[c.input].list.datum, datum);
 }
 
-void NamePoints(PointMerge& merge, const std::vector<ConversionInput>& inputs)
+std::vector<ConversionMessage> NamePoints(PointMerge& merge, const std::vector<ConversionInput>& inputs)
 {
+    std::vector<std::size_t> numberInInput(inputs.size(), 0);
+    std::vector<std::size_t> blankNamed(inputs.size(), 0);
+    std::vector<std::string> firstBlankNamed(inputs.size());
     for (ConvertedPoint& c : merge.points) {
         Point& point = c.point;
-        if (point.path < 0 || !point.name.empty()) continue;
         const ConversionInput& input = inputs[c.input];
+        const std::size_t place = ++numberInInput[c.input];
+        // Its number among its file's points, whatever the reader's keeper left out before it.
+        const std::size_t number = point.readNumber != 0 ? point.readNumber : place;
+        if (IsBinarySource(input.list.source) || point.jisName || point.cp932Name) continue;
+        const bool nameless = point.name.empty() || Utf8NameOnDevice(point.name).units.empty();
+        // A waypoint without any name is its reader's to name; one of blanks only is named here.
+        if (!nameless || (point.path < 0 && point.name.empty())) continue;
+        const std::string fileBase = SplitPath(input.name, kPlatformCodePage).baseName;
+        if (point.path < 0) {
+            point.name = NumberedName(fileBase, number);
+            c.numbered = true;
+            if (blankNamed[c.input]++ == 0) firstBlankNamed[c.input] = point.name;
+            continue;
+        }
         std::string base;
         if (static_cast<std::size_t>(point.path) < input.list.paths.size())
             base = input.list.paths[static_cast<std::size_t>(point.path)].name;
-        if (base.empty()) base = SplitPath(input.name, kPlatformCodePage).baseName;
-        point.name = base + " " + std::to_string(point.pathNumber);
+        if (Utf8NameOnDevice(base).units.empty()) base = fileBase;
+        point.name = NumberedName(base, static_cast<std::size_t>(point.pathNumber));
     }
+    std::vector<ConversionMessage> warnings;
+    for (std::size_t i = 0; i < inputs.size(); ++i)
+        if (blankNamed[i] > 0)
+            warnings.push_back({inputs[i].name, "名前が空白だけの地点が " + std::to_string(blankNamed[i]) + " 個あります。「" +
+                                                    firstBlankNamed[i] + "」のように、ファイルの名前と番号を名前にします"});
+    return warnings;
 }
 
 std::optional<ConversionRefusalReason> CheckPoints(const PointMerge& merge, const std::vector<std::size_t>& chosen,
@@ -218,7 +252,8 @@ std::optional<ConversionRefusalReason> CheckPoints(const PointMerge& merge, cons
                                                    const std::string& outputName, const ConversionOptions& options)
 {
     const std::string& mergeFile = MergeFile(inputs, outputName);
-    const ConversionOption allPoints = options.allPoints ? ConversionOption::none : ConversionOption::allPoints;
+    const ConversionOption allPoints =
+        !options.allPoints && HoldsPathPoints(inputs) ? ConversionOption::allPoints : ConversionOption::none;
     // A file of tracks only, or an empty one, would replace a good output with an empty one.
     const bool onlyCounted = merge.unkept + merge.unkeptOutside + merge.unkeptRepeats > 0;
     if (merge.points.empty() && !onlyCounted && !merge.binaryInput) {
@@ -317,7 +352,7 @@ PointDataConversion ConvertToPointData(std::vector<ConversionInput>& inputs, con
     PointMerge merge = GatherPoints(inputs);
     MeasurePoints(merge, inputs, options);
     ShiftPoints(merge, inputs, options.datum);
-    NamePoints(merge, inputs);
+    std::vector<ConversionMessage> namingWarnings = NamePoints(merge, inputs);
     std::vector<std::size_t> chosen = SelectPoints(merge, options);
     const std::optional<ConversionRefusalReason> refusal = CheckPoints(merge, chosen, inputs, outputName, options);
 
@@ -333,8 +368,9 @@ PointDataConversion ConvertToPointData(std::vector<ConversionInput>& inputs, con
         return finish();
     }
     PointImage image = MakeImage(merge, chosen, inputs, options.defaults, sink, clock);
-    const bool writerWarnings = !image.warnings.empty();
-    result.warnings = std::move(image.warnings);
+    const bool writerWarnings = !image.warnings.empty() || !namingWarnings.empty();
+    result.warnings = std::move(namingWarnings);
+    result.warnings.insert(result.warnings.end(), image.warnings.begin(), image.warnings.end());
     if (result.outsideCount > 0) result.warnings.push_back({MergeFile(inputs, outputName), LeftOutsideText(merge, result.outsideCount)});
     if (!image.errors.empty()) {
         result.refusal = Refusal(ConversionRefusal::pointErrors, image.errors.front().file, image.errors.front().text);

@@ -100,6 +100,10 @@ struct ConvertedPoint {
     // `place` its distance from that place in metres (CDistanceFrom).
     LatLon wgs84{};
     std::optional<double> distance{};
+    // A waypoint of blanks only, named after its file and its number by the name phase: no
+    // repeat of another point, nor a place of its own for repeats, as the readers' keepers take
+    // it before it has that name.
+    bool numbered = false;
 
     bool Written() const { return leftOut == LeftOutReason::none; }
 };

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/formats/pnt/pnt_writer.h"
+#include "core/formats/pnt/point_record_name.h"
 #include "core/geo/coordinate_degrees.h"
 #include "core/points/repeated_places.h"
 
@@ -53,7 +54,8 @@ std::vector<std::size_t> WithinTheDevicesRange(PointMerge& merge, const std::vec
 }
 
 // Step 2: with dropDuplicates, the points that repeat an earlier one are left out. A point the
-// device cannot hold stays for the check to refuse, as the keepers leave it.
+// device cannot hold stays for the check to refuse, as the keepers leave it; so does one the
+// name phase numbered.
 std::vector<std::size_t> WithoutRepeats(PointMerge& merge, const std::vector<std::size_t>& chosen,
                                         const ConversionOptions& options)
 {
@@ -63,7 +65,8 @@ std::vector<std::size_t> WithoutRepeats(PointMerge& merge, const std::vector<std
     kept.reserve(chosen.size());
     for (const std::size_t k : chosen) {
         ConvertedPoint& c = merge.points[k];
-        if (FitsPointRecord(c.point) && places.Repeats(RecordNameOf(c.point).units, c.wgs84)) c.leftOut = LeftOutReason::repeat;
+        if (FitsPointRecord(c.point) && !c.numbered && places.Repeats(PointRecordName(c.point), c.wgs84))
+            c.leftOut = LeftOutReason::repeat;
         else kept.push_back(k);
     }
     return kept;

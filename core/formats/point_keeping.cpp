@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/formats/pnt/pnt_writer.h"
+#include "core/formats/pnt/point_record_name.h"
 #include "core/geo/coordinate_degrees.h"
 #include "core/geo/datum_shift.h"
 #include "core/geo/great_circle.h"
@@ -62,12 +63,12 @@ public:
           places(keeping.repeats ? &keeping.repeats->places : nullptr), list(&list), base(list.points.size())
     {
         if (keeping.place) from.emplace(*keeping.place);
-        tracked = from || places;
+        tracked = limit != kAll || outsideLimit != kAll || from || places;
     }
 
     bool Keeps(const Point& point)
     {
-        if (!tracked) return KeepsInOrder(point);
+        if (!tracked) return true;
         TakeAppended();
         const std::uint64_t ordinal = asked++;
         if (!FitsDeviceRange(point, list->datum, device)) {
@@ -91,7 +92,12 @@ public:
     // with it. Allocates nothing; with repeats they stay to be judged by Finish.
     void EndOfReading() noexcept
     {
-        if (tracked && list->points.size() >= base + slots.size()) CloseUp(!places);
+        if (tracked && list->points.size() >= base + slots.size()) {
+            if (!places) // taken in now, numbered as TakeAppended numbers them
+                for (std::size_t k = base + slots.size(), t = 0; k < list->points.size() && t < told.size(); ++k, ++t)
+                    list->points[k].readNumber = told[t].ordinal + 1;
+            CloseUp(!places);
+        }
         list = nullptr;
     }
 
@@ -123,16 +129,12 @@ private:
         bool madeWay; // for a nearer one since: emptied once it comes
     };
 
-    // Without a place or repeats: the first, in order, as they come.
-    bool KeepsInOrder(const Point& point)
+    // A map file's waypoint of blanks only, which the name phase names after its file and its
+    // number: no repeat, nor a place of its own, in the selection either.
+    bool NumberedLater(const Point& point, const std::string& units) const
     {
-        if (limit == kAll && outsideLimit == kAll) return true;
-        if (FitsDeviceRange(point, list->datum, device)) {
-            if (kept == limit) return ++list->unkeptPoints, false;
-            return ++kept, true;
-        }
-        if (keptOutside == outsideLimit) return ++list->unkeptOutside, false;
-        return ++keptOutside, true;
+        const bool binary = list->source == PointFormat::mem || list->source == PointFormat::pnt;
+        return !binary && !point.jisName && !point.cp932Name && !point.name.empty() && units.empty();
     }
 
     double Distance(const Point& point) const { return from->Metres(Wgs84PositionOf(point, list->datum, device)); }
@@ -171,9 +173,11 @@ private:
             const Told t = told.front();
             told.pop_front();
             Point& point = list->points[base + slots.size()];
+            point.readNumber = t.ordinal + 1; // the name phase numbers a point by it
             bool keep = !t.madeWay;
             if (keep && t.toJudge) {
-                if (places->Repeats(RecordNameOf(point).units, Wgs84PositionOf(point, list->datum, device))) {
+                const std::string units = PointRecordName(point);
+                if (!NumberedLater(point, units) && places->Repeats(units, Wgs84PositionOf(point, list->datum, device))) {
                     ++list->unkeptRepeats;
                     if (list->repeatNames.size() < kNamedRepeats) list->repeatNames.push_back(point.name);
                     keep = false;

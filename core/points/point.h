@@ -41,6 +41,9 @@ struct Point {
     // from 1; -1 and 0 for a waypoint.
     int path = -1;
     int pathNumber = 0;
+    // Its number among the points its reader read, from 1, where a keeper kept only some of them
+    // (CPointKeeper); 0: its place in the list tells it.
+    std::size_t readNumber = 0;
 };
 
 enum class PathKind { track, route, line };

@@ -12,7 +12,7 @@ namespace tavrik {
 // How near a point of the same name has to lie to repeat an earlier one.
 inline constexpr double kRepeatMetres = 30.0;
 
-// The places of a merge's points so far, each a name as the device holds it (RecordNameOf's
+// The places of a merge's points so far, each a name as the device holds it (PointRecordName's
 // units) at a position in WGS 84, to tell a point that repeats an earlier one: the same name
 // within kRepeatMetres (CDistanceFrom's distance). A point that repeats one is not added, so
 // that the places kept are of one name at least that far apart, and a chain of points a few

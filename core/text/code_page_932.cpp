@@ -62,8 +62,6 @@ static_assert(kCp932Encode[0].key >= 0x80);
 constexpr std::uint8_t kFirstHalfWidthKana = 0xA1;
 constexpr std::uint8_t kLastHalfWidthKana = 0xDF;
 constexpr char32_t kHalfWidthKanaBase = 0xFF61 - kFirstHalfWidthKana; // U+FF61 is 0xA1
-constexpr std::uint16_t kGetaMark = 0x81AC;                          // 〓
-constexpr char32_t kReplacementChar = 0xFFFD;
 
 std::optional<std::uint32_t> Find(std::span<const Cp932Pair> table, std::uint32_t key)
 {
@@ -88,12 +86,6 @@ char32_t JisCodePointAsCp932(char32_t c)
     case 0x00AC: return 0xFFE2; // ¬
     default: return c;
     }
-}
-
-void AppendCode(std::string& text, std::uint16_t code)
-{
-    if (code >= 0x100) text += static_cast<char>(code >> 8);
-    text += static_cast<char>(code & 0xFF);
 }
 
 } // namespace
@@ -146,27 +138,14 @@ std::string Cp932ToUtf8(std::string_view text)
     return utf8;
 }
 
-std::string Utf8ToCp932Name(std::string_view utf8, std::vector<UnrepresentableChar>& replaced)
+std::optional<std::uint16_t> Cp932NameCode(char32_t c)
 {
-    std::string text;
-    for (std::size_t k = 0; k < utf8.size();) {
-        char32_t c = 0;
-        const std::size_t length = DecodeUtf8At(utf8, k, c);
-        std::optional<std::uint16_t> code;
-        if (length != 0 && !IsHiddenCharacter(c)) code = UnicodeToCp932(JisCodePointAsCp932(c));
-        if (code && *code >= 0x100) {
-            // The code came from the table, so its cell holds a character: only its row counts.
-            const auto [j1, j2] = SjisToJisPair(static_cast<std::uint8_t>(*code >> 8), static_cast<std::uint8_t>(*code));
-            if (!IsShownJisRow(j1)) code.reset();
-        }
-        if (!code) {
-            replaced.push_back({k, length != 0 ? c : kReplacementChar});
-            code = kGetaMark;
-        }
-        AppendCode(text, *code);
-        k += length != 0 ? length : 1;
-    }
-    return text;
+    const std::optional<std::uint16_t> code = UnicodeToCp932(JisCodePointAsCp932(c));
+    if (!code || *code < 0x100) return code;
+    // The code came from the table, so its cell holds a character: only its row counts.
+    const auto [j1, j2] = SjisToJisPair(static_cast<std::uint8_t>(*code >> 8), static_cast<std::uint8_t>(*code));
+    if (!IsShownJisRow(j1)) return std::nullopt;
+    return code;
 }
 
 } // namespace tavrik

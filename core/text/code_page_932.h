@@ -4,9 +4,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
-
-#include "core/text/text_escape.h"
 
 namespace tavrik {
 
@@ -25,18 +22,11 @@ std::optional<std::uint16_t> UnicodeToCp932(char32_t codePoint);
 // and decoding goes on with the byte after it.
 std::string Cp932ToUtf8(std::string_view text);
 
-// The text of a point data file name as the device shows it: a character it holds no JIS X
-// 0208 code for, in code page 932 terms.
-struct UnrepresentableChar {
-    std::size_t offset; // in the UTF-8 text
-    char32_t codePoint; // U+FFFD for a byte that is not valid UTF-8
-};
-
-// UTF-8 to code page 932 for a point name. A character without a code in JIS X 0208 rows 1-8
-// and 16-84 (not in code page 932 at all, or only in its NEC and IBM extensions or
-// user-defined area) becomes 〓 and is listed in `replaced`; so is an invalid byte, and so is
-// every character of IsHiddenCharacter, which would steer the device's display or hide in it.
-// The JIS forms of 〜 ‖ − ¢ £ ¬ (U+301C ...) are written as their code page 932 codes.
-std::string Utf8ToCp932Name(std::string_view utf8, std::vector<UnrepresentableChar>& replaced);
+// The code a point name holds a character as: the character itself below 0x80 (controls
+// included, which the caller judges), half-width katakana, or a character of JIS X 0208 rows 1-8
+// and 16-84, the JIS forms of 〜 ‖ − ¢ £ ¬ (U+301C ...) as their code page 932 codes. Nothing for
+// any other character: not in code page 932 at all, or only in its NEC special characters, IBM
+// extensions or user-defined area, which the device does not show.
+std::optional<std::uint16_t> Cp932NameCode(char32_t codePoint);
 
 } // namespace tavrik

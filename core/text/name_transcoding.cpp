@@ -133,14 +133,14 @@ std::string EncodeNameJis(std::string_view name)
     return out;
 }
 
-std::vector<std::uint8_t> ReplaceHiddenUnits(std::string& units)
+std::vector<HiddenUnit> ReplaceHiddenUnits(std::string& units)
 {
     constexpr std::uint16_t kGeta = 0x222E; // 〓
-    std::vector<std::uint8_t> replaced;
+    std::vector<HiddenUnit> replaced;
     for (std::size_t k = 0; k + 1 < units.size(); k += 2) {
         const auto c = static_cast<std::uint8_t>(units[k + 1]);
         if (static_cast<std::uint8_t>(units[k]) != kSingleByteMarker || !IsHiddenNameByte(c)) continue;
-        replaced.push_back(c);
+        replaced.push_back({k, c});
         units[k] = static_cast<char>(kGeta >> 8);
         units[k + 1] = static_cast<char>(kGeta & 0xFF);
     }

@@ -21,11 +21,17 @@ std::string EncodeNameJis(std::string_view name);
 // of code page 932 from 0x80 on is a lead byte or a katakana, never a character of this kind).
 constexpr bool IsHiddenNameByte(std::uint8_t c) { return c < 0x20 || c == 0x7F; }
 
+// A unit FF c replaced, at its offset in the units, and its c.
+struct HiddenUnit {
+    std::size_t offset = 0;
+    std::uint8_t byte = 0;
+};
+
 // The units of an encoded name (EncodeNameJis, or a point record's name field) with every unit
 // FF c whose c is hidden (IsHiddenNameByte) replaced by 〓 (JIS X 0208 22 2E): a name the device
 // shows with a mark where a character was, never with a character that steers or hides. The
-// bytes c replaced are returned in order.
-std::vector<std::uint8_t> ReplaceHiddenUnits(std::string& units);
+// units replaced are returned in order.
+std::vector<HiddenUnit> ReplaceHiddenUnits(std::string& units);
 
 // JIS X 0208 rows 1..84 hold every character the standard defines.
 inline constexpr int kJisLastStandardRow = 84;

@@ -242,21 +242,33 @@ TEST_F(MapConvertTest, ConvertAsksForTheDatumThenWritesAndTheProgramEnds)
 TEST_F(MapConvertTest, NamesAreShownAsTheDeviceShowsThemWithTheirNotesCounted)
 {
     const std::string longName(40, 'x');
-    const std::string kml = WriteText("names.kml", KmlText({{"富士山\xF0\x9F\x97\xBB", 35.36, 138.73}, {longName, 35, 139}, {"ok", 35, 139}}));
+    const std::string kml = WriteText("names.kml", KmlText({{"富士山\xF0\x9F\x97\xBB", 35.36, 138.73},
+                                                            {longName, 35, 139},
+                                                            {"ok", 35, 139},
+                                                            {"①番線", 35, 139},
+                                                            {"❤️", 35, 139},
+                                                            {"  道の駅\u3000", 35, 139}}));
     ui.AnswerFilesDialog({kml});
     RunFromMenu([&](CFakeWindow& w) {
         w.Click(IDC_MAP_ADD_INPUT);
         const std::vector<std::string> names = Column(w, kName);
-        ASSERT_EQ(names.size(), 3u);
+        ASSERT_EQ(names.size(), 6u);
         EXPECT_EQ(names[0], "富士山〓");
         EXPECT_LT(names[1].size(), longName.size());
         EXPECT_TRUE(longName.starts_with(names[1]));
+        // Spelled, one 〓 for an emoji with its selector, trimmed: as written.
+        EXPECT_EQ(names[3], "(1)番線");
+        EXPECT_EQ(names[4], "〓");
+        EXPECT_EQ(names[5], "道の駅");
         const std::vector<std::string> notes = Column(w, kNote);
         EXPECT_THAT(notes[0], StartsWith("文字「"));
         EXPECT_THAT(notes[0], HasSubstr("〓 にします"));
         EXPECT_THAT(notes[1], HasSubstr("切り詰めます"));
         EXPECT_EQ(notes[2], "");
-        EXPECT_EQ(w.Text(IDC_MAP_SUMMARY), "3 / 250 地点、注意 2 件");
+        EXPECT_EQ(notes[3], "");
+        EXPECT_THAT(notes[4], HasSubstr("文字「❤」(U+2764) は機器で表示できないため 〓 にします"));
+        EXPECT_EQ(notes[5], "");
+        EXPECT_EQ(w.Text(IDC_MAP_SUMMARY), "6 / 250 地点、注意 3 件");
         w.PressEscape();
     });
 }
@@ -319,6 +331,27 @@ TEST_F(MapConvertTest, PointsOutsideTheDeviceRefuseUntilSkippedAndTrackPointsNee
         EXPECT_FALSE(w.Checked(IDC_MAP_SPREAD));
         EXPECT_FALSE(w.IsControlEnabled(IDC_MAP_SPREAD));
         EXPECT_THAT(w.Text(IDC_MAP_SUMMARY), HasSubstr("書き込む地点がありません"));
+        w.PressEscape();
+    });
+}
+
+// When leaving out what the device cannot hold leaves nothing, the refusal names the check box of
+// track points only for a file that has a track.
+TEST_F(MapConvertTest, NothingInsideTheDeviceNamesTrackPointsOnlyBesideATrack)
+{
+    const std::string abroad = WriteText("abroad.kml", KmlText({{"London", 51.5, -0.12}}));
+    const std::string walk = WriteText("walk.gpx", GpxText({{"London", 51.5, -0.12}}, 3));
+    ui.AnswerFilesDialog({abroad});
+    ui.AnswerFilesDialog({walk});
+    RunFromMenu([&](CFakeWindow& w) {
+        w.Click(IDC_MAP_ADD_INPUT);
+        w.Click(IDC_MAP_SKIP_OUTSIDE);
+        const std::string nothing = "0 / 250 地点、注意 1 件。書き込めません: 機器の範囲に入る地点がありません (範囲の外の 1 地点を除きました)";
+        EXPECT_EQ(w.Text(IDC_MAP_SUMMARY), nothing);
+        w.ChooseRow(IDC_MAP_INPUT_LIST, 0);
+        w.Click(IDC_MAP_REMOVE_INPUT);
+        w.Click(IDC_MAP_ADD_INPUT);
+        EXPECT_EQ(w.Text(IDC_MAP_SUMMARY), nothing + " (トラックやルートの点を地点にするには「ルートとトラックの点も使う」)");
         w.PressEscape();
     });
 }

@@ -224,7 +224,8 @@ TEST_F(InspectCommandTest, RefusesWhatItCannotOpenWithTheFileMessages)
 }
 
 // A converted file reads back with the names the memory point file holds: full-width
-// characters alike in both, half-width katakana as their full-width forms.
+// characters alike in both, half-width katakana as their full-width forms, the NEC special
+// characters spelled in JIS X 0208.
 TEST_F(InspectCommandTest, ReadsBackTheNamesOfAConvertedFile)
 {
     const std::vector<testing::MemPoint> points = {
@@ -242,14 +243,13 @@ TEST_F(InspectCommandTest, ReadsBackTheNamesOfAConvertedFile)
     const std::vector<std::string> inspectLines = Lines(inspected.out);
     ASSERT_EQ(listLines.size(), 4u);
     ASSERT_EQ(inspectLines.size(), 6u);
-    const std::string expectedNames[] = {"東京駅", "～①Ⅰ―", "R1－従", "ガワーパ"};
+    const std::string writtenNames[] = {"東京駅", "～(1)I―", "R1－従", "ガワーパ"};
+    const std::string listedNames[] = {"東京駅", "～①Ⅰ―", "R1－従", "ｶﾞﾜｰﾊﾟ"};
     for (std::size_t i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
         const std::string& inspectLine = inspectLines[1 + i];
-        EXPECT_EQ(inspectLine.substr(inspectLine.rfind("  ") + 2), expectedNames[i]);
-        if (i < 3) {
-            EXPECT_EQ(listLines[i].substr(listLines[i].rfind("  ") + 2), expectedNames[i]);
-        }
+        EXPECT_EQ(inspectLine.substr(inspectLine.rfind("  ") + 2), writtenNames[i]);
+        EXPECT_EQ(listLines[i].substr(listLines[i].rfind("  ") + 2), listedNames[i]);
     }
 }
 

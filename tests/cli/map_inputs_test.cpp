@@ -96,12 +96,21 @@ TEST(PointsOutsideTest, RefusesNamingTheFirstAndTheOptionOrLeavesThemOutWithOneL
     ASSERT_EQ(written.points.size(), 3u);
     EXPECT_EQ(written.points[0].name + written.points[1].name + written.points[2].name, "東京駅札幌Tour Eiffel");
 
-    // Nothing the device can hold: nothing written.
+    // Nothing the device can hold: nothing written. --all-points is named only where it would
+    // read more: beside a track.
     WriteText(dir, "abroad.gpx", Gpx(Waypoint(51.5007, -0.1246, "Big Ben")));
-    const testing::CliResult none = RunCli({"convert", "--skip-outside", "--datum", "wgs84", "abroad.gpx"}, dir.Path());
-    EXPECT_EQ(none.exitCode, 1);
-    EXPECT_THAT(none.err, HasSubstr("abroad.gpx: 機器の範囲に入る地点がありません (範囲の外の 1 地点を除きました)"));
-    EXPECT_EQ(dir.List(), (std::vector<std::string>{"abroad.gpx", "world.PNT", "world.gpx"}));
+    WriteText(dir, "walk.gpx",
+              Gpx(Waypoint(51.5007, -0.1246, "Big Ben") + "<trk><trkseg><trkpt lat=\"35\" lon=\"139\"/></trkseg></trk>"));
+    for (const std::string file : {"abroad.gpx", "walk.gpx"}) {
+        SCOPED_TRACE(file);
+        const testing::CliResult none = RunCli({"convert", "--skip-outside", "--datum", "wgs84", file}, dir.Path());
+        EXPECT_EQ(none.exitCode, 1);
+        EXPECT_EQ(Lines(none.err),
+                  (std::vector<std::string>{"tavrik-cli: " + file + ": 機器の範囲に入る地点がありません (範囲の外の 1 地点を除きました)" +
+                                                (file == "walk.gpx" ? " (トラックやルートの点を地点にするには --all-points)" : ""),
+                                            "tavrik-cli: " + file + ": 変換できませんでした"}));
+    }
+    EXPECT_EQ(dir.List(), (std::vector<std::string>{"abroad.gpx", "walk.gpx", "world.PNT", "world.gpx"}));
 }
 
 // A shared table with a few icons the device does not have: written with the chosen icon and
@@ -126,6 +135,8 @@ TEST(IconTest, AnIconOutsideTheDevicesTakesTheChosenOneWithAWarningThatStrictRef
     EXPECT_EQ(dir.List(), (std::vector<std::string>{"shared.PNT", "shared.csv"}));
 }
 
+const std::string kAllPointsHint = " (トラックやルートの点を地点にするには --all-points)";
+
 TEST(NoPointsTest, WritesNothingAndSaysWhatTheFileHolds)
 {
     std::string kmlLines = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<kml xmlns=\"http://www.opengis.net/kml/2.2\"><Document>"
@@ -138,17 +149,17 @@ TEST(NoPointsTest, WritesNothingAndSaysWhatTheFileHolds)
     const struct {
         const char* file;
         std::string content;
-        std::string holds;
+        std::string holds; // and --all-points named as the way to its track, route or line points
     } cases[] = {
-        {"walk.gpx", TrackGpx(426, "恐羅漢山"), "トラック 1 本、426 点のほかに、書き込む地点がありません"},
+        {"walk.gpx", TrackGpx(426, "恐羅漢山"), "トラック 1 本、426 点のほかに、書き込む地点がありません" + kAllPointsHint},
         {"route.gpx", Gpx("<rte><name>r</name><rtept lat=\"35\" lon=\"139\"/><rtept lat=\"35.1\" lon=\"139\"/></rte>"),
-         "ルート 1 本、2 点のほかに、書き込む地点がありません"},
-        {"map.kml", kmlLines, "線 1 本、3 点と面 1 個のほかに、書き込む地点がありません"},
+         "ルート 1 本、2 点のほかに、書き込む地点がありません" + kAllPointsHint},
+        {"map.kml", kmlLines, "線 1 本、3 点と面 1 個のほかに、書き込む地点がありません" + kAllPointsHint},
         {"empty.gpx", Gpx(""), "書き込む地点がありません"},
         {"header.csv", "name,lat,lon\n", "書き込む地点がありません"},
         {"lines.geojson", "{\"type\":\"FeatureCollection\",\"features\":[{\"type\":\"Feature\",\"properties\":{},"
                           "\"geometry\":{\"type\":\"LineString\",\"coordinates\":[[139,35],[139.1,35.1]]}}]}",
-         "線 1 本のほかに、書き込む地点がありません"},
+         "線 1 本のほかに、書き込む地点がありません" + kAllPointsHint},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -161,8 +172,7 @@ TEST(NoPointsTest, WritesNothingAndSaysWhatTheFileHolds)
         EXPECT_EQ(result.exitCode, 1);
         EXPECT_EQ(result.out, "");
         EXPECT_EQ(Lines(result.err),
-                  (std::vector<std::string>{"tavrik-cli: " + std::string(c.file) + ": " + c.holds +
-                                                " (トラックやルートの点を地点にするには --all-points)",
+                  (std::vector<std::string>{"tavrik-cli: " + std::string(c.file) + ": " + c.holds,
                                             "tavrik-cli: " + std::string(c.file) + ": 変換できませんでした"}));
         EXPECT_TRUE(testing::ReadFileBytes(dir.File(output)) == good);
     }

@@ -1,6 +1,7 @@
 // A memory point file is converted one way, whichever front end runs it: the window's main
 // dialog and `tavrik-cli convert` write the same point data file, the time of the conversion
-// aside, for names of every awkward shape the 16-byte field can hold.
+// aside, for names of every awkward shape the 16-byte field can hold, the NEC and IBM
+// characters spelled or made 〓 alike.
 #include <gtest/gtest.h>
 
 #include "app/converter_app.h"
@@ -18,6 +19,13 @@ namespace {
 
 using testing::Bytes;
 using testing::RecordAt;
+
+std::string Repeated(const std::string& text, int times)
+{
+    std::string repeated;
+    for (int k = 0; k < times; ++k) repeated += text;
+    return repeated;
+}
 
 struct NameCase {
     const char* what;
@@ -43,6 +51,12 @@ const NameCase kNameCases[] = {
     {"katakana before a control byte", "\xB1\x01", "\x25\x22\x22\x2E"},
     {"a control byte as the second byte of a pair", "\x82\x01" "A", "\x23\xE2\xFF" "A"},
     {"an empty name", "", ""},
+    {"an NEC character spelled", "\x87\x40" "A", "\xFF(\xFF" "1\xFF)\xFF" "A"},
+    {"an IBM kanji without a spelling becomes 〓", "\xFB\xFC\x93\x87", "\x22\x2E\x45\x67"},
+    {"an NEC copy of a JIS X 0208 sign", "\x87\x90", "\x22\x62"},
+    {"spellings over the field are cut whole", Repeated("\x87\x66", 8),
+     Repeated("\x25\x58\x25\x2F\x25\x3F\x21\x3C\x25\x6B", 4)}, // ㌶: ヘクタール
+    {"blanks stay as the device stored them", " A ", "\xFF \xFF" "A\xFF "},
 };
 
 // The point record without what the clock gives it: the time and date, and the checksum over them.

@@ -11,7 +11,7 @@
 #include "core/formats/big_endian.h"
 #include "core/formats/pnt/pnt_reader.h"
 #include "core/formats/pnt/point_data_file.h"
-#include "core/text/code_page_932.h"
+#include "core/text/device_name.h"
 #include "core/points/voice_table.h"
 #include "tests/cli/cli_runner.h"
 #include "tests/cli/pnt_expectations.h"
@@ -36,11 +36,8 @@ const char* const kNameCharacters[] = {"A", "z", "7", " ", "-", "&", "<", "\"", 
                                        "京", "駅", "前", "〒", "①", "髙"};
 constexpr int kShownCharacters = 18; // the last two the device cannot show
 
-std::string Cp932(const std::string& utf8)
-{
-    std::vector<UnrepresentableChar> replaced;
-    return Utf8ToCp932Name(utf8, replaced);
-}
+// The code page 932 text of a name, blanks at its ends trimmed as a map file's are.
+std::string Cp932(const std::string& utf8) { return Utf8NameToCp932(utf8); }
 
 // A point data file of `count` records with random names the device shows, positions across
 // Japan, icons, voices of the table, dates and times.

@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 #ifdef _WIN32
 #include <windows.h>
-#else
-#include <iconv.h>
 #endif
 
 #include <cstdint>
@@ -18,44 +16,18 @@
 #include "core/text/jis_name_text.h"
 #include "core/text/utf8.h"
 #include "tests/support/byte_string.h"
+#ifndef _WIN32
+#include "tests/support/system_converter.h"
+#endif
 
 namespace tavrik {
 namespace {
 
-#ifndef _WIN32
-class SystemConverter {
-public:
-    SystemConverter(const char* to, const char* from) : cd(iconv_open(to, from)) {}
-    ~SystemConverter()
-    {
-        if (ok()) iconv_close(cd);
-    }
-    SystemConverter(const SystemConverter&) = delete;
-    SystemConverter& operator=(const SystemConverter&) = delete;
-    bool ok() const { return cd != reinterpret_cast<iconv_t>(-1); }
-
-    // The whole input converted, or nothing when any of it does not convert.
-    std::optional<std::string> Convert(std::string input)
-    {
-        iconv(cd, nullptr, nullptr, nullptr, nullptr);
-        std::string out(input.size() * 4 + 8, '\0');
-        char* in = input.data();
-        std::size_t inLeft = input.size();
-        char* outPtr = out.data();
-        std::size_t outLeft = out.size();
-        if (iconv(cd, &in, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1)) return std::nullopt;
-        if (iconv(cd, nullptr, nullptr, &outPtr, &outLeft) == static_cast<std::size_t>(-1)) return std::nullopt;
-        out.resize(out.size() - outLeft);
-        return out;
-    }
-
-private:
-    iconv_t cd;
-};
-
-#endif
 
 using testing::ByteString;
+#ifndef _WIN32
+using testing::SystemConverter;
+#endif
 
 #ifndef _WIN32
 std::string Hex(const std::string& bytes)
@@ -218,37 +190,6 @@ TEST(IsJisX0208Pair, AcceptsOnlyTheRowsTheDeviceShows)
     EXPECT_FALSE(IsJisX0208Pair(0x29, 0x21)); // row 9, empty
     EXPECT_FALSE(IsJisX0208Pair(0x79, 0x21)); // row 89, user-defined
     EXPECT_FALSE(IsJisX0208Pair(0xFF, 0x41));
-}
-
-TEST(Utf8ToCp932Name, ReplacesWhatTheDeviceCannotShowWithGetaAndNamesIt)
-{
-    struct Case {
-        const char* what;
-        std::string utf8;
-        std::string cp932;
-        std::vector<std::pair<std::size_t, char32_t>> replaced;
-    };
-    const std::vector<Case> cases = {
-        {"JIS X 0208 kanji and ASCII", "東京 A", ByteString({0x93, 0x8C, 0x8B, 0x9E, 0x20, 0x41}), {}},
-        {"half-width kana stay single bytes", "ｶﾞ", ByteString({0xB6, 0xDE}), {}},
-        {"IBM extension kanji", "髙島屋", ByteString({0x81, 0xAC, 0x93, 0x87, 0x89, 0xAE}), {{0, 0x9AD9}}},
-        {"NEC-selected IBM extension kanji", "宮﨑", ByteString({0x8B, 0x7B, 0x81, 0xAC}), {{3, 0xFA11}}},
-        {"NEC special character", "①", ByteString({0x81, 0xAC}), {{0, 0x2460}}},
-        {"emoji", "a😀", ByteString({0x61, 0x81, 0xAC}), {{1, 0x1F600}}},
-        {"character outside code page 932", "한", ByteString({0x81, 0xAC}), {{0, 0xD55C}}},
-        {"invalid byte", ByteString({0x41, 0xC3}), ByteString({0x41, 0x81, 0xAC}), {{1, 0xFFFD}}},
-        {"duplicate codes take the JIS X 0208 one", "∵", ByteString({0x81, 0xE6}), {}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        std::vector<UnrepresentableChar> replaced;
-        EXPECT_EQ(Utf8ToCp932Name(c.utf8, replaced), c.cp932);
-        ASSERT_EQ(replaced.size(), c.replaced.size());
-        for (std::size_t k = 0; k < replaced.size(); ++k) {
-            EXPECT_EQ(replaced[k].offset, c.replaced[k].first);
-            EXPECT_EQ(replaced[k].codePoint, c.replaced[k].second);
-        }
-    }
 }
 
 } // namespace

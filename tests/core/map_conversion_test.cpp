@@ -373,6 +373,48 @@ TEST(ConversionNamePhase, NamesTrackAndRoutePointsAfterTheirPathOrTheirFile)
     EXPECT_THAT(names, ElementsAre("恐羅漢山 12", "周回 3", "分岐", ""));
 }
 
+TEST(ConversionNamePhase, CutsLongNamesSoThatTheNumberFitsAndNamesBlankNamesAfterTheFile)
+{
+    std::vector<ConversionInput> inputs;
+    inputs.push_back(MapInput("/maps/tl_hachijo_sightseeing.gpx",
+                              {MapPoint(35, 139, "", 0, 12), MapPoint(35, 139, "", 0, 13), MapPoint(35, 139, "  "),
+                               MapPoint(35, 139, "\u3000"), MapPoint(35, 139, ""), MapPoint(35, 139, " 港 "),
+                               MapPoint(35, 139, " \t", 1, 2)},
+                              {{PathKind::track, "八丈島一周サイクリングコース第二区間", 13}, {PathKind::route, "   ", 2}}));
+    inputs.push_back(MapInput("b.PNT", {MapPoint(36, 140, " ")}));
+    inputs[1].list.source = PointFormat::pnt;
+    inputs[1].list.points[0].jisName = "\xFF ";
+    PointMerge merge = GatherPoints(inputs);
+    const std::vector<ConversionMessage> warnings = NamePoints(merge, inputs);
+    std::vector<std::string> names;
+    for (const ConvertedPoint& c : merge.points) names.push_back(c.point.name);
+    EXPECT_THAT(names, ElementsAre("八丈島一周サイクリングコース第二区 12", "八丈島一周サイクリングコース第二区 13",
+                                   "tl_hachijo_sightse 3", "tl_hachijo_sightse 4", "", " 港 ", "tl_hachijo_sightse 2", " "));
+    // A name of blanks is no name: one warning for its file. The route's blank name gives way to
+    // the file's, as an empty one does, without a word; a point data file's name stays.
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].file, "/maps/tl_hachijo_sightseeing.gpx");
+    EXPECT_EQ(warnings[0].text, "名前が空白だけの地点が 2 個あります。「tl_hachijo_sightse 3」のように、ファイルの名前と番号を名前にします");
+}
+
+TEST_F(MapConversionTest, ABlankNameIsAWarningThatStrictRefuses)
+{
+    std::vector<ConversionInput> inputs;
+    inputs.push_back(MapInput("a.csv", {MapPoint(35, 139, "駅"), MapPoint(35.1, 139, " ")}));
+    const PointDataConversion written = Convert(inputs, {.datum = Datum::wgs84});
+    ASSERT_EQ(written.refusal.kind, ConversionRefusal::none);
+    ASSERT_EQ(written.warnings.size(), 1u);
+    EXPECT_EQ(written.points[1].point.name, "a 2");
+    const PointList records = ReadPointDataPoints(std::span(reinterpret_cast<const std::uint8_t*>(written.bytes.data()),
+                                                            written.bytes.size()));
+    ASSERT_EQ(records.points.size(), 2u);
+    EXPECT_EQ(records.points[1].name, "a 2");
+
+    const PointDataConversion strict = Convert(inputs, {.datum = Datum::wgs84, .strict = true});
+    EXPECT_EQ(strict.refusal.kind, ConversionRefusal::strictWarnings);
+    EXPECT_TRUE(strict.bytes.empty());
+}
+
 TEST(ConversionCheckPhase, RefusesWithTheReasonItsFileAndTheOptionThatHelps)
 {
     std::vector<Point> many;
@@ -390,11 +432,16 @@ TEST(ConversionCheckPhase, RefusesWithTheReasonItsFileAndTheOptionThatHelps)
         std::string file;
         ConversionOption helps;
         std::string text;
+        int skippedLines = 0; // lines the reader passed over, which all points would read
     } cases[] = {
         {"a track only", {}, {{PathKind::track, "t", 426}}, {}, ConversionRefusal::noPoints, "a.gpx",
          ConversionOption::allPoints, "トラック 1 本、426 点のほかに、書き込む地点がありません"},
         {"nothing with all points", {}, {}, {.allPoints = true}, ConversionRefusal::noPoints, "a.gpx",
          ConversionOption::none, "書き込む地点がありません"},
+        // All points would find nothing more in a file without tracks or lines: no hint of them.
+        {"nothing at all", {}, {}, {}, ConversionRefusal::noPoints, "a.gpx", ConversionOption::none, "書き込む地点がありません"},
+        {"an empty track", {}, {{PathKind::track, "t", 0}}, {}, ConversionRefusal::noPoints, "a.gpx",
+         ConversionOption::none, "トラック 1 本、0 点のほかに、書き込む地点がありません"},
         {"outside", {MapPoint(35, 139, "p"), MapPoint(-1, 139, "s"), MapPoint(-2, 139, "t")}, {}, {},
          ConversionRefusal::outside, "a.gpx", ConversionOption::skipOutside,
          "<wpt> x 「s」: 緯度 -1.0000000、経度 139.0000000 はポイントデータファイルの範囲 (緯度 0〜90 度、経度 0〜180 度) の外です。"
@@ -402,7 +449,12 @@ TEST(ConversionCheckPhase, RefusesWithTheReasonItsFileAndTheOptionThatHelps)
         {"outside after the first", farAfterTheFirst, {}, {.first = 20}, ConversionRefusal::outside, "a.gpx",
          ConversionOption::skipOutside, ""},
         {"all outside, left out", {MapPoint(-1, 139, "s")}, {}, {.skipOutside = true}, ConversionRefusal::noPoints,
-         "a.gpx", ConversionOption::allPoints, "機器の範囲に入る地点がありません (範囲の外の 1 地点を除きました)"},
+         "a.gpx", ConversionOption::none, "機器の範囲に入る地点がありません (範囲の外の 1 地点を除きました)"},
+        {"all outside, left out, beside a track", {MapPoint(-1, 139, "s")}, {{PathKind::track, "t", 12}},
+         {.skipOutside = true}, ConversionRefusal::noPoints, "a.gpx", ConversionOption::allPoints,
+         "機器の範囲に入る地点がありません (範囲の外の 1 地点を除きました)"},
+        {"all outside, left out, beside lines passed over", {MapPoint(-1, 139, "s")}, {}, {.skipOutside = true},
+         ConversionRefusal::noPoints, "a.gpx", ConversionOption::allPoints, "", 2},
         {"too many", many, {}, {}, ConversionRefusal::tooMany, "out.PNT", ConversionOption::first,
          "地点が合わせて 251 個あります。ポイントデータファイルには 250 個までしか入りません"},
         {"too many on a track", TrackPoints(0, 300), {{PathKind::track, "t", 300}}, {.allPoints = true},
@@ -420,6 +472,7 @@ TEST(ConversionCheckPhase, RefusesWithTheReasonItsFileAndTheOptionThatHelps)
         SCOPED_TRACE(c.what);
         std::vector<ConversionInput> inputs;
         inputs.push_back(MapInput("a.gpx", c.points, c.paths));
+        inputs[0].list.skippedLines = c.skippedLines;
         ConversionOptions options = c.options;
         options.datum = Datum::wgs84;
         PointMerge merge = GatherPoints(inputs);

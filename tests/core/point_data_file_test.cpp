@@ -1,8 +1,8 @@
 #include "core/formats/pnt/point_data_file.h"
 
 #include "core/formats/pnt/pnt_writer.h"
+#include "core/formats/pnt/point_record_name.h"
 #include "core/geo/coordinate_degrees.h"
-#include "core/text/code_page_932.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -222,7 +222,6 @@ TEST(RecordNameOf, IsTheNameFieldTheWriterFills)
         p.jisName = std::move(jis);
         points.push_back(std::move(p));
     };
-    std::vector<UnrepresentableChar> replaced;
     add("東京駅");
     add("");
     add("東京都千代田区丸の内一丁目九番一号東京駅丸の内駅舎"); // cut at the field
@@ -232,7 +231,7 @@ TEST(RecordNameOf, IsTheNameFieldTheWriterFills)
     add("", std::nullopt, std::string("\x24\x22\xFF\x41\xFF\x07", 6)); // a point record's units, a control in them
     add("", std::nullopt, std::string(44, '\x30'));            // units longer than the field
     Point mem;
-    mem.cp932Name = Utf8ToCp932Name("ﾒﾓﾘｰ\x7f", replaced);      // a memory point file's, as the window converts it
+    mem.cp932Name = std::string("\xD2\xD3\xD8\xB0\x7F", 5);     // a memory point file's (ﾒﾓﾘｰ and DEL), as the window converts it
     mem.latitudeDms = "035.00.00.000";
     mem.longitudeDms = "139.00.00.000";
     points.push_back(mem);
@@ -255,7 +254,7 @@ TEST(RecordNameOf, IsTheNameFieldTheWriterFills)
     EXPECT_EQ(RecordNameOf(points[2]).units.size(), kPntNameSize);
     EXPECT_TRUE(RecordNameOf(points[2]).cut);
     EXPECT_EQ(RecordNameOf(points[4]).replaced.size(), 1u);
-    EXPECT_EQ(RecordNameOf(points[5]).hidden, std::vector<std::uint8_t>{0x01});
+    EXPECT_EQ(RecordNameOf(points[5]).replaced.size(), 1u);
 }
 
 TEST(PointRecordChecksum, AddsThirtyNineWordsAndDropsTheCarry)

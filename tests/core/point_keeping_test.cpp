@@ -295,6 +295,8 @@ TEST(PointKeepingTest, ChoosesTheNearestAndTheRepeatsAsEveryPointWould)
     const std::vector<Spot> again(spots.begin() + 100, spots.begin() + 400); // repeats of the first file
     std::vector<Spot> unnamed = again; // rows of a table without a name: named by the file and their row
     for (std::size_t k = 0; k < unnamed.size(); k += 3) unnamed[k].name.clear();
+    std::vector<Spot> blanks(spots.begin(), spots.begin() + 40); // names of blanks only, numbered later, at one place
+    for (std::size_t k = 0; k < blanks.size(); k += 4) blanks[k] = {"  ", kStation.lat, kStation.lon};
     std::vector<Spot> ties; // 300 places of their own at three positions: distances tie
     for (int k = 0; k < 300; ++k) ties.push_back({"t" + std::to_string(k), kStation.lat + (k % 3) * 0.001, kStation.lon});
     struct Case {
@@ -320,6 +322,7 @@ TEST(PointKeepingTest, ChoosesTheNearestAndTheRepeatsAsEveryPointWould)
          {Spots(7, 900, Order::farthestFirst)}},
         {"unnamed rows, the nearest", {.first = 40, .skipOutside = true, .place = kStation}, {few, unnamed}},
         {"unnamed rows, the first without repeats", {.first = 40, .skipOutside = true, .dropDuplicates = true}, {few, unnamed}},
+        {"names of blanks only, numbered after the repeats", {.skipOutside = true, .dropDuplicates = true}, {blanks}},
         {"repeats across files of every reader", {.skipOutside = true, .dropDuplicates = true, .place = kStation},
          {few, again, few, again}},
         {"repeats of a point data file's, which fit once left out", {.skipOutside = true, .dropDuplicates = true},

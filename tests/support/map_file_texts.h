@@ -63,4 +63,14 @@ inline std::string CsvText(const std::vector<MapPlace>& places)
     return text;
 }
 
+inline std::string GeoJsonText(const std::vector<MapPlace>& places)
+{
+    std::string text = "{\"type\":\"FeatureCollection\",\"features\":[";
+    for (std::size_t k = 0; k < places.size(); ++k)
+        text += std::string(k ? "," : "") + "{\"type\":\"Feature\",\"properties\":{\"name\":\"" + places[k].name +
+                "\"},\"geometry\":{\"type\":\"Point\",\"coordinates\":[" + DegreesLiteral(places[k].lon) + "," +
+                DegreesLiteral(places[k].lat) + "]}}";
+    return text + "]}\n";
+}
+
 } // namespace tavrik::testing

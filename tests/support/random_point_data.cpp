@@ -2,7 +2,7 @@
 
 #include "core/formats/pnt/point_data_file.h"
 #include "core/points/voice_table.h"
-#include "core/text/code_page_932.h"
+#include "core/text/device_name.h"
 #include "tests/support/fixed_clock.h"
 #include "tests/support/recording_sink.h"
 
@@ -27,8 +27,7 @@ std::vector<std::uint8_t> RandomPointData(unsigned seed, int count, std::span<co
     const auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
     for (int i = 0; i < count; ++i) {
         file.InitRecord(i);
-        std::vector<UnrepresentableChar> replaced;
-        file.StoreName(i, Utf8ToCp932Name(RandomName(random, 20, nameCharacters), replaced));
+        file.StoreNameUnits(i, Utf8NameOnDevice(RandomName(random, 20, nameCharacters)).units);
         file.SetCoord1Count(i, static_cast<std::uint32_t>(pick(122 * 3600, 154 * 3600)) * 2048u + pick(0, 2047));
         file.SetCoord2Count(i, static_cast<std::uint32_t>(pick(20 * 3600, 46 * 3600)) * 2048u + pick(0, 2047));
         file.SetIcon(i, pick(1, 180));

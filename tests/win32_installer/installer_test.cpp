@@ -252,6 +252,9 @@ protected:
             << win32::WideToUtf8(shortcut.workingDirectory);
 
         const std::wstring progId = kClasses + L"Tavrik.MemFile";
+        // Explorer's names of the file types: the format table's, as the window and tavrik-cli say.
+        EXPECT_EQ(win32::WideToUtf8(RegistryText(HKEY_CURRENT_USER, progId).value_or(L"")), FormatRowOf(PointFormat::mem).name);
+        EXPECT_EQ(RegistryText(HKEY_CURRENT_USER, kClasses + L"Tavrik.MapFile").value_or(L""), L"地図ファイル");
         EXPECT_EQ(RegistryText(HKEY_CURRENT_USER, progId + L"\\shell\\open\\command"),
                   L"\"" + program + L"\" --file \"%1\"");
         EXPECT_EQ(RegistryText(HKEY_CURRENT_USER, progId + L"\\DefaultIcon"), L"\"" + program + L"\",0");

@@ -2,9 +2,9 @@
 
 #include <cstdint>
 #include <string_view>
-#include <vector>
 
 #include "core/formats/pnt/point_data_file.h"
+#include "core/text/device_name.h"
 
 namespace tavrik {
 
@@ -17,11 +17,11 @@ struct MemPointFields {
 
 // Fills point record i from a memory point file's point and seals it: the one conversion of
 // such a point, whichever front end runs it. The record is prepared afresh (InitRecord: the
-// time of now), the name encoded with every hidden character made 〓 (ReplaceHiddenUnits), then
-// the icon, the voice code and both coordinates from their DMS texts. A name of the memory
-// point file's 16 bytes encodes to 32 at most, so it always fits the field whole. Returns the
-// hidden characters replaced, in order.
-std::vector<std::uint8_t> FillMemPointRecord(CPointDataFile& file, int i, const MemPointFields& point, int iconNumber,
-                                             std::uint16_t voiceCode);
+// time of now), the name written as the device holds it (Cp932NameOnDevice: the bytes as the
+// encoding gives them but for the hidden characters and the NEC and IBM characters), then the
+// icon, the voice code and both coordinates from their DMS texts. Returns the name written,
+// with what it made 〓 and whether it was cut (only spellings make a 16-byte name that long).
+DeviceName FillMemPointRecord(CPointDataFile& file, int i, const MemPointFields& point, int iconNumber,
+                              std::uint16_t voiceCode);
 
 } // namespace tavrik

@@ -4,12 +4,10 @@
 
 #include "core/geo/coordinate_degrees.h"
 #include "core/geo/lat_lon.h"
-#include "core/text/name_transcoding.h"
 #include "core/text/quoted_name.h"
 #include "core/formats/pnt/mem_point_record.h"
 #include "core/formats/pnt/point_data_file.h"
-#include "core/text/code_page_932.h"
-#include "core/text/utf8.h"
+#include "core/formats/pnt/point_record_name.h"
 
 namespace tavrik {
 
@@ -25,21 +23,14 @@ std::string CodePointText(char32_t c)
     return text;
 }
 
-std::string CharacterAt(std::string_view utf8, std::size_t offset)
-{
-    char32_t c = 0;
-    const std::size_t length = DecodeUtf8At(utf8, offset, c);
-    if (length == 0) return HexByteText(static_cast<unsigned char>(utf8[offset]));
-    return std::string(utf8.substr(offset, length));
-}
-
 std::string PointLabel(const Point& p) { return p.origin + " " + QuotedName(p.name); }
 
-std::string HiddenCharacterWarning(const Point& p, char32_t c)
+// "U+1F468 U+1F469": the code points of what a 〓 stands for.
+std::string CodePointsText(const std::vector<char32_t>& codePoints)
 {
-    std::string shown;
-    AppendUtf8(shown, c);
-    return PointLabel(p) + ": 文字「" + shown + "」(" + CodePointText(c) + ") は機器で表示できないため 〓 にします";
+    std::string text;
+    for (const char32_t c : codePoints) text += (text.empty() ? "" : " ") + CodePointText(c);
+    return text;
 }
 
 // A coordinate the field can hold: within the range, as a whole count; nothing otherwise.
@@ -50,6 +41,16 @@ std::optional<std::uint32_t> FieldValue(double fine, double limit)
 }
 
 } // namespace
+
+std::vector<std::string> NameWarnings(const Point& p, const DeviceName& name)
+{
+    std::vector<std::string> warnings;
+    for (const ReplacedCharacter& r : name.replaced)
+        warnings.push_back(PointLabel(p) + ": 文字「" + r.text + "」(" + CodePointsText(r.codePoints) +
+                           ") は機器で表示できないため 〓 にします");
+    if (name.cut) warnings.push_back(PointLabel(p) + ": 名前が " + std::to_string(kPntNameSize) + " バイトを超えるため切り詰めます");
+    return warnings;
+}
 
 bool FitsPointRecord(const Point& p)
 {
@@ -62,22 +63,6 @@ std::string OutsideRecordText(const Point& p)
     return PointLabel(p) + ": 緯度 " + DegreesText(p.latitude / kFineCountsPerDegree) + "、経度 " +
            DegreesText(p.longitude / kFineCountsPerDegree) +
            " はポイントデータファイルの範囲 (緯度 0〜90 度、経度 0〜180 度) の外です";
-}
-
-RecordName RecordNameOf(const Point& p)
-{
-    RecordName name;
-    if (p.jisName || p.cp932Name) {
-        // The name as its binary source holds it (a memory point file's encoded as FillMemPointRecord
-        // encodes it), its hidden characters made 〓.
-        name.units = p.jisName ? *p.jisName : EncodeNameJis(*p.cp932Name);
-        name.hidden = ReplaceHiddenUnits(name.units);
-        if (name.units.size() > kPntNameSize) name.units.resize(kPntNameSize);
-    } else {
-        name.units = NameFieldUnits(Utf8ToCp932Name(p.name, name.replaced), name.cut);
-    }
-    while (!name.units.empty() && name.units.back() == '\0') name.units.pop_back();
-    return name;
 }
 
 std::string RecordLimitText() { return "ポイントデータファイルには " + std::to_string(kPntRecordCount) + " 個までしか入りません"; }
@@ -104,20 +89,14 @@ WriteResult CPntWriter::Write(const PointList& list)
         };
         if (p.cp932Name && p.longitudeDms && p.latitudeDms && !p.time) {
             // A memory point file's point, converted as the window converts it.
-            const std::vector<std::uint8_t> hidden =
-                FillMemPointRecord(file, i, {*p.cp932Name, *p.longitudeDms, *p.latitudeDms},
-                                   p.icon.value_or(defaults.icon), p.voiceCode.value_or(defaults.voiceCode));
-            for (const std::uint8_t c : hidden) warn(HiddenCharacterWarning(p, c));
+            const DeviceName name = FillMemPointRecord(file, i, {*p.cp932Name, *p.longitudeDms, *p.latitudeDms},
+                                                       p.icon.value_or(defaults.icon), p.voiceCode.value_or(defaults.voiceCode));
+            for (std::string& warning : NameWarnings(p, name)) warn(std::move(warning));
             continue;
         }
         file.InitRecord(i);
-
-        const RecordName name = RecordNameOf(p);
-        for (const std::uint8_t c : name.hidden) warn(HiddenCharacterWarning(p, c));
-        for (const UnrepresentableChar& r : name.replaced)
-            warn(PointLabel(p) + ": 文字「" + CharacterAt(p.name, r.offset) + "」(" + CodePointText(r.codePoint) +
-                 ") は機器で表示できないため 〓 にします");
-        if (name.cut) warn(PointLabel(p) + ": 名前が " + std::to_string(kPntNameSize) + " バイトを超えるため切り詰めます");
+        const DeviceName name = RecordNameOf(p);
+        for (std::string& warning : NameWarnings(p, name)) warn(std::move(warning));
         file.StoreNameUnits(i, name.units);
 
         if (p.longitudeDms && p.latitudeDms) {

@@ -2,12 +2,11 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "core/formats/point_writer.h"
 #include "core/formats/pnt/point_data_file.h"
 #include "core/points/point_fields.h"
-#include "core/text/code_page_932.h"
+#include "core/text/device_name.h"
 #include "platform/clock.h"
 #include "platform/message_sink.h"
 
@@ -23,9 +22,9 @@ struct PointDefaults {
 // taken as they are (shift them to the device's datum first). A point whose latitude lies
 // outside 0..90 degrees or longitude outside 0..180 (the unsigned field holds neither west nor
 // south) is an error; so are more than 250 points and a time outside the years 2000..2255
-// the record holds. A name from text is encoded through code page 932: a character the
-// device cannot show becomes 〓 and a name longer than the field is cut, each with a warning.
-// Names from the binary formats are written as their bytes. With errors the bytes are empty.
+// the record holds. Each name is written as the device will hold it (RecordNameOf: a name from
+// text spelled and trimmed, a binary format's as its bytes); each 〓 it holds and its cut are
+// warnings. With errors the bytes are empty.
 // What a list of more points than a point data file's records is told:
 // "ポイントデータファイルには 250 個までしか入りません".
 std::string RecordLimitText();
@@ -38,18 +37,9 @@ bool FitsPointRecord(const Point& point);
 // ポイントデータファイルの範囲 (緯度 0〜90 度、経度 0〜180 度) の外です".
 std::string OutsideRecordText(const Point& point);
 
-// A point's name as its record holds it, and what the record made of the name to get there.
-struct RecordName {
-    std::string units;                         // the name field's two-byte units, zero fill left off
-    std::vector<std::uint8_t> hidden;          // of a binary source's name: the controls made 〓
-    std::vector<UnrepresentableChar> replaced; // of a name from text: the characters made 〓
-    bool cut = false;                          // of a name from text: cut to the field
-};
-
-// The name of a point as the device will hold it: the two-byte units the writer stores in its
-// record, the 〓 and the cut as the writer makes them (a memory point file's name, a point data
-// file's units, a name from text alike). Two points of the same units show the same name.
-RecordName RecordNameOf(const Point& point);
+// What the record makes of a point's name (`name`, its RecordNameOf), one warning each: every
+// 〓 ("レコード 0 「髙島屋」: 文字「髙」(U+9AD9) は機器で表示できないため 〓 にします"), and the cut.
+std::vector<std::string> NameWarnings(const Point& point, const DeviceName& name);
 
 class CPntWriter final : public IPointWriter {
 public:

@@ -56,21 +56,17 @@ void CPointDataFile::InitRecord(int i)
 
 void CPointDataFile::SetRecordFlag(int i) { StoreBigEndian32(Record(i) + kPntFlagOffset, kRecordFlagWritten); }
 
-std::string NameFieldUnits(std::string_view cp932Name, bool& cut)
+bool CPointDataFile::StoreName(int i, std::string_view text)
 {
-    std::string encoded = EncodeNameJis(cp932Name);
-    cut = encoded.size() > kPntNameSize;
+    std::string encoded = EncodeNameJis(text);
+    const bool cut = encoded.size() > kPntNameSize;
     if (cut) {
         // Cut to the field, never through the middle of a character.
         encoded.resize(IsCp932LeadAt(encoded, kPntNameSize - 1) ? kPntNameSize - 1 : kPntNameSize);
     }
-    return encoded;
-}
-
-bool CPointDataFile::StoreName(int i, std::string_view text)
-{
-    bool cut = false;
-    StoreNameUnits(i, NameFieldUnits(text, cut)); // the terminating 0 is the zero fill after it
+    std::uint8_t* field = Record(i) + kPntNameOffset;
+    std::fill_n(field, kPntNameSize, std::uint8_t{0});
+    std::copy(encoded.begin(), encoded.end(), field); // the terminating 0 is the zero fill after it
     return cut;
 }
 

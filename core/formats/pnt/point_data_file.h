@@ -49,11 +49,6 @@ constexpr std::uint32_t PackPntTime(int hour, int minute, int second)
     return static_cast<std::uint32_t>(hour * 65536 + minute * 256 + second);
 }
 
-// The two-byte units a point record's name field holds of a code page 932 name: EncodeNameJis
-// of it, cut to the field's bytes (never through the middle of a character); `cut` tells
-// whether it had to be cut.
-std::string NameFieldUnits(std::string_view cp932Name, bool& cut);
-
 // The output of a conversion: a point data file (".PNT") built as one image in memory.
 class CPointDataFile {
 public:
