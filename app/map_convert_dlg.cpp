@@ -246,14 +246,14 @@ std::optional<CMapConvertDlg::InputFile> CMapConvertDlg::ReadInput(const std::st
             list = std::move(read.list);
         }
     } else {
-        sink.texts.push_back(IsFolderAt(path) ? FolderText() : NotMapFileText());
+        sink.texts.push_back(IsFolderAt(path) ? FolderText() : input.mismatch ? *input.mismatch : NotMapFileText());
     }
     if (!list) {
         ShowFileMessage(path, JoinedTexts(sink.texts, "\n"));
         return std::nullopt;
     }
     InputFile file{path, std::move(*list), {}, std::move(fields)};
-    for (const PointFileProblem& warning : file.list.warnings) file.warnings.push_back(warning.message);
+    for (const PointFileProblem& warning : file.list.warnings) file.warnings.push_back(ReadWarningText(warning));
     file.list.warnings.clear();
     return file;
 }

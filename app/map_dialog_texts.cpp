@@ -47,10 +47,29 @@ std::string ReadFailureText(const ReadFailure& failure)
     case ReadFailureKind::nulInField: return failure.text + " (UTF-16 のファイルは、先頭に BOM のあるものを読めます)";
     case ReadFailureKind::unknownEncoding: return failure.text + " (UTF-8 で保存し直すと読めます)";
     case ReadFailureKind::missingNameField:
+        switch (failure.place) {
+        case NameFieldPlace::column: break;
+        case NameFieldPlace::property:
+            return MapControlLabel(IDC_MAP_NAME_FIELD) + "「" + failure.field + "」がどの地物のプロパティにもありません (プロパティ: " +
+                   failure.columns + ")";
+        case NameFieldPlace::tag:
+            return MapControlLabel(IDC_MAP_NAME_FIELD) + "「" + failure.field + "」がどのノードのタグにもありません (タグ: " +
+                   failure.columns + ")";
+        }
         return std::to_string(failure.line) + " 行目: " + MapControlLabel(IDC_MAP_NAME_FIELD) + "「" + failure.field +
                "」がありません (見出し: " + failure.columns + ")";
     }
     return failure.text;
+}
+
+std::string ReadWarningText(const PointFileProblem& warning)
+{
+    switch (warning.kind) {
+    case FileWarningKind::content: break;
+    case FileWarningKind::noNameColumn:
+        return warning.message + " (名前にする列を選ぶには" + Quoted(IDC_MAP_NAME_FIELD) + ")";
+    }
+    return warning.message;
 }
 
 std::string RefusalText(const ConversionRefusalReason& reason) { return reason.text + ControlHint(reason.helps); }

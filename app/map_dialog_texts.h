@@ -17,6 +17,9 @@ std::string MapControlLabel(int controlId);
 // A reader's refusal of a map file's content.
 std::string ReadFailureText(const ReadFailure& failure);
 
+// A reader's warning about a map file, for its row of notes.
+std::string ReadWarningText(const PointFileProblem& warning);
+
 // Why nothing can be written, and the control that lets it through where there is one.
 std::string RefusalText(const ConversionRefusalReason& reason);
 

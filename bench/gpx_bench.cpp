@@ -6,6 +6,7 @@
 //                                                 alike) to PATH for bench/run.sh
 //   tavrik_gpx_bench --write-csv PATH [COUNT]     the same points as a CSV in code page 932, as
 //                                                 Excel on Japanese Windows saves one
+//   tavrik_gpx_bench --write-geojson PATH [COUNT] the same points as our GeoJSON export
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -20,6 +21,7 @@
 #include "core/geo/coordinate_degrees.h"
 #include "core/geo/datum_shift.h"
 #include "core/formats/csv/csv_writer.h"
+#include "core/formats/geojson/geojson_writer.h"
 #include "core/formats/pnt/point_data_file.h"
 #include "core/text/code_page_932.h"
 #include "core/text/utf8.h"
@@ -148,10 +150,14 @@ int main(int argc, char** argv)
 {
     const bool gpx = argc >= 3 && std::strcmp(argv[1], "--write-input") == 0;
     const bool csv = argc >= 3 && std::strcmp(argv[1], "--write-csv") == 0;
-    if ((gpx || csv) && argc <= 4) {
+    const bool geojson = argc >= 3 && std::strcmp(argv[1], "--write-geojson") == 0;
+    if ((gpx || csv || geojson) && argc <= 4) {
         const int count = argc == 4 ? std::atoi(argv[3]) : kPointCount;
         if (count < 1) return 2;
-        return WriteFile(argv[2], gpx ? MakeDocument(count) : MakeCp932Csv(count)) ? 0 : 1;
+        const CFixedTimeZone zone(9 * 60);
+        return WriteFile(argv[2], gpx ? MakeDocument(count) : csv ? MakeCp932Csv(count) : CGeoJsonWriter(zone).Write(MakePoints(count)).bytes)
+                   ? 0
+                   : 1;
     }
     return RunAndPrintRatio(&argc, argv, kConversionName,
                             "GPX of " + std::to_string(kPointCount) + " points to a point data file", kFloorName,

@@ -4,10 +4,10 @@
  * safe_write_floor.c does: a new temporary file beside the target, flushed to disk, renamed
  * over the target, the folder flushed.
  *   gpx: expat (without namespaces) with handlers that take lat and lon of each <wpt> and the
- *        text of its <name>, nothing else;
- *   csv: lines split at commas, the columns name,lat,lon of the header's order, no quotes.
- * Written in C so that no C++ runtime is loaded at start-up.
- * Usage: tavrik-map-read-floor gpx|csv INPUT TARGET */
+ *        text of its <name>, nothing else.
+ * (A CSV's floor is csv_read_floor.c.) Written in C so that no C++ runtime is loaded at
+ * start-up.
+ * Usage: tavrik-map-read-floor gpx INPUT TARGET */
 #define _POSIX_C_SOURCE 200809L
 #include <expat.h>
 #include "floor_safe_write.h"
@@ -100,47 +100,6 @@ static int ReadGpx(const char* input, size_t size, struct Points* points)
     return parsed ? 0 : -1;
 }
 
-/* The field of `column` (0-based) of the line from `line` to `end`. */
-static const char* Field(const char* line, const char* end, int column, const char** fieldEnd)
-{
-    const char* p = line;
-    for (int c = 0; c < column && p != NULL; ++c) {
-        p = memchr(p, ',', (size_t)(end - p));
-        if (p != NULL) ++p;
-    }
-    if (p == NULL) return NULL;
-    const char* comma = memchr(p, ',', (size_t)(end - p));
-    *fieldEnd = comma != NULL ? comma : end;
-    return p;
-}
-
-static int ReadCsv(const char* input, size_t size, struct Points* points)
-{
-    const char* end = input + size;
-    const char* line = input;
-    int first = 1;
-    while (line < end) {
-        const char* lineEnd = memchr(line, '\n', (size_t)(end - line));
-        if (lineEnd == NULL) lineEnd = end;
-        const char* stop = lineEnd > line && lineEnd[-1] == '\r' ? lineEnd - 1 : lineEnd;
-        if (!first && stop > line) {
-            const char* nameEnd;
-            const char* latEnd;
-            const char* lonEnd;
-            const char* name = Field(line, stop, 0, &nameEnd);
-            const char* lat = Field(line, stop, 1, &latEnd);
-            const char* lon = Field(line, stop, 2, &lonEnd);
-            if (name == NULL || lat == NULL || lon == NULL) return -1;
-            TakePosition(points, strtod(lat, NULL), strtod(lon, NULL));
-            points->nameLength = 0;
-            TakeName(points, name, (size_t)(nameEnd - name));
-        }
-        first = 0;
-        line = lineEnd + 1;
-    }
-    return 0;
-}
-
 static char* ReadWhole(const char* path, size_t* size)
 {
     const int fd = open(path, O_RDONLY);
@@ -167,14 +126,13 @@ static char* ReadWhole(const char* path, size_t* size)
 int main(int argc, char** argv)
 {
     if (argc != 4 || strlen(argv[3]) + 8 > kFloorPathLimit) return 2;
-    const int gpx = strcmp(argv[1], "gpx") == 0;
-    if (!gpx && strcmp(argv[1], "csv") != 0) return 2;
+    if (strcmp(argv[1], "gpx") != 0) return 2;
     const char* target = argv[3];
     size_t size = 0;
     char* input = ReadWhole(argv[2], &size);
     if (input == NULL) return 1;
     struct Points points = {0, 0.0, 0, 0, 0};
-    const int read = gpx ? ReadGpx(input, size, &points) : ReadCsv(input, size, &points);
+    const int read = ReadGpx(input, size, &points);
     free(input);
     if (read != 0 || points.count == 0) return 1;
 

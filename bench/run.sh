@@ -14,13 +14,20 @@
 # Usage: bench/run.sh [RUNS]   (timed runs of each process, default 300)
 #
 # bench/run.sh map [RUNS] measures instead whole `tavrik-cli convert --datum tokyo` runs of map
-# files beside tavrik-map-read-floor (a C program: expat with handlers that only collect the
-# positions and names of the <wpt>s, or a CSV split at its commas, then the same safe write),
-# alternated, on two pinned processors where taskset is there, with the processor times:
-#   a GPX of 250 points (goal 1.2x), one of 100,000 with --first 250 (goal 1.5x), and the same
-#   two as CSV in code page 932. RUNS (default 200) for the small files, a tenth for the large.
-#   Then, without the floor, the 100,000-point GPX with --first 250 and --near beside the same
-#   conversion without --near (goal 1.2x).
+# files beside their floors, alternated, on two pinned processors where taskset is there, with
+# the processor times: a GPX of 250 points (goal 1.2x) and one of 100,000 with --first 250
+# (goal 1.5x) beside tavrik-map-read-floor (a C program: expat with handlers that only collect
+# the positions and names of the <wpt>s, then the same safe write); the same two as CSV in code
+# page 932 beside tavrik-csv-read-floor (C: the rows split, the names kept converted by iconv,
+# the same safe write) and beside that floor with the shared C++ runtime loaded (goals 1.2x of
+# that one for the 250 points, 1.5x of the floor for the 100,000). RUNS (default 200) for the
+# small files, a tenth for the large. TAVRIK_CLI=PATH measures another tavrik-cli, such as the
+# packaged one (build-release/debian/tavrik/usr/bin/tavrik-cli).
+# Then, where tavrik-geojson-read-floor was built (libsimdjson-dev), a GeoJSON of 250 points
+# (goal 1.2x) and one of 64 MiB with --first 250 (goal 1.5x) beside it: simdjson's on-demand
+# parse of the collection, then the same safe write.
+# Last, without a floor, the 100,000-point GPX with --first 250 and --near beside the same
+# conversion without --near (goal 1.2x).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bin="$root/build/bin"
@@ -28,9 +35,11 @@ bin="$root/build/bin"
 if [ "${1:-}" = map ]; then
   runs="${2:-200}"
   large=$(( runs / 10 > 3 ? runs / 10 : 3 ))
-  for program in tavrik-cli tavrik_gpx_bench tavrik-map-read-floor tavrik-process-timer; do
+  for program in tavrik-cli tavrik_gpx_bench tavrik-map-read-floor tavrik-csv-read-floor tavrik-csv-read-floor-cxx \
+      tavrik-process-timer; do
     [ -x "$bin/$program" ] || { echo "bench/run.sh: $bin/$program is missing; build first" >&2; exit 1; }
   done
+  cli="${TAVRIK_CLI:-$bin/tavrik-cli}"
   work="$(mktemp -d "${TMPDIR:-/tmp}/tavrik-bench-XXXXXX")"
   trap 'rm -rf "$work"' EXIT
   pin=()
@@ -39,26 +48,40 @@ if [ "${1:-}" = map ]; then
   "$bin/tavrik_gpx_bench" --write-input "$work/100000.gpx" 100000
   "$bin/tavrik_gpx_bench" --write-csv "$work/250.csv"
   "$bin/tavrik_gpx_bench" --write-csv "$work/100000.csv" 100000
-  measure() { # TITLE RUNS KIND INPUT [OPTIONS...]
-    local title="$1" count="$2" kind="$3" input="$4"
-    shift 4
+  measure() { # TITLE RUNS INPUT OPTIONS... -- FLOOR COMMANDS...
+    local title="$1" count="$2" input="$3"
+    shift 3
+    local options=()
+    while [ "$1" != -- ]; do options+=("$1"); shift; done
+    shift # the options' end; the floors follow, each after its own --
     echo
     echo "== $title ($count alternated runs; load average: $(cut -d' ' -f1-3 /proc/loadavg))"
     "${pin[@]}" "$bin/tavrik-process-timer" "$count" $(( count / 10 + 1 )) \
-      -- "$bin/tavrik-cli" convert --datum tokyo "$@" -o "$work/cli.PNT" "$work/$input" \
-      -- "$bin/tavrik-map-read-floor" "$kind" "$work/$input" "$work/floor.PNT"
+      -- "$cli" convert --datum tokyo "${options[@]}" -o "$work/cli.PNT" "$work/$input" "$@"
     "$bin/tavrik-cli" inspect "$work/cli.PNT" >/dev/null
   }
-  measure "GPX of 250 points / floor (goal 1.2)" "$runs" gpx 250.gpx
-  measure "GPX of 100,000 points, --first 250 / floor (goal 1.5)" "$large" gpx 100000.gpx --first 250
-  measure "CSV of 250 points in code page 932 / floor" "$runs" csv 250.csv
-  measure "CSV of 100,000 points in code page 932, --first 250 / floor" "$large" csv 100000.csv --first 250
-  echo
-  echo "== GPX of 100,000 points, --first 250: with --near / without it (goal 1.2) ($large alternated runs; load average: $(cut -d' ' -f1-3 /proc/loadavg))"
-  "${pin[@]}" "$bin/tavrik-process-timer" "$large" $(( large / 10 + 1 )) \
-    -- "$bin/tavrik-cli" convert --datum tokyo --first 250 --near 35.681236,139.767125 -o "$work/near.PNT" "$work/100000.gpx" \
-    -- "$bin/tavrik-cli" convert --datum tokyo --first 250 -o "$work/first.PNT" "$work/100000.gpx"
-  "$bin/tavrik-cli" inspect "$work/near.PNT" >/dev/null
+  measure "GPX of 250 points / floor (goal 1.2)" "$runs" 250.gpx \
+    -- -- "$bin/tavrik-map-read-floor" gpx "$work/250.gpx" "$work/floor.PNT"
+  measure "GPX of 100,000 points, --first 250 / floor (goal 1.5)" "$large" 100000.gpx --first 250 \
+    -- -- "$bin/tavrik-map-read-floor" gpx "$work/100000.gpx" "$work/floor.PNT"
+  measure "CSV of 250 points in code page 932 / floor, / floor with the C++ runtime (goal 1.2)" "$runs" 250.csv \
+    -- -- "$bin/tavrik-csv-read-floor" "$work/250.csv" "$work/floor.PNT" \
+    -- "$bin/tavrik-csv-read-floor-cxx" "$work/250.csv" "$work/floor-cxx.PNT"
+  measure "CSV of 100,000 points in code page 932, --first 250 / floor (goal 1.5), / floor with the C++ runtime" \
+    "$large" 100000.csv --first 250 \
+    -- -- "$bin/tavrik-csv-read-floor" "$work/100000.csv" "$work/floor.PNT" 250 \
+    -- "$bin/tavrik-csv-read-floor-cxx" "$work/100000.csv" "$work/floor-cxx.PNT" 250
+  if [ -x "$bin/tavrik-geojson-read-floor" ]; then
+    "$bin/tavrik_gpx_bench" --write-geojson "$work/250.geojson"
+    "$bin/tavrik_gpx_bench" --write-geojson "$work/64mib.geojson" 270000 # 66,146,944 bytes
+    measure "GeoJSON of 250 points / simdjson floor (goal 1.2)" "$runs" 250.geojson \
+      -- -- "$bin/tavrik-geojson-read-floor" "$work/250.geojson" "$work/floor.PNT"
+    measure "GeoJSON of 64 MiB, --first 250 / simdjson floor (goal 1.5)" "$large" 64mib.geojson --first 250 \
+      -- -- "$bin/tavrik-geojson-read-floor" "$work/64mib.geojson" "$work/floor.PNT"
+  fi
+  measure "GPX of 100,000 points, --first 250: with --near / without it (goal 1.2)" "$large" 100000.gpx \
+    --first 250 --near 35.681236,139.767125 \
+    -- -- "$cli" convert --datum tokyo --first 250 -o "$work/first.PNT" "$work/100000.gpx"
   exit 0
 fi
 

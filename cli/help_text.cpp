@@ -58,6 +58,9 @@ std::string Value(std::string_view name, const CommandContext& context, const Op
     if (name == "format" && option && option->format) return std::string(option->format->name);
     if (name == "inputs") return FormatsReadText(std::nullopt);
     if (name == "name-columns") return Joined(kNameFields, ", ");
+    if (name == "name-endings") return Joined(kNameFieldEndings, " か ");
+    if (name == "not-name-words") return Joined(kNotNameFieldWords, ", ");
+    if (name == "header-lines") return std::to_string(kHeaderSearchLines);
     if (name == "latitude-columns") return Joined(kLatKeys, ", ");
     if (name == "longitude-columns") return Joined(kLonKeys, ", ");
     if (name == "icon-columns") return ColumnNames(kIconKeys);

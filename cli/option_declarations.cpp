@@ -89,9 +89,12 @@ constexpr std::array<std::string_view, 5> kConvertNotes = {
     "アイコンは GPX の <sym> (\"icon 12\")、KML の <Data name=\"icon\">、CSV の {icon-columns} 列から、"
     "音声は音声案内の名前の <desc>、<Data name=\"voice\">、{voice-columns} 列から、"
     "日時は <time>、<when>、{time-columns} 列から読みます。",
-    "CSV と TSV の最初の行は列の名前です: 名前は {name-columns} の最初にあるもの、"
+    "CSV と TSV の見出し行 (初めの {header-lines} 行のうち、緯度と経度の列のある最初の行) は列の名前です: "
+    "名前は {name-columns} の最初にあるもの、なければ {name-endings} で終わる列 "
+    "(その前が {not-name-words} で終わるものを除く)、"
     "緯度 ({latitude-columns}) と経度 ({longitude-columns}) は必須で、10 進の度か度分秒 "
     "(35°39'29.1\"N、北緯35度39分29.1秒、35:39:29.1)。区切りはコンマ、タブ、セミコロンのどれでも読みます。"
+    "緯度か経度を読めない行は警告して読み飛ばし、「―」などの記号だけの行は地点にしません。"
     "名前のない地点は「ファイル名 番号」にします。",
     "機器が表示できない文字は 〓 にし、長すぎる名前は切り詰めて、標準エラーに警告を表示します。"
     "最初の未使用のレコードより後のレコードにも警告を表示します。",

@@ -21,6 +21,11 @@ std::optional<PointList> ReadPointsFile(const std::string& path, ReadSettings& s
     CFileNamingSink sink(context.sink);
     sink.SetFile(path);
     InputFormat input = FormatOfInput(path);
+    // A .json of no format read says why, rather than be taken for a memory point file.
+    if (!input.format.row && input.mismatch) {
+        ShowAppMessage(sink, *input.mismatch);
+        return std::nullopt;
+    }
     // Any other name goes to the memory point file's reader, which accepts what it always has.
     if (!input.format.row || input.format.row->format == PointFormat::mem) {
         CMemPointFile reader(sink, MemRefusalText::reason);
@@ -37,7 +42,7 @@ std::optional<PointList> ReadPointsFile(const std::string& path, ReadSettings& s
     // coordinates, unnamed points, a point data file's names a device may not show), one line
     // each, counted for --strict.
     PointList& list = *reading.list;
-    for (const PointFileProblem& warning : list.warnings) ReportAboutFile(context, path, warning.message);
+    for (const PointFileProblem& warning : list.warnings) ReportAboutFile(context, path, ReadWarningText(warning));
     settings.warnings += static_cast<int>(list.warnings.size());
     list.warnings.clear();
     return std::move(reading.list);

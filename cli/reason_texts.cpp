@@ -30,10 +30,26 @@ std::string ReadFailureText(const ReadFailure& failure)
     case ReadFailureKind::nulInField: return failure.text + " (UTF-16 のファイルなら --encoding utf-16 を指定してください)";
     case ReadFailureKind::unknownEncoding: return failure.text + " (--encoding で指定できます)";
     case ReadFailureKind::missingNameField:
+        switch (failure.place) {
+        case NameFieldPlace::column: break;
+        case NameFieldPlace::property:
+            return "--name-field の「" + failure.field + "」がどの地物のプロパティにもありません (プロパティ: " + failure.columns + ")";
+        case NameFieldPlace::tag:
+            return "--name-field の「" + failure.field + "」がどのノードのタグにもありません (タグ: " + failure.columns + ")";
+        }
         return std::to_string(failure.line) + " 行目: --name-field の列「" + failure.field + "」がありません (見出し: " +
                failure.columns + ")";
     }
     return failure.text;
+}
+
+std::string ReadWarningText(const PointFileProblem& warning)
+{
+    switch (warning.kind) {
+    case FileWarningKind::content: break;
+    case FileWarningKind::noNameColumn: return warning.message + " (名前にする列を選ぶには --name-field)";
+    }
+    return warning.message;
 }
 
 std::string RefusalText(const ConversionRefusalReason& reason)

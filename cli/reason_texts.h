@@ -13,6 +13,10 @@ namespace tavrik::cli {
 // --name-field that names no column.
 std::string ReadFailureText(const ReadFailure& failure);
 
+// A reader's warning: the table without a column of names, after which " (名前にする列を選ぶには
+// --name-field)".
+std::string ReadWarningText(const PointFileProblem& warning);
+
 // A conversion's refusal, the option that would let it through after it:
 // "... の外です (機器に入る地点だけを書き込むには --skip-outside)".
 std::string RefusalText(const ConversionRefusalReason& reason);

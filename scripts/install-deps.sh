@@ -31,9 +31,8 @@ add_job() {
   case "$1" in
     run)
       packages+=(build-essential cmake ninja-build)
-      # The XML parser of tavrik-cli's GPX and KML readers, the inflate of its KMZ reader, the
-      # JSON parser of its GeoJSON (header-only).
-      packages+=(libexpat1-dev zlib1g-dev nlohmann-json3-dev)
+      # The XML parser of tavrik-cli's GPX and KML readers, the inflate of its KMZ reader.
+      packages+=(libexpat1-dev zlib1g-dev)
       # The desktop window: Qt 6 Widgets with its platform plugins, Qt's own texts in Japanese,
       # the dialogs' Japanese Gothic.
       packages+=(qt6-base-dev qt6-qpa-plugins qt6-translations-l10n fonts-ipafont-gothic)
@@ -41,6 +40,8 @@ add_job() {
     test)
       add_job run
       packages+=(libgtest-dev libgmock-dev libbenchmark-dev util-linux python3)
+      # The JSON parser of the GeoJSON benchmark's floor (bench/geojson_read_floor.cpp).
+      packages+=(libsimdjson-dev)
       # The zip programs that make the KMZ tests' archives (zip, zipnote).
       packages+=(zip)
       # Oracles of the GPX export and the datum shift, and Perl's Unicode data, the oracle of the
@@ -66,7 +67,7 @@ add_job() {
       packages+=(clang)
       ;;
     fuzz)
-      packages+=(build-essential cmake ninja-build clang libclang-rt-dev python3 libexpat1-dev zlib1g-dev nlohmann-json3-dev)
+      packages+=(build-essential cmake ninja-build clang libclang-rt-dev python3 libexpat1-dev zlib1g-dev)
       ;;
     package)
       packages+=(dpkg-dev)
@@ -85,8 +86,6 @@ add_job() {
       # zlib for the cross compiler, linked in statically (the KMZ reader's inflate), and the
       # zip program that makes the KMZ tests' archives on the build machine.
       packages+=(libz-mingw-w64-dev zip)
-      # The JSON library's headers, the same for the cross compiler (cmake/nlohmann-json.cmake).
-      packages+=(nlohmann-json3-dev)
       # The window tests: Wine's own fonts (the caption buttons' Marlett).
       packages+=(fonts-wine)
       # The installer: wixl builds the .msi from dist/windows/tavrik.wxs, msibuild (msitools)

@@ -200,6 +200,15 @@ def csv_seeds():
                         "\"Tokyo, \"\"east\"\"\nexit\",35.5,139.25,5,2,2006-02-10T12:34:56\r\n"
                         "髙島屋 ｶﾞ,34,135,,まもなく危険地点です,2006-02-10T03:34:56Z\r\n").encode()
     yield "no-header.csv", b"Tokyo,35,139\n"
+    # The first byte picks the encoding the reader is told: 0 none, 2 code page 932, 3 UTF-16.
+    yield "open-data.csv", b"\x00" + ("# 桜井市 観光施設一覧\r\nNO,観光スポット名称,所在地,緯度,経度,設置者名\r\n"
+                                     "1,長谷寺,初瀬731-1,34.5353,135.9067,市\r\n2,大神神社,三輪1422,34.5289,1358530,\r\n"
+                                     "3,芝公園,\"36.92…, \",35°39'29.1\"N,139°44'43.2\"E,\r\n4,,,,,\r\n"
+                                     ",―,―,―,―,―\r\n―\r\n,,,,,\r\n").encode("cp932")
+    yield "no-name.csv", b"\x02" + "NO,所在地,緯度,経度\r\n1,兼六町1,36.5621,136.6626\r\n".encode("cp932")
+    yield "utf16-be.tsv", b"\x03" + "避難所名\t緯度\t経度\r\n第一小学校\t36.5\t136.6\r\n".encode("utf-16-be")
+    yield "mixed.csv", b"\x00" + "名称,緯度,経度\r\n兼六園,36.5,136.6\r\n".encode() + "金沢城,36.5,136.6\r\n".encode("cp932")
+    yield "long-cell.csv", b"\x02" + b"name,lat,lon\r\n\"" + "a東".encode("cp932") * 1400 + b"\",35,139\r\n"
 
 
 def geojson_seeds():
@@ -223,6 +232,21 @@ def geojson_seeds():
     yield "feature.geojson", b'{"type":"Feature","properties":{"name":-1e-3},"geometry":{"type":"Point","coordinates":[-180,90]}}'
     yield "bare.geojson", b'\xef\xbb\xbf{"type":"MultiPoint","coordinates":[[1.5,-2.25]]}'
     yield "deep.json", b"[" * 130 + b"]" * 130
+    # Members in the orders other writers use: coordinates before the type, the type last.
+    yield "orders.geojson", (b'{"features":[{"geometry":{"coordinates":[139.1,35.1],"type":"Point"},"properties":{"name":"a",'
+                             b'"icon":3},"type":"Feature"},{"type":"Feature","geometry":{"type":"MultiLineString",'
+                             b'"coordinates":[[[135.1,34.1],[135.2,34.2]],[[136,35]]]},"properties":{"name":"\\u5ddd"}}],'
+                             b'"type":"FeatureCollection"}')
+    # OpenStreetMap's data from the Overpass API.
+    yield "overpass.json", json.dumps({"version": 0.6, "generator": "Overpass API 0.7.62.1", "osm3s": {},
+        "elements": [
+            {"type": "node", "id": 1926297834, "lat": 35.6812362, "lon": 139.7671248,
+             "tags": {"name": "東京駅", "name:ja": "東京駅", "name:en": "Tokyo Station"}},
+            {"type": "node", "id": 2, "lat": -33.8688, "lon": 151.2093, "tags": {"name": "Sydney"}},
+            {"type": "node", "id": 3, "lat": 35.68, "lon": 139.76},
+            {"type": "way", "id": 4, "nodes": [3, 1926297834], "tags": {"highway": "primary"}},
+            {"type": "relation", "id": 5, "members": [{"type": "way", "ref": 4, "role": "outer"}], "tags": {}}],
+        "remark": "runtime error: Query timed out"}, ensure_ascii=False, indent=2).encode()
 
 
 def keeping_seeds():

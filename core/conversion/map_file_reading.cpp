@@ -61,7 +61,11 @@ InputFormat FormatOfInput(const std::string& path)
     std::optional<std::string> content = ContentToTest(path);
     if (!content) return input;
     input.format = FormatOfPath(path, *content);
-    if (input.format.row) input.bytes = std::move(content);
+    if (input.format.row) {
+        input.bytes = std::move(content);
+    } else {
+        input.mismatch = SharedExtensionMismatch(SplitPath(path, kPlatformCodePage).extension, *content);
+    }
     return input;
 }
 

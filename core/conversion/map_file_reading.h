@@ -27,12 +27,15 @@ std::optional<std::string> ReadWholeFile(const std::string& path, IMessageSink& 
 struct InputFormat {
     FormatMatch format;               // no row: of no format in the table
     std::optional<std::string> bytes; // read already to test the content of a shared extension
+    // A file under a shared extension whose content is of none of its formats: why, when the
+    // formats can tell (SharedExtensionMismatch).
+    std::optional<std::string> mismatch;
 };
 
 // The format of the file at `path`: by its extension, or, for an extension other kinds of file
 // share (".json", ".txt"), by its content, which is then kept. A file of such a name that cannot
 // be read, or holds no such content, is of no format, as any other name: the caller's own
-// messages for those apply. Nothing is shown.
+// messages for those apply, or the `mismatch` that says why. Nothing is shown.
 InputFormat FormatOfInput(const std::string& path);
 
 // FormatOfInput as the window takes a file: besides, a file named as a point data file whose

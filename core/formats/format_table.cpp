@@ -8,9 +8,12 @@
 #include "core/formats/geojson/geojson_reader.h"
 #include "core/formats/geojson/geojson_writer.h"
 #include "core/formats/gpx/gpx_reader.h"
+#include "core/formats/json/json_cursor.h"
+#include "core/formats/json/json_fields.h"
 #include "core/formats/gpx/gpx_writer.h"
 #include "core/formats/kml/kml_reader.h"
 #include "core/formats/kml/kml_writer.h"
+#include "core/formats/osm/overpass_reader.h"
 #include "core/formats/pnt/pnt_reader.h"
 #include "core/formats/xml_root.h"
 #include "platform/path_split.h"
@@ -26,7 +29,8 @@ constexpr std::array<std::string_view, 1> kKmlExtensions = {".kml"};
 constexpr std::array<std::string_view, 1> kKmzExtensions = {".kmz"};
 constexpr std::array<std::string_view, 1> kCsvExtensions = {".csv"};
 constexpr std::array<std::string_view, 1> kGeoJsonExtensions = {".geojson"};
-constexpr std::array<std::string_view, 1> kGeoJsonSharedExtensions = {".json"};
+// GeoJSON and Overpass JSON share .json with every other JSON: told apart by their content.
+constexpr std::array<std::string_view, 1> kJsonExtensions = {".json"};
 constexpr std::array<std::string_view, 1> kTsvExtensions = {".tsv"};
 // Excel saves its "Unicode テキスト" (UTF-16, tab-separated) as .txt.
 constexpr std::array<std::string_view, 1> kTsvSharedExtensions = {".txt"};
@@ -38,7 +42,11 @@ std::unique_ptr<IPointReader> MakeGpxReader(const FormatSettings& s)
     return std::make_unique<CGpxReader>(*s.xml, *s.zone, s.allPoints, s.reading.keeping);
 }
 std::unique_ptr<IPointReader> MakeKmlReader(const FormatSettings& s) { return std::make_unique<CKmlReader>(*s.xml, *s.zone, s.allPoints); }
-std::unique_ptr<IPointReader> MakeGeoJsonReader(const FormatSettings& s) { return std::make_unique<CGeoJsonReader>(*s.zone, s.reading); }
+std::unique_ptr<IPointReader> MakeGeoJsonReader(const FormatSettings& s)
+{
+    return std::make_unique<CGeoJsonReader>(*s.zone, s.reading, s.allPoints);
+}
+std::unique_ptr<IPointReader> MakeOverpassReader(const FormatSettings& s) { return std::make_unique<COverpassReader>(s.reading); }
 std::unique_ptr<IPointReader> MakePntReader(const FormatSettings&) { return std::make_unique<CPntReader>(); }
 std::unique_ptr<IPointWriter> MakeGpxWriter(const FormatSettings& s) { return std::make_unique<CGpxWriter>(*s.zone); }
 std::unique_ptr<IPointWriter> MakeKmlWriter(const FormatSettings& s) { return std::make_unique<CKmlWriter>(*s.zone); }
@@ -53,8 +61,34 @@ std::optional<std::vector<std::string>> GeoJsonProperties(std::string_view bytes
 {
     return GeoJsonPropertyKeys(bytes);
 }
+std::optional<std::vector<std::string>> OverpassTags(std::string_view bytes, const PointReadOptions&)
+{
+    return OverpassTagKeys(bytes);
+}
 
-constexpr std::array<FormatRow, 7> kFormats = {{
+// A .json of neither kind: not JSON at all, with where it breaks, or the JSON of something else,
+// with its top level, which tells a user what the file is.
+std::string JsonMismatchText(std::string_view bytes)
+{
+    CJsonCursor json(bytes);
+    const JsonKind kind = json.Peek();
+    std::string top;
+    if (kind == JsonKind::object) {
+        json.EnterObject();
+        JsonRawString key;
+        std::vector<std::string> keys;
+        while (json.NextMember(key) && json.Skip())
+            if (keys.size() <= kListedFields) keys.push_back(key.Decoded()); // those listed, and one to say there are more
+        top = keys.empty() ? "空のオブジェクト" : "項目 " + ListedFieldsText(keys);
+    } else if (json.Skip()) {
+        top = kind == JsonKind::array ? "配列" : "オブジェクトではない値";
+    }
+    if (!json.Finish()) return JsonFaultMessage(json);
+    return "GeoJSON (最上位の type が FeatureCollection、Feature、ジオメトリ) でも Overpass JSON (最上位に elements の配列) "
+           "でもない JSON です (最上位は" + top + ")";
+}
+
+constexpr std::array<FormatRow, 8> kFormats = {{
     {.format = PointFormat::mem, .kind = FormatKind::memoryPoints, .name = "メモリーポイントファイル",
      .extensions = kMemExtensions},
     {.format = PointFormat::pnt, .kind = FormatKind::pointData, .name = "ポイントデータファイル",
@@ -73,7 +107,12 @@ constexpr std::array<FormatRow, 7> kFormats = {{
      .sharedExtensions = kTsvSharedExtensions, .nameFields = TableColumns},
     {.format = PointFormat::geojson, .kind = FormatKind::map, .name = "GeoJSON", .extensions = kGeoJsonExtensions,
      .cliFlag = "--geojson", .needsDatum = true, .reader = MakeGeoJsonReader, .writer = MakeGeoJsonWriter,
-     .content = LooksLikeGeoJson, .sharedExtensions = kGeoJsonSharedExtensions, .nameFields = GeoJsonProperties},
+     .content = LooksLikeGeoJson, .sharedExtensions = kJsonExtensions, .mismatch = JsonMismatchText,
+     .nameFields = GeoJsonProperties},
+    // OpenStreetMap's data as the Overpass API gives it: a .json alone, told by its "elements".
+    {.format = PointFormat::overpass, .kind = FormatKind::map, .name = "Overpass JSON", .extensions = {},
+     .needsDatum = true, .reader = MakeOverpassReader, .content = LooksLikeOverpassJson, .sharedExtensions = kJsonExtensions,
+     .mismatch = JsonMismatchText, .nameFields = OverpassTags},
 }};
 
 bool IsAnyOf(std::span<const std::string_view> extensions, std::string_view extension)
@@ -116,6 +155,14 @@ const FormatRow* RowSharingExtension(std::string_view extension)
     return nullptr;
 }
 
+std::optional<std::string> SharedExtensionMismatch(std::string_view extension, std::string_view content)
+{
+    if (extension.empty()) return std::nullopt;
+    for (const FormatRow& row : kFormats)
+        if (row.mismatch && IsAnyOf(row.sharedExtensions, extension)) return row.mismatch(content);
+    return std::nullopt;
+}
+
 FormatMatch FormatOfPath(std::string_view path, std::optional<std::string_view> content)
 {
     return FormatOfExtension(SplitPath(path, kPlatformCodePage).extension, content);
@@ -128,6 +175,7 @@ FormatMatch FormatOfMapContent(std::string_view bytes)
     if (root == "kml") return {&FormatRowOf(PointFormat::kml), false};
     if (!root.empty()) return {};
     if (LooksLikeGeoJson(bytes)) return {&FormatRowOf(PointFormat::geojson), false};
+    if (LooksLikeOverpassJson(bytes)) return {&FormatRowOf(PointFormat::overpass), false};
     if (LooksLikePointTable(bytes)) return {&FormatRowOf(PointFormat::csv), false};
     return {};
 }
@@ -155,7 +203,7 @@ std::string FormatsReadText(std::optional<FormatKind> kind)
         };
         add(row.extensions);
         add(row.zippedExtensions);
-        formats += (formats.empty() ? "" : "、") + std::string(row.name) + " (" + extensions + ")";
+        formats += (formats.empty() ? "" : "、") + std::string(row.name) + (extensions.empty() ? "" : " (" + extensions + ")");
         for (const std::string_view extension : row.sharedExtensions)
             byContent += (byContent.empty() ? "" : "、") + std::string(extension) + " は中身が " + std::string(row.name) + " のとき";
     }

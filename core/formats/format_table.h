@@ -31,6 +31,9 @@ using PointReaderFactory = std::unique_ptr<IPointReader> (*)(const FormatSetting
 using PointWriterFactory = std::unique_ptr<IPointWriter> (*)(const FormatSettings& settings);
 // True when the bytes are a file of the row's format.
 using FormatContentTest = bool (*)(std::string_view bytes);
+// Why bytes under a shared extension that pass none of the content tests are no file of these
+// formats: "3 行目: JSON として読めません (…)".
+using FormatMismatchText = std::string (*)(std::string_view bytes);
 // The fields a file's points could take their names from (PointReadOptions::nameField), in the
 // order of the file; nothing when the bytes cannot be read as the format.
 using NameFieldLister = std::optional<std::vector<std::string>> (*)(std::string_view bytes, const PointReadOptions& options);
@@ -43,7 +46,8 @@ struct FormatRow {
     PointFormat format;
     FormatKind kind;
     std::string_view name; // as the help and the messages name it: "GPX", "ポイントデータファイル"
-    // With the period, matched in any letter case; the first as it is shown and written.
+    // With the period, matched in any letter case; the first as it is shown and written. None
+    // for a format told by its content alone (Overpass JSON, under .json).
     std::span<const std::string_view> extensions;
     // Of a zip archive holding one document of the format (KMZ), matched the same way.
     std::span<const std::string_view> zippedExtensions = {};
@@ -60,6 +64,9 @@ struct FormatRow {
     // format only when its bytes pass `content`.
     FormatContentTest content = nullptr;
     std::span<const std::string_view> sharedExtensions = {};
+    // For such extensions: why a file under one of them is of none of the formats that share
+    // it, told instead of taking it for another kind of file (the first row with one tells).
+    FormatMismatchText mismatch = nullptr;
     // For the formats whose points take their names from a field the user may choose
     // (--name-field, the map dialog's list): a table's columns, a document's properties.
     NameFieldLister nameFields = nullptr;
@@ -89,20 +96,26 @@ FormatMatch FormatOfExtension(std::string_view extension, std::optional<std::str
 // or none: the content has to be read to know the format of such a file.
 const FormatRow* RowSharingExtension(std::string_view extension);
 
+// Why `content` under `extension`, shared by formats (".json"), is of none of them; nothing
+// when no row sharing it says (see FormatRow::mismatch).
+std::optional<std::string> SharedExtensionMismatch(std::string_view extension, std::string_view content);
+
 // FormatOfExtension for the extension of a path of this platform.
 FormatMatch FormatOfPath(std::string_view path, std::optional<std::string_view> content = std::nullopt);
 
 // The map format of a file by its content alone, for a file whose name says another format
-// (a GPX saved as ".PNT"): GPX and KML by the root element, GeoJSON as LooksLikeGeoJson, a
-// table with a header of a latitude and a longitude column as CSV. No row when it is none of them.
+// (a GPX saved as ".PNT"): GPX and KML by the root element, GeoJSON and Overpass JSON by their
+// content tests, a table with a header of a latitude and a longitude column as CSV. No row when
+// it is none of them.
 FormatMatch FormatOfMapContent(std::string_view bytes);
 
 // The names of the formats that need --datum, as one list: "GPX, KML, CSV".
 std::string DatumFormatNames();
 
 // The formats of `kind` (every format when none) as the help lists what is read: "GPX (.gpx)、
-// KML (.kml, .kmz)、TSV (.tsv)", each name with its extensions and those of its zip archive,
-// then the extensions read by their content: " (.txt は中身が TSV のとき)".
+// KML (.kml, .kmz)、TSV (.tsv)", each name with its extensions and those of its zip archive
+// (a format of none, its name alone), then the extensions read by their content:
+// " (.txt は中身が TSV のとき)".
 std::string FormatsReadText(std::optional<FormatKind> kind);
 
 } // namespace tavrik

@@ -29,8 +29,12 @@ enum class ReadFailureKind {
     content,          // the text says it all
     nulInField,       // a NUL in a table's field of bytes: a UTF-16 table without a byte-order mark
     unknownEncoding,  // a table's bytes are neither UTF-8 nor code page 932: its encoding can be named
-    missingNameField, // the name field asked for is none of the table's columns
+    missingNameField, // the name field asked for is none of the file's fields
 };
+
+// What the fields a name may come from are in a file, for the words of a missingNameField
+// refusal: a table's columns, a document's properties, the tags of a map's elements.
+enum class NameFieldPlace { column, property, tag };
 
 // Why a reader refused a file's content: what is wrong and where, in words of no front end.
 // A text alone converts to a failure of kind `content`.
@@ -41,9 +45,10 @@ struct ReadFailure {
 
     ReadFailureKind kind = ReadFailureKind::content;
     std::string text;
-    int line = 0;        // the line concerned, for the kinds other than `content`
+    int line = 0;        // the line concerned, for the kinds other than `content`; 0: the whole file
     std::string field;   // missingNameField: the field asked for
-    std::string columns; // missingNameField: the table's columns, listed as the text lists them
+    std::string columns; // missingNameField: the file's fields, listed as the text lists them
+    NameFieldPlace place = NameFieldPlace::column; // missingNameField: what the fields are
 
     bool operator==(const ReadFailure&) const = default;
 };

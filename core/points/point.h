@@ -55,12 +55,20 @@ struct PointPath {
     int pointCount = 0;
 };
 
+// The warnings of a reader that a front end adds its own way out to, by the means it offers
+// (an option, a control); every other warning is told by its message alone.
+enum class FileWarningKind {
+    content,      // the message says it all
+    noNameColumn, // a table has no column of names, which can be named
+};
+
 // A problem a reader found in its file that does not stop it (a point data file's check).
 struct PointFileProblem {
     int record;          // -1 for the file as a whole or its header
     std::string field;   // a fixed key: "size", "header", "flag", "checksum", ...
     std::size_t offset;  // of the first byte concerned
-    std::string message; // in words
+    std::string message; // in words of no front end
+    FileWarningKind kind = FileWarningKind::content;
 };
 
 struct PointList {

@@ -59,17 +59,58 @@ constexpr EncodeIndex MakeEncodeIndex()
 constexpr EncodeIndex kEncodeIndex = MakeEncodeIndex();
 static_assert(kCp932Encode[0].key >= 0x80);
 
+// The decoder's table as a direct index the same way: for each lead byte the number of its row
+// of code points by trail byte, 0 where unassigned (every double-byte code maps into the Basic
+// Multilingual Plane, and none to U+0000). Reading a table of code page 932 looks up every
+// character of it, before anything is kept.
+constexpr std::size_t CountDecodeLeads()
+{
+    std::size_t count = 0;
+    std::uint32_t last = 0;
+    for (const Cp932Pair& p : kCp932Decode)
+        if (p.key >> 8 != last) {
+            last = p.key >> 8;
+            ++count;
+        }
+    return count;
+}
+
+struct DecodeIndex {
+    std::array<std::uint8_t, 256> rowOfLead{};
+    std::array<std::array<char16_t, 256>, CountDecodeLeads() + 1> rows{};
+};
+static_assert(CountDecodeLeads() < 256);
+
+constexpr DecodeIndex MakeDecodeIndex()
+{
+    DecodeIndex index;
+    std::size_t row = 0;
+    std::uint32_t last = 0;
+    for (const Cp932Pair& p : kCp932Decode) {
+        if (p.key >> 8 != last) {
+            last = p.key >> 8;
+            index.rowOfLead[last] = static_cast<std::uint8_t>(++row);
+        }
+        index.rows[row][p.key & 0xFF] = static_cast<char16_t>(p.value);
+    }
+    return index;
+}
+constexpr DecodeIndex kDecodeIndex = MakeDecodeIndex();
+
+// Whether each double-byte code is assigned, one bit a code: 8 KiB where the index takes 32, so
+// that the check of a whole file's bytes stays in the processor's first cache.
+constexpr std::array<std::uint64_t, 1024> MakeAssignedCodes()
+{
+    std::array<std::uint64_t, 1024> bits{};
+    for (const Cp932Pair& p : kCp932Decode) bits[p.key >> 6] |= std::uint64_t{1} << (p.key & 63);
+    return bits;
+}
+constexpr std::array<std::uint64_t, 1024> kAssignedCodes = MakeAssignedCodes();
+static_assert(std::ranges::all_of(kCp932Decode, [](const Cp932Pair& p) { return p.key > 0xFF && p.value != 0 && p.value <= 0xFFFF; }));
+
 constexpr std::uint8_t kFirstHalfWidthKana = 0xA1;
 constexpr std::uint8_t kLastHalfWidthKana = 0xDF;
 constexpr char32_t kHalfWidthKanaBase = 0xFF61 - kFirstHalfWidthKana; // U+FF61 is 0xA1
-
-std::optional<std::uint32_t> Find(std::span<const Cp932Pair> table, std::uint32_t key)
-{
-    const auto it = std::lower_bound(table.begin(), table.end(), key,
-                                     [](const Cp932Pair& p, std::uint32_t k) { return p.key < k; });
-    if (it == table.end() || it->key != key) return std::nullopt;
-    return it->value;
-}
 
 bool IsHalfWidthKana(std::uint8_t byte) { return byte >= kFirstHalfWidthKana && byte <= kLastHalfWidthKana; }
 
@@ -92,10 +133,12 @@ char32_t JisCodePointAsCp932(char32_t c)
 
 std::optional<char32_t> Cp932DoubleByteToUnicode(std::uint16_t code)
 {
-    const auto found = Find(kCp932Decode, code);
-    if (!found) return std::nullopt;
-    return static_cast<char32_t>(*found);
+    const char16_t c = kDecodeIndex.rows[kDecodeIndex.rowOfLead[code >> 8]][code & 0xFF];
+    if (c == 0) return std::nullopt;
+    return static_cast<char32_t>(c);
 }
+
+bool IsAssignedCp932DoubleByte(std::uint16_t code) { return (kAssignedCodes[code >> 6] >> (code & 63) & 1) != 0; }
 
 std::optional<std::uint16_t> UnicodeToCp932(char32_t c)
 {

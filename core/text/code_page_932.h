@@ -13,6 +13,9 @@ namespace tavrik {
 // The code point of a double-byte code (lead byte << 8 | trail byte), nothing when unassigned.
 std::optional<char32_t> Cp932DoubleByteToUnicode(std::uint16_t code);
 
+// True when the double-byte code has a code point: Cp932DoubleByteToUnicode gives one.
+bool IsAssignedCp932DoubleByte(std::uint16_t code);
+
 // The code of a code point: below 0x100 a single byte (ASCII, half-width katakana), else a
 // double-byte code; of several codes for one character, the one the system encoder picks.
 // Nothing when code page 932 lacks the character.

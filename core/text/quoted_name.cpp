@@ -4,18 +4,19 @@
 
 namespace tavrik {
 
-std::string QuotedName(std::string_view name)
+std::string CutForMessage(std::string_view text)
 {
     std::size_t offset = 0;
-    for (std::size_t characters = 0; offset < name.size() && characters < kQuotedNameCharacters; ++characters) {
+    for (std::size_t characters = 0; offset < text.size() && characters < kQuotedNameCharacters; ++characters) {
         char32_t c = 0;
-        const std::size_t length = DecodeUtf8At(name, offset, c);
+        const std::size_t length = DecodeUtf8At(text, offset, c);
         offset += length == 0 ? 1 : length;
     }
-    std::string text = "「";
-    text += name.substr(0, offset);
-    if (offset < name.size()) text += "…";
-    return text + "」";
+    std::string cut(text.substr(0, offset));
+    if (offset < text.size()) cut += "…";
+    return cut;
 }
+
+std::string QuotedName(std::string_view name) { return "「" + CutForMessage(name) + "」"; }
 
 } // namespace tavrik

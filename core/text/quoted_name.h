@@ -14,4 +14,7 @@ inline constexpr std::size_t kQuotedNameCharacters = 60;
 // valid UTF-8 counts as one character.
 std::string QuotedName(std::string_view name);
 
+// The text as a message quotes it without the brackets: cut as QuotedName cuts it.
+std::string CutForMessage(std::string_view text);
+
 } // namespace tavrik

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "core/text/code_page_932.h"
 #include "core/text/utf8.h"
@@ -26,6 +27,19 @@ constexpr std::array<EncodingName, 7> kEncodingNames = {{
     {"utf-16", TextEncoding::utf16},
 }};
 
+// The offset of the first byte from `k` on that is not ASCII, eight bytes at a time: what the
+// checks of a whole file's encoding spend most of their time on.
+std::size_t SkipAscii(std::string_view text, std::size_t k)
+{
+    constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+    for (std::uint64_t word = 0; k + sizeof word <= text.size(); k += sizeof word) {
+        std::memcpy(&word, text.data() + k, sizeof word);
+        if ((word & kHighBits) != 0) break;
+    }
+    while (k < text.size() && static_cast<unsigned char>(text[k]) < 0x80) ++k;
+    return k;
+}
+
 bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
@@ -41,11 +55,7 @@ std::optional<TextEncoding> ParseTextEncodingName(std::string_view name)
 
 std::size_t FirstInvalidUtf8(std::string_view text)
 {
-    for (std::size_t k = 0; k < text.size();) {
-        if (static_cast<unsigned char>(text[k]) < 0x80) {
-            ++k;
-            continue;
-        }
+    for (std::size_t k = SkipAscii(text, 0); k < text.size(); k = SkipAscii(text, k)) {
         char32_t c = 0;
         const std::size_t length = DecodeUtf8At(text, k, c);
         if (length == 0) return k;
@@ -56,15 +66,15 @@ std::size_t FirstInvalidUtf8(std::string_view text)
 
 std::size_t FirstInvalidCp932(std::string_view text)
 {
-    for (std::size_t k = 0; k < text.size();) {
+    for (std::size_t k = SkipAscii(text, 0); k < text.size(); k = SkipAscii(text, k)) {
         const auto byte = static_cast<std::uint8_t>(text[k]);
-        if (byte < 0x80 || (byte >= 0xA1 && byte <= 0xDF)) { // ASCII, half-width katakana
+        if (byte >= 0xA1 && byte <= 0xDF) { // half-width katakana
             ++k;
             continue;
         }
         if (k + 1 >= text.size()) return k;
         const auto code = static_cast<std::uint16_t>(byte << 8 | static_cast<std::uint8_t>(text[k + 1]));
-        if (!Cp932DoubleByteToUnicode(code)) return k;
+        if (!IsAssignedCp932DoubleByte(code)) return k;
         k += 2;
     }
     return std::string_view::npos;

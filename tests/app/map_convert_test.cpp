@@ -149,7 +149,9 @@ TEST_F(MapConvertTest, DroppedFilesAreAddedAndAFileThatCannotBeReadIsNamedWithIt
     });
     ASSERT_EQ(ui.messageBoxes.size(), 5u);
     EXPECT_THAT(ui.messageBoxes[0].text, StartsWith(broken + "\n    "));
-    EXPECT_EQ(ui.messageBoxes[1], MapMessage(notes + "\n    地図ファイル (GPX、KML、CSV、TSV、GeoJSON) ではありません"));
+    // A .json says what it is instead: which JSON it is not.
+    EXPECT_EQ(ui.messageBoxes[1], MapMessage(notes + "\n    GeoJSON (最上位の type が FeatureCollection、Feature、ジオメトリ) でも "
+                                                     "Overpass JSON (最上位に elements の配列) でもない JSON です (最上位は項目 not)"));
     EXPECT_THAT(ui.messageBoxes[2].text, StartsWith(dir.File("missing.csv") + "\n    "));
     EXPECT_EQ(ui.messageBoxes[3], MapMessage(trips + "\n    ファイルではなくフォルダーです"));
     EXPECT_EQ(ui.messageBoxes[4], MapMessage(tripsGpx + "\n    ファイルではなくフォルダーです"));
@@ -189,6 +191,12 @@ TEST(MapDialogTexts, NameTheControlsAsTheyAreLabelledAndNoCommandLineOption)
     missing.field = "title";
     missing.columns = "a, b";
     EXPECT_EQ(ReadFailureText(missing), "1 行目: 名前の列「title」がありません (見出し: a, b)");
+    // A GeoJSON's properties and an Overpass export's tags are named as what they are.
+    missing.line = 0;
+    missing.place = NameFieldPlace::property;
+    EXPECT_EQ(ReadFailureText(missing), "名前の列「title」がどの地物のプロパティにもありません (プロパティ: a, b)");
+    missing.place = NameFieldPlace::tag;
+    EXPECT_EQ(ReadFailureText(missing), "名前の列「title」がどのノードのタグにもありません (タグ: a, b)");
 
     std::vector<std::string> texts;
     for (const ConversionOption option : {ConversionOption::none, ConversionOption::allPoints, ConversionOption::spread,
@@ -206,6 +214,8 @@ TEST(MapDialogTexts, NameTheControlsAsTheyAreLabelledAndNoCommandLineOption)
         failure.kind = kind;
         texts.push_back(ReadFailureText(failure));
     }
+    texts.push_back(ReadWarningText({-1, "name", 0, "見出しに名前の列がありません", FileWarningKind::noNameColumn}));
+    EXPECT_EQ(texts.back(), "見出しに名前の列がありません (名前にする列を選ぶには「名前の列」)");
     for (const std::string& text : texts) EXPECT_EQ(text.find("--"), std::string::npos) << text;
 }
 
@@ -446,6 +456,30 @@ TEST_F(MapConvertTest, TheNameFieldListsTheFirstTablesColumnsAndTheChosenOneName
     ASSERT_EQ(written.points.size(), 3u);
     EXPECT_EQ(written.points[0].name, "本町1-1");
     EXPECT_EQ(written.points[1].name, "緑町2-3");
+}
+
+// An open-data table with a row whose longitude was typed without its point and no column of
+// names: the points that can be read are listed, and under the file two notes say what was
+// left out and which control names the points.
+TEST_F(MapConvertTest, RowsLeftOutAndAMissingNameColumnAreNotesUnderTheFile)
+{
+    const std::string csv = WriteText("aed.csv", "NO,所在地,緯度,経度\r\n1,兼六町1,36.5621,136.6626\r\n"
+                                                 "2,丸の内1,36.5653,1366594\r\n3,東山1,36.5722,136.6663\r\n");
+    ui.AnswerFilesDialog({csv});
+    RunFromMenu([&](CFakeWindow& w) {
+        w.Click(IDC_MAP_ADD_INPUT);
+        w.Click(IDC_MAP_DATUM_WGS84);
+        EXPECT_THAT(Column(w, kName), ElementsAre("aed 1", "aed 2", "aed", "aed"));
+        EXPECT_THAT(Column(w, kNote),
+                    ElementsAre("", "",
+                                "見出しに名前の列がないため、地点 2 個に「aed 1」のように、ファイルの名前と番号を名前にします"
+                                " (見出し: NO, 所在地, 緯度, 経度) (名前にする列を選ぶには「名前の列」)",
+                                "緯度か経度を読めない 1 行を読み飛ばします: 3 行目 (3 行目: 経度 1366594 が ±180 度の範囲外です)"));
+        EXPECT_EQ(w.Text(IDC_MAP_SUMMARY), "2 / 250 地点、注意 2 件");
+        w.ChooseRow(IDC_MAP_NAME_FIELD, 2); // 所在地
+        EXPECT_THAT(Column(w, kName), ElementsAre("兼六町1", "東山1", "aed"));
+        w.PressEscape();
+    });
 }
 
 TEST_F(MapConvertTest, TheNameFieldFollowsTheFirstFileAndIsOffForGpx)

@@ -133,7 +133,9 @@ TEST(HelpTextTest, ConvertNamesEveryFormatOfTheTable)
     const std::string help = Squeezed(Help(Command::convert));
     for (const FormatRow& row : FormatTable()) {
         SCOPED_TRACE(std::string(row.name));
-        EXPECT_THAT(help, HasSubstr(Squeezed(std::string(row.name) + " (" + std::string(row.extensions.front()))));
+        // A format read by its content alone is named without extensions of its own.
+        EXPECT_THAT(help, HasSubstr(Squeezed(std::string(row.name) +
+                                             (row.extensions.empty() ? "" : " (" + std::string(row.extensions.front())))));
         for (const std::string_view extension : row.sharedExtensions)
             EXPECT_THAT(help, HasSubstr(Squeezed(std::string(extension) + " は中身が " + std::string(row.name) + " のとき")));
         for (const std::string_view extension : row.zippedExtensions) EXPECT_THAT(help, HasSubstr(std::string(extension)));
@@ -160,6 +162,7 @@ TEST(ReasonTextsTest, NameOnlyOptionsConvertTakes)
         failure.kind = kind;
         texts.push_back(ReadFailureText(failure));
     }
+    texts.push_back(ReadWarningText({-1, "name", 0, "見出しに名前の列がありません", FileWarningKind::noNameColumn}));
     std::set<std::string> declared;
     for (const OptionDeclaration* option : OptionsOf(Command::convert)) declared.emplace(option->name);
     const std::regex optionName("--[a-z][-a-z0-9]*");

@@ -304,6 +304,7 @@ TEST(GeoJsonInputTest, ReadsGeoJsonByNameAndJsonByContentAndSaysWhatItPassedOver
     WriteText(dir, "Saved Places.json", takeout);
     WriteText(dir, "point.geojson", "{\"type\":\"Point\",\"coordinates\":[141.3469,43.0642]}");
     WriteText(dir, "other.json", "{\"name\":\"not a map\"}");
+    WriteText(dir, "broken.json", "{\"type\":\"FeatureCollection\",\n\"features\":[}");
 
     const testing::CliResult saved = RunCli({"convert", "--datum", "wgs84", "Saved Places.json"}, dir.Path());
     ASSERT_EQ(saved.exitCode, 0) << saved.err;
@@ -317,9 +318,15 @@ TEST(GeoJsonInputTest, ReadsGeoJsonByNameAndJsonByContentAndSaysWhatItPassedOver
     ASSERT_EQ(bare.exitCode, 0) << bare.err;
     EXPECT_EQ(WrittenPoints(dir, "point.PNT").points.size(), 1u);
 
-    const testing::CliResult other = RunCli({"convert", "--datum", "wgs84", "other.json"}, dir.Path());
+    // A .json of neither kind says which JSON it is not, or where it is no JSON.
+    const testing::CliResult other = RunCli({"convert", "--datum", "wgs84", "other.json", "broken.json"}, dir.Path());
     EXPECT_EQ(other.exitCode, 1);
-    EXPECT_EQ(Lines(other.err).front(), "tavrik-cli: other.json: は認識できないファイルです");
+    EXPECT_EQ(Lines(other.err),
+              (std::vector<std::string>{"tavrik-cli: other.json: GeoJSON (最上位の type が FeatureCollection、Feature、ジオメトリ) でも "
+                                        "Overpass JSON (最上位に elements の配列) でもない JSON です (最上位は項目 name)",
+                                        "tavrik-cli: other.json: 変換できませんでした",
+                                        "tavrik-cli: broken.json: 2 行目: JSON として読めません (JSON の書き方に誤りがあります: })",
+                                        "tavrik-cli: broken.json: 変換できませんでした"}));
     // A .json needs the datum as every map format does.
     EXPECT_EQ(RunCli({"convert", "Saved Places.json"}, dir.Path()).exitCode, 2);
 }

@@ -3,6 +3,7 @@
 // some without a name, converted by tavrik-cli as a child process.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,7 @@ using testing::RunCli;
 
 constexpr int kShelters = 300;
 
-// Every 40th shelter has no name: 7 of them, the first the 40th, 6 among the first 250.
+// Every 40th shelter has no name: 8 of them, the first the 40th.
 bool HasName(int k) { return (k + 1) % 40 != 0; }
 std::string ShelterName(int k) { return "第" + std::to_string(k + 1) + "避難所"; }
 std::string Address(int k) { return "札幌市中央区北" + std::to_string(k % 30 + 1) + "条西" + std::to_string(k % 20 + 1) + "丁目"; }
@@ -63,8 +64,7 @@ TEST_F(ShelterCsvTest, RefusesMoreThanFitWithTheCountAndWritesNothing)
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(Lines(result.err),
               (std::vector<std::string>{
-                  // Of the file's points, as the count of them: those beyond what is kept too.
-                  "tavrik-cli: shelters.csv: 名前のない地点が 7 個あります。「shelters 40」のように、ファイルの名前と番号を名前にします",
+                  "tavrik-cli: shelters.csv: 名前のない地点が 6 個あります。「shelters 40」のように、ファイルの名前と番号を名前にします",
                   "tavrik-cli: shelters.PNT: 地点が合わせて 300 個あります。ポイントデータファイルには 250 個までしか入りません"
                   " (先頭だけを入れるには --first 250)",
                   "tavrik-cli: shelters.csv: 変換できませんでした"}));
@@ -99,6 +99,54 @@ TEST_F(ShelterCsvTest, NameFieldTakesTheNamesFromTheColumnItNames)
     EXPECT_EQ(Lines(missing.err).at(0),
               "tavrik-cli: shelters.csv: 1 行目: --name-field の列「名前」がありません (見出し: NO, 共通ID, 施設・場所名, 住所, 洪水, "
               "崖崩れ、土石流及び地滑り, 高潮, 地震, 津波, 大規模な火事, 内水氾濫, 火山現象, …)");
+}
+
+// A municipality's list as its site has it: a title above the header, a longitude typed
+// without its point, a row begun and left, and the rows a spreadsheet left with "―".
+TEST(OpenDataTest, RowsWithoutAPositionAreLeftOutWithOneWarningThatStrictRefuses)
+{
+    testing::CTempDir dir;
+    const std::string csv = "# 桜井市 観光施設一覧\r\n"
+                            "番号,観光スポット名称,所在地,緯度,経度\r\n"
+                            "1,長谷寺,桜井市初瀬731-1,34.5353,135.9067\r\n"
+                            "2,大神神社,桜井市三輪1422,34.5289,1358530\r\n"
+                            "3,安倍文殊院,桜井市阿部645,34.5068,135.8366\r\n"
+                            "4,,,,\r\n"
+                            ",―,―,―,―\r\n";
+    testing::WriteFileBytes(dir.File("sights.csv"), Bytes(csv.begin(), csv.end()));
+    const std::string warning = "tavrik-cli: sights.csv: 緯度か経度を読めない 2 行を読み飛ばします: 4、6 行目 (4 行目: 経度 1358530 が "
+                                "±180 度の範囲外です)。ほかに「―」などの記号だけの行が 1 行あります";
+    const testing::CliResult result = RunCli({"convert", "--datum", "wgs84", "sights.csv"}, dir.Path());
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(Lines(result.err), std::vector<std::string>{warning});
+    EXPECT_EQ(result.out, "sights.PNT に 2 地点を書き込みました\n");
+    const PointList points = Written(dir, "sights.PNT");
+    ASSERT_EQ(points.points.size(), 2u);
+    EXPECT_EQ(points.points[1].name, "安倍文殊院");
+
+    std::filesystem::remove(dir.File("sights.PNT"));
+    const testing::CliResult strict = RunCli({"convert", "--datum", "wgs84", "--strict", "sights.csv"}, dir.Path());
+    EXPECT_EQ(strict.exitCode, 1);
+    EXPECT_EQ(Lines(strict.err).at(0), warning);
+    EXPECT_EQ(dir.List(), (std::vector<std::string>{"sights.csv"}));
+}
+
+// A table whose columns name no point: the warning lists its header and names the option
+// that chooses a column.
+TEST(OpenDataTest, ATableWithoutANameColumnIsToldHowToNameOne)
+{
+    testing::CTempDir dir;
+    const std::string csv = "NO,所在地,緯度,経度\r\n1,兼六町1,36.5621,136.6626\r\n2,丸の内1,36.5653,136.6594\r\n";
+    testing::WriteFileBytes(dir.File("aed.csv"), Bytes(csv.begin(), csv.end()));
+    const testing::CliResult result = RunCli({"convert", "--datum", "wgs84", "aed.csv"}, dir.Path());
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(Lines(result.err), std::vector<std::string>{
+                                     "tavrik-cli: aed.csv: 見出しに名前の列がないため、地点 2 個に「aed 1」のように、ファイルの名前と"
+                                     "番号を名前にします (見出し: NO, 所在地, 緯度, 経度) (名前にする列を選ぶには --name-field)"});
+    const testing::CliResult named = RunCli({"convert", "--datum", "wgs84", "--name-field", "所在地", "aed.csv"}, dir.Path());
+    ASSERT_EQ(named.exitCode, 0) << named.err;
+    EXPECT_EQ(named.err, "");
+    EXPECT_EQ(Written(dir, "aed.PNT").points.at(1).name, "丸の内1");
 }
 
 TEST(OpenDataTest, AMillionRowsAreCountedNotKept)

@@ -275,7 +275,7 @@ TEST(BadMapInputTest, RefusesEachWithItsMessageAndWritesNothing)
         {"nolat.gpx", "<gpx>\n<wpt lon=\"139\"/></gpx>", "2 行目: <wpt> 1 (2 行目) に lat と lon の属性がありません"},
         {"point.KML", "<kml><Placemark><Point/></Placemark></kml>", "1 行目: <Placemark> 1 (1 行目) の <Point> に <coordinates> がありません"},
         {"noheader.csv", "Tokyo,35,139\n", "1 行目: 見出し行に緯度と経度の列がありません (緯度は lat, latitude, 緯度、経度は lon, lng, long, longitude, 経度。"
-                                          "最初の行は列の名前の行です)"},
+                                          "見出し行は初めの 10 行のうち、緯度と経度の列のある行です)"},
         {"packed.kmz", "PK", "KMZ (zip) として読めません"},
     };
     for (const auto& c : cases) {

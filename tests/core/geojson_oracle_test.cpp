@@ -55,9 +55,26 @@ TEST(GeoJsonOracle, GpsbabelReadsTheSamePointsNamesAndCoordinates)
         }
     }
     EXPECT_EQ(ours.points[3].name, "鳥居");
-    // gpsbabel makes the line a route; ours counts it.
+    // gpsbabel makes the line a route; ours counts it, and reads its points when asked, the same
+    // positions in the same order after the other points.
     EXPECT_NE(babel.output.find("<rte>"), std::string::npos);
     EXPECT_EQ(ours.skippedLines, 1);
+    PointList theirRoute;
+    ASSERT_EQ(CGpxReader(parser, utc, true).Read(babel.output, theirRoute), std::nullopt);
+    PointList ourLine;
+    ASSERT_EQ(CGeoJsonReader(utc, {}, true).Read(kLayer, ourLine), std::nullopt);
+    ASSERT_EQ(ourLine.points.size(), 7u);
+    ASSERT_EQ(theirRoute.points.size(), ourLine.points.size()) << babel.output;
+    for (std::size_t k = 5; k < ourLine.points.size(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(ourLine.points[k].path, 0);
+        EXPECT_EQ(theirRoute.points[k].path, 0);
+        EXPECT_EQ(theirRoute.points[k].latitude, ourLine.points[k].latitude);
+        EXPECT_EQ(theirRoute.points[k].longitude, ourLine.points[k].longitude);
+    }
+    ASSERT_EQ(ourLine.paths.size(), 1u);
+    EXPECT_EQ(ourLine.paths[0].name, "参道");
+    EXPECT_EQ(theirRoute.paths[0].name, "参道");
 }
 
 } // namespace

@@ -233,11 +233,11 @@ TEST(GeoJsonReader, RefusesWhatIsNoGeoJsonOfPointsNamingTheFeature)
         {"empty", "", "1 行目: JSON として読めません (値がありません)"},
         {"cut short", "{\n  \"type\": \"Point\",\n  \"coordinates\": [1,\n",
          "4 行目: JSON として読めません (途中で終わっています)"},
-        {"bad literal", "{\n\"type\": Point}", "2 行目: JSON として読めません (値として読めない文字があります: \"type\": P)"},
+        {"bad literal", "{\n\"type\": Point}", "2 行目: JSON として読めません (値として読めない文字があります: Point})"},
         {"after the end", R"({"type":"Point","coordinates":[1,2]} x)",
-         "1 行目: JSON として読めません (値の後に、さらに文字があります: 2]} x)"},
+         "1 行目: JSON として読めません (値の後に、さらに文字があります: x)"},
         {"not UTF-8", "{\"type\":\"Point\",\"name\":\"\x93\x8c\"}",
-         "1 行目: JSON として読めません (UTF-8 として読めないバイトがあります)"},
+         "1 行目: JSON として読めません (UTF-8 として読めないバイトがあります: \\x93)"},
         {"too deep", std::string(200, '[') + std::string(200, ']'), "JSON の入れ子が深すぎます (配列とオブジェクトは 128 段まで)"},
         {"array", "[1, 2]", "GeoJSON ではありません: 最上位が JSON のオブジェクトではありません"},
         {"no type", R"({"features": []})", "GeoJSON ではありません: 最上位のオブジェクトに type の文字列がありません"},
@@ -255,8 +255,7 @@ TEST(GeoJsonReader, RefusesWhatIsNoGeoJsonOfPointsNamingTheFeature)
         {"in a MultiPoint", feature(R"({"type":"MultiPoint","coordinates":[[1,2],[true,2]]})"),
          "features[1] coordinates[1]: 経度が数値ではありません: true"},
         {"off the globe", feature(R"({"type":"Point","coordinates":[180.5,2]})"), "features[1]: 経度 180.5 が ±180 度の範囲外です"},
-        {"huge number", feature(R"({"type":"Point","coordinates":[1,1e400]})"),
-         "1 行目: JSON として読めません (数値が大きすぎます: 1e400)"},
+        {"huge number", feature(R"({"type":"Point","coordinates":[1,1e400]})"), "features[1]: 緯度 1e400 が ±90 度の範囲外です"},
         {"bad voice", feature(R"({"type":"Point","coordinates":[1,2]})", R"({"voice":"ding"})"),
          "features[1]: voice は 0 から 16 までの番号か一覧の名前で書いてください: ding"},
         {"bad time", feature(R"({"type":"Point","coordinates":[1,2]})", R"({"time":"2023-02-29T00:00:00Z"})"),
@@ -273,6 +272,160 @@ TEST(GeoJsonReader, RefusesWhatIsNoGeoJsonOfPointsNamingTheFeature)
     }
 }
 
+// The same two places as different programs order the members of the objects: each read in
+// one pass, whatever comes first.
+TEST(GeoJsonReader, ReadsTheMembersInWhateverOrderTheyCome)
+{
+    const auto collection = [](const std::string& first, const std::string& second) {
+        return R"({"type":"FeatureCollection","features":[)" + first + "," + second + "]}";
+    };
+    const struct {
+        const char* what;
+        std::string document;
+    } cases[] = {
+        {"ogr2ogr: type, properties, geometry",
+         collection(R"({"type":"Feature","properties":{"name":"東京駅","icon":3},"geometry":{"type":"Point","coordinates":[139.7671248,35.6812362]}})",
+                    R"({"type":"Feature","properties":{"name":"富士山","icon":4},"geometry":{"type":"Point","coordinates":[138.7274,35.3606]}})")},
+        {"geojson.io: the coordinates before the type",
+         collection(R"({"type":"Feature","properties":{"name":"東京駅","icon":3},"geometry":{"coordinates":[139.7671248,35.6812362],"type":"Point"},"id":0})",
+                    R"({"type":"Feature","properties":{"name":"富士山","icon":4},"geometry":{"coordinates":[138.7274,35.3606],"type":"Point"},"id":1})")},
+        {"Takeout: geometry, properties, type",
+         collection(R"({"geometry":{"coordinates":[139.7671248,35.6812362],"type":"Point"},"properties":{"name":"東京駅","icon":3},"type":"Feature"})",
+                    R"({"geometry":{"type":"Point","coordinates":[138.7274,35.3606]},"properties":{"icon":4,"name":"富士山"},"type":"Feature"})")},
+        {"the features before the collection's type",
+         R"({"features":[{"type":"Feature","properties":{"name":"東京駅","icon":3},"geometry":{"type":"Point","coordinates":[139.7671248,35.6812362]}},)"
+         R"({"type":"Feature","geometry":{"type":"Point","coordinates":[138.7274,35.3606]},"properties":{"name":"富士山","icon":4}}],"type":"FeatureCollection"})"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const PointList list = Read(c.document);
+        ExpectPlaces(list, {{"features[0]", "東京駅", 35.6812362, 139.7671248}, {"features[1]", "富士山", 35.3606, 138.7274}});
+        ASSERT_EQ(list.points.size(), 2u);
+        EXPECT_EQ(list.points[0].icon, 3);
+        EXPECT_EQ(list.points[1].icon, 4);
+    }
+    // A bare geometry or feature whose type comes last.
+    ExpectPlaces(Read(R"({"coordinates":[[1,2],[3,4]],"type":"MultiPoint"})"),
+                 {{"MultiPoint coordinates[0]", "地点 1", 2, 1}, {"MultiPoint coordinates[1]", "地点 2", 4, 3}});
+    ExpectPlaces(Read(R"({"geometry":{"coordinates":[5,6],"type":"Point"},"properties":{"title":"t"},"type":"Feature"})"),
+                 {{"Feature", "t", 6, 5}});
+}
+
+// A reader asks the keeper of each point with its position alone and reads the properties of
+// those it keeps only, once for all the points of a feature: a fault in the properties of a
+// feature not kept is not seen, the others are counted.
+TEST(GeoJsonReader, ReadsThePropertiesOfThePointsKeptOnly)
+{
+    const std::string document =
+        R"({"type":"FeatureCollection","features":[)"
+        R"({"type":"Feature","properties":{"name":"a","voice":"チャイム"},"geometry":{"type":"Point","coordinates":[139.1,35.1]}},)"
+        R"({"type":"Feature","geometry":{"type":"MultiPoint","coordinates":[[139.2,35.2],[-0.1,51.5],[139.3,35.3]]},"properties":{"name":"m"}},)"
+        R"({"type":"Feature","properties":{"name":"x","voice":"no such voice"},"geometry":{"type":"Point","coordinates":[139.4,35.4]}},)"
+        R"({"type":"Feature","properties":{"name":"far"},"geometry":{"type":"Point","coordinates":[-43.2,-22.9]}}]})";
+    PointReadOptions options;
+    options.keeping.limit = 2;
+    options.keeping.outsideLimit = 1;
+    options.keeping.device = Datum::tokyo;
+    PointList list;
+    ASSERT_EQ(CGeoJsonReader(kJapan, options).Read(document, list), std::nullopt);
+    ExpectPlaces(list, {{"features[0]", "a", 35.1, 139.1},
+                        {"features[1] coordinates[0]", "m", 35.2, 139.2},
+                        {"features[1] coordinates[1]", "m", 51.5, -0.1}});
+    EXPECT_EQ(list.unkeptPoints, 2u);  // features[1] coordinates[2] and features[2]
+    EXPECT_EQ(list.unkeptOutside, 1u); // features[3]
+    EXPECT_EQ(list.points[0].voiceCode, 0x8420);
+
+    // Kept, the faulty voice refuses the file, naming its feature.
+    EXPECT_EQ(CGeoJsonReader(kJapan).Read(document, list),
+              "features[2]: voice は 0 から 16 までの番号か一覧の名前で書いてください: no such voice");
+}
+
+// LineString and MultiLineString: lines counted; with their points read, each position a point
+// of its line after the other points, the line named after its feature. Polygons are told in a
+// warning when the file has points, since they are not written.
+TEST(GeoJsonReader, ReadsThePointsOfLinesWhenAskedAndTellsOfPolygons)
+{
+    const std::string document = R"({"type":"FeatureCollection","features":[
+{"type":"Feature","properties":{"name":"参道"},"geometry":{"type":"LineString","coordinates":[[135.1,34.1],[135.2,34.2,12.5]]}},
+{"type":"Feature","geometry":{"type":"MultiLineString","coordinates":[[[136.1,35.1]],[[136.2,35.2],[136.3,35.3]]]},"properties":{"title":"川"}},
+{"type":"Feature","properties":{"name":"池"},"geometry":{"type":"MultiPolygon","coordinates":[[[[0,0],[1,0],[1,1],[0,0]]],[[[2,2],[3,2],[3,3],[2,2]]]]}},
+{"type":"Feature","properties":{"name":"鳥居"},"geometry":{"type":"Point","coordinates":[135.7727,34.9671]}}
+]})";
+    const PointList counted = Read(document);
+    ExpectPlaces(counted, {{"features[3]", "鳥居", 34.9671, 135.7727}});
+    EXPECT_EQ(counted.skippedLines, 3);
+    EXPECT_TRUE(counted.paths.empty());
+    EXPECT_EQ(counted.skippedAreas, 2);
+    ASSERT_EQ(counted.warnings.size(), 1u);
+    EXPECT_EQ(counted.warnings[0].message, "面 (Polygon、MultiPolygon) 2 個は地点ではないため書き込みません");
+
+    PointList lines;
+    ASSERT_EQ(CGeoJsonReader(kJapan, {}, true).Read(document, lines), std::nullopt);
+    ExpectPlaces(lines, {{"features[3]", "鳥居", 34.9671, 135.7727},
+                         {"features[0] coordinates[0]", "", 34.1, 135.1},
+                         {"features[0] coordinates[1]", "", 34.2, 135.2},
+                         {"features[1] coordinates[0][0]", "", 35.1, 136.1},
+                         {"features[1] coordinates[1][0]", "", 35.2, 136.2},
+                         {"features[1] coordinates[1][1]", "", 35.3, 136.3}});
+    EXPECT_EQ(lines.skippedLines, 0);
+    ASSERT_EQ(lines.paths.size(), 2u);
+    const std::vector<std::pair<std::string, int>> paths = {{"参道", 2}, {"川", 3}}; // the parts numbered on
+    for (std::size_t k = 0; k < paths.size(); ++k) {
+        EXPECT_EQ(lines.paths[k].kind, PathKind::line);
+        EXPECT_EQ(lines.paths[k].name, paths[k].first);
+        EXPECT_EQ(lines.paths[k].pointCount, paths[k].second);
+    }
+    const std::vector<std::pair<int, int>> along = {{-1, 0}, {0, 1}, {0, 2}, {1, 1}, {1, 2}, {1, 3}};
+    for (std::size_t k = 0; k < along.size(); ++k) {
+        EXPECT_EQ(lines.points[k].path, along[k].first) << k;
+        EXPECT_EQ(lines.points[k].pathNumber, along[k].second) << k;
+    }
+
+    // Polygons alone are said by the conversion, which writes nothing.
+    const PointList areas = Read(R"({"type":"Polygon","coordinates":[[[0,0],[1,0],[1,1],[0,0]]]})");
+    EXPECT_EQ(areas.skippedAreas, 1);
+    EXPECT_TRUE(areas.warnings.empty());
+}
+
+// A member that says what a feature or a geometry is, given twice, would make its meaning a
+// guess: refused.
+TEST(GeoJsonReader, RefusesAMemberGivenTwice)
+{
+    const struct {
+        std::string document;
+        std::string message;
+    } cases[] = {
+        {R"({"type":"FeatureCollection","features":[],"features":[]})", "FeatureCollection に features が 2 つあります"},
+        {R"({"type":"Point","type":"Point","coordinates":[1,2]})", "最上位のオブジェクト に type が 2 つあります"},
+        {R"({"type":"FeatureCollection","features":[{"type":"Feature","geometry":null,"geometry":{"type":"Point","coordinates":[1,2]}}]})",
+         "features[0] に geometry が 2 つあります"},
+        {R"({"type":"Feature","properties":{},"geometry":{"type":"Point","coordinates":[1,2]},"properties":{}})",
+         "Feature に properties が 2 つあります"},
+        {R"({"type":"Feature","geometry":{"type":"MultiPoint","coordinates":[],"coordinates":[[1,2]]}})",
+         "Feature の geometry に coordinates が 2 つあります"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.document);
+        PointList list;
+        EXPECT_EQ(CGeoJsonReader(kJapan).Read(c.document, list), c.message);
+    }
+    // A repeated key of the properties is the properties' own: the first counts, as in a CSV.
+    ExpectPlaces(Read(R"({"type":"Feature","properties":{"name":"a","name":"b"},"geometry":{"type":"Point","coordinates":[1,2]}})"),
+                 {{"Feature", "a", 2, 1}});
+}
+
+// A fault of the JSON anywhere is told before a fault of the GeoJSON before it: the file is
+// broken, whatever else is wrong in it.
+TEST(GeoJsonReader, TellsAFaultOfTheJsonBeforeOneOfTheGeoJson)
+{
+    PointList list;
+    EXPECT_EQ(CGeoJsonReader(kJapan).Read("{\"type\":\"Topology\",\n\"objects\":{\"a\":[1,]}}", list),
+              "2 行目: JSON として読めません (JSON の書き方に誤りがあります: ]}})");
+    EXPECT_EQ(CGeoJsonReader(kJapan).Read(R"({"type":"FeatureCollection","features":[{"type":"Point"},{"type":"Feature"}]} x)", list),
+              "1 行目: JSON として読めません (値の後に、さらに文字があります: x)");
+    EXPECT_EQ(CGeoJsonReader(kJapan).Read(R"([1, 2, {"a": tru}])", list), "1 行目: JSON として読めません (値として読めない文字があります: tru}])");
+}
+
 TEST(LooksLikeGeoJson, TellsGeoJsonFromOtherJson)
 {
     const struct {
@@ -280,8 +433,13 @@ TEST(LooksLikeGeoJson, TellsGeoJsonFromOtherJson)
         bool geoJson;
     } cases[] = {
         {R"({"type":"FeatureCollection","features":[]})", true},
-        {"\xEF\xBB\xBF\n  {\n  \"features\": [{\"geometry\": {\"type\" : \"Point\"}}]}", true},
-        {R"({"features":[],"type":"FeatureCollection"})", true},
+        {"\xEF\xBB\xBF\n  {\n  \"type\" : \"FeatureCollection\", \"features\": []}", true},
+        {R"({"features":[{"type":"Feature"}],"type":"FeatureCollection"})", true},
+        {R"({"coordinates":[1,2],"type":"Point"})", true},
+        // The type of a member is not the document's: refused by the reader as no GeoJSON.
+        {R"({"features": [{"geometry": {"type" : "Point"}}]})", false},
+        {R"({"elements":[{"type":"node"},{"type":"Feature"}]})", false},
+        {R"({"features":[1,]],"type":"FeatureCollection"})", false},
         {R"({"type":"Topology","objects":{}})", false},
         {R"({"name":"type","value":"Feature"})", false},
         {R"([{"type":"Feature"}])", false},

@@ -68,6 +68,11 @@ INSTANTIATE_TEST_SUITE_P(
         FieldsCase{"GeoJSON: a single feature", PointFormat::geojson,
                    R"({"properties":{"施設・場所名":"S","住所":{"都道府県":"P"}},"type":"Feature","geometry":null})", {"施設・場所名", "住所.都道府県"}},
         FieldsCase{"not JSON", PointFormat::geojson, R"({"type":"Feature","properties":{"name":)", {}},
+        FieldsCase{"Overpass JSON: the tags of nodes, not of ways", PointFormat::overpass,
+                   R"({"version":0.6,"elements":[{"type":"way","id":1,"tags":{"highway":"primary"}},)"
+                   R"({"type":"node","id":2,"lat":35,"lon":139,"tags":{"name":"A","name:ja":"A"}},)"
+                   R"({"tags":{"amenity":"cafe","name":"B"},"lat":35,"lon":139,"id":3,"type":"node"}]})",
+                   {"name", "name:ja", "amenity"}},
         FieldsCase{"GPX names by its elements", PointFormat::gpx, "<gpx><wpt lat=\"35\" lon=\"139\"><name>A</name></wpt></gpx>",
                    {}}));
 
@@ -94,6 +99,8 @@ INSTANTIATE_TEST_SUITE_P(
         ContentCase{"KML with a prefix", "<k:kml xmlns:k=\"http://www.opengis.net/kml/2.2\"/>", &FormatRowOf(PointFormat::kml)},
         ContentCase{"another XML document", "<?xml version=\"1.0\"?><svg><gpx/></svg>", nullptr},
         ContentCase{"GeoJSON", R"( {"type":"FeatureCollection","features":[]})", &FormatRowOf(PointFormat::geojson)},
+        ContentCase{"Overpass JSON", "{\n  \"version\": 0.6,\n  \"elements\": [\n\n  ]\n}\n", &FormatRowOf(PointFormat::overpass)},
+        ContentCase{"JSON of something else", R"({"data":{"elements":{}}})", nullptr},
         ContentCase{"a table of 緯度 and 経度", "施設・場所名,住所,緯度,経度\r\nA,B,35,139\r\n", &FormatRowOf(PointFormat::csv)},
         ContentCase{"a table without a position", "name,address\r\nA,B\r\n", nullptr},
         ContentCase{"text", "lat lon\n", nullptr},

@@ -212,6 +212,19 @@ std::string KmlOf(const std::vector<Spot>& spots)
     return kml + "</Document></kml>\n";
 }
 
+// A point without a name has no "name" at all, which the reader names after the file.
+std::string GeoJsonOf(const std::vector<Spot>& spots)
+{
+    std::string json = R"({"type":"FeatureCollection","features":[)";
+    for (std::size_t k = 0; k < spots.size(); ++k) {
+        const Spot& s = spots[k];
+        json += std::string(k ? "," : "") + R"({"type":"Feature","properties":{)" +
+                (s.name.empty() ? "" : R"("name":")" + s.name + "\"") + R"(},"geometry":{"type":"Point","coordinates":[)" +
+                MapDegreesText(s.lon) + "," + MapDegreesText(s.lat) + "]}}";
+    }
+    return json + "]}";
+}
+
 // A point data file of the spots in range, in the device's datum.
 std::string PntOf(const std::vector<Spot>& spots, Datum device)
 {
@@ -302,7 +315,7 @@ TEST(PointKeepingTest, ChoosesTheNearestAndTheRepeatsAsEveryPointWould)
     struct Case {
         const char* what;
         ConversionOptions options;
-        std::vector<std::vector<Spot>> files; // the first a GPX, then a CSV, a KML and a GPX in turn
+        std::vector<std::vector<Spot>> files; // a GPX, a CSV, a KML and a GeoJSON in turn
         bool pntFirst = false;                // a point data file of the first file's spots before them
     };
     const Case cases[] = {
@@ -322,6 +335,9 @@ TEST(PointKeepingTest, ChoosesTheNearestAndTheRepeatsAsEveryPointWould)
          {Spots(7, 900, Order::farthestFirst)}},
         {"unnamed rows, the nearest", {.first = 40, .skipOutside = true, .place = kStation}, {few, unnamed}},
         {"unnamed rows, the first without repeats", {.first = 40, .skipOutside = true, .dropDuplicates = true}, {few, unnamed}},
+        {"unnamed features, the nearest", {.first = 40, .skipOutside = true, .place = kStation}, {few, few, {}, unnamed}},
+        {"unnamed features, the first without repeats", {.first = 40, .skipOutside = true, .dropDuplicates = true},
+         {few, few, {}, unnamed}},
         {"names of blanks only, numbered after the repeats", {.skipOutside = true, .dropDuplicates = true}, {blanks}},
         {"repeats across files of every reader", {.skipOutside = true, .dropDuplicates = true, .place = kStation},
          {few, again, few, again}},
@@ -339,12 +355,13 @@ TEST(PointKeepingTest, ChoosesTheNearestAndTheRepeatsAsEveryPointWould)
             options.datum = datum;
             std::vector<InputFile> files;
             if (c.pntFirst) files.push_back({PointFormat::pnt, "device.PNT", PntOf(c.files.front(), datum)});
-            constexpr PointFormat kFormats[] = {PointFormat::gpx, PointFormat::csv, PointFormat::kml};
+            constexpr PointFormat kFormats[] = {PointFormat::gpx, PointFormat::csv, PointFormat::kml, PointFormat::geojson};
             for (std::size_t f = 0; f < c.files.size(); ++f) {
-                const PointFormat format = kFormats[f % 3];
+                const PointFormat format = kFormats[f % 4];
                 const std::string bytes = format == PointFormat::gpx   ? GpxOf(c.files[f])
                                           : format == PointFormat::csv ? CsvOf(c.files[f])
-                                                                       : KmlOf(c.files[f]);
+                                          : format == PointFormat::kml ? KmlOf(c.files[f])
+                                                                       : GeoJsonOf(c.files[f]);
                 files.push_back({format, "m" + std::to_string(f), bytes});
             }
             const Choice all = ChooseFrom(files, options, {});

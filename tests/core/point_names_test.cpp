@@ -59,8 +59,6 @@ TEST(PointNames, NameFieldPicksAPropertyOrANestedOneByItsExactName)
         {"備考.地区", "地区0", "地区7"},
         {"NO", "1", "8"},                  // a number, as JSON writes it
         {"施設・場所名", "避難所1", "s 8"}, // exactly that field, empty: the file's name
-        {"住 所", "s 1", "s 8"},            // no such field
-        {"洪水.x", "s 1", "s 8"},           // no object inside
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.field);
@@ -71,6 +69,22 @@ TEST(PointNames, NameFieldPicksAPropertyOrANestedOneByItsExactName)
         ASSERT_EQ(list.points.size(), static_cast<std::size_t>(kShelters));
         EXPECT_EQ(list.points[0].name, c.first);
         EXPECT_EQ(list.points[7].name, c.eighth);
+    }
+
+    // A field no feature has is refused, as a CSV's missing column is, listing the properties.
+    for (const char* field : {"住 所", "洪水.x", "備考"}) {
+        SCOPED_TRACE(field);
+        PointReadOptions options;
+        options.nameField = field;
+        PointList list;
+        const std::optional<ReadFailure> missing = CGeoJsonReader(kJapan, options).Read(ShelterGeoJson(), list);
+        ASSERT_TRUE(missing);
+        EXPECT_EQ(missing->kind, ReadFailureKind::missingNameField);
+        EXPECT_EQ(missing->place, NameFieldPlace::property);
+        EXPECT_EQ(missing->field, field);
+        EXPECT_EQ(missing->columns, "NO, 施設・場所名, 住所, 洪水, 津波, 備考.地区");
+        EXPECT_EQ(missing->text, "名前にする「" + std::string(field) +
+                                     "」がどの地物のプロパティにもありません (プロパティ: NO, 施設・場所名, 住所, 洪水, 津波, 備考.地区)");
     }
 }
 

@@ -370,7 +370,7 @@ TEST(CsvReader, ReadsQuotedFieldsAByteOrderMarkAndTheOptionalColumns)
 
 const std::string kNoCoordinateColumns =
     "見出し行に緯度と経度の列がありません (緯度は lat, latitude, 緯度、経度は lon, lng, long, longitude, 経度。"
-    "最初の行は列の名前の行です)";
+    "見出し行は初めの 10 行のうち、緯度と経度の列のある行です)";
 
 TEST(CsvReader, RefusesWhatItCannotReadNamingTheLine)
 {
@@ -384,9 +384,6 @@ TEST(CsvReader, RefusesWhatItCannotReadNamingTheLine)
         {"text after quote", "name,lat,lon\n\"a\"b,1,2\n", "2 行目: 引用符 (\") で囲んだ欄の後に文字があります"},
         {"bad voice", "name,lat,lon,voice\na,1,2,17\n", "2 行目: voice は 0 から 16 までの番号か一覧の名前で書いてください: 17"},
         {"bad time", "name,lat,lon,time\na,1,2,2023-02-29T00:00:00\n", "2 行目: time が日時ではありません: 2023-02-29T00:00:00"},
-        {"off the globe", "name,lat,lon\na,1,180.5\n", "2 行目: 経度 180.5 が ±180 度の範囲外です"},
-        {"no number", "name,lat,lon\na,35°39'x,139\n", "2 行目: 緯度が 10 進の度でも度分秒でもありません: 35°39'x"},
-        {"hemisphere of the other axis", "name,lat,lon\na,35E,139\n", "2 行目: 緯度が 10 進の度でも度分秒でもありません: 35E"},
         {"twice", "name,lat,lon,LAT\n", "1 行目: 見出し「lat」が 2 つあります"},
         {"two names of one column", "\n\nname,緯度,lon,Latitude\n", "3 行目: 見出し「緯度」と「latitude」はどちらも緯度の列です"},
         {"a name field twice", "名称,lat,lon, 名称 \n", "1 行目: 見出し「名称」が 2 つあります"},

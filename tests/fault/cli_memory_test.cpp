@@ -58,23 +58,30 @@ protected:
         std::ofstream(dir.File(name), std::ios::binary) << bytes;
     }
 
-    // The run under the cap: exit 1 with exactly these lines, nothing written, within the bounds.
-    void ExpectRefusedWithin(const std::string& input, const std::vector<std::string>& lines,
-                             const std::vector<std::string>& extra = {})
+    // The run under the cap, within the bounds: its result.
+    ChildResult ConvertWithin(const std::string& input, const std::vector<std::string>& extra = {})
     {
-        const auto before = ListTree(dir.Path());
         ChildOptions options;
         options.memoryLimit = kMemoryBound;
         std::vector<std::string> arguments = {"convert", "--datum", "wgs84"};
         arguments.insert(arguments.end(), extra.begin(), extra.end());
         arguments.push_back(dir.File(input));
         const ChildResult result = Cli(arguments, options);
-        EXPECT_EQ(result.exitCode, 1) << result.err;
-        EXPECT_EQ(Lines(result.err), lines);
         EXPECT_LT(static_cast<std::uint64_t>(result.peakKilobytes) * 1024, kMemoryBound);
         EXPECT_LT(result.seconds, kSecondsBound);
-        EXPECT_EQ(ListTree(dir.Path()), before);
         std::printf("[ figures  ] %s: %.2f s, %ld KiB at most\n", input.c_str(), result.seconds, result.peakKilobytes);
+        return result;
+    }
+
+    // The run under the cap: exit 1 with exactly these lines, nothing written, within the bounds.
+    void ExpectRefusedWithin(const std::string& input, const std::vector<std::string>& lines,
+                             const std::vector<std::string>& extra = {})
+    {
+        const auto before = ListTree(dir.Path());
+        const ChildResult result = ConvertWithin(input, extra);
+        EXPECT_EQ(result.exitCode, 1) << result.err;
+        EXPECT_EQ(Lines(result.err), lines);
+        EXPECT_EQ(ListTree(dir.Path()), before);
     }
 };
 
@@ -156,12 +163,142 @@ TEST_F(MemoryBoundTest, ChoosesTheNearestAndTheRepeatsOfMillionsOfWaypointsWithi
     }
 }
 
+// Tables built to fill memory by what a reader might make of each cell: millions of empty
+// cells in a header, millions of columns that could each hold a name, and one field in quotes
+// as large as an input may be.
+TEST_F(MemoryBoundTest, RefusesTablesOfMillionsOfCellsAndOfOneHugeCellWithinTheBounds)
+{
+    const std::string header = Filled("name,lat,lon", ",", "\n");
+    const std::size_t headerCells = header.size() - 1 - std::string("name,lat,lon").size() + 3;
+    Write("commas.csv", header + "a,35,139\n");
+    const std::string names = Filled("lat,lon", ",店名", "\n");
+    const std::size_t nameCells = (names.size() - 1 - std::string("lat,lon").size()) / std::string(",店名").size() + 2;
+    Write("names.csv", names + "35,139\n");
+    Write("cell.csv", Filled("\"", "a", "\"\n"));
+    const struct {
+        const char* input;
+        std::string message;
+    } cases[] = {
+        {"commas.csv", "2 行目: 欄の数 3 が見出し行の " + std::to_string(headerCells) + " と違います"},
+        {"names.csv", "2 行目: 欄の数 2 が見出し行の " + std::to_string(nameCells) + " と違います"},
+        {"cell.csv", "1 行目: 見出し行に緯度と経度の列がありません (緯度は lat, latitude, 緯度、経度は lon, lng, long, longitude, "
+                     "経度。見出し行は初めの 10 行のうち、緯度と経度の列のある行です)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input);
+        ExpectRefusedWithin(c.input, {CliLine(dir.File(c.input), c.message), NotConvertedLine(dir.File(c.input))});
+    }
+}
+
+// A point named by one field in quotes as large as an input may be, in UTF-8 and in code page
+// 932 (whose text grows by half in UTF-8): converted within the bounds, the name cut as the
+// device holds it.
+TEST_F(MemoryBoundTest, ConvertsAPointOfAHugeNameWithinTheBounds)
+{
+    Write("utf8.csv", Filled("name,lat,lon\r\n\"", "東京", "\",35,139\r\n"));
+    Write("cp932.csv", Filled("name,lat,lon\r\n\"", "\x93\x8C\x8B\x9E", "\",35,139\r\n"));
+    for (const char* input : {"utf8.csv", "cp932.csv"}) {
+        SCOPED_TRACE(input);
+        const std::string name(std::string(input).substr(0, std::string(input).find('.')));
+        const ChildResult result = ConvertWithin(input);
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(result.out, dir.File(name + ".PNT") + " に 1 地点を書き込みました\n");
+        EXPECT_TRUE(Inspects(dir.File(name + ".PNT")));
+    }
+}
+
 // Millions of track points, all read for --all-points: the reader runs out, which is said as
 // such.
 TEST_F(MemoryBoundTest, SaysThatMemoryRanOutNamingTheFile)
 {
     Write("track.gpx", Filled("<gpx><trk><trkseg>", "<trkpt lat=\"1\" lon=\"2\"/>", "</trkseg></trk></gpx>"));
     ExpectRefusedWithin("track.gpx", {CliLine(dir.File("track.gpx"), "メモリーが足りません")}, {"--all-points"});
+}
+
+// JSON map files of every shape that once built the whole document in memory: each read in
+// place, within the bounds, its points counted or refused with a message.
+TEST_F(MemoryBoundTest, ReadsGeoJsonAndOverpassJsonOfEveryShapeWithinTheBounds)
+{
+    const std::string feature = R"({"type":"Feature","properties":{"name":"避難所"},"geometry":{"type":"Point","coordinates":[139.7,35.6]}})";
+    const std::string node = R"({"type":"node","id":1,"lat":35.6,"lon":139.7,"tags":{"name":"駅"}})";
+    const std::string position = "[139.7,35.6]";
+    const struct {
+        const char* input;
+        std::string head; // then `unit` and a comma as often as fit, then `tail`
+        std::string unit;
+        std::string tail;
+        std::vector<std::string> extra;
+        std::vector<std::string> lines; // before the refusal that counts the points, if they are counted
+        bool counted;
+    } cases[] = {
+        {"points.geojson", R"({"type":"FeatureCollection","features":[)", feature, "]}", {}, {}, true},
+        {"multipoint.geojson", R"({"type":"MultiPoint","coordinates":[)", position, "]}", {},
+         {"名前のない地点が 250 個あります。「multipoint 1」のように、ファイルの名前と番号を名前にします"}, true},
+        {"elements.json", R"({"version":0.6,"elements":[)", node, "]}", {}, {}, true},
+        {"deep.geojson", R"({"type":"FeatureCollection","features":)", "[", "", {},
+         {"JSON の入れ子が深すぎます (配列とオブジェクトは 128 段まで)"}, false},
+        {"line.geojson", R"({"type":"LineString","coordinates":[)", position, "]}", {},
+         {"線 1 本のほかに、書き込む地点がありません (トラックやルートの点を地点にするには --all-points)"}, false},
+        // Every point of the line read, as --all-points asks, is more than memory holds: said so.
+        {"line.geojson", R"({"type":"LineString","coordinates":[)", position, "]}", {"--all-points"}, {"メモリーが足りません"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.input) + (c.extra.empty() ? "" : " " + c.extra.front()));
+        std::size_t count = 0;
+        {
+            // Made and dropped before the run, so that the child starts without this memory.
+            const std::string unit = c.unit == "[" ? c.unit : c.unit + ",";
+            const std::string tail = c.unit == "[" ? c.tail : c.unit + c.tail;
+            const std::string bytes = Filled(c.head, unit, tail);
+            count = (bytes.size() - c.head.size() - tail.size()) / unit.size() + 1;
+            Write(c.input, bytes);
+        }
+        std::vector<std::string> lines;
+        for (const std::string& line : c.lines) lines.push_back(CliLine(dir.File(c.input), line));
+        const std::string input(c.input);
+        if (c.counted)
+            lines.push_back(CliLine(dir.File(input.substr(0, input.find('.')) + ".PNT"),
+                                    "地点が合わせて " + std::to_string(count) +
+                                        " 個あります。ポイントデータファイルには 250 個までしか入りません (先頭だけを入れるには --first 250)"));
+        if (c.extra.empty()) lines.push_back(NotConvertedLine(dir.File(c.input)));
+        ExpectRefusedWithin(c.input, lines, c.extra);
+    }
+}
+
+// The values a JSON map file can make huge: a name of 64 MiB as it is and as escapes, and
+// 100,000 properties beside 100,000 points (each point's properties looked up once for the
+// feature, not once a point: 100 times the file whose 10,000 of each once took a second).
+TEST_F(MemoryBoundTest, ReadsHugeValuesOfAGeoJsonWithinTheBounds)
+{
+    const std::string tail = R"("},"geometry":{"type":"Point","coordinates":[139.7,35.6]}})";
+    Write("long.geojson", Filled(R"({"type":"Feature","properties":{"name":")", "あ", tail));
+    Write("escaped.geojson", Filled(R"({"type":"Feature","properties":{"name":")", "\\u6771", tail));
+    for (const char* input : {"long.geojson", "escaped.geojson"}) {
+        SCOPED_TRACE(input);
+        ChildOptions options;
+        options.memoryLimit = kMemoryBound;
+        const ChildResult result = Cli({"convert", "--datum", "wgs84", "-o", dir.File("long.PNT"), dir.File(input)}, options);
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_NE(result.err.find("名前が 40 バイトを超えるため切り詰めます"), std::string::npos) << result.err;
+        EXPECT_LT(static_cast<std::uint64_t>(result.peakKilobytes) * 1024, kMemoryBound);
+        EXPECT_LT(result.seconds, kSecondsBound);
+        std::printf("[ figures  ] %s: %.2f s, %ld KiB at most\n", input, result.seconds, result.peakKilobytes);
+    }
+
+    std::string properties = R"({"type":"Feature","properties":{"name":"x")";
+    std::string positions;
+    for (int k = 0; k < 100000; ++k) {
+        properties += ",\"p" + std::to_string(k) + "\":" + std::to_string(k);
+        positions += std::string(k ? "," : "") + "[139.7,35.6]";
+    }
+    Write("properties.geojson", properties + R"(},"geometry":{"type":"MultiPoint","coordinates":[)" + positions + "]}}");
+    std::string().swap(properties);
+    std::string().swap(positions);
+    ExpectRefusedWithin("properties.geojson",
+                        {CliLine(dir.File("properties.PNT"), "地点が合わせて 100000 個あります。ポイントデータファイルには 250 個までしか入りません "
+                                                               "(先頭だけを入れるには --first 250)"),
+                         NotConvertedLine(dir.File("properties.geojson"))},
+                        {"--all-points"});
 }
 
 } // namespace

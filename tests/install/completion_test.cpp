@@ -173,6 +173,7 @@ TEST(Completion, OffersTheFilesOfTheDeclaredFormats)
     for (const FormatRow& row : FormatTable())
         for (const auto& extensions : {row.extensions, row.zippedExtensions, row.sharedExtensions})
             for (const std::string_view extension : extensions) {
+                if (std::ranges::find(files, "x" + AsciiLower(extension)) != files.end()) continue; // shared by two rows
                 files.push_back("x" + AsciiLower(extension));
                 std::string upper(extension);
                 for (char& c : upper)

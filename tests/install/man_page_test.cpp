@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 #include <regex>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -13,7 +14,9 @@
 #include <gtest/gtest.h>
 
 #include "cli/option_declarations.h"
+#include "core/formats/csv/csv_columns.h"
 #include "core/formats/format_table.h"
+#include "core/points/name_fields.h"
 #include "tests/install/install_paths.h"
 #include "tests/support/command_output.h"
 
@@ -185,6 +188,33 @@ TEST_P(CliManPage, NamesEveryFormatsExtensions)
         for (const std::string_view extension : row.sharedExtensions) EXPECT_THAT(text, HasSubstr(std::string(extension)));
         for (const std::string_view extension : row.zippedExtensions) EXPECT_THAT(text, HasSubstr(std::string(extension)));
     }
+}
+
+// The columns of a table as the reader matches them: every name of each, the family of name
+// columns with the words it leaves out, and how far down the header may be. The English page
+// is ASCII: it names the English ones.
+TEST_P(CliManPage, TellsTheColumnsOfATableAsTheReaderMatchesThem)
+{
+    const bool japanese = std::string(GetParam().name) == "Japanese";
+    const auto ascii = [](std::string_view word) {
+        return std::ranges::all_of(word, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    };
+    std::vector<std::string_view> words;
+    for (const auto keys : {std::span<const std::string_view>(kNameFields), std::span<const std::string_view>(kLatKeys),
+                            std::span<const std::string_view>(kLonKeys), std::span<const std::string_view>(kIconKeys),
+                            std::span<const std::string_view>(kVoiceKeys), std::span<const std::string_view>(kTimeKeys)})
+        words.insert(words.end(), keys.begin(), keys.end());
+    if (japanese) {
+        words.insert(words.end(), kNameFieldEndings.begin(), kNameFieldEndings.end());
+        words.insert(words.end(), kNotNameFieldWords.begin(), kNotNameFieldWords.end());
+    }
+    // The paragraph whole: Japanese breaks its lines between any two characters.
+    const std::string joined = std::regex_replace(text, std::regex("\n *"), japanese ? "" : " ");
+    for (const std::string_view word : words) {
+        if (!japanese && !ascii(word)) continue;
+        EXPECT_TRUE(std::regex_search(joined, std::regex(WordPattern(word)))) << word;
+    }
+    EXPECT_NE(joined.find(std::to_string(kHeaderSearchLines) + (japanese ? " 行" : " lines")), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLanguages, CliManPage,

@@ -39,7 +39,8 @@ TEST(WindowProgram, PrintsItsUsageAndVersionWithoutADisplay)
     };
     for (const FormatRow& row : FormatTable()) {
         if (row.kind != FormatKind::map) continue;
-        EXPECT_THAT(squeezed(help.output), ::testing::HasSubstr(squeezed(std::string(row.name) + " (" + std::string(row.extensions.front()))));
+        const std::string own = row.extensions.empty() ? "" : " (" + std::string(row.extensions.front());
+        EXPECT_THAT(squeezed(help.output), ::testing::HasSubstr(squeezed(std::string(row.name) + own)));
         for (const std::string_view extension : row.sharedExtensions)
             EXPECT_THAT(squeezed(help.output), ::testing::HasSubstr(squeezed(std::string(extension) + " は中身が " + std::string(row.name))));
     }
