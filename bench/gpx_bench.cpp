@@ -6,6 +6,7 @@
 //                                                 alike) to PATH for bench/run.sh
 //   tavrik_gpx_bench --write-csv PATH [COUNT]     the same points as a CSV in code page 932, as
 //                                                 Excel on Japanese Windows saves one
+//   tavrik_gpx_bench --write-kml PATH [COUNT]     the same points as our KML export writes them
 //   tavrik_gpx_bench --write-geojson PATH [COUNT] the same points as our GeoJSON export
 #include <benchmark/benchmark.h>
 
@@ -17,6 +18,7 @@
 #include "bench/ratio_reporter.h"
 #include "core/formats/gpx/gpx_reader.h"
 #include "core/formats/gpx/gpx_writer.h"
+#include "core/formats/kml/kml_writer.h"
 #include "core/formats/pnt/pnt_writer.h"
 #include "core/geo/coordinate_degrees.h"
 #include "core/geo/datum_shift.h"
@@ -71,6 +73,12 @@ std::string MakeDocument(int count)
 {
     const CFixedTimeZone zone(9 * 60);
     return CGpxWriter(zone).Write(MakePoints(count)).bytes;
+}
+
+std::string MakeKml(int count)
+{
+    const CFixedTimeZone zone(9 * 60);
+    return CKmlWriter(zone).Write(MakePoints(count)).bytes;
 }
 
 // Our CSV export of the points in code page 932, without the voices (a table of places has none).
@@ -150,14 +158,17 @@ int main(int argc, char** argv)
 {
     const bool gpx = argc >= 3 && std::strcmp(argv[1], "--write-input") == 0;
     const bool csv = argc >= 3 && std::strcmp(argv[1], "--write-csv") == 0;
+    const bool kml = argc >= 3 && std::strcmp(argv[1], "--write-kml") == 0;
     const bool geojson = argc >= 3 && std::strcmp(argv[1], "--write-geojson") == 0;
-    if ((gpx || csv || geojson) && argc <= 4) {
+    if ((gpx || csv || kml || geojson) && argc <= 4) {
         const int count = argc == 4 ? std::atoi(argv[3]) : kPointCount;
         if (count < 1) return 2;
         const CFixedTimeZone zone(9 * 60);
-        return WriteFile(argv[2], gpx ? MakeDocument(count) : csv ? MakeCp932Csv(count) : CGeoJsonWriter(zone).Write(MakePoints(count)).bytes)
-                   ? 0
-                   : 1;
+        const std::string document = gpx ? MakeDocument(count)
+                                     : csv ? MakeCp932Csv(count)
+                                     : kml ? MakeKml(count)
+                                           : CGeoJsonWriter(zone).Write(MakePoints(count)).bytes;
+        return WriteFile(argv[2], document) ? 0 : 1;
     }
     return RunAndPrintRatio(&argc, argv, kConversionName,
                             "GPX of " + std::to_string(kPointCount) + " points to a point data file", kFloorName,

@@ -16,8 +16,11 @@
 # bench/run.sh map [RUNS] measures instead whole `tavrik-cli convert --datum tokyo` runs of map
 # files beside their floors, alternated, on two pinned processors where taskset is there, with
 # the processor times: a GPX of 250 points (goal 1.2x) and one of 100,000 with --first 250
+# (goal 1.5x), a KML of 250 points (goal 1.2x) and one of 170,000 (64 MiB) with --first 250
 # (goal 1.5x) beside tavrik-map-read-floor (a C program: expat with handlers that only collect
-# the positions and names of the <wpt>s, then the same safe write); the same two as CSV in code
+# the positions and names of the <wpt>s or <Placemark>s, then the same safe write) and beside
+# that floor with the shared C++ runtime loaded (the goal of 250 points is 1.2x of that one);
+# the GPX of 250 and 100,000 points as CSV in code
 # page 932 beside tavrik-csv-read-floor (C: the rows split, the names kept converted by iconv,
 # the same safe write) and beside that floor with the shared C++ runtime loaded (goals 1.2x of
 # that one for the 250 points, 1.5x of the floor for the 100,000). RUNS (default 200) for the
@@ -35,8 +38,8 @@ bin="$root/build/bin"
 if [ "${1:-}" = map ]; then
   runs="${2:-200}"
   large=$(( runs / 10 > 3 ? runs / 10 : 3 ))
-  for program in tavrik-cli tavrik_gpx_bench tavrik-map-read-floor tavrik-csv-read-floor tavrik-csv-read-floor-cxx \
-      tavrik-process-timer; do
+  for program in tavrik-cli tavrik_gpx_bench tavrik-map-read-floor tavrik-map-read-floor-cxx tavrik-csv-read-floor \
+      tavrik-csv-read-floor-cxx tavrik-process-timer; do
     [ -x "$bin/$program" ] || { echo "bench/run.sh: $bin/$program is missing; build first" >&2; exit 1; }
   done
   cli="${TAVRIK_CLI:-$bin/tavrik-cli}"
@@ -46,6 +49,8 @@ if [ "${1:-}" = map ]; then
   if command -v taskset >/dev/null; then pin=(taskset -c "$(( $(nproc) - 2 )),$(( $(nproc) - 1 ))"); fi
   "$bin/tavrik_gpx_bench" --write-input "$work/250.gpx"
   "$bin/tavrik_gpx_bench" --write-input "$work/100000.gpx" 100000
+  "$bin/tavrik_gpx_bench" --write-kml "$work/250.kml"
+  "$bin/tavrik_gpx_bench" --write-kml "$work/170000.kml" 170000 # 66,766,991 bytes
   "$bin/tavrik_gpx_bench" --write-csv "$work/250.csv"
   "$bin/tavrik_gpx_bench" --write-csv "$work/100000.csv" 100000
   measure() { # TITLE RUNS INPUT OPTIONS... -- FLOOR COMMANDS...
@@ -60,10 +65,16 @@ if [ "${1:-}" = map ]; then
       -- "$cli" convert --datum tokyo "${options[@]}" -o "$work/cli.PNT" "$work/$input" "$@"
     "$bin/tavrik-cli" inspect "$work/cli.PNT" >/dev/null
   }
-  measure "GPX of 250 points / floor (goal 1.2)" "$runs" 250.gpx \
-    -- -- "$bin/tavrik-map-read-floor" gpx "$work/250.gpx" "$work/floor.PNT"
+  measure "GPX of 250 points / floor, / floor with the C++ runtime (goal 1.2)" "$runs" 250.gpx \
+    -- -- "$bin/tavrik-map-read-floor" gpx "$work/250.gpx" "$work/floor.PNT" \
+    -- "$bin/tavrik-map-read-floor-cxx" gpx "$work/250.gpx" "$work/floor-cxx.PNT"
   measure "GPX of 100,000 points, --first 250 / floor (goal 1.5)" "$large" 100000.gpx --first 250 \
     -- -- "$bin/tavrik-map-read-floor" gpx "$work/100000.gpx" "$work/floor.PNT"
+  measure "KML of 250 points / floor, / floor with the C++ runtime (goal 1.2)" "$runs" 250.kml \
+    -- -- "$bin/tavrik-map-read-floor" kml "$work/250.kml" "$work/floor.PNT" \
+    -- "$bin/tavrik-map-read-floor-cxx" kml "$work/250.kml" "$work/floor-cxx.PNT"
+  measure "KML of 170,000 points (64 MiB), --first 250 / floor (goal 1.5)" "$large" 170000.kml --first 250 \
+    -- -- "$bin/tavrik-map-read-floor" kml "$work/170000.kml" "$work/floor.PNT"
   measure "CSV of 250 points in code page 932 / floor, / floor with the C++ runtime (goal 1.2)" "$runs" 250.csv \
     -- -- "$bin/tavrik-csv-read-floor" "$work/250.csv" "$work/floor.PNT" \
     -- "$bin/tavrik-csv-read-floor-cxx" "$work/250.csv" "$work/floor-cxx.PNT"

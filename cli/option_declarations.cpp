@@ -34,7 +34,8 @@ constexpr std::array kFixedOptions = std::to_array<OptionDeclaration>({
     {"--first", {}, "個数", {Command::convert}, "先頭からこの個数の地点だけを書き込みます (1〜{records})"},
     {"--strict", {}, {}, {Command::convert}, "警告があれば何も書き込みません (終了コード 1)"},
     {"--all-points", {}, {}, {Command::convert},
-     "GPX の <rtept> と <trkpt>、KML の線の点も読みます。名前のない点はトラックやルートの名前 "
+     "GPX の <rtept> と <trkpt>、KML の線とトラック (<gx:Track>。<when> を日時に) の点も読みます。"
+     "名前のない点はトラックやルートの名前 "
      "(なければファイル名) と番号にします (\"山 12\")"},
     {"--spread", {}, {}, {Command::convert},
      "--all-points で入りきらないとき、各トラックとルートの始点と終点を含めて距離で均等に選びます "
@@ -82,10 +83,13 @@ constexpr std::array<std::string_view, 2> kConvertDescription = {
     "{inputs} の地点をポイントデータファイルに書き込みます。",
     "出力先は入力と同じフォルダーの同じ名前で、拡張子を \"{pnt}\" にしたファイルです。",
 };
-constexpr std::array<std::string_view, 5> kConvertNotes = {
+constexpr std::array<std::string_view, 6> kConvertNotes = {
     "書き込む地点は次の順に選びます: 読み込み、測地系の変換、--skip-outside、--drop-duplicates、--within、"
     "--near の近い順、--first、{records} 個まで。",
     "地図の形式の入力に書き込む地点がなければ、何も書きません (終了コード 1)。",
+    "KML は <Placemark> の <Point> (<MultiGeometry> の中のそれぞれも) を読み、GPX の <wpt> とともに、"
+    "<name> がなければ「ファイル名 番号」にします。OpenStreetMap (.osm) と Overpass JSON は名前のあるノードを読み、"
+    "名前は name:ja のタグ、なければ name のタグからとります。",
     "アイコンは GPX の <sym> (\"icon 12\")、KML の <Data name=\"icon\">、CSV の {icon-columns} 列から、"
     "音声は音声案内の名前の <desc>、<Data name=\"voice\">、{voice-columns} 列から、"
     "日時は <time>、<when>、{time-columns} 列から読みます。",

@@ -58,4 +58,29 @@ inline void CheckAcceptedPoints(IPointReader& reader, const std::uint8_t* data, 
     CJsonListingWriter({"fuzz", Datum::unknown}).Write(list);
 }
 
+// A reader told to keep a few points keeps a part of what it reads without the limit, in the same
+// order and the same, and counts the others: `read(keeping, bytes, list)` reads with a keeping.
+template <typename Read>
+void CheckKeepingAgrees(Read read, const std::uint8_t* data, std::size_t size)
+{
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    PointList all;
+    if (read(PointKeeping{}, bytes, all)) return;
+    for (const Datum device : {Datum::tokyo, Datum::wgs84}) {
+        const PointKeeping keeping{2, 1, device};
+        PointList kept;
+        FUZZ_CHECK(!read(keeping, bytes, kept)); // a reader that keeps less refuses nothing more
+        FUZZ_CHECK(kept.points.size() + kept.unkeptPoints + kept.unkeptOutside == all.points.size());
+        std::size_t k = 0;
+        for (const Point& p : kept.points) {
+            while (k < all.points.size() && !(all.points[k].latitude == p.latitude && all.points[k].longitude == p.longitude &&
+                                              all.points[k].name == p.name && all.points[k].time == p.time &&
+                                              all.points[k].icon == p.icon && all.points[k].voiceCode == p.voiceCode))
+                ++k;
+            FUZZ_CHECK(k < all.points.size());
+            ++k;
+        }
+    }
+}
+
 } // namespace tavrik::fuzz

@@ -145,6 +145,10 @@ def gpx_seeds():
                             "</gpx>\n").encode()
     yield "gpx10.gpx", b'<gpx version="1.0" xmlns="http://www.topografix.com/GPX/1/0"><wpt lat="1" lon="2"><time>2024-02-29T23:30:00Z</time></wpt></gpx>'
     yield "wrong-root.gpx", b"<kml/>"
+    yield "unnamed.gpx", (b'<gpx><wpt lat="35" lon="139"/><wpt lat="35" lon="139"><name/></wpt>'
+                          b'<wpt lat="35" lon="139"><time>1901-12-13T20:45:52Z</time></wpt></gpx>')
+    yield "shift_jis.gpx", (b'<?xml version="1.0" encoding="Shift_JIS"?>\n<gpx><wpt lat="35.6585805" lon="139.7454316">'
+                            b'<name>\x93\x8c\x8b\x9e\x83^\x83\x8f\x81[</name></wpt></gpx>\n')
 
 
 def kml_seeds():
@@ -156,6 +160,38 @@ def kml_seeds():
                              "<Point><coordinates>127.6809001,26.2124000,15</coordinates></Point></Placemark>"
                              "<Placemark><LineString><coordinates>1,2 3,4</coordinates></LineString></Placemark>"
                              "</Folder></Document></kml>\n").encode()
+    yield "my-maps.kml", ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                          "<kml xmlns=\"http://www.opengis.net/kml/2.2\"><Document><name>地図</name><Folder>"
+                          "<Placemark><name>住所</name><address>東京都千代田区丸の内1-9-1</address></Placemark>"
+                          "<Placemark><name>出口</name><MultiGeometry><Point><coordinates>139.766,35.681</coordinates></Point>"
+                          "<Point><coordinates>-0.1, 51.5</coordinates></Point><Point><coordinates/></Point></MultiGeometry></Placemark>"
+                          "<Placemark><Point><coordinates>139.7,35.6</coordinates></Point></Placemark>"
+                          "<Placemark><name/><Point><coordinates>135,34</coordinates></Point></Placemark>"
+                          "</Folder></Document></kml>\n").encode()
+    yield "track.kml", ("<kml xmlns=\"http://www.opengis.net/kml/2.2\" xmlns:gx=\"http://www.google.com/kml/ext/2.2\">"
+                        "<Placemark><name>山</name><gx:MultiTrack><gx:Track><when>2024-05-03T00:01:02Z</when>"
+                        "<when>2024-05-03T00:02:03.5+09:00</when><gx:coord>139.2436 35.6251 190.5</gx:coord>"
+                        "<gx:coord>139.2441 35.6255 201</gx:coord><gx:coord>1 2</gx:coord></gx:Track></gx:MultiTrack>"
+                        "</Placemark></kml>").encode()
+    yield "track23.kml", (b'<kml xmlns="http://www.opengis.net/kml/2.3"><Placemark><Track><when>2024-05-04T00:00:00Z</when>'
+                          b'<coord>135.5 34.7 10</coord></Track></Placemark></kml>')
+    yield "shift_jis.kml", (b'<?xml version="1.0" encoding="Shift_JIS"?>\n<kml><Placemark><name>\x8e\x44\x96\x79</name>'
+                            b'<Point><coordinates>141.35,43.06</coordinates></Point></Placemark></kml>')
+
+
+def osm_seeds():
+    yield "export.osm", ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                         "<osm version=\"0.6\" generator=\"CGImap 0.9.3\" copyright=\"OpenStreetMap and contributors\">\n"
+                         " <bounds minlat=\"35.67\" minlon=\"139.76\" maxlat=\"35.69\" maxlon=\"139.77\"/>\n"
+                         " <node id=\"1\" visible=\"true\" version=\"2\" lat=\"35.6812362\" lon=\"139.7671248\">\n"
+                         "  <tag k=\"name\" v=\"Tokyo Station\"/>\n  <tag k=\"name:ja\" v=\"東京駅\"/>\n </node>\n"
+                         " <node id=\"2\" lat=\"35.68\" lon=\"139.765\"/>\n"
+                         " <node id=\"3\" lat=\"51.5\" lon=\"-0.12\"><tag k=\"name\" v=\"London\"/></node>\n"
+                         " <way id=\"10\"><nd ref=\"1\"/><nd ref=\"2\"/><tag k=\"name\" v=\"道\"/></way>\n"
+                         " <relation id=\"20\"><member type=\"way\" ref=\"10\" role=\"\"/></relation>\n"
+                         "</osm>\n").encode()
+    yield "bare-node.osm", b'<osm><node lat="1" lon="2"><tag k="name" v=""/><tag k="name:ja" v="x"/></node></osm>'
+    yield "wrong-root.osm", b"<gpx/>"
 
 
 def kmz_seeds():
@@ -266,7 +302,7 @@ def main():
     out = Path(sys.argv[1] if len(sys.argv) > 1 else "build-fuzz/corpus")
     sets = {"fuzz_mem_point_file": mem_seeds(), "fuzz_text": text_seeds(), "fuzz_path": path_seeds(),
             "fuzz_point_data_check": pnt_seeds(), "fuzz_gpx_reader": gpx_seeds(), "fuzz_kml_reader": kml_seeds(),
-            "fuzz_csv_reader": csv_seeds(), "fuzz_kmz_reader": kmz_seeds(),
+            "fuzz_csv_reader": csv_seeds(), "fuzz_kmz_reader": kmz_seeds(), "fuzz_osm_reader": osm_seeds(),
             "fuzz_geojson_reader": geojson_seeds(), "fuzz_point_keeping": keeping_seeds()}
     for target, seeds in sets.items():
         folder = out / target / "seed"

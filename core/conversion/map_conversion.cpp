@@ -340,8 +340,10 @@ PointImage MakeImage(PointMerge& merge, const std::vector<std::size_t>& chosen,
     for (const PointNote& note : written.notes) {
         ConvertedPoint& point = merge.points[chosen[note.point]];
         point.notes.push_back(note.text);
-        (note.error ? image.errors : image.warnings).push_back({inputs[point.input].name, note.text});
+        if (!note.summarized) (note.error ? image.errors : image.warnings).push_back({inputs[point.input].name, note.text});
     }
+    for (const PointNote& summary : written.summaries)
+        image.warnings.push_back({inputs[merge.points[chosen[summary.point]].input].name, summary.text});
     if (written.errors.empty()) image.bytes = std::move(written.bytes);
     return image;
 }

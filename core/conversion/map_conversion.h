@@ -52,7 +52,7 @@ enum class ConversionRefusal {
     tooMany,        // more than 250 waypoints, without `first`
     tooManyOnPaths, // more than fit with track and route points among them, without `spread`
     outside,        // a point the device cannot hold, without `skipOutside`
-    pointErrors,    // a point the record cannot hold otherwise (its time's year)
+    pointErrors,    // a point the record cannot hold otherwise
     strictWarnings, // `strict`, and there were warnings
 };
 

@@ -13,6 +13,7 @@
 #include "core/formats/gpx/gpx_writer.h"
 #include "core/formats/kml/kml_reader.h"
 #include "core/formats/kml/kml_writer.h"
+#include "core/formats/osm/osm_reader.h"
 #include "core/formats/osm/overpass_reader.h"
 #include "core/formats/pnt/pnt_reader.h"
 #include "core/formats/xml_root.h"
@@ -32,6 +33,7 @@ constexpr std::array<std::string_view, 1> kGeoJsonExtensions = {".geojson"};
 // GeoJSON and Overpass JSON share .json with every other JSON: told apart by their content.
 constexpr std::array<std::string_view, 1> kJsonExtensions = {".json"};
 constexpr std::array<std::string_view, 1> kTsvExtensions = {".tsv"};
+constexpr std::array<std::string_view, 1> kOsmExtensions = {".osm"};
 // Excel saves its "Unicode テキスト" (UTF-16, tab-separated) as .txt.
 constexpr std::array<std::string_view, 1> kTsvSharedExtensions = {".txt"};
 
@@ -39,9 +41,13 @@ std::unique_ptr<IPointReader> MakeTableReader(const FormatSettings& s) { return 
 
 std::unique_ptr<IPointReader> MakeGpxReader(const FormatSettings& s)
 {
-    return std::make_unique<CGpxReader>(*s.xml, *s.zone, s.allPoints, s.reading.keeping);
+    return std::make_unique<CGpxReader>(*s.xml, *s.zone, s.allPoints, s.reading.keeping, s.reading.fileName);
 }
-std::unique_ptr<IPointReader> MakeKmlReader(const FormatSettings& s) { return std::make_unique<CKmlReader>(*s.xml, *s.zone, s.allPoints); }
+std::unique_ptr<IPointReader> MakeKmlReader(const FormatSettings& s)
+{
+    return std::make_unique<CKmlReader>(*s.xml, *s.zone, s.allPoints, s.reading.keeping, s.reading.fileName);
+}
+std::unique_ptr<IPointReader> MakeOsmReader(const FormatSettings& s) { return std::make_unique<COsmReader>(*s.xml, s.reading.keeping); }
 std::unique_ptr<IPointReader> MakeGeoJsonReader(const FormatSettings& s)
 {
     return std::make_unique<CGeoJsonReader>(*s.zone, s.reading, s.allPoints);
@@ -88,7 +94,7 @@ std::string JsonMismatchText(std::string_view bytes)
            "でもない JSON です (最上位は" + top + ")";
 }
 
-constexpr std::array<FormatRow, 8> kFormats = {{
+constexpr std::array<FormatRow, 9> kFormats = {{
     {.format = PointFormat::mem, .kind = FormatKind::memoryPoints, .name = "メモリーポイントファイル",
      .extensions = kMemExtensions},
     {.format = PointFormat::pnt, .kind = FormatKind::pointData, .name = "ポイントデータファイル",
@@ -113,6 +119,9 @@ constexpr std::array<FormatRow, 8> kFormats = {{
     {.format = PointFormat::overpass, .kind = FormatKind::map, .name = "Overpass JSON", .extensions = {},
      .needsDatum = true, .reader = MakeOverpassReader, .content = LooksLikeOverpassJson, .sharedExtensions = kJsonExtensions,
      .mismatch = JsonMismatchText, .nameFields = OverpassTags},
+    // The named nodes of an OpenStreetMap export.
+    {.format = PointFormat::osm, .kind = FormatKind::map, .name = "OpenStreetMap", .extensions = kOsmExtensions,
+     .needsDatum = true, .reader = MakeOsmReader},
 }};
 
 bool IsAnyOf(std::span<const std::string_view> extensions, std::string_view extension)
@@ -173,6 +182,7 @@ FormatMatch FormatOfMapContent(std::string_view bytes)
     const std::string_view root = XmlRootElementName(bytes);
     if (root == "gpx") return {&FormatRowOf(PointFormat::gpx), false};
     if (root == "kml") return {&FormatRowOf(PointFormat::kml), false};
+    if (root == "osm") return {&FormatRowOf(PointFormat::osm), false};
     if (!root.empty()) return {};
     if (LooksLikeGeoJson(bytes)) return {&FormatRowOf(PointFormat::geojson), false};
     if (LooksLikeOverpassJson(bytes)) return {&FormatRowOf(PointFormat::overpass), false};

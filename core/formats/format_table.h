@@ -104,9 +104,9 @@ std::optional<std::string> SharedExtensionMismatch(std::string_view extension, s
 FormatMatch FormatOfPath(std::string_view path, std::optional<std::string_view> content = std::nullopt);
 
 // The map format of a file by its content alone, for a file whose name says another format
-// (a GPX saved as ".PNT"): GPX and KML by the root element, GeoJSON and Overpass JSON by their
-// content tests, a table with a header of a latitude and a longitude column as CSV. No row when
-// it is none of them.
+// (a GPX saved as ".PNT"): GPX, KML and OpenStreetMap by the root element, GeoJSON and Overpass
+// JSON by their content tests, a table with a header of a latitude and a longitude column as
+// CSV. No row when it is none of them.
 FormatMatch FormatOfMapContent(std::string_view bytes);
 
 // The names of the formats that need --datum, as one list: "GPX, KML, CSV".

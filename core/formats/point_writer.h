@@ -12,6 +12,7 @@ struct PointNote {
     std::size_t point = 0; // its index in the list
     std::string text;      // as in the warnings or errors
     bool error = false;
+    bool summarized = false; // a warning told with others of its kind in one of `summaries`
 };
 
 struct WriteResult {
@@ -19,6 +20,8 @@ struct WriteResult {
     std::vector<std::string> warnings; // written, but not quite as given (a name cut or replaced)
     std::vector<std::string> errors;   // points that could not be written; each names its point
     std::vector<PointNote> notes;      // each of the point data file's warnings and errors by its point
+    // The warnings of many points told once (also in `warnings`), each by the first point it is about.
+    std::vector<PointNote> summaries;
 };
 
 // Writes a list of points as one file's bytes.

@@ -12,13 +12,6 @@ namespace tavrik {
 
 namespace {
 
-struct XmlDocumentText {
-    std::optional<std::string> decoded; // the UTF-8 document to parse instead, when decoded here
-    std::optional<std::string> problem; // the message, with `line`, when the document is refused
-    int line = 0;
-};
-
-
 enum class Decoder { parser, cp932, eucJp };
 
 struct EncodingName {
@@ -97,9 +90,9 @@ std::size_t FindTagByte(std::string_view document, std::size_t from)
 }
 
 // The offset of the first start tag with more than kMaxXmlAttributes attributes (counted by
-// their '=' outside quoted values), skipping comments, CDATA sections, processing instructions
-// and declarations; nothing when there is none. A document cut short ends the search: the
-// parser reports it.
+// their '=' outside quoted values), skipping end tags, comments, CDATA sections, processing
+// instructions and declarations; nothing when there is none. A document cut short ends the
+// search: the parser reports it.
 std::optional<std::size_t> FindCrowdedTag(std::string_view document)
 {
     const auto skipTo = [&](std::size_t from, std::string_view end) {
@@ -107,15 +100,15 @@ std::optional<std::size_t> FindCrowdedTag(std::string_view document)
         return at == std::string_view::npos ? at : at + end.size();
     };
     for (std::size_t k = document.find('<'); k != std::string_view::npos; k = document.find('<', k)) {
-        const std::string_view rest = document.substr(k);
-        if (rest.starts_with("<!--")) {
-            k = skipTo(k + 4, "-->");
-        } else if (rest.starts_with("<![CDATA[")) {
-            k = skipTo(k + 9, "]]>");
-        } else if (rest.starts_with("<?")) {
-            k = skipTo(k + 2, "?>");
-        } else if (rest.starts_with("<!") || rest.starts_with("</")) {
-            k = skipTo(k + 2, ">");
+        const char next = k + 1 < document.size() ? document[k + 1] : '\0';
+        if (next == '/') {
+            k = skipTo(k + 2, ">"); // an end tag holds no quotes
+        } else if (next == '!' || next == '?') {
+            const std::string_view rest = document.substr(k);
+            if (rest.starts_with("<!--")) k = skipTo(k + 4, "-->");
+            else if (rest.starts_with("<![CDATA[")) k = skipTo(k + 9, "]]>");
+            else if (next == '?') k = skipTo(k + 2, "?>");
+            else k = skipTo(k + 2, ">");
         } else {
             const std::size_t tag = k;
             int attributes = 0;
@@ -133,66 +126,100 @@ std::optional<std::size_t> FindCrowdedTag(std::string_view document)
     return std::nullopt;
 }
 
-XmlDocumentText DecodeDeclaredEncoding(std::string_view document)
-{
-    XmlDocumentText result;
-    const auto at = DeclaredEncodingAt(document);
-    if (!at) return result;
-    const std::string_view declared = document.substr(at->first, at->second);
-    const std::string name = AsciiLower(declared);
-    const auto known = std::ranges::find(kEncodings, std::string_view(name), &EncodingName::name);
-    if (known == kEncodings.end()) {
-        result.line = LineAt(document, at->first);
-        result.problem = "文字コード「" + std::string(declared) +
-                         "」の XML は読めません (読めるのは UTF-8、UTF-16、Shift_JIS、EUC-JP です)";
-        return result;
+// A document of a Japanese encoding given to the parser as UTF-8, decoded a piece at a time, its
+// declaration renamed to say so. The declaration is ASCII in both encodings; a UTF-8 byte order
+// mark before it is dropped.
+class CDecodedDocument final : public IXmlSource {
+public:
+    // `encodingAt`: where the declaration's encoding name lies in `document`.
+    CDecodedDocument(JapaneseEncoding encoding, std::string_view document, std::pair<std::size_t, std::size_t> encodingAt)
+        : text(document.substr(document.starts_with(kUtf8ByteOrderMark) ? kUtf8ByteOrderMark.size() : 0)),
+          encodingAt(encodingAt.first - (document.size() - text.size()), encodingAt.second), decoder(encoding, text)
+    {
     }
-    if (known->decoder == Decoder::parser) return result;
 
-    // The declaration is ASCII in both encodings: decoded with the rest, then renamed. A UTF-8
-    // byte order mark before it is dropped.
-    const std::size_t mark = document.starts_with(kUtf8ByteOrderMark) ? kUtf8ByteOrderMark.size() : 0;
-    const std::string_view text = document.substr(mark);
-    DecodedText decoded = known->decoder == Decoder::cp932 ? DecodeCp932(text) : DecodeEucJp(text);
-    if (!decoded.complete) {
-        result.line = LineAt(text, decoded.badOffset);
-        result.problem = std::string(known->decoder == Decoder::cp932 ? "Shift_JIS" : "EUC-JP") +
-                         " として読めないバイトがあります (" +
-                         ByteText(static_cast<unsigned char>(text[decoded.badOffset])) + ")";
-        return result;
+    std::string_view Next() override
+    {
+        piece.clear();
+        // The first piece holds the whole declaration.
+        const std::size_t bytes = first ? std::max(kPiece, encodingAt.first + encodingAt.second) : kPiece;
+        if (!decoder.DecodeNext(piece, bytes)) {
+            exhausted = true;
+            return {};
+        }
+        // Unless a byte of no character came before the name: that byte is then what is told.
+        if (first && piece.size() >= encodingAt.first + encodingAt.second) piece.replace(encodingAt.first, encodingAt.second, "UTF-8");
+        first = false;
+        return piece;
     }
-    decoded.utf8.replace(at->first - mark, at->second, "UTF-8");
-    result.decoded = std::move(decoded.utf8);
-    return result;
-}
 
-// The document as the readers give it to the parser: decoded as above, and refused when one
-// start tag holds more than kMaxXmlAttributes attributes. That bound is looked for here, in a
-// pass over the bytes, because a parser takes in a whole tag before it reports the element:
-// expat spends seconds and most of a gigabyte on a tag of millions of attributes.
-XmlDocumentText PrepareXmlDocument(std::string_view document)
-{
-    XmlDocumentText result = DecodeDeclaredEncoding(document);
-    if (result.problem) return result;
-    const std::string_view text = result.decoded ? std::string_view(*result.decoded) : document;
-    if (const auto tag = FindCrowdedTag(text)) {
-        result.line = LineAt(text, *tag); // before the decoded text it looks into goes
-        result.decoded.reset();
-        result.problem = XmlFaultText(XmlFault::tooManyAttributes);
-    }
-    return result;
-}
+    // The text as far as the decoder came: where a byte of no character stopped it.
+    std::string_view Text() const { return text; }
+    const CJapaneseDecoder& Decoder() const { return decoder; }
+    // True once the parser asked for more than there was: a fault it found before is the
+    // markup's, not the end of what could be decoded.
+    bool Exhausted() const { return exhausted; }
+
+private:
+    // Of the encoded text at a time: the parser's buffer stays of about this size.
+    static constexpr std::size_t kPiece = 256 * 1024;
+
+    std::string_view text;
+    std::pair<std::size_t, std::size_t> encodingAt; // in `text`
+    CJapaneseDecoder decoder;
+    std::string piece;
+    bool first = true;
+    bool exhausted = false;
+};
+
+std::string LineText(int line) { return std::to_string(line) + " 行目: "; }
 
 } // namespace
 
+// The document as the readers give it to the parser: refused by its declared encoding when no
+// parser reads it, or when one start tag holds more than kMaxXmlAttributes attributes; else
+// decoded as it is parsed when it is Japanese. The bound on attributes is looked for here, in a
+// pass over the bytes, because a parser takes in a whole tag before it reports the element:
+// expat spends seconds and most of a gigabyte on a tag of millions of attributes. The bytes
+// it looks for are ASCII and are never part of a Japanese character in either encoding, so
+// the encoded bytes tell the same tag and line as the decoded text would.
 std::optional<std::string> ParseMapDocument(IXmlParser& parser, std::string_view document, IXmlHandler& handler,
                                             const std::optional<std::string>& handlerProblem)
 {
-    const XmlDocumentText text = PrepareXmlDocument(document);
-    if (text.problem) return std::to_string(text.line) + " 行目: " + *text.problem;
-    const XmlParseResult result = parser.Parse(text.decoded ? std::string_view(*text.decoded) : document, handler);
+    const auto at = DeclaredEncodingAt(document);
+    const auto known = [&] {
+        if (!at) return kEncodings.begin();
+        return std::ranges::find(kEncodings, std::string_view(AsciiLower(document.substr(at->first, at->second))),
+                                 &EncodingName::name);
+    }();
+    if (known == kEncodings.end())
+        return LineText(LineAt(document, at->first)) + "文字コード「" + std::string(document.substr(at->first, at->second)) +
+               "」の XML は読めません (読めるのは UTF-8、UTF-16、Shift_JIS、EUC-JP です)";
+    if (const auto tag = FindCrowdedTag(document)) return LineText(LineAt(document, *tag)) + XmlFaultText(XmlFault::tooManyAttributes);
+
+    if (!at || known->decoder == Decoder::parser) {
+        const XmlParseResult result = parser.Parse(document, handler);
+        if (handlerProblem) return handlerProblem;
+        if (!result.WellFormed()) return LineText(result.line) + XmlFaultText(result.fault);
+        return std::nullopt;
+    }
+    // Problems in the order of the document: the content's, met before the decoder stopped; a
+    // fault of the markup before it; then the undecodable byte, before which the parser saw the
+    // document end. A parser that reads ahead (XmlLite) may have been given it all before it
+    // met an earlier fault, which its line then tells.
+    const JapaneseEncoding encoding = known->decoder == Decoder::cp932 ? JapaneseEncoding::cp932 : JapaneseEncoding::eucJp;
+    CDecodedDocument decoded(encoding, document, *at);
+    const XmlParseResult result = parser.Parse(decoded, handler);
     if (handlerProblem) return handlerProblem;
-    if (!result.WellFormed()) return std::to_string(result.line) + " 行目: " + XmlFaultText(result.fault);
+    if (decoded.Decoder().Failed()) {
+        const std::size_t bad = decoded.Decoder().BadOffset();
+        const int badLine = LineAt(decoded.Text(), bad);
+        const bool endOfWhatCame = result.fault == XmlFault::endsEarly || result.fault == XmlFault::noElement;
+        if (result.WellFormed() || (decoded.Exhausted() && (endOfWhatCame || result.line >= badLine)))
+            return LineText(badLine) + (encoding == JapaneseEncoding::cp932 ? "Shift_JIS" : "EUC-JP") +
+                   " として読めないバイトがあります (" + ByteText(static_cast<unsigned char>(decoded.Text()[bad])) + ")";
+    }
+    if (!result.WellFormed()) return LineText(result.line) + XmlFaultText(result.fault);
     return std::nullopt;
 }
 

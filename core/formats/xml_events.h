@@ -74,12 +74,24 @@ inline constexpr int kMaxXmlAttributes = 64;
 // The fault in words: "要素の入れ子が 256 段を超えています", "XML として読めません (開始タグと終了タグが対応していません)".
 std::string XmlFaultText(XmlFault fault);
 
+// A document given to the parser in pieces, in order: one decoded as it is parsed, so that it
+// never lies in memory whole in two encodings.
+class IXmlSource {
+public:
+    virtual ~IXmlSource() = default;
+    // The next piece of the document, valid until the next call; empty at its end.
+    virtual std::string_view Next() = 0;
+};
+
 class IXmlParser {
 public:
     virtual ~IXmlParser() = default;
     // Parses a whole document in memory, with namespaces resolved. No external entity or DTD
     // is loaded. A document beyond kMaxXmlDepth or kMaxXmlAttributes is not well-formed here.
+    // An exception a handler throws (out of memory) stops the parse and comes out of Parse.
     virtual XmlParseResult Parse(std::string_view document, IXmlHandler& handler) = 0;
+    // The same for a document of pieces.
+    virtual XmlParseResult Parse(IXmlSource& document, IXmlHandler& handler) = 0;
 };
 
 } // namespace tavrik

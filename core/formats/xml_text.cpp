@@ -53,4 +53,17 @@ void AppendXmlEscaped(std::string& out, std::string_view text)
     }
 }
 
+void CFieldText::Append(std::string_view piece)
+{
+    if (full) return;
+    if (text.size() + piece.size() <= kFieldTextLimit) {
+        text += piece;
+        return;
+    }
+    std::size_t cut = kFieldTextLimit - text.size();
+    while (cut > 0 && (static_cast<unsigned char>(piece[cut]) & 0xC0) == 0x80) --cut;
+    text.append(piece.substr(0, cut));
+    full = true;
+}
+
 } // namespace tavrik

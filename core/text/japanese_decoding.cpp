@@ -45,67 +45,84 @@ std::optional<char32_t> EucJpPairToUnicode(std::uint8_t j1, std::uint8_t j2)
     return Cp932DoubleByteToUnicode(JisToCp932Code(j1, j2));
 }
 
-DecodedText Refused(DecodedText&& decoded, std::size_t offset)
+// The character at `k` of a code page 932 text appended; the bytes it took, or 0 when none
+// starts there.
+std::size_t AppendCp932At(std::string_view text, std::size_t k, std::string& utf8)
 {
-    decoded.utf8.clear();
-    decoded.complete = false;
-    decoded.badOffset = offset;
-    return std::move(decoded);
+    const auto byte = static_cast<std::uint8_t>(text[k]);
+    if (byte < 0x80) {
+        utf8 += static_cast<char>(byte);
+        return 1;
+    }
+    if (IsHalfWidthKana(byte)) {
+        AppendUtf8(utf8, kHalfWidthKanaBase + byte);
+        return 1;
+    }
+    if (k + 1 >= text.size()) return 0;
+    const auto c = Cp932DoubleByteToUnicode(static_cast<std::uint16_t>(byte << 8 | static_cast<std::uint8_t>(text[k + 1])));
+    if (!c) return 0;
+    AppendUtf8(utf8, *c);
+    return 2;
+}
+
+std::size_t AppendEucJpAt(std::string_view text, std::size_t k, std::string& utf8)
+{
+    const auto byteAt = [&](std::size_t at) -> std::uint8_t {
+        return at < text.size() ? static_cast<std::uint8_t>(text[at]) : 0;
+    };
+    const std::uint8_t byte = byteAt(k);
+    if (byte < 0x80) {
+        utf8 += static_cast<char>(byte);
+        return 1;
+    }
+    if (byte == kEucSingleShift2) {
+        if (!IsHalfWidthKana(byteAt(k + 1))) return 0;
+        AppendUtf8(utf8, kHalfWidthKanaBase + byteAt(k + 1));
+        return 2;
+    }
+    const std::uint8_t second = byteAt(k + 1);
+    if (byte < kEucFirstByte || byte > kEucLastByte || second < kEucFirstByte || second > kEucLastByte) return 0;
+    const auto c = EucJpPairToUnicode(byte & 0x7F, second & 0x7F);
+    if (!c) return 0;
+    AppendUtf8(utf8, *c);
+    return 2;
+}
+
+DecodedText DecodeWhole(JapaneseEncoding encoding, std::string_view text)
+{
+    DecodedText decoded;
+    decoded.utf8.reserve(text.size() + text.size() / 2);
+    CJapaneseDecoder decoder(encoding, text);
+    while (decoder.DecodeNext(decoded.utf8, text.size())) {
+    }
+    if (decoder.Failed()) {
+        decoded.utf8.clear();
+        decoded.complete = false;
+        decoded.badOffset = decoder.BadOffset();
+    }
+    return decoded;
 }
 
 } // namespace
 
-DecodedText DecodeCp932(std::string_view text)
+bool CJapaneseDecoder::DecodeNext(std::string& utf8, std::size_t bytes)
 {
-    DecodedText decoded;
-    decoded.utf8.reserve(text.size() + text.size() / 2);
-    for (std::size_t k = 0; k < text.size();) {
-        const auto byte = static_cast<std::uint8_t>(text[k]);
-        if (byte < 0x80) {
-            decoded.utf8 += static_cast<char>(byte);
-            ++k;
-        } else if (IsHalfWidthKana(byte)) {
-            AppendUtf8(decoded.utf8, kHalfWidthKanaBase + byte);
-            ++k;
-        } else {
-            if (k + 1 >= text.size()) return Refused(std::move(decoded), k);
-            const auto code = static_cast<std::uint16_t>(byte << 8 | static_cast<std::uint8_t>(text[k + 1]));
-            const auto c = Cp932DoubleByteToUnicode(code);
-            if (!c) return Refused(std::move(decoded), k);
-            AppendUtf8(decoded.utf8, *c);
-            k += 2;
+    if (failed || offset >= text.size()) return false;
+    const std::size_t end = bytes < text.size() - offset ? offset + bytes : text.size();
+    const auto append = encoding == JapaneseEncoding::cp932 ? AppendCp932At : AppendEucJpAt;
+    while (offset < end) {
+        const std::size_t taken = append(text, offset, utf8);
+        if (taken == 0) {
+            failed = true;
+            break;
         }
+        offset += taken;
     }
-    return decoded;
+    return true;
 }
 
-DecodedText DecodeEucJp(std::string_view text)
-{
-    DecodedText decoded;
-    decoded.utf8.reserve(text.size() + text.size() / 2);
-    const auto byteAt = [&](std::size_t k) -> std::uint8_t {
-        return k < text.size() ? static_cast<std::uint8_t>(text[k]) : 0;
-    };
-    for (std::size_t k = 0; k < text.size();) {
-        const std::uint8_t byte = byteAt(k);
-        if (byte < 0x80) {
-            decoded.utf8 += static_cast<char>(byte);
-            ++k;
-        } else if (byte == kEucSingleShift2) {
-            if (!IsHalfWidthKana(byteAt(k + 1))) return Refused(std::move(decoded), k);
-            AppendUtf8(decoded.utf8, kHalfWidthKanaBase + byteAt(k + 1));
-            k += 2;
-        } else {
-            const std::uint8_t second = byteAt(k + 1);
-            if (byte < kEucFirstByte || byte > kEucLastByte || second < kEucFirstByte || second > kEucLastByte)
-                return Refused(std::move(decoded), k);
-            const auto c = EucJpPairToUnicode(byte & 0x7F, second & 0x7F);
-            if (!c) return Refused(std::move(decoded), k);
-            AppendUtf8(decoded.utf8, *c);
-            k += 2;
-        }
-    }
-    return decoded;
-}
+DecodedText DecodeCp932(std::string_view text) { return DecodeWhole(JapaneseEncoding::cp932, text); }
+
+DecodedText DecodeEucJp(std::string_view text) { return DecodeWhole(JapaneseEncoding::eucJp, text); }
 
 } // namespace tavrik

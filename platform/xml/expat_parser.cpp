@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cstring>
+#include <exception>
 #include <string.h> // strchrnul
 #include <memory>
 #include <new>
@@ -31,8 +32,10 @@ XmlName SplitName(const XML_Char* name)
 }
 
 struct ParseState final : IXmlLocation {
+    // `document`: the whole document, whose lines are then counted here; empty for one given in
+    // pieces, whose lines expat counts.
     ParseState(XML_Parser parser, IXmlHandler& handler, std::string_view document)
-        : parser(parser), handler(handler), document(document), byteLines(!IsSixteenBit(document))
+        : parser(parser), handler(handler), document(document), byteLines(!document.empty() && !IsSixteenBit(document))
     {
     }
 
@@ -71,6 +74,7 @@ struct ParseState final : IXmlLocation {
     XML_Parser parser;
     IXmlHandler& handler;
     bool stopped = false;        // no more events go to the handler
+    std::exception_ptr thrown;   // by the handler: it must not unwind through expat's C frames
     bool refusedDoctype = false;
     XmlFault beyondBounds = XmlFault::none; // the document passed kMaxXmlDepth or kMaxXmlAttributes
     bool sawElement = false;
@@ -86,6 +90,18 @@ struct ParseState final : IXmlLocation {
         stopped = true;
         XML_StopParser(parser, XML_FALSE);
     }
+
+    // Gives an event to the handler: stops the parse when it returns false or throws.
+    template <typename Event>
+    void Give(Event event)
+    {
+        try {
+            if (!event()) Stop();
+        } catch (...) {
+            thrown = std::current_exception();
+            Stop();
+        }
+    }
 };
 
 void XMLCALL OnStart(void* data, const XML_Char* name, const XML_Char** attributes)
@@ -100,9 +116,11 @@ void XMLCALL OnStart(void* data, const XML_Char* name, const XML_Char** attribut
         state.Stop();
         return;
     }
-    state.attributes.clear();
-    for (const XML_Char** a = attributes; *a != nullptr; a += 2) state.attributes.push_back({SplitName(a[0]), a[1]});
-    if (!state.handler.StartElement(SplitName(name), state.attributes, state)) state.Stop();
+    state.Give([&] {
+        state.attributes.clear();
+        for (const XML_Char** a = attributes; *a != nullptr; a += 2) state.attributes.push_back({SplitName(a[0]), a[1]});
+        return state.handler.StartElement(SplitName(name), state.attributes, state);
+    });
 }
 
 void XMLCALL OnEnd(void* data, const XML_Char* name)
@@ -110,14 +128,14 @@ void XMLCALL OnEnd(void* data, const XML_Char* name)
     auto& state = *static_cast<ParseState*>(data);
     if (state.stopped) return; // expat may still report the end of an empty element
     --state.depth;
-    if (!state.handler.EndElement(SplitName(name), state)) state.Stop();
+    state.Give([&] { return state.handler.EndElement(SplitName(name), state); });
 }
 
 void XMLCALL OnText(void* data, const XML_Char* text, int length)
 {
     auto& state = *static_cast<ParseState*>(data);
     if (state.stopped) return;
-    if (!state.handler.Text(std::string_view(text, static_cast<std::size_t>(length)))) state.Stop();
+    state.Give([&] { return state.handler.Text(std::string_view(text, static_cast<std::size_t>(length))); });
 }
 
 // A document type declaration is refused: the point formats have none, and refusing it keeps
@@ -129,10 +147,25 @@ void XMLCALL OnDoctype(void* data, const XML_Char*, const XML_Char*, const XML_C
     state.Stop();
 }
 
+// A token expat cannot read, by the byte where it stopped: a control character XML does not
+// allow, a byte of no character of the encoding, or any other fault of the markup.
+XmlFault InvalidTokenFault(XML_Parser parser)
+{
+    int offset = 0;
+    int size = 0;
+    const char* const context = XML_GetInputContext(parser, &offset, &size);
+    if (context == nullptr || offset < 0 || offset >= size) return XmlFault::syntax;
+    const auto byte = static_cast<unsigned char>(context[offset]);
+    if (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r') return XmlFault::invalidCharacter;
+    if (byte >= 0x80) return XmlFault::encoding;
+    return XmlFault::syntax;
+}
+
 // expat's error as the fault both builds name alike.
-XmlFault FaultOf(XML_Error error, bool sawElement)
+XmlFault FaultOf(XML_Error error, bool sawElement, XML_Parser parser)
 {
     switch (error) {
+    case XML_ERROR_INVALID_TOKEN: return InvalidTokenFault(parser);
     case XML_ERROR_NO_ELEMENTS: return sawElement ? XmlFault::endsEarly : XmlFault::noElement;
     case XML_ERROR_UNCLOSED_TOKEN:
     case XML_ERROR_UNCLOSED_CDATA_SECTION: return XmlFault::endsEarly;
@@ -149,9 +182,10 @@ XmlFault FaultOf(XML_Error error, bool sawElement)
     }
 }
 
-} // namespace
-
-XmlParseResult CXmlParser::Parse(std::string_view document, IXmlHandler& handler)
+// Runs one parse: `feed` gives the parser the document (XML_Parse, once or piece by piece) and
+// returns the status of the last call.
+template <typename Feed>
+XmlParseResult RunParse(std::string_view document, IXmlHandler& handler, Feed feed)
 {
     XmlParseResult result;
     const std::unique_ptr<XML_ParserStruct, decltype(&XML_ParserFree)> parser(
@@ -165,17 +199,8 @@ XmlParseResult CXmlParser::Parse(std::string_view document, IXmlHandler& handler
     XML_SetElementHandler(parser.get(), OnStart, OnEnd);
     XML_SetCharacterDataHandler(parser.get(), OnText);
     XML_SetStartDoctypeDeclHandler(parser.get(), OnDoctype);
-
-    // Fed in pieces that an int can count; the last one says the document ends.
-    constexpr std::size_t kChunk = INT_MAX / 2;
-    XML_Status status = XML_STATUS_OK;
-    do {
-        const std::size_t piece = document.size() < kChunk ? document.size() : kChunk;
-        const bool last = piece == document.size();
-        status = XML_Parse(parser.get(), document.data(), static_cast<int>(piece), last ? XML_TRUE : XML_FALSE);
-        document.remove_prefix(piece);
-        if (last) break;
-    } while (status == XML_STATUS_OK);
+    const XML_Status status = feed(parser.get());
+    if (state.thrown) std::rethrow_exception(state.thrown);
 
     // Only a fault is reported by its line, and expat counts up to it only when asked.
     const auto line = [&] { return static_cast<int>(XML_GetCurrentLineNumber(parser.get())); };
@@ -198,9 +223,43 @@ XmlParseResult CXmlParser::Parse(std::string_view document, IXmlHandler& handler
         const XML_Error error = XML_GetErrorCode(parser.get());
         if (error == XML_ERROR_NO_MEMORY) throw std::bad_alloc();
         result.line = line();
-        result.fault = FaultOf(error, state.sawElement);
+        result.fault = FaultOf(error, state.sawElement, parser.get());
     }
     return result;
+}
+
+} // namespace
+
+XmlParseResult CXmlParser::Parse(std::string_view document, IXmlHandler& handler)
+{
+    // In as few calls as an int can count: expat counts the lines and columns of all it was
+    // given at the end of every call but the last, stepping through each character, which
+    // costs a whole document more time than parsing it in one piece.
+    return RunParse(document, handler, [document](XML_Parser parser) mutable {
+        constexpr std::size_t kChunk = INT_MAX / 2;
+        XML_Status status = XML_STATUS_OK;
+        do {
+            const std::size_t piece = document.size() < kChunk ? document.size() : kChunk;
+            const bool last = piece == document.size();
+            status = XML_Parse(parser, document.data(), static_cast<int>(piece), last ? XML_TRUE : XML_FALSE);
+            document.remove_prefix(piece);
+            if (last) break;
+        } while (status == XML_STATUS_OK);
+        return status;
+    });
+}
+
+XmlParseResult CXmlParser::Parse(IXmlSource& document, IXmlHandler& handler)
+{
+    return RunParse({}, handler, [&document](XML_Parser parser) {
+        for (;;) {
+            const std::string_view piece = document.Next();
+            if (piece.size() > static_cast<std::size_t>(INT_MAX)) return XML_STATUS_ERROR; // no source gives one
+            const XML_Status status =
+                XML_Parse(parser, piece.data(), static_cast<int>(piece.size()), piece.empty() ? XML_TRUE : XML_FALSE);
+            if (status != XML_STATUS_OK || piece.empty()) return status;
+        }
+    });
 }
 
 } // namespace tavrik

@@ -10,4 +10,6 @@ XmlParseResult CXmlParser::Parse(std::string_view, IXmlHandler&)
     return result;
 }
 
+XmlParseResult CXmlParser::Parse(IXmlSource&, IXmlHandler& handler) { return Parse(std::string_view(), handler); }
+
 } // namespace tavrik

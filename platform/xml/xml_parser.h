@@ -9,6 +9,7 @@ namespace tavrik {
 class CXmlParser final : public IXmlParser {
 public:
     XmlParseResult Parse(std::string_view document, IXmlHandler& handler) override;
+    XmlParseResult Parse(IXmlSource& document, IXmlHandler& handler) override;
 };
 
 } // namespace tavrik

@@ -3,19 +3,21 @@
 #include <windows.h>
 #include <initguid.h>
 #include <objidl.h>
-#include <shlwapi.h>
 #include <xmllite.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <exception>
 #include <optional>
+#include <tuple>
 #include <utility>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "core/text/utf8.h"
-#include "platform/ascii_case.h"
+#include "platform/xml/xmllite_input.h"
 
 namespace tavrik {
 
@@ -63,10 +65,12 @@ private:
     IXmlReader* reader;
 };
 
-// A name of the current node, in UTF-8.
+// A name of the current node, in UTF-8, and whether it has a prefix.
 struct NodeName {
     std::string space;
     std::string local;
+    bool prefixed = false;
+    bool operator==(const NodeName& other) const { return space == other.space && local == other.local; }
 };
 
 NodeName CurrentName(IXmlReader* reader)
@@ -76,8 +80,13 @@ NodeName CurrentName(IXmlReader* reader)
     NodeName name;
     if (SUCCEEDED(reader->GetNamespaceUri(&text, &length))) name.space = Utf8(text, length);
     if (SUCCEEDED(reader->GetLocalName(&text, &length))) name.local = Utf8(text, length);
+    // By the qualified name: Wine's XmlLite gives an unbound prefix as none.
+    name.prefixed = SUCCEEDED(reader->GetQualifiedName(&text, &length)) && std::wstring_view(text, length).find(L':') != std::wstring_view::npos;
     return name;
 }
+
+// A prefix without its declaration, which Wine's XmlLite lets through with no namespace.
+bool IsUnboundPrefix(const NodeName& name) { return name.prefixed && name.space.empty(); }
 
 bool IsNamespaceDeclaration(const NodeName& name)
 {
@@ -86,108 +95,92 @@ bool IsNamespaceDeclaration(const NodeName& name)
 
 using CreateXmlReaderFunction = HRESULT(WINAPI*)(REFIID, void**, IMalloc*);
 
-// True when the document is UTF-8: no byte order mark of UTF-16 and an XML declaration, if
-// any, that names UTF-8 or no encoding.
-bool DeclaresUtf8(std::string_view document)
-{
-    if (document.starts_with("\xFF\xFE") || document.starts_with("\xFE\xFF")) return false;
-    document = WithoutUtf8ByteOrderMark(document);
-    if (!document.starts_with("<?xml")) return true;
-    const std::string_view declaration = document.substr(0, document.find("?>"));
-    const std::size_t at = declaration.find("encoding");
-    if (at == std::string_view::npos) return true;
-    const std::size_t start = declaration.find_first_of("\"'", at);
-    if (start == std::string_view::npos) return false;
-    const std::size_t end = declaration.find(declaration[start], start + 1);
-    if (end == std::string_view::npos) return false;
-    const std::string name = AsciiLower(declaration.substr(start + 1, end - start - 1));
-    return name == "utf-8" || name == "utf8";
-}
+// The document as XmlLite reads it, from a source. It lives on the stack of the parse, which
+// releases the reader before it: its count of references is not kept. An exception of the
+// source is kept for the parse to throw, since none may cross XmlLite.
+class CSourceStream final : public ISequentialStream {
+public:
+    explicit CSourceStream(IXmlSource& source) : source(source) {}
 
-// The UTF-8 sequence at the start of `text` as a code point and its length; nothing when it
-// is no valid UTF-8.
-std::optional<std::pair<char32_t, std::size_t>> DecodeUtf8(std::string_view text)
-{
-    const auto lead = static_cast<unsigned char>(text[0]);
-    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
-    if (length == 0 || lead > 0xF4 || text.size() < length) return std::nullopt;
-    char32_t c = lead & (0x3F >> (length - 1));
-    for (std::size_t k = 1; k < length; ++k) {
-        const auto next = static_cast<unsigned char>(text[k]);
-        if ((next & 0xC0) != 0x80) return std::nullopt;
-        c = (c << 6) | (next & 0x3F);
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override
+    {
+        if (IsEqualIID(id, __uuidof(IUnknown)) || IsEqualIID(id, __uuidof(ISequentialStream))) {
+            *object = static_cast<ISequentialStream*>(this);
+            return S_OK;
+        }
+        *object = nullptr;
+        return E_NOINTERFACE;
     }
-    constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (c < kSmallest[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return std::nullopt;
-    return std::pair{c, length};
-}
+    ULONG STDMETHODCALLTYPE AddRef() override { return 1; }
+    ULONG STDMETHODCALLTYPE Release() override { return 1; }
 
-// A UTF-8 document with every character of the basic plane beyond ASCII in text, attribute
-// values and CDATA written as a character reference, which reads back as the same character; nothing when the
-// document is no valid UTF-8. Lines stay where they were. XmlLite is given this because the
-// one Wine has decodes a character that straddles two of its internal reads as U+FFFD.
-// Names, comments and processing instructions keep their bytes (they carry no point data).
-std::optional<std::string> WithAsciiReferences(std::string_view document)
-{
-    document = WithoutUtf8ByteOrderMark(document);
-    enum class Place { text, markup, value, cdata, comment, instruction };
-    Place place = Place::text;
-    char quote = 0;
-    std::string out;
-    out.reserve(document.size());
-    for (std::size_t i = 0; i < document.size();) {
-        const std::string_view rest = document.substr(i);
-        const auto byte = static_cast<unsigned char>(rest[0]);
-        if (byte >= 0x80) {
-            const auto decoded = DecodeUtf8(rest);
-            if (!decoded) return std::nullopt;
-            const auto [c, length] = *decoded;
-            // Wine's XmlLite cuts a reference beyond the basic plane to 16 bits: those
-            // characters keep their bytes.
-            if (c <= 0xFFFF && (place == Place::text || place == Place::value || place == Place::cdata)) {
-                char reference[16];
-                std::snprintf(reference, sizeof reference, "&#x%X;", static_cast<unsigned>(c));
-                // No reference is read inside CDATA: the section ends around it.
-                out += place == Place::cdata ? "]]>" + std::string(reference) + "<![CDATA[" : reference;
-            } else {
-                out.append(rest.substr(0, length));
+    HRESULT STDMETHODCALLTYPE Read(void* into, ULONG size, ULONG* read) override
+    {
+        ULONG given = 0;
+        try {
+            while (given < size) {
+                if (piece.empty()) {
+                    if (ended) break;
+                    piece = source.Next();
+                    if (piece.empty()) {
+                        ended = true;
+                        break;
+                    }
+                }
+                const std::size_t n = std::min<std::size_t>(piece.size(), size - given);
+                std::memcpy(static_cast<char*>(into) + given, piece.data(), n);
+                for (const char c : piece.substr(0, n)) {
+                    if (c == '\n') ++newlines, lastLineCharacters = 0;
+                    else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++lastLineCharacters;
+                }
+                piece.remove_prefix(n);
+                given += static_cast<ULONG>(n);
             }
-            i += length;
-            continue;
+        } catch (...) {
+            thrown = std::current_exception();
+            if (read != nullptr) *read = 0;
+            return E_OUTOFMEMORY;
         }
-        std::size_t taken = 1;
-        switch (place) {
-        case Place::text:
-            if (rest.starts_with("<![CDATA[")) place = Place::cdata, taken = 9;
-            else if (rest.starts_with("<!--")) place = Place::comment, taken = 4;
-            else if (rest.starts_with("<?")) place = Place::instruction, taken = 2;
-            else if (byte == '<') place = Place::markup;
-            break;
-        case Place::markup:
-            if (byte == '"' || byte == '\'') place = Place::value, quote = rest[0];
-            else if (byte == '>') place = Place::text;
-            break;
-        case Place::value:
-            if (rest[0] == quote) place = Place::markup;
-            break;
-        case Place::cdata:
-            if (rest.starts_with("]]>")) place = Place::text, taken = 3;
-            break;
-        case Place::comment:
-            if (rest.starts_with("-->")) place = Place::text, taken = 3;
-            break;
-        case Place::instruction:
-            if (rest.starts_with("?>")) place = Place::text, taken = 2;
-            break;
-        }
-        out.append(rest.substr(0, taken));
-        i += taken;
+        if (read != nullptr) *read = given;
+        return given == size ? S_OK : S_FALSE;
     }
-    return out;
-}
+    HRESULT STDMETHODCALLTYPE Write(const void*, ULONG, ULONG*) override { return STG_E_ACCESSDENIED; }
+
+    // True once the whole document has been read.
+    bool Ended() const { return ended && piece.empty(); }
+
+    // True at the end of a document read whole: the place after its last character, in lines
+    // and characters (of UTF-8) counted from 1 as XmlLite counts them.
+    bool AtEnd(UINT line, UINT column) const
+    {
+        return Ended() && line == newlines + 1 && column > lastLineCharacters;
+    }
+
+    // The lines of the whole document: the rest of it is read for them.
+    long long Lines()
+    {
+        newlines += std::count(piece.begin(), piece.end(), '\n');
+        piece = {};
+        while (!ended) {
+            const std::string_view next = source.Next();
+            if (next.empty()) ended = true;
+            newlines += std::count(next.begin(), next.end(), '\n');
+        }
+        return newlines + 1;
+    }
+
+    std::exception_ptr thrown;
+
+private:
+    IXmlSource& source;
+    std::string_view piece; // given by the source and not yet read
+    bool ended = false;
+    long long newlines = 0; // in what was read
+    long long lastLineCharacters = 0;
+};
 
 // XmlLite's failure as the fault both builds name alike.
-XmlFault FaultOf(HRESULT status, bool sawElement, bool onLastLine)
+XmlFault FaultOf(HRESULT status, bool sawElement)
 {
     switch (static_cast<std::uint32_t>(status)) {
     case MX_E_INPUTEND: return sawElement ? XmlFault::endsEarly : XmlFault::noElement;
@@ -205,23 +198,163 @@ XmlFault FaultOf(HRESULT status, bool sawElement, bool onLastLine)
     case MX_E_ENCODINGSIGNATURE:
     case XML_E_INVALIDENCODING: return XmlFault::encoding;
     case WC_E_DTDPROHIBITED: return XmlFault::doctype;
-    case SC_E_MAXELEMENTDEPTH:
-        // Wine's XmlLite says this at the end of a document cut inside an element; a document
-        // nested too deeply still has its closing tags to come after the failure.
-        return onLastLine ? XmlFault::endsEarly : XmlFault::tooDeep;
+    case SC_E_MAXELEMENTDEPTH: return XmlFault::tooDeep;
     default: return XmlFault::syntax;
     }
 }
+
+bool IsAtTheEnd(XmlFault fault) { return fault == XmlFault::endsEarly || fault == XmlFault::noElement; }
+
+// One parse: the reader's nodes to the handler, with the checks Wine's XmlLite does not make.
+class CXmlLiteParse {
+public:
+    CXmlLiteParse(IXmlReader* reader, CSourceStream& stream, IXmlHandler& handler)
+        : reader(reader), stream(stream), handler(handler), where(reader)
+    {
+    }
+
+    XmlParseResult Run()
+    {
+        XmlNodeType type = XmlNodeType_None;
+        HRESULT status = S_OK;
+        while ((status = reader->Read(&type)) == S_OK) {
+            if (Stalled(type)) return AtTheEnd();
+            if (type == XmlNodeType_DocumentType) return Fail(XmlFault::doctype);
+            if (type == XmlNodeType_Element) {
+                if (!TakeElement()) return result;
+            } else if (type == XmlNodeType_EndElement) {
+                --depth;
+                if (depth == 0) rootEnded = true;
+                const NodeName name = CurrentName(reader);
+                if (!handler.EndElement({name.space, name.local}, where)) return Stop();
+            } else if (type == XmlNodeType_Text || type == XmlNodeType_CDATA || type == XmlNodeType_Whitespace) {
+                const WCHAR* value = nullptr;
+                UINT length = 0;
+                if (SUCCEEDED(reader->GetValue(&value, &length)) && !handler.Text(Utf8(value, length))) return Stop();
+            }
+        }
+        if (FAILED(status)) {
+            UINT line = 0;
+            UINT column = 0;
+            reader->GetLineNumber(&line);
+            reader->GetLinePosition(&column);
+            if (rootEnded) return Fail(XmlFault::junkAfterRoot);
+            const XmlFault fault = FaultOf(status, sawElement);
+            // Wine's XmlLite tells a tag cut by the end as a fault of its syntax there.
+            if (IsAtTheEnd(fault) || (fault == XmlFault::syntax && stream.AtEnd(line, column))) return AtTheEnd();
+            return Fail(fault);
+        }
+        if (!sawElement || depth > 0) return AtTheEnd();
+        return result;
+    }
+
+private:
+    // An element and its attributes; false when the parse ends there.
+    bool TakeElement()
+    {
+        if (rootEnded) return Fail(XmlFault::junkAfterRoot), false;
+        sawElement = true;
+        // Counted here: Wine's XmlLite gives no reliable depth of a document cut short.
+        if (++depth > kMaxXmlDepth) return Fail(XmlFault::tooDeep), false;
+        const NodeName name = CurrentName(reader);
+        if (IsUnboundPrefix(name)) return Fail(XmlFault::unboundPrefix), false;
+        const bool empty = reader->IsEmptyElement() != FALSE;
+        attributeNames.clear();
+        attributeValues.clear();
+        int counted = 0;
+        for (HRESULT a = reader->MoveToFirstAttribute(); a == S_OK; a = reader->MoveToNextAttribute()) {
+            if (reader->IsDefault()) continue;
+            NodeName attribute = CurrentName(reader);
+            const bool declaration = IsNamespaceDeclaration(attribute);
+            XmlFault fault = XmlFault::none;
+            if (!declaration && ++counted > kMaxXmlAttributes) fault = XmlFault::tooManyAttributes;
+            else if (!declaration && IsUnboundPrefix(attribute)) fault = XmlFault::unboundPrefix;
+            else if (std::find(attributeNames.begin(), attributeNames.end(), attribute) != attributeNames.end())
+                fault = XmlFault::duplicateAttribute;
+            if (fault != XmlFault::none) {
+                reader->MoveToElement();
+                return Fail(fault), false;
+            }
+            attributeNames.push_back(std::move(attribute));
+            const WCHAR* value = nullptr;
+            UINT length = 0;
+            attributeValues.push_back(SUCCEEDED(reader->GetValue(&value, &length)) ? Utf8(value, length) : std::string());
+        }
+        reader->MoveToElement();
+        attributes.clear();
+        for (std::size_t k = 0; k < attributeNames.size(); ++k) {
+            // Namespace declarations are no attributes to the readers, as with expat.
+            if (IsNamespaceDeclaration(attributeNames[k])) continue;
+            attributes.push_back({{attributeNames[k].space, attributeNames[k].local}, attributeValues[k]});
+        }
+        if (empty && --depth == 0) rootEnded = true;
+        const XmlName element{name.space, name.local};
+        if (!handler.StartElement(element, attributes, where) || (empty && !handler.EndElement(element, where)))
+            return Stop(), false;
+        return true;
+    }
+
+    // Wine's XmlLite gives a document cut short by its last node over and over, never its end:
+    // the same node at the same place once the whole document is in.
+    bool Stalled(XmlNodeType type)
+    {
+        if (!stream.Ended()) return false;
+        UINT line = 0;
+        UINT column = 0;
+        reader->GetLineNumber(&line);
+        reader->GetLinePosition(&column);
+        const auto at = std::tuple{line, column, type};
+        const bool again = lastAtEnd == at;
+        lastAtEnd = at;
+        return again;
+    }
+
+    XmlParseResult& Fail(XmlFault fault)
+    {
+        result.fault = fault;
+        result.line = std::max(where.Line(), 1); // an empty document ends on its first line
+        return result;
+    }
+
+    // A document that ends early or holds no element, told on its last line as expat tells it.
+    XmlParseResult& AtTheEnd()
+    {
+        result.fault = sawElement ? XmlFault::endsEarly : XmlFault::noElement;
+        result.line = static_cast<int>(stream.Lines());
+        return result;
+    }
+
+    XmlParseResult& Stop()
+    {
+        result.stopped = true;
+        return result;
+    }
+
+    IXmlReader* reader;
+    CSourceStream& stream;
+    IXmlHandler& handler;
+    const CReaderLocation where;
+    XmlParseResult result;
+    std::vector<NodeName> attributeNames;
+    std::vector<std::string> attributeValues;
+    std::vector<XmlAttribute> attributes;
+    bool sawElement = false;
+    bool rootEnded = false;
+    int depth = 0; // of the open elements
+    std::optional<std::tuple<UINT, UINT, XmlNodeType>> lastAtEnd;
+};
 
 } // namespace
 
 XmlParseResult CXmlParser::Parse(std::string_view document, IXmlHandler& handler)
 {
+    CSlicedDocument slices(document);
+    return Parse(slices, handler);
+}
+
+XmlParseResult CXmlParser::Parse(IXmlSource& document, IXmlHandler& handler)
+{
     XmlParseResult result;
-    const auto fail = [&](XmlFault fault) {
-        result.fault = fault;
-        return result;
-    };
     // XmlLite comes with Windows; it is looked up at run time so that no import library is
     // needed, and only in the system folder, so that no xmllite.dll beside the program or in
     // the current folder is taken for it.
@@ -230,93 +363,37 @@ XmlParseResult CXmlParser::Parse(std::string_view document, IXmlHandler& handler
     const auto create = library != nullptr ? reinterpret_cast<CreateXmlReaderFunction>(reinterpret_cast<void (*)()>(
                                                  ::GetProcAddress(library, "CreateXmlReader")))
                                            : nullptr;
-    if (create == nullptr) return fail(XmlFault::parserUnavailable);
+    result.fault = XmlFault::parserUnavailable;
+    if (create == nullptr) return result;
 
-    const std::optional<std::string> ascii = DeclaresUtf8(document) ? WithAsciiReferences(document) : std::nullopt;
-    const std::string_view input = ascii ? std::string_view(*ascii) : document;
-    CComRef<IStream> stream;
-    *stream.Out() = ::SHCreateMemStream(reinterpret_cast<const BYTE*>(input.data()), static_cast<UINT>(input.size()));
+    // The declaration is in the first piece, which the stream is then given first.
+    CFirstPieceAgain start(document);
+    CCheckedUtf8Document checked(start);
+    const bool utf8 = DeclaresUtf8(start.First());
+    CSourceStream stream(utf8 ? static_cast<IXmlSource&>(checked) : start);
     CComRef<IXmlReader> reader;
-    if (stream.Get() == nullptr || FAILED(create(IID_IXmlReader, reinterpret_cast<void**>(reader.Out()), nullptr)))
-        return fail(XmlFault::parserUnavailable);
+    if (FAILED(create(IID_IXmlReader, reinterpret_cast<void**>(reader.Out()), nullptr))) return result;
     // The point formats have no document type declaration; refusing one keeps entities out.
     reader->SetProperty(XmlReaderProperty_DtdProcessing, DtdProcessing_Prohibit);
-    // The depth is bounded below, by a count of ours; XmlLite's own bound is set past it.
+    // The depth is bounded by a count of ours; XmlLite's own bound is set past it.
     reader->SetProperty(XmlReaderProperty_MaxElementDepth, kMaxXmlDepth + 2);
-    const auto lines = 1 + std::count(document.begin(), document.end(), '\n');
-    if (FAILED(reader->SetInput(stream.Get()))) return fail(XmlFault::syntax);
+    result.fault = XmlFault::syntax;
+    if (FAILED(reader->SetInput(&stream))) return result;
 
-    const CReaderLocation where(reader.Get());
-    std::vector<NodeName> attributeNames;
-    std::vector<std::string> attributeValues;
-    std::vector<XmlAttribute> attributes;
-    bool sawElement = false;
-    int depth = 0; // of the open elements
-    XmlNodeType type = XmlNodeType_None;
-    HRESULT status = S_OK;
-    while ((status = reader->Read(&type)) == S_OK) {
-        if (type == XmlNodeType_DocumentType) {
-            result.line = where.Line();
-            return fail(XmlFault::doctype);
-        }
-        if (type == XmlNodeType_Element) {
-            sawElement = true;
-            // Counted here: Wine's XmlLite gives no reliable depth of a document cut short, and
-            // reports one cut inside an element by the same element over and over on its last
-            // line, which is no document too deep.
-            if (++depth > kMaxXmlDepth) {
-                result.line = where.Line();
-                return fail(result.line < lines ? XmlFault::tooDeep : XmlFault::endsEarly);
-            }
-            const NodeName name = CurrentName(reader.Get());
-            const bool empty = reader->IsEmptyElement() != FALSE;
-            attributeNames.clear();
-            attributeValues.clear();
-            int counted = 0;
-            for (HRESULT a = reader->MoveToFirstAttribute(); a == S_OK; a = reader->MoveToNextAttribute()) {
-                if (reader->IsDefault()) continue;
-                attributeNames.push_back(CurrentName(reader.Get()));
-                if (!IsNamespaceDeclaration(attributeNames.back()) && ++counted > kMaxXmlAttributes) {
-                    reader->MoveToElement();
-                    result.line = where.Line();
-                    return fail(XmlFault::tooManyAttributes);
-                }
-                const WCHAR* value = nullptr;
-                UINT length = 0;
-                attributeValues.push_back(SUCCEEDED(reader->GetValue(&value, &length)) ? Utf8(value, length) : std::string());
-            }
-            reader->MoveToElement();
-            attributes.clear();
-            for (std::size_t k = 0; k < attributeNames.size(); ++k) {
-                // Namespace declarations are no attributes to the readers, as with expat.
-                if (IsNamespaceDeclaration(attributeNames[k])) continue;
-                attributes.push_back({{attributeNames[k].space, attributeNames[k].local}, attributeValues[k]});
-            }
-            if (empty) --depth;
-            const XmlName element{name.space, name.local};
-            if (!handler.StartElement(element, attributes, where) || (empty && !handler.EndElement(element, where))) {
-                result.stopped = true;
-                return result;
-            }
-        } else if (type == XmlNodeType_EndElement) {
-            --depth;
-            const NodeName name = CurrentName(reader.Get());
-            if (!handler.EndElement({name.space, name.local}, where)) {
-                result.stopped = true;
-                return result;
-            }
-        } else if (type == XmlNodeType_Text || type == XmlNodeType_CDATA || type == XmlNodeType_Whitespace) {
-            const WCHAR* value = nullptr;
-            UINT length = 0;
-            if (SUCCEEDED(reader->GetValue(&value, &length)) && !handler.Text(Utf8(value, length))) {
-                result.stopped = true;
-                return result;
-            }
-        }
+    CXmlLiteParse parse(reader.Get(), stream, handler);
+    try {
+        result = parse.Run();
+    } catch (...) {
+        if (!stream.thrown) throw;
     }
-    result.line = std::max(where.Line(), 1); // an empty document ends on its first line
-    if (FAILED(status)) return fail(FaultOf(status, sawElement, result.line >= lines));
-    if (!sawElement) return fail(XmlFault::noElement);
+    if (stream.thrown) std::rethrow_exception(stream.thrown);
+    // The checks on the way ended the document at their fault: a fault the parser met before
+    // it stands, one its end made gives way to it.
+    if (const auto& found = checked.Fault(); found && !result.stopped &&
+                                             (result.WellFormed() || IsAtTheEnd(result.fault) || result.line >= found->line)) {
+        result.fault = found->fault;
+        result.line = found->line;
+    }
     return result;
 }
 

@@ -331,6 +331,62 @@ TEST(GeoJsonInputTest, ReadsGeoJsonByNameAndJsonByContentAndSaysWhatItPassedOver
     EXPECT_EQ(RunCli({"convert", "Saved Places.json"}, dir.Path()).exitCode, 2);
 }
 
+// An export of OpenStreetMap, by its extension and by its content under the point data file's
+// name; what is no point told in one line.
+TEST(OpenStreetMapInputTest, WritesTheNamedNodesAndSaysWhatItPassedOver)
+{
+    testing::CTempDir dir;
+    const std::string osm = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<osm version=\"0.6\" generator=\"CGImap 0.9.3\">\n"
+                            " <node id=\"1\" lat=\"35.6812362\" lon=\"139.7671248\"><tag k=\"name\" v=\"Tokyo\"/>"
+                            "<tag k=\"name:ja\" v=\"東京駅\"/></node>\n"
+                            " <node id=\"2\" lat=\"35.68\" lon=\"139.76\"/>\n"
+                            " <node id=\"3\" lat=\"35.69\" lon=\"139.77\"><tag k=\"name\" v=\"Cafe\"/></node>\n"
+                            " <way id=\"4\"><nd ref=\"2\"/><nd ref=\"3\"/><tag k=\"name\" v=\"道\"/></way>\n</osm>\n";
+    WriteText(dir, "map.osm", osm);
+    const testing::CliResult result = RunCli({"convert", "--datum", "wgs84", "map.osm"}, dir.Path());
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "map.PNT に 2 地点を書き込みました\n");
+    EXPECT_EQ(Lines(result.err),
+              (std::vector<std::string>{"tavrik-cli: map.osm: 名前のないノード 1 個、ウェイ 1 本は地点ではないため書き込みません (地点にするのは名前のあるノードです)"}));
+    const PointList written = WrittenPoints(dir, "map.PNT");
+    ASSERT_EQ(written.points.size(), 2u);
+    EXPECT_EQ(written.points[0].name, "東京駅");
+    EXPECT_EQ(written.points[1].name, "Cafe");
+    // Without the device's datum it is refused as every map format is.
+    EXPECT_EQ(RunCli({"convert", "map.osm"}, dir.Path()).exitCode, 2);
+}
+
+// A track whose device wrote its empty time (1901) and a point of a year past what a record
+// holds: written, those records with the time of the conversion, and one line says so; strict
+// refuses it as every warning.
+TEST(DeviceTimeTest, ATimeNoRecordHoldsTakesTheConversionsWithOneLine)
+{
+    testing::CTempDir dir;
+    std::string body = " <wpt lat=\"35.1\" lon=\"139.1\"><name>no time</name></wpt>\n <trk><name>log</name><trkseg>\n";
+    for (int i = 0; i < 6; ++i)
+        body += "  <trkpt lat=\"35.2\" lon=\"139.2\"><time>1901-12-13T20:45:52Z</time></trkpt>\n";
+    body += "  <trkpt lat=\"35.3\" lon=\"139.3\"><time>2300-01-01T00:00:00Z</time></trkpt>\n"
+            "  <trkpt lat=\"35.4\" lon=\"139.4\"><time>2023-05-01T01:02:03Z</time></trkpt>\n </trkseg></trk>\n";
+    WriteText(dir, "log.gpx", Gpx(body));
+    const testing::CliResult result =
+        RunCli({"convert", "--all-points", "--datum", "wgs84", "--time-zone", "+09:00", "log.gpx"}, dir.Path());
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(Lines(result.err), (std::vector<std::string>{"tavrik-cli: log.gpx: <trkpt> 1 (5 行目) 「log 1」 ほか 6 個: 日時 "
+                                                           "1901-12-14 05:45:52 など は記録できない (年は 2000〜2255) ため、変換の日時にします"}));
+    const PointList written = WrittenPoints(dir, "log.PNT");
+    ASSERT_EQ(written.points.size(), 9u);
+    for (std::size_t k = 1; k < 8; ++k) {
+        SCOPED_TRACE(k);
+        ASSERT_TRUE(written.points[k].time && written.points[0].time);
+        EXPECT_EQ(written.points[k].time->year, written.points[0].time->year); // the conversion's, as the point without one
+    }
+    EXPECT_EQ(written.points[8].time, (PointTime{2023, 5, 1, 10, 2, 3}));
+
+    const testing::CliResult strict = RunCli({"convert", "--all-points", "--strict", "--datum", "wgs84", "-o", "s.PNT", "log.gpx"}, dir.Path());
+    EXPECT_EQ(strict.exitCode, 1);
+    EXPECT_FALSE(std::filesystem::exists(dir.File("s.PNT")));
+}
+
 TEST(MapMessagesTest, NameTheInputOfAPointAndCutLongNames)
 {
     testing::CTempDir dir;

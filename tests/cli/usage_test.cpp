@@ -48,7 +48,7 @@ const std::string kExtensionMessage = "-o の出力ファイルの拡張子は \
 
 const std::string kNoDatumMessage =
     "--gpx, --kml, --csv, --geojson には座標の測地系を --datum tokyo (日本測地系) か --datum wgs84 (世界測地系) で指定してください";
-const std::string kConvertNoDatumMessage = "GPX, KML, CSV, TSV, GeoJSON, Overpass JSON の座標は WGS 84 です。機器の測地系を --datum tokyo (日本測地系) か"
+const std::string kConvertNoDatumMessage = "GPX, KML, CSV, TSV, GeoJSON, Overpass JSON, OpenStreetMap の座標は WGS 84 です。機器の測地系を --datum tokyo (日本測地系) か"
                                            " --datum wgs84 (世界測地系) で指定してください";
 const std::string kFirstMessage = "--first は 1 から 250 までの整数で指定してください: ";
 const std::string kOneFormMessage = "--json, --gpx, --kml, --csv, --geojson はどれか 1 つだけ指定できます";

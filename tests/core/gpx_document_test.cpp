@@ -39,6 +39,7 @@ TEST(BuildGpxDocument, WritesTheWholeDocumentInGpxOrder)
               "    <sym>5</sym>\n"
               "  </wpt>\n"
               "  <wpt lat=\"43.064200000\" lon=\"141.346900000\">\n"
+              "    <name></name>\n"
               "  </wpt>\n"
               "</gpx>\n");
     EXPECT_THAT(doc.skipped, IsEmpty());

@@ -562,13 +562,21 @@ TEST(ConversionImagePhase, WritesTheChosenPointsInTheirOrderWithEachRecordsNotes
     ASSERT_EQ(image.warnings.size(), 1u);
     EXPECT_EQ(image.warnings[0].file, "a.gpx");
 
-    // A record that cannot hold a point's time: its error, and no bytes.
+    // Records that cannot hold their points' times: each point's note, one warning for them all,
+    // and the bytes.
     merge.points[0].point.time = PointTime{1999, 1, 1, 0, 0, 0};
-    const PointImage refused = MakeImage(merge, {0, 2}, inputs, {}, sink, clock);
-    EXPECT_TRUE(refused.bytes.empty());
-    ASSERT_EQ(refused.errors.size(), 1u);
-    EXPECT_THAT(refused.errors[0].text, HasSubstr("日時の年 1999"));
-    EXPECT_THAT(merge.points[0].notes, ElementsAre(refused.errors[0].text));
+    merge.points[2].point.time = PointTime{2300, 1, 1, 0, 0, 0};
+    merge.points[2].notes.clear();
+    const PointImage timed = MakeImage(merge, {0, 2}, inputs, {}, sink, clock);
+    EXPECT_EQ(timed.bytes.size(), kPntFileSize);
+    EXPECT_TRUE(timed.errors.empty());
+    ASSERT_EQ(timed.warnings.size(), 1u);
+    EXPECT_EQ(timed.warnings[0].file, "a.gpx");
+    EXPECT_THAT(timed.warnings[0].text, HasSubstr("「first」 ほか 1 個: 日時 1999-01-01 00:00:00 など"));
+    ASSERT_EQ(merge.points[0].notes.size(), 1u);
+    EXPECT_THAT(merge.points[0].notes[0], HasSubstr("日時 1999-01-01 00:00:00 は記録できない"));
+    ASSERT_EQ(merge.points[2].notes.size(), 1u);
+    EXPECT_THAT(merge.points[2].notes[0], HasSubstr("日時 2300-01-01 00:00:00 は記録できない"));
 }
 
 TEST_F(MapConversionTest, GivesEveryPointAsWrittenWithItsNotesAndTheBytesOfTheWrittenOnes)
@@ -641,17 +649,22 @@ TEST_F(MapConversionTest, RefusesWithTheReasonAndNoBytes)
     EXPECT_EQ(strict.refusal.text.find("--"), std::string::npos);
     EXPECT_TRUE(strict.bytes.empty());
 
-    // A record's error: every error, the first the refusal's.
+    // Times no record holds are a warning, which strict refuses too.
     inputs[0].readingWarnings = 0;
     inputs[0].list.points = {MapPoint(35, 139, "p"), MapPoint(35, 139, "q"), MapPoint(35, 139, "r")};
     inputs[0].list.points[0].time = PointTime{1999, 1, 1, 0, 0, 0};
     inputs[0].list.points[2].time = PointTime{2300, 1, 1, 0, 0, 0};
-    const PointDataConversion errors = Convert(inputs, options);
-    EXPECT_EQ(errors.refusal.kind, ConversionRefusal::pointErrors);
-    ASSERT_EQ(errors.errors.size(), 2u);
-    EXPECT_EQ(errors.refusal.text, errors.errors[0].text);
-    EXPECT_EQ(errors.refusal.file, "a.gpx");
-    EXPECT_TRUE(errors.bytes.empty());
+    const PointDataConversion times = Convert(inputs, options);
+    EXPECT_EQ(times.refusal.kind, ConversionRefusal::strictWarnings);
+    ASSERT_EQ(times.warnings.size(), 1u);
+    EXPECT_EQ(times.warnings[0].file, "a.gpx");
+    EXPECT_TRUE(times.errors.empty());
+    options.strict = false;
+    const PointDataConversion written = Convert(inputs, options);
+    EXPECT_EQ(written.refusal.kind, ConversionRefusal::none);
+    EXPECT_EQ(written.warnings.size(), 1u);
+    EXPECT_EQ(written.written.size(), 3u);
+    EXPECT_EQ(written.bytes.size(), kPntFileSize);
 }
 
 TEST(QuotedNameTest, CutsAfterSixtyCharactersOfAnyWidth)

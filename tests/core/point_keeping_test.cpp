@@ -1,4 +1,4 @@
-// A GPX reader that keeps only what a conversion can write: the conversion of what it kept and
+// The map readers keep only what a conversion can write: the conversion of what one kept and
 // counted says and writes exactly what the conversion of every point does, for the options that
 // decide how many are kept; and the quick range test agrees with the shift and the record.
 #include <gtest/gtest.h>
@@ -12,6 +12,8 @@
 #include "core/conversion/map_conversion.h"
 #include "core/formats/format_table.h"
 #include "core/formats/gpx/gpx_reader.h"
+#include "core/formats/kml/kml_reader.h"
+#include "core/formats/osm/osm_reader.h"
 #include "core/geo/great_circle.h"
 #include "core/geo/tokyo_datum.h"
 #include "core/formats/pnt/pnt_writer.h"
@@ -26,16 +28,48 @@ namespace {
 
 const CFixedTimeZone kJapan(9 * 60);
 
-// `count` waypoints in Japan, with those at `outside` in the west of Europe.
-std::string Document(int count, const std::vector<int>& outside)
+// `count` points in Japan, with those at `outside` in the west of Europe: GPX waypoints; KML
+// placemarks, every fifth of two points, its fields after its point and before it in turn; the
+// named nodes of OpenStreetMap among nodes without a name.
+std::string Document(PointFormat format, int count, const std::vector<int>& outside)
 {
-    std::string gpx = "<gpx version=\"1.1\" xmlns=\"http://www.topografix.com/GPX/1/1\">\n";
-    for (int i = 0; i < count; ++i) {
+    const auto position = [&](int i) {
         const bool west = std::find(outside.begin(), outside.end(), i) != outside.end();
-        gpx += "<wpt lat=\"" + std::to_string(35 + i * 0.001) + "\" lon=\"" + (west ? "-1.5" : "139.5") + "\"><name>p" +
-               std::to_string(i) + "</name><time>2020-01-0" + std::to_string(1 + i % 9) + "T00:00:00Z</time></wpt>\n";
+        return std::pair{std::to_string(35 + i * 0.001), std::string(west ? "-1.5" : "139.5")};
+    };
+    const auto time = [](int i) { return "2020-01-0" + std::to_string(1 + i % 9) + "T00:00:00Z"; };
+    std::string text;
+    if (format == PointFormat::gpx) {
+        text = "<gpx version=\"1.1\" xmlns=\"http://www.topografix.com/GPX/1/1\">\n";
+        for (int i = 0; i < count; ++i) {
+            const auto [lat, lon] = position(i);
+            text += "<wpt lat=\"" + lat + "\" lon=\"" + lon + "\"><name>p" + std::to_string(i) + "</name><time>" + time(i) +
+                    "</time></wpt>\n";
+        }
+        return text + "</gpx>\n";
     }
-    return gpx + "</gpx>\n";
+    if (format == PointFormat::kml) {
+        text = "<kml xmlns=\"http://www.opengis.net/kml/2.2\"><Document>\n";
+        for (int i = 0; i < count; ++i) {
+            const auto point = [&](int k) {
+                const auto [lat, lon] = position(k);
+                return "<Point><coordinates>" + lon + "," + lat + "</coordinates></Point>";
+            };
+            const std::string fields = "<name>p" + std::to_string(i) + "</name><TimeStamp><when>" + time(i) + "</when></TimeStamp>";
+            std::string geometry = point(i);
+            if (i % 5 == 3 && i + 1 < count) geometry = "<MultiGeometry>" + point(i) + point(i + 1) + "</MultiGeometry>", ++i;
+            text += "<Placemark>" + (i % 2 ? fields + geometry : geometry + fields) + "</Placemark>\n";
+        }
+        return text + "</Document></kml>\n";
+    }
+    text = "<osm version=\"0.6\">\n";
+    for (int i = 0; i < count; ++i) {
+        const auto [lat, lon] = position(i);
+        text += "<node id=\"" + std::to_string(2 * i) + "\" lat=\"" + lat + "\" lon=\"" + lon + "\"><tag k=\"name\" v=\"p" +
+                std::to_string(i) + "\"/></node>\n<node id=\"" + std::to_string(2 * i + 1) + "\" lat=\"" + lat + "\" lon=\"" + lon +
+                "\"/>\n";
+    }
+    return text + "</osm>\n";
 }
 
 struct Outcome {
@@ -48,12 +82,16 @@ struct Outcome {
     std::size_t kept; // points the reader kept
 };
 
-Outcome Convert(const std::string& gpx, const ConversionOptions& options, const PointKeeping& keeping)
+Outcome Convert(PointFormat format, const std::string& document, const ConversionOptions& options, const PointKeeping& keeping)
 {
     CXmlParser parser;
     std::vector<ConversionInput> inputs(1);
-    inputs[0].name = "a.gpx";
-    EXPECT_EQ(CGpxReader(parser, kJapan, options.allPoints, keeping).Read(gpx, inputs[0].list), std::nullopt);
+    inputs[0].name = "a.map";
+    std::optional<ReadFailure> failure;
+    if (format == PointFormat::gpx) failure = CGpxReader(parser, kJapan, options.allPoints, keeping).Read(document, inputs[0].list);
+    if (format == PointFormat::kml) failure = CKmlReader(parser, kJapan, options.allPoints, keeping).Read(document, inputs[0].list);
+    if (format == PointFormat::osm) failure = COsmReader(parser, keeping).Read(document, inputs[0].list);
+    EXPECT_EQ(failure, std::nullopt);
     const std::size_t kept = inputs[0].list.points.size();
     testing::CRecordingSink sink;
     testing::CFixedClock clock;
@@ -88,16 +126,18 @@ TEST(PointKeepingTest, ConvertsWhatItKeptAsItWouldConvertEveryPointAndKeepsLittl
                                        23, 24, 25, 26, 27, 28, 29},
          std::nullopt, true, 3},
     };
+    for (const PointFormat format : {PointFormat::gpx, PointFormat::kml, PointFormat::osm})
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        SCOPED_TRACE(static_cast<int>(format));
         for (const Datum datum : {Datum::tokyo, Datum::wgs84}) {
             ConversionOptions options;
             options.datum = datum;
             options.first = c.first;
             options.skipOutside = c.skipOutside;
-            const std::string gpx = Document(c.count, c.outside);
-            const Outcome all = Convert(gpx, options, {});
-            const Outcome kept = Convert(gpx, options, KeepingFor(options));
+            const std::string document = Document(format, c.count, c.outside);
+            const Outcome all = Convert(format, document, options, {});
+            const Outcome kept = Convert(format, document, options, KeepingFor(options));
             EXPECT_EQ(kept.refusal, all.refusal);
             EXPECT_EQ(kept.errors, all.errors);
             EXPECT_EQ(kept.warnings, all.warnings);
@@ -335,9 +375,9 @@ TEST(PointKeepingTest, ChoosesTheNearestAndTheRepeatsAsEveryPointWould)
          {Spots(7, 900, Order::farthestFirst)}},
         {"unnamed rows, the nearest", {.first = 40, .skipOutside = true, .place = kStation}, {few, unnamed}},
         {"unnamed rows, the first without repeats", {.first = 40, .skipOutside = true, .dropDuplicates = true}, {few, unnamed}},
-        {"unnamed features, the nearest", {.first = 40, .skipOutside = true, .place = kStation}, {few, few, {}, unnamed}},
+        {"unnamed features, the nearest", {.first = 40, .skipOutside = true, .place = kStation}, {few, few, few, unnamed}},
         {"unnamed features, the first without repeats", {.first = 40, .skipOutside = true, .dropDuplicates = true},
-         {few, few, {}, unnamed}},
+         {few, few, few, unnamed}},
         {"names of blanks only, numbered after the repeats", {.skipOutside = true, .dropDuplicates = true}, {blanks}},
         {"repeats across files of every reader", {.skipOutside = true, .dropDuplicates = true, .place = kStation},
          {few, again, few, again}},

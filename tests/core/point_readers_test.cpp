@@ -304,6 +304,8 @@ TEST(XmlReaders, RefuseUndecodableBytesAndUnknownEncodingsNamingThem)
         {"a byte Shift_JIS has not", "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\n<gpx>\n<wpt lat=\"1\" lon=\"2\"><name>\x83^\xA0</name></wpt></gpx>",
          "3 行目: Shift_JIS として読めないバイトがあります (0xA0)"},
         {"a lead byte at the end", "<?xml version=\"1.0\" encoding=\"SJIS\"?><gpx/>\x81", "1 行目: Shift_JIS として読めないバイトがあります (0x81)"},
+        {"a byte of no character inside the declaration", std::string("<?xml version=\"1.0\"\x96\0 encoding=\"Shift_JIS\"?><gpx/>", 50),
+         "1 行目: Shift_JIS として読めないバイトがあります (0x96)"},
         {"JIS X 0212 in EUC-JP", "<?xml version=\"1.0\" encoding=\"EUC-JP\"?>\r\n<gpx>\r\n\x8F\xB0\xA1</gpx>",
          "3 行目: EUC-JP として読めないバイトがあります (0x8F)"},
         {"an encoding neither parser is given", "<?xml version=\"1.0\" encoding=\"KOI8-R\"?><gpx/>",
@@ -345,6 +347,78 @@ TEST(XmlReaders, RefuseDocumentsBeyondTheDepthAndAttributeBounds)
     std::string kml = "<kml>";
     for (int k = 1; k < 300; ++k) kml += "<Folder>";
     EXPECT_EQ(ReadWith(true, kml + "\n</kml>", list), "1 行目: 要素の入れ子が 256 段を超えています");
+}
+
+// Every fault of the markup in the same words and on the same line whichever parser reads it
+// (expat, or XmlLite on Windows), never the parser's own text.
+TEST(XmlReaders, TellEveryFaultOfTheMarkupInWordsWithItsLine)
+{
+    const auto unreadable = [](const char* line, const char* why) {
+        return std::string(line) + " 行目: XML として読めません (" + why + ")";
+    };
+    std::string unclosed = "<gpx>";
+    for (int k = 0; k < 300; ++k) unclosed += "<e>";
+    const Refusal cases[] = {
+        {"no element", "", unreadable("1", "要素がありません")},
+        {"only a declaration", "<?xml version=\"1.0\"?>\n", unreadable("2", "要素がありません")},
+        {"cut inside a tag", "<gpx>\n<wpt lat=\"1\"", unreadable("2", "要素やタグの途中で文書が終わっています")},
+        {"cut inside an element", "<gpx>\n<wpt lat=\"1\" lon=\"2\">\n", unreadable("3", "要素やタグの途中で文書が終わっています")},
+        {"a wrong end tag", "<gpx>\n<wpt lat=\"1\" lon=\"2\"></trkpt>\n</gpx>", unreadable("2", "終了タグが開始タグと対応していません")},
+        {"an attribute twice", "<gpx>\n<wpt lat=\"1\" lat=\"2\"/></gpx>", unreadable("2", "1 つの要素に同じ属性が 2 つあります")},
+        {"an unbound prefix", "<gpx>\n<x:wpt/></gpx>", unreadable("2", "宣言されていない名前空間の接頭辞があります")},
+        {"an undefined entity", "<gpx>\n<wpt lat=\"1\" lon=\"2\"><name>&nbsp;</name></wpt></gpx>",
+         unreadable("2", "定義されていない実体参照 (&…;) があります")},
+        {"a reference to no character", "<gpx>\n<wpt lat=\"1\" lon=\"2\"><name>&#0;</name></wpt></gpx>",
+         unreadable("2", "XML に書けない文字があります")},
+        {"a control character", "<gpx>\n<wpt lat=\"1\" lon=\"2\"><name>\x01</name></wpt></gpx>", unreadable("2", "XML に書けない文字があります")},
+        {"bytes of no UTF-8", "<gpx>\n<wpt lat=\"1\" lon=\"2\"><name>\xFF\xFE</name></wpt></gpx>",
+         unreadable("2", "文書の文字コードとして読めないバイトがあります")},
+        {"more after the root", "<gpx/>\n<gpx/>", unreadable("2", "ルート要素の後に、さらに内容があります")},
+        {"a broken tag", "<gpx>\n<wpt lat=1/></gpx>", unreadable("2", "XML の書き方に誤りがあります")},
+        {"a document type", "<?xml version=\"1.0\"?>\n<!DOCTYPE gpx [<!ENTITY a \"b\">]>\n<gpx/>", "2 行目: 文書型宣言 (DOCTYPE) は使えません"},
+        {"unclosed elements beyond the bound on one line", unclosed, "1 行目: 要素の入れ子が 256 段を超えています"},
+        {"unclosed elements beyond the bound on lines", "<gpx>\n" + unclosed + "\n", "2 行目: 要素の入れ子が 256 段を超えています"},
+    };
+    CXmlParser parser;
+    for (const Refusal& c : cases) {
+        SCOPED_TRACE(c.what);
+        PointList list;
+        EXPECT_EQ(ReadWith(false, c.document, list), c.message);
+    }
+}
+
+// A Japanese document is decoded in pieces as it is parsed: a character that straddles two
+// pieces comes through whole, a byte that is none is told at its line however far in it lies,
+// and a fault of the markup before it is told as such.
+TEST(XmlReaders, DecodeLongJapaneseDocumentsPieceByPiece)
+{
+    // <name>東京タワー</name> in code page 932, and its text.
+    const std::string tower = "\x93\x8C\x8B\x9E\x83^\x83\x8F\x81[";
+    const auto document = [&](std::size_t points, std::size_t shift) {
+        std::string gpx = "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\n<gpx>" + std::string(shift, ' ') + "\n";
+        for (std::size_t k = 0; k < points; ++k) gpx += "<wpt lat=\"35\" lon=\"139\"><name>" + tower + "</name></wpt>\n";
+        return gpx;
+    };
+    CXmlParser parser;
+    // Units of 62 bytes, 3 of them shifted by a byte: over a megabyte, every place of a piece's
+    // end within a character is met.
+    for (std::size_t shift = 0; shift < 3; ++shift) {
+        SCOPED_TRACE(shift);
+        PointList list;
+        ASSERT_EQ(ReadWith(false, document(20000, shift) + "</gpx>", list), std::nullopt);
+        ASSERT_EQ(list.points.size(), 20000u);
+        std::size_t whole = 0;
+        for (const Point& p : list.points) whole += p.name == "東京タワー" ? 1 : 0;
+        EXPECT_EQ(whole, 20000u);
+    }
+    PointList list;
+    EXPECT_EQ(ReadWith(false, document(20000, 0) + "<wpt lat=\"35\" lon=\"139\"><name>\x83^\xA0</name></wpt></gpx>", list),
+              "20003 行目: Shift_JIS として読めないバイトがあります (0xA0)");
+    EXPECT_EQ(ReadWith(false, document(20000, 0) + "<wpt lat=\"35\" lon=\"139\"></trkpt>\n\xA0</gpx>", list),
+              "20003 行目: XML として読めません (終了タグが開始タグと対応していません)");
+    // A fault of the content before the undecodable byte.
+    EXPECT_EQ(ReadWith(false, document(20000, 0) + "<wpt lat=\"x\" lon=\"139\"/>\n\xA0</gpx>", list),
+              "20003 行目: <wpt> 20001 (20003 行目): 緯度が数値ではありません: x");
 }
 
 TEST(CsvReader, ReadsQuotedFieldsAByteOrderMarkAndTheOptionalColumns)

@@ -116,21 +116,75 @@ TEST(PntWriter, RefusesPointsTheFileCannotHoldAndWritesNothing)
 {
     Point west = TextPoint("west", 35, -0.5);
     Point north = TextPoint("north", 90.0000001, 1);
-    Point early = TextPoint("early");
-    early.time = PointTime{1999, 12, 31, 0, 0, 0};
-    const WriteResult result = WritePoints({TextPoint("ok"), west, north, early});
+    const WriteResult result = WritePoints({TextPoint("ok"), west, north});
     EXPECT_TRUE(result.bytes.empty());
     EXPECT_EQ(result.errors,
               (std::vector<std::string>{
                   "<wpt> 1 「west」: 緯度 35.0000000、経度 -0.5000000 はポイントデータファイルの範囲 (緯度 0〜90 度、経度 0〜180 度) の外です",
-                  "<wpt> 1 「north」: 緯度 90.0000001、経度 1.0000000 はポイントデータファイルの範囲 (緯度 0〜90 度、経度 0〜180 度) の外です",
-                  "<wpt> 1 「early」: 日時の年 1999 は 2000〜2255 の範囲外です"}));
+                  "<wpt> 1 「north」: 緯度 90.0000001、経度 1.0000000 はポイントデータファイルの範囲 (緯度 0〜90 度、経度 0〜180 度) の外です"}));
 
     const WriteResult full = WritePoints(std::vector<Point>(250, TextPoint("p")));
     EXPECT_TRUE(full.errors.empty());
     const WriteResult over = WritePoints(std::vector<Point>(251, TextPoint("p")));
     EXPECT_TRUE(over.bytes.empty());
     EXPECT_EQ(over.errors, (std::vector<std::string>{"地点が 251 個あります。ポイントデータファイルには 250 個までしか入りません"}));
+}
+
+// A device's empty time (1901, the least 32-bit time), a year past what the record's byte holds,
+// a date that is none: each record takes the time of the conversion, as a point without a time
+// does, and one warning tells them all; each point keeps its note.
+TEST(PntWriter, GivesTimesTheRecordCannotHoldTheConversionsTimeWithOneWarning)
+{
+    const struct {
+        const char* what;
+        std::vector<PointTime> times; // of the points "p0", "p1", ...; a year of 0: no time
+        std::vector<bool> held;       // each record holds its point's own time
+        std::string warning;
+    } cases[] = {
+        {"the empty time of a device", {{1901, 12, 13, 20, 45, 52}, {2020, 5, 6, 7, 8, 9}}, {false, true},
+         "<wpt> 1 「p0」: 日時 1901-12-13 20:45:52 は記録できない (年は 2000〜2255) ため、変換の日時にします"},
+        {"several, at both ends", {{2020, 5, 6, 7, 8, 9}, {2256, 1, 1, 0, 0, 0}, {1999, 12, 31, 23, 59, 59}, {2255, 12, 31, 23, 59, 59}, {2000, 1, 1, 0, 0, 0}},
+         {true, false, false, true, true},
+         "<wpt> 1 「p1」 ほか 1 個: 日時 2256-01-01 00:00:00 など は記録できない (年は 2000〜2255) ため、変換の日時にします"},
+        {"no real date", {{2020, 2, 30, 0, 0, 0}}, {false},
+         "<wpt> 1 「p0」: 日時 2020-02-30 00:00:00 は記録できない (年は 2000〜2255) ため、変換の日時にします"},
+    };
+    const PointTime conversion{2026, 12, 20, 9, 8, 7};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<Point> points;
+        for (std::size_t k = 0; k < c.times.size(); ++k) {
+            points.push_back(TextPoint("p" + std::to_string(k)));
+            points.back().time = c.times[k];
+        }
+        testing::CRecordingSink sink;
+        testing::CFixedClock clock({conversion.year, conversion.month, conversion.day, conversion.hour, conversion.minute, conversion.second});
+        PointList list;
+        list.points = points;
+        const WriteResult result = CPntWriter(sink, clock, {}).Write(list);
+        ASSERT_EQ(result.bytes.size(), kPntFileSize);
+        EXPECT_TRUE(result.errors.empty());
+        EXPECT_EQ(result.warnings, std::vector<std::string>{c.warning});
+        ASSERT_EQ(result.summaries.size(), 1u);
+        EXPECT_EQ(result.summaries[0].text, c.warning);
+        const PointList back =
+            ReadPointDataPoints(std::span(reinterpret_cast<const std::uint8_t*>(result.bytes.data()), result.bytes.size()));
+        EXPECT_TRUE(back.problems.empty());
+        ASSERT_EQ(back.points.size(), points.size());
+        std::size_t noted = 0;
+        for (std::size_t k = 0; k < points.size(); ++k) {
+            SCOPED_TRACE(k);
+            EXPECT_EQ(back.points[k].time, c.held[k] ? c.times[k] : conversion);
+            if (c.held[k]) continue;
+            ASSERT_LT(noted, result.notes.size());
+            EXPECT_EQ(result.notes[noted].point, k);
+            EXPECT_TRUE(result.notes[noted].summarized);
+            EXPECT_FALSE(result.notes[noted].error);
+            ++noted;
+        }
+        EXPECT_EQ(noted, result.notes.size());
+        EXPECT_EQ(result.summaries[0].point, result.notes[0].point);
+    }
 }
 
 TEST(TokyoDatum, ShiftsBothWaysAsCs2csAndComesBackWithinAUnit)

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <string>
 
+#include "core/text/count_text.h"
 #include "tests/fault/cli_fixture.h"
 
 namespace tavrik::testing {
@@ -56,6 +57,14 @@ protected:
     void Write(const std::string& name, const std::string& bytes)
     {
         std::ofstream(dir.File(name), std::ios::binary) << bytes;
+    }
+
+    // "地点が合わせて N 個あります。…": the refusal of more points than fit, about the output.
+    std::string TooManyLine(const std::string& output, std::size_t points)
+    {
+        return CliLine(dir.File(output), "地点が合わせて " + std::to_string(points) +
+                                             " 個あります。ポイントデータファイルには 250 個までしか入りません "
+                                             "(先頭だけを入れるには --first 250)");
     }
 
     // The run under the cap, within the bounds: its result.
@@ -122,10 +131,73 @@ TEST_F(MemoryBoundTest, CountsMillionsOfWaypointsWithinTheBounds)
     Write("points.gpx", gpx);
     const std::string file = dir.File("points.gpx");
     ExpectRefusedWithin("points.gpx",
-                        {CliLine(dir.File("points.PNT"), "地点が合わせて " + std::to_string(count) +
-                                                             " 個あります。ポイントデータファイルには 250 個までしか入りません "
-                                                             "(先頭だけを入れるには --first 250)"),
-                         NotConvertedLine(file)});
+                        {CliLine(file, "名前のない地点が 250 個あります。「points 1」のように、ファイルの名前と番号を名前にします"),
+                         TooManyLine("points.PNT", count), NotConvertedLine(file)});
+}
+
+// The map files of many points in every reader that keeps only what fits: placemarks (and
+// zipped), a GPX in Shift_JIS, decoded as it is read, and the nodes of an OpenStreetMap export.
+TEST_F(MemoryBoundTest, CountsMillionsOfPointsOfEveryXmlFormatWithinTheBounds)
+{
+    const std::string placemark = "<Placemark><name>p</name><Point><coordinates>139.7,35.6</coordinates></Point></Placemark>\n";
+    const std::string kmlHead = "<kml xmlns=\"http://www.opengis.net/kml/2.2\"><Document>\n";
+    const std::string kmlTail = "</Document></kml>\n";
+    // <name>東京</name> in code page 932.
+    const std::string waypoint = "<wpt lat=\"35.6\" lon=\"139.7\"><name>\x93\x8C\x8B\x9E</name></wpt>\n";
+    const std::string gpxHead = "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\n<gpx>\n";
+    const std::string nodes = "<node id=\"1\" lat=\"35.6\" lon=\"139.7\"><tag k=\"name\" v=\"p\"/></node>\n"
+                              "<node id=\"2\" lat=\"35.7\" lon=\"139.8\"/>\n";
+    const std::string osmHead = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<osm version=\"0.6\">\n";
+    // Each written and let go, so that the child does not start with it in memory: its units.
+    const auto write = [&](const char* name, const std::string& head, const std::string& unit, const std::string& tail) {
+        const std::string bytes = Filled(head, unit, tail);
+        Write(name, bytes);
+        return (bytes.size() - head.size() - tail.size()) / unit.size();
+    };
+    const std::size_t placemarks = write("placemarks.kml", kmlHead, placemark, kmlTail);
+    const std::size_t waypoints = write("shift_jis.gpx", gpxHead, waypoint, "</gpx>\n");
+    const std::size_t nodePairs = write("nodes.osm", osmHead, nodes, "</osm>\n");
+    // tests/support/make_zip_shapes.py: 600,000 placemarks in some 200 KB.
+    Write("placemarks.kmz", ReadFileText(TAVRIK_ZIP_SHAPES_DIR "/placemarks.kmz"));
+
+    const struct {
+        const char* input;
+        std::vector<std::string> warnings;
+        std::size_t points;
+    } cases[] = {
+        {"placemarks.kml", {}, placemarks},
+        {"placemarks.kmz", {}, 600000},
+        {"shift_jis.gpx", {}, waypoints},
+        {"nodes.osm", {"名前のないノード " + CountText(nodePairs) + " 個は地点ではないため書き込みません (地点にするのは名前のあるノードです)"}, nodePairs},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input);
+        const std::string file = dir.File(c.input);
+        std::vector<std::string> lines;
+        for (const std::string& warning : c.warnings) lines.push_back(CliLine(file, warning));
+        const std::string base = std::string(c.input).substr(0, std::string(c.input).find('.'));
+        lines.push_back(TooManyLine(base + ".PNT", c.points));
+        lines.push_back(NotConvertedLine(file));
+        ExpectRefusedWithin(c.input, lines);
+    }
+}
+
+// One element of megabytes: a line of millions of tuples is counted as its text comes, a
+// description of megabytes is not kept whole.
+TEST_F(MemoryBoundTest, ReadsAnElementOfMegabytesWithinTheBounds)
+{
+    const std::string tuple = "139.7,35.6 ";
+    const std::string lineHead = "<kml><Placemark><name>log</name><LineString><coordinates>";
+    const std::string lineTail = "</coordinates></LineString></Placemark></kml>";
+    const std::string line = Filled(lineHead, tuple, lineTail);
+    const std::size_t tuples = (line.size() - lineHead.size() - lineTail.size()) / tuple.size();
+    Write("line.kml", line);
+    Write("description.kml", Filled("<kml><Placemark><name>a</name><description>", "説明 ", "</description></Placemark></kml>"));
+    ExpectRefusedWithin("line.kml", {CliLine(dir.File("line.kml"), "線 1 本、" + std::to_string(tuples) +
+                                                                       " 点のほかに、書き込む地点がありません (トラックやルートの点を地点にするには --all-points)"),
+                                     NotConvertedLine(dir.File("line.kml"))});
+    ExpectRefusedWithin("description.kml",
+                        {CliLine(dir.File("description.kml"), "書き込む地点がありません"), NotConvertedLine(dir.File("description.kml"))});
 }
 
 // Millions of waypoints of one name at one place: the nearest 250 of them kept as they are
@@ -207,12 +279,18 @@ TEST_F(MemoryBoundTest, ConvertsAPointOfAHugeNameWithinTheBounds)
     }
 }
 
-// Millions of track points, all read for --all-points: the reader runs out, which is said as
-// such.
+// Millions of track and line points, all read for --all-points: the reader runs out, which is
+// said as such.
 TEST_F(MemoryBoundTest, SaysThatMemoryRanOutNamingTheFile)
 {
     Write("track.gpx", Filled("<gpx><trk><trkseg>", "<trkpt lat=\"1\" lon=\"2\"/>", "</trkseg></trk></gpx>"));
-    ExpectRefusedWithin("track.gpx", {CliLine(dir.File("track.gpx"), "メモリーが足りません")}, {"--all-points"});
+    Write("line.kml", Filled("<kml><Placemark><LineString><coordinates>", "139.7,35.6 ", "</coordinates></LineString></Placemark></kml>"));
+    Write("track.kml", Filled("<kml xmlns:gx=\"http://www.google.com/kml/ext/2.2\"><Placemark><gx:Track>",
+                              "<gx:coord>139.7 35.6 0</gx:coord>", "</gx:Track></Placemark></kml>"));
+    for (const char* input : {"track.gpx", "line.kml", "track.kml"}) {
+        SCOPED_TRACE(input);
+        ExpectRefusedWithin(input, {CliLine(dir.File(input), "メモリーが足りません")}, {"--all-points"});
+    }
 }
 
 // JSON map files of every shape that once built the whole document in memory: each read in

@@ -181,6 +181,10 @@ def main():
     python_zip(kmz("huge"), [("doc.kml", bytes(70 * 1024 * 1024))], compresslevel=9)
     lying_size(kmz("bomb"), 256 * 1024 * 1024, 1000)
     python_zip(kmz("deep"), [("doc.kml", b"<kml>" + b"<a>" * 22000000)], compresslevel=9)
+    # 600,000 placemarks (60 MiB) in some 200 KB, as a map export of many places zips them.
+    placemark = "<Placemark><name>東京駅</name><Point><coordinates>139.7671,35.6812</coordinates></Point></Placemark>\n"
+    placemarks = '<kml xmlns="http://www.opengis.net/kml/2.2"><Document>\n' + placemark * 600000 + "</Document></kml>\n"
+    python_zip(kmz("placemarks"), [("doc.kml", placemarks.encode())], compresslevel=9)
 
 
 def lying_size(path, size, stated):

@@ -44,9 +44,8 @@ void AppendWaypoint(std::string& out, const GpxWaypoint& w)
     if (w.time && IsRealTime(*w.time)) {
         AppendElement(out, "time", FormatTime(*w.time, w.timeOffset));
     }
-    if (!w.name.empty()) {
-        AppendElement(out, "name", w.name);
-    }
+    // Empty too: a <wpt> without a <name> is named after its file when read.
+    AppendElement(out, "name", w.name);
     if (w.desc) {
         AppendElement(out, "desc", *w.desc);
     }

@@ -17,7 +17,7 @@ using GpxTime = PointTime;
 struct GpxWaypoint {
     double lat = 0.0; // decimal degrees, WGS 84, north positive
     double lon = 0.0; // decimal degrees, WGS 84, east positive
-    std::string name;                // left out when empty
+    std::string name;                // written when empty too (<name></name>), so that it is read back so
     std::optional<GpxTime> time;     // left out when absent or not a real date and time
     int timeOffset = 0;              // of the time's zone, minutes east of UTC
     std::optional<std::string> desc; // written when present

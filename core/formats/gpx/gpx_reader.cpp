@@ -4,7 +4,9 @@
 
 #include "core/formats/map_point.h"
 #include "core/formats/xml_encoding.h"
+#include "core/formats/xml_text.h"
 #include "core/points/point_fields.h"
+#include "core/points/point_naming.h"
 
 namespace tavrik {
 
@@ -17,8 +19,9 @@ bool IsGpxSpace(std::string_view space) { return space == kGpx10Space || space =
 
 class CGpxHandler final : public IXmlHandler {
 public:
-    CGpxHandler(const ITimeZone& zone, bool routeAndTrackPoints, const PointKeeping& keeping, PointList& list)
-        : zone(zone), routeAndTrackPoints(routeAndTrackPoints), list(list), keeper(keeping, list)
+    CGpxHandler(const ITimeZone& zone, bool routeAndTrackPoints, const PointKeeping& keeping, std::string_view fileName,
+                PointList& list)
+        : zone(zone), routeAndTrackPoints(routeAndTrackPoints), fileName(fileName), list(list), keeper(keeping, list)
     {
     }
 
@@ -42,7 +45,7 @@ public:
         }
         if (inPath && !inPoint && depth == pathDepth + 1 && name.local == "name") {
             field.assign(name.local);
-            text.clear();
+            text.Clear();
             return true;
         }
         if (inPath && !inPoint && (name.local == "trkpt" || name.local == "rtept")) ++list.paths.back().pointCount;
@@ -51,7 +54,9 @@ public:
             pointDepth = depth;
             current = Point{};
             badIcon.reset();
+            named = false;
             const int number = ++CountOf(name.local);
+            pointNumber = number;
             if (inPath && name.local != "wpt") {
                 current.path = static_cast<int>(list.paths.size()) - 1;
                 current.pathNumber = list.paths.back().pointCount;
@@ -75,7 +80,8 @@ public:
         }
         if (inPoint && !counted && depth == pointDepth + 1) {
             field.assign(name.local);
-            text.clear();
+            text.Clear();
+            if (name.local == "name") named = true;
         }
         return true;
     }
@@ -83,7 +89,7 @@ public:
     bool EndElement(const XmlName& name, const IXmlLocation& where) override
     {
         if (inPath && !inPoint && depth == pathDepth + 1 && !field.empty()) {
-            list.paths.back().name = text;
+            list.paths.back().name = text.Text();
             field.clear();
         }
         if (inPath && !inPoint && depth == pathDepth) inPath = false;
@@ -102,7 +108,7 @@ public:
 
     bool Text(std::string_view piece) override
     {
-        if ((inPoint || inPath) && !field.empty()) text += piece;
+        if ((inPoint || inPath) && !field.empty()) text.Append(piece);
         return true;
     }
 
@@ -110,6 +116,7 @@ public:
     void Finish()
     {
         for (Point& p : others) list.points.push_back(std::move(p));
+        if (unnamed > 0) list.warnings.push_back(UnnamedPointsWarning(unnamed, firstUnnamed));
         badIcons.Warn(list);
     }
 
@@ -152,24 +159,29 @@ private:
 
     bool TakeField(const IXmlLocation& where)
     {
+        const std::string& value = text.Text();
         if (field == "name") {
-            current.name = text;
+            current.name = value;
         } else if (field == "time") {
-            const auto time = ParseIsoTime(text, zone, UnzonedTime::utc);
-            if (!time) return Fail(where, current.origin + ": <time> が日時ではありません: " + text);
+            const auto time = ParseIsoTime(value, zone, UnzonedTime::utc);
+            if (!time) return Fail(where, current.origin + ": <time> が日時ではありません: " + value);
             current.time = time;
         } else if (field == "sym") {
             // A symbol of other software ("Flag, Blue") is no icon of ours; "icon N" is.
-            if (const std::optional<std::string_view> number = IconSymbolNumber(text); number && !SetMapIcon(current, *number))
+            if (const std::optional<std::string_view> number = IconSymbolNumber(value); number && !SetMapIcon(current, *number))
                 badIcon = std::string(*number);
         } else if (field == "desc") {
-            current.voiceCode = VoiceCodeOfText(text);
+            current.voiceCode = VoiceCodeOfText(value);
         }
         return true;
     }
 
     void Keep(std::string_view local)
     {
+        if (local == "wpt" && !named) {
+            current.name = UnnamedPointName(fileName, static_cast<std::size_t>(pointNumber));
+            if (unnamed++ == 0) firstUnnamed = current.name;
+        }
         if (badIcon) badIcons.Count(current, *badIcon);
         badIcon.reset();
         // A waypoint goes into the list at once, as the keeper takes it; route and track points,
@@ -179,22 +191,27 @@ private:
 
     const ITimeZone& zone;
     bool routeAndTrackPoints;
+    std::string_view fileName;
     PointList& list;
     int depth = 0;
     CPointKeeper keeper;
     bool inPoint = false;
     bool counted = false; // the point is beyond the limit and only counted
     int pointDepth = 0;
+    int pointNumber = 0; // of the point among the file's points of its element
+    bool named = false;  // the point has a <name>, empty or not
     bool inPath = false; // in a <trk> or <rte>
     int pathDepth = 0;
     Point current;
     std::string field;
-    std::string text;
+    CFieldText text; // of the field being read
     int waypointCount = 0;
     int routePointCount = 0;
     int trackPointCount = 0;
     std::optional<std::string> badIcon; // the point's "icon N" of no icon number
     CBadIcons badIcons;
+    std::size_t unnamed = 0;
+    std::string firstUnnamed;
     std::vector<Point> others;
 };
 
@@ -205,7 +222,7 @@ std::optional<ReadFailure> CGpxReader::Read(std::string_view bytes, PointList& l
     list = PointList{};
     list.source = PointFormat::gpx;
     list.datum = Datum::wgs84;
-    CGpxHandler handler(zone, routeAndTrackPoints, keeping, list);
+    CGpxHandler handler(zone, routeAndTrackPoints, keeping, fileName, list);
     if (auto problem = ParseMapDocument(parser, bytes, handler, handler.problem)) return problem;
     handler.Finish();
     return std::nullopt;

@@ -2,117 +2,243 @@
 
 #include <vector>
 
+#include "core/formats/kml/kml_coordinates.h"
 #include "core/formats/map_point.h"
 #include "core/formats/xml_encoding.h"
+#include "core/formats/xml_text.h"
 #include "core/points/point_fields.h"
+#include "core/points/point_naming.h"
+#include "core/text/count_text.h"
 
 namespace tavrik {
 
 namespace {
 
+constexpr std::string_view kGxSpace = "http://www.google.com/kml/ext/2.2";
+
 bool IsKmlSpace(std::string_view space)
 {
-    return space.empty() || space == "http://www.opengis.net/kml/2.2" || space.starts_with("http://earth.google.com/kml/");
-}
-
-std::vector<std::string_view> SplitOnBlanks(std::string_view text)
-{
-    std::vector<std::string_view> words;
-    std::size_t k = 0;
-    while (k < text.size()) {
-        while (k < text.size() && (text[k] == ' ' || text[k] == '\t' || text[k] == '\n' || text[k] == '\r')) ++k;
-        const std::size_t start = k;
-        while (k < text.size() && !(text[k] == ' ' || text[k] == '\t' || text[k] == '\n' || text[k] == '\r')) ++k;
-        if (k > start) words.push_back(text.substr(start, k - start));
-    }
-    return words;
+    return space.empty() || space == "http://www.opengis.net/kml/2.2" || space == "http://www.opengis.net/kml/2.3" ||
+           space.starts_with("http://earth.google.com/kml/");
 }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-// The text with the blanks before and after each comma taken out.
-std::string WithoutBlanksAroundCommas(std::string_view text)
+// The blank-separated word of a text from `at` on, or nothing; `at` then lies after it.
+std::string_view NextWord(std::string_view text, std::size_t& at)
 {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t k = 0; k < text.size(); ++k) {
-        if (text[k] == ',') {
-            while (!out.empty() && IsBlank(out.back())) out.pop_back();
-            out += ',';
-            while (k + 1 < text.size() && IsBlank(text[k + 1])) ++k;
-        } else {
-            out += text[k];
-        }
-    }
-    return out;
+    while (at < text.size() && IsBlank(text[at])) ++at;
+    const std::size_t start = at;
+    while (at < text.size() && !IsBlank(text[at])) ++at;
+    return text.substr(start, at - start);
 }
 
-// The first blank-separated word of a text, or nothing.
 std::string_view FirstWord(std::string_view text)
 {
-    const std::vector<std::string_view> words = SplitOnBlanks(text);
-    return words.empty() ? std::string_view() : words.front();
+    std::size_t at = 0;
+    return NextWord(text, at);
 }
+
+// The elements the reader tells apart; every other is `other`.
+enum class Element {
+    other, kml, placemark, name, description, address, point, lineString, polygon,
+    coordinates, timeStamp, when, data, value, track, coord,
+};
+
+// By the length of the name first: most names the reader meets are told apart by it alone.
+Element KmlElement(std::string_view local)
+{
+    const auto is = [&](std::string_view name, Element element) { return local == name ? element : Element::other; };
+    switch (local.size()) {
+    case 3: return is("kml", Element::kml);
+    case 4:
+        if (local == "name") return Element::name;
+        if (local == "when") return Element::when;
+        return is("Data", Element::data);
+    case 5:
+        if (local == "Point") return Element::point;
+        if (local == "value") return Element::value;
+        if (local == "Track") return Element::track;
+        return is("coord", Element::coord);
+    case 7:
+        if (local == "Polygon") return Element::polygon;
+        return is("address", Element::address);
+    case 9:
+        if (local == "Placemark") return Element::placemark;
+        return is("TimeStamp", Element::timeStamp);
+    case 10: return is("LineString", Element::lineString);
+    case 11:
+        if (local == "coordinates") return Element::coordinates;
+        return is("description", Element::description);
+    default: return Element::other;
+    }
+}
+
+Element Classify(const XmlName& name)
+{
+    if (IsKmlSpace(name.space)) return KmlElement(name.local);
+    if (name.space == kGxSpace) {
+        if (name.local == "Track") return Element::track;
+        if (name.local == "coord") return Element::coord;
+    }
+    return Element::other;
+}
+
+// The elements whose text the reader takes as a field (coordinates are read as they come).
+bool IsField(Element e)
+{
+    switch (e) {
+    case Element::name:
+    case Element::description:
+    case Element::address:
+    case Element::when:
+    case Element::value:
+    case Element::coord: return true;
+    default: return false;
+    }
+}
+
+// A position of a placemark that the keeper kept: its number among the placemark's points and
+// among the file's.
+struct KeptPosition {
+    double latitude;
+    double longitude;
+    int index;
+    std::size_t ordinal;
+};
+
+// One placemark as far as it has been read. Its fields are kept as texts and read only once
+// one of its points is kept, so that the placemarks beyond what a conversion keeps cost no
+// more than their positions.
+struct Placemark {
+    int number = 0;
+    int line = 0;
+    std::size_t firstPath = 0; // of the list's paths, those of this placemark
+    std::string name;
+    bool named = false;
+    std::string description;
+    std::string when;
+    bool timed = false;
+    std::string icon;
+    bool hasIcon = false;
+    std::string voice;
+    bool hasVoice = false;
+    bool hasAddress = false;
+    bool hasGeometry = false;
+    bool pointWithoutCoordinates = false;
+    bool emptyCoordinates = false;
+    int points = 0; // its <Point>s with a position
+    std::vector<KeptPosition> kept;
+
+    // Ready for the next placemark, keeping what its texts hold of memory.
+    void Start(int placemarkNumber, int placemarkLine, std::size_t paths)
+    {
+        number = placemarkNumber;
+        line = placemarkLine;
+        firstPath = paths;
+        for (std::string* t : {&name, &description, &when, &icon, &voice}) t->clear();
+        named = timed = hasIcon = hasVoice = hasAddress = hasGeometry = pointWithoutCoordinates = emptyCoordinates = false;
+        points = 0;
+        kept.clear();
+    }
+
+    // "<Placemark> 3 (12 行目)".
+    std::string Origin() const { return "<Placemark> " + std::to_string(number) + " (" + std::to_string(line) + " 行目)"; }
+};
 
 class CKmlHandler final : public IXmlHandler {
 public:
-    CKmlHandler(const ITimeZone& zone, bool linePoints, PointList& list) : zone(zone), linePoints(linePoints), list(list) {}
+    CKmlHandler(const ITimeZone& zone, bool linePoints, const PointKeeping& keeping, std::string_view fileName,
+                PointList& list)
+        : zone(zone), linePoints(linePoints), fileName(fileName), list(list), keeper(keeping, list)
+    {
+    }
 
     std::optional<std::string> problem;
 
     bool StartElement(const XmlName& name, std::span<const XmlAttribute> attributes, const IXmlLocation& where) override
     {
-        const bool kml = IsKmlSpace(name.space);
+        const Element element = Classify(name);
         // A KMZ of one place may hold a bare <Placemark>, with no <kml> around it.
-        if (path.empty() && (!kml || (name.local != "kml" && name.local != "Placemark")))
+        if (path.empty() && element != Element::kml && element != Element::placemark)
             return Fail(where, "ルート要素が <kml> ではありません: <" + std::string(name.local) + ">");
-        path.push_back(kml ? std::string(name.local) : std::string());
-        text.clear();
-        if (path.back() == "Placemark" && !inPlacemark) {
+        path.push_back(element);
+        if (IsField(element)) field.Clear();
+        if (element == Element::coordinates) StartCoordinates();
+        if (element == Element::placemark && !inPlacemark) {
             inPlacemark = true;
             placemarkDepth = path.size();
-            current = Point{};
-            badIcon.reset();
-            hasPoint = false;
-            hasCoordinates = false;
-            emptyCoordinates = false;
-            firstPath = list.paths.size();
-            current.origin = "<Placemark> " + std::to_string(++placemarkCount) + " (" + std::to_string(where.Line()) + " 行目)";
+            placemark.Start(++placemarkCount, where.Line(), list.paths.size());
         }
-        if (inPlacemark && path.back() == "Data") {
+        if (!inPlacemark) return true;
+        switch (element) {
+        case Element::data:
             dataName.clear();
             for (const XmlAttribute& a : attributes)
-                if (a.name.space.empty() && a.name.local == "name") dataName = std::string(a.value);
+                if (a.name.space.empty() && a.name.local == "name") dataName = a.value;
+            break;
+        case Element::point:
+            placemark.hasGeometry = true;
+            pointHasCoordinates = false;
+            break;
+        case Element::lineString: placemark.hasGeometry = true; break;
+        case Element::polygon:
+            placemark.hasGeometry = true;
+            ++list.skippedAreas;
+            break;
+        case Element::track:
+            placemark.hasGeometry = true;
+            trackTimes.clear();
+            trackPoints.clear();
+            trackCount = 0;
+            break;
+        default: break;
         }
-        if (inPlacemark && path.back() == "Point") hasPoint = true;
-        if (inPlacemark && path.back() == "Polygon") ++list.skippedAreas;
         return true;
     }
 
     bool EndElement(const XmlName&, const IXmlLocation& where) override
     {
-        const std::string element = path.back();
-        if (inPlacemark && !TakeField(element, where)) return false;
-        if (inPlacemark && path.size() == placemarkDepth) {
-            inPlacemark = false;
-            for (std::size_t k = firstPath; k < list.paths.size(); ++k) list.paths[k].name = current.name;
-            if (hasPoint && emptyCoordinates && !hasCoordinates) {
-                if (skippedCount++ == 0) firstSkipped = current.origin;
-            } else if (hasPoint) {
-                if (!hasCoordinates) return Fail(where, current.origin + " の <Point> に <coordinates> がありません");
-                if (badIcon) badIcons.Count(current, *badIcon);
-                list.points.push_back(std::move(current));
-            }
+        const Element element = path.back();
+        if (inPlacemark) {
+            if (element == Element::coordinates && !EndCoordinates(where)) return false;
+            if (IsField(element) && !TakeField(element, where)) return false;
+            if (element == Element::point && !pointHasCoordinates) placemark.pointWithoutCoordinates = true;
+            if (element == Element::track && !EndTrack()) return false;
+            if (element == Element::placemark && path.size() == placemarkDepth && !EndPlacemark(where)) return false;
         }
         path.pop_back();
-        text.clear();
         return true;
     }
 
     bool Text(std::string_view piece) override
     {
-        if (inPlacemark) text += piece;
+        if (!inPlacemark) return true;
+        if (coordinates == Coordinates::line) {
+            tuples.Read(piece, [&](const CCoordinateTuples::Tuple& tuple) { TakeLineTuple(tuple); });
+        } else if (coordinates == Coordinates::point) {
+            tuples.Read(piece, [&](const CCoordinateTuples::Tuple& tuple) { TakePointTuple(tuple); });
+        } else if (IsField(path.back())) {
+            field.Append(piece);
+        }
         return true;
+    }
+
+    // The line and track points after the placemarks' points, as GPX has its track points after
+    // its waypoints; then the warnings.
+    void Finish()
+    {
+        for (Point& p : linePointList) list.points.push_back(std::move(p));
+        if (unnamed > 0) list.warnings.push_back(UnnamedPointsWarning(unnamed, firstUnnamed));
+        badIcons.Warn(list);
+        if (skippedCount > 0) {
+            std::string message = firstSkipped + " ";
+            if (skippedCount > 1) message += "ほか " + std::to_string(skippedCount - 1) + " 個";
+            list.warnings.push_back({-1, "coordinates", 0, message + "は <coordinates> が空のため読み飛ばします"});
+        }
+        if (addressOnly > 0)
+            list.warnings.push_back(
+                {-1, "address", 0, "住所だけの地点 " + CountText(addressOnly) + " 個は座標がないため書き込みません"});
     }
 
 private:
@@ -122,101 +248,216 @@ private:
         return false;
     }
 
-    std::string_view Parent() const { return path.size() >= 2 ? std::string_view(path[path.size() - 2]) : ""; }
+    Element Parent() const { return path.size() >= 2 ? path[path.size() - 2] : Element::other; }
+    bool Direct() const { return path.size() == placemarkDepth + 1; } // a child of the placemark
 
-    bool TakeField(const std::string& element, const IXmlLocation& where)
+    bool TakeField(Element element, const IXmlLocation& where)
     {
-        const bool direct = path.size() == placemarkDepth + 1;
-        if (element == "name" && direct) {
-            current.name = text;
-        } else if (element == "description" && direct) {
-            if (const auto code = VoiceCodeOfText(text); code && !current.voiceCode) current.voiceCode = code;
-        } else if (element == "when" && Parent() == "TimeStamp") {
-            const auto time = ParseIsoTime(FirstWord(text), zone, UnzonedTime::utc);
-            if (!time) return Fail(where, current.origin + ": <when> が日時ではありません: " + text);
-            current.time = time;
-        } else if (element == "value" && Parent() == "Data") {
-            if (dataName == "icon")
-                if (const std::string_view icon = FirstWord(text); !icon.empty() && !SetMapIcon(current, icon))
-                    badIcon = std::string(icon);
-            if (dataName == "voice") current.voiceCode = VoiceCodeOfText(text);
-        } else if (element == "coordinates" && Parent() == "LineString") {
-            TakeLine();
-        } else if (element == "coordinates" && Parent() == "Point" && !hasCoordinates) {
-            // Some writers put a blank after each comma ("141.33, 42.77"): a tuple is what
-            // lies between blanks once those are taken out.
-            const std::string joined = WithoutBlanksAroundCommas(text);
-            const std::vector<std::string_view> tuples = SplitOnBlanks(joined);
-            if (tuples.empty()) {
-                emptyCoordinates = true; // a place not yet located: skipped, with a warning
-                return true;
+        const std::string& text = field.Text();
+        switch (element) {
+        case Element::name:
+            if (Direct()) placemark.name = text, placemark.named = true;
+            break;
+        case Element::description:
+            if (Direct()) placemark.description = text;
+            break;
+        case Element::address:
+            if (Direct()) placemark.hasAddress = true;
+            break;
+        case Element::when:
+            if (Parent() == Element::timeStamp) placemark.when = text, placemark.timed = true;
+            if (Parent() == Element::track && linePoints) {
+                const auto time = ParseIsoTime(FirstWord(text), zone, UnzonedTime::utc);
+                if (!time) return Fail(where, placemark.Origin() + ": <when> が日時ではありません: " + text);
+                trackTimes.push_back(*time);
             }
-            const std::string_view tuple = tuples.front();
-            const std::size_t comma = tuple.find(',');
-            if (comma == std::string_view::npos)
-                return Fail(where, current.origin + ": <coordinates> は「経度,緯度」で書いてください: " + std::string(tuple));
-            const std::string_view lon = tuple.substr(0, comma);
-            std::string_view lat = tuple.substr(comma + 1);
-            lat = lat.substr(0, lat.find(','));
-            if (const auto p = SetMapPosition(current, lat, lon)) return Fail(where, current.origin + ": " + *p);
-            hasCoordinates = true;
+            break;
+        case Element::value:
+            if (Parent() == Element::data && dataName == "icon") placemark.icon = text, placemark.hasIcon = true;
+            if (Parent() == Element::data && dataName == "voice") placemark.voice = text, placemark.hasVoice = true;
+            break;
+        case Element::coord:
+            if (Parent() == Element::track) return TakeTrackPoint(where);
+            break;
+        default: break;
         }
         return true;
     }
 
-    // A line's tuples: counted, and read as points when asked ("<Placemark> 2 (5 行目) の点 3").
-    void TakeLine()
+    // The coordinates of a <Point> (the first tuple) or of a <LineString> (every tuple), read as
+    // their text comes; those of other elements (a polygon's rings) are passed over.
+    void StartCoordinates()
     {
-        const std::string joined = WithoutBlanksAroundCommas(text);
-        const std::vector<std::string_view> tuples = SplitOnBlanks(joined);
-        list.paths.push_back({PathKind::line, {}, static_cast<int>(tuples.size())});
-        if (!linePoints) return;
-        int number = 0;
-        for (const std::string_view tuple : tuples) {
-            Point p;
-            p.path = static_cast<int>(list.paths.size()) - 1;
-            p.pathNumber = ++number;
-            p.origin = current.origin + " の点 " + std::to_string(number);
-            const std::size_t comma = tuple.find(',');
-            if (comma == std::string_view::npos) continue;
-            std::string_view lat = tuple.substr(comma + 1);
-            lat = lat.substr(0, lat.find(','));
-            if (SetMapPosition(p, lat, tuple.substr(0, comma))) continue;
-            linePointList.push_back(std::move(p));
+        coordinates = Coordinates::none;
+        if (!inPlacemark) return;
+        tuples.Reset();
+        if (Parent() == Element::point && !pointHasCoordinates) {
+            coordinates = Coordinates::point;
+            pointTuple.reset();
+            pointHasCoordinates = true;
+        } else if (Parent() == Element::lineString) {
+            coordinates = Coordinates::line;
+            list.paths.push_back({PathKind::line, {}, 0});
         }
     }
 
-public:
-    // The line points after the placemarks' points, as GPX has its track points after its waypoints.
-    void Finish()
+    bool EndCoordinates(const IXmlLocation& where)
     {
-        for (Point& p : linePointList) list.points.push_back(std::move(p));
-        badIcons.Warn(list);
-        if (skippedCount == 0) return;
-        std::string message = firstSkipped + " ";
-        if (skippedCount > 1) message += "ほか " + std::to_string(skippedCount - 1) + " 個";
-        list.warnings.push_back({-1, "coordinates", 0, message + "は <coordinates> が空のため読み飛ばします"});
+        const Coordinates of = coordinates;
+        coordinates = Coordinates::none;
+        if (of == Coordinates::line) tuples.Finish([&](const CCoordinateTuples::Tuple& tuple) { TakeLineTuple(tuple); });
+        if (of != Coordinates::point) return true;
+        tuples.Finish([&](const CCoordinateTuples::Tuple& tuple) { TakePointTuple(tuple); });
+        return TakePoint(where);
     }
 
-private:
+    void TakePointTuple(const CCoordinateTuples::Tuple& tuple)
+    {
+        if (!pointTuple) pointTuple = tuple;
+    }
+
+    // The first tuple of a <Point>'s coordinates, kept or only counted.
+    bool TakePoint(const IXmlLocation& where)
+    {
+        if (!pointTuple) {
+            placemark.emptyCoordinates = true; // a place not yet located: skipped, with a warning
+            return true;
+        }
+        const CCoordinateTuples::Tuple& tuple = *pointTuple;
+        if (tuple.count < 2)
+            return Fail(where, placemark.Origin() + ": <coordinates> は「経度,緯度」で書いてください: " + tuple.Text());
+        if (const auto p = SetMapPosition(probe, tuple.parts[1], tuple.parts[0])) return Fail(where, placemark.Origin() + ": " + *p);
+        ++placemark.points;
+        ++pointCount;
+        if (keeper.Keeps(probe)) placemark.kept.push_back({probe.latitude, probe.longitude, placemark.points, pointCount});
+        return true;
+    }
+
+    // A tuple of a line: counted, and read as a point when asked ("<Placemark> 2 (5 行目) の点 3").
+    void TakeLineTuple(const CCoordinateTuples::Tuple& tuple)
+    {
+        PointPath& line = list.paths.back();
+        const int number = ++line.pointCount;
+        if (!linePoints || tuple.count < 2) return;
+        Point p;
+        if (SetMapPosition(p, tuple.parts[1], tuple.parts[0])) return;
+        p.path = static_cast<int>(list.paths.size()) - 1;
+        p.pathNumber = number;
+        if (!keeper.Keeps(p)) return;
+        p.origin = placemark.Origin() + " の点 " + std::to_string(number);
+        linePointList.push_back(std::move(p));
+    }
+
+    // A <gx:coord> or <coord> of a track: "lon lat alt".
+    bool TakeTrackPoint(const IXmlLocation& where)
+    {
+        ++trackCount;
+        if (!linePoints) return true;
+        std::size_t at = 0;
+        const std::string_view lon = NextWord(field.Text(), at);
+        const std::string_view lat = NextWord(field.Text(), at);
+        Point p;
+        if (const auto bad = SetMapPosition(p, lat, lon))
+            return Fail(where, placemark.Origin() + " の点 " + std::to_string(trackCount) + ": " + *bad);
+        p.pathNumber = trackCount;
+        trackPoints.push_back(std::move(p));
+        return true;
+    }
+
+    // A track's points in order, the n-th <when> the time of the n-th point.
+    bool EndTrack()
+    {
+        list.paths.push_back({PathKind::track, {}, trackCount});
+        const int path = static_cast<int>(list.paths.size()) - 1;
+        for (std::size_t k = 0; k < trackPoints.size(); ++k) {
+            Point& p = trackPoints[k];
+            p.path = path;
+            if (k < trackTimes.size()) p.time = trackTimes[k];
+            if (!keeper.Keeps(p)) continue;
+            p.origin = placemark.Origin() + " の点 " + std::to_string(p.pathNumber);
+            linePointList.push_back(std::move(p));
+        }
+        trackPoints.clear();
+        trackTimes.clear();
+        return true;
+    }
+
+    bool EndPlacemark(const IXmlLocation& where)
+    {
+        inPlacemark = false;
+        for (std::size_t k = placemark.firstPath; k < list.paths.size(); ++k) list.paths[k].name = placemark.name;
+        if (placemark.points == 0) {
+            if (placemark.emptyCoordinates) {
+                if (skippedCount++ == 0) firstSkipped = placemark.Origin();
+            } else if (placemark.pointWithoutCoordinates) {
+                return Fail(where, placemark.Origin() + " の <Point> に <coordinates> がありません");
+            } else if (placemark.hasAddress && !placemark.hasGeometry) {
+                ++addressOnly;
+            }
+            return true;
+        }
+        if (placemark.kept.empty()) return true;
+
+        Point fields;
+        fields.name = placemark.name;
+        if (placemark.timed) {
+            const auto time = ParseIsoTime(FirstWord(placemark.when), zone, UnzonedTime::utc);
+            if (!time) return Fail(where, placemark.Origin() + ": <when> が日時ではありません: " + placemark.when);
+            fields.time = time;
+        }
+        if (placemark.hasVoice) fields.voiceCode = VoiceCodeOfText(placemark.voice);
+        if (!fields.voiceCode) fields.voiceCode = VoiceCodeOfText(placemark.description);
+        std::optional<std::string_view> badIcon;
+        if (placemark.hasIcon)
+            if (const std::string_view icon = FirstWord(placemark.icon); !icon.empty() && !SetMapIcon(fields, icon)) badIcon = icon;
+        std::string origin = placemark.Origin();
+        for (std::size_t k = 0; k < placemark.kept.size(); ++k) {
+            const KeptPosition& kept = placemark.kept[k];
+            const bool last = k + 1 == placemark.kept.size();
+            Point p = last ? std::move(fields) : fields;
+            p.latitude = kept.latitude;
+            p.longitude = kept.longitude;
+            if (placemark.points > 1) p.origin = origin + " の点 " + std::to_string(kept.index);
+            else p.origin = std::move(origin);
+            if (!placemark.named) {
+                p.name = UnnamedPointName(fileName, kept.ordinal);
+                if (unnamed++ == 0) firstUnnamed = p.name;
+            }
+            if (badIcon) badIcons.Count(p, *badIcon);
+            list.points.push_back(std::move(p));
+        }
+        return true;
+    }
+
     const ITimeZone& zone;
     bool linePoints;
+    std::string_view fileName;
     PointList& list;
-    std::vector<Point> linePointList;
-    std::size_t firstPath = 0;
-    std::vector<std::string> path;
-    std::string text;
+    CPointKeeper keeper;
+    std::vector<Element> path;
+    CFieldText field;
+    // Which coordinates are being read.
+    enum class Coordinates { none, point, line };
+    Coordinates coordinates = Coordinates::none;
+    CCoordinateTuples tuples;
+    std::optional<CCoordinateTuples::Tuple> pointTuple; // the first of a point's coordinates
     bool inPlacemark = false;
     std::size_t placemarkDepth = 0;
-    bool hasPoint = false;
-    bool hasCoordinates = false;
-    bool emptyCoordinates = false;
+    Placemark placemark;
+    int placemarkCount = 0;
+    std::size_t pointCount = 0; // of the file's placemark points with a position
+    bool pointHasCoordinates = false;
+    Point probe; // the position of a placemark's point, for the keeper
+    std::string dataName;
+    std::vector<PointTime> trackTimes;
+    std::vector<Point> trackPoints;
+    int trackCount = 0;
+    std::vector<Point> linePointList;
     int skippedCount = 0;
     std::string firstSkipped;
-    int placemarkCount = 0;
-    std::string dataName;
-    Point current;
-    std::optional<std::string> badIcon; // the placemark's icon data of no icon number
+    std::size_t addressOnly = 0;
+    std::size_t unnamed = 0;
+    std::string firstUnnamed;
     CBadIcons badIcons;
 };
 
@@ -227,7 +468,7 @@ std::optional<ReadFailure> CKmlReader::Read(std::string_view bytes, PointList& l
     list = PointList{};
     list.source = PointFormat::kml;
     list.datum = Datum::wgs84;
-    CKmlHandler handler(zone, linePoints, list);
+    CKmlHandler handler(zone, linePoints, keeping, fileName, list);
     if (auto problem = ParseMapDocument(parser, bytes, handler, handler.problem)) return problem;
     handler.Finish();
     return std::nullopt;

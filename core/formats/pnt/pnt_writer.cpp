@@ -1,6 +1,7 @@
 #include "core/formats/pnt/pnt_writer.h"
 
 #include <cstdio>
+#include <optional>
 
 #include "core/geo/coordinate_degrees.h"
 #include "core/geo/lat_lon.h"
@@ -31,6 +32,20 @@ std::string CodePointsText(const std::vector<char32_t>& codePoints)
     std::string text;
     for (const char32_t c : codePoints) text += (text.empty() ? "" : " ") + CodePointText(c);
     return text;
+}
+
+// "1901-12-13 20:45:52".
+std::string TimeText(const PointTime& t)
+{
+    char text[48];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute, t.second);
+    return text;
+}
+
+std::string UnheldTimeText(const PointTime& t, bool others)
+{
+    return "日時 " + TimeText(t) + (others ? " など" : "") + " は記録できない (年は " + RangeText(kPntFirstYear, kPntLastYear) +
+           ") ため、変換の日時にします";
 }
 
 // A coordinate the field can hold: within the range, as a whole count; nothing otherwise.
@@ -76,6 +91,8 @@ WriteResult CPntWriter::Write(const PointList& list)
     }
     CPointDataFile file(sink, clock);
     file.InitImage();
+    std::optional<std::size_t> firstUnheldTime;
+    std::size_t unheldTimes = 0;
     for (std::size_t k = 0; k < list.points.size(); ++k) {
         const Point& p = list.points[k];
         const int i = static_cast<int>(k);
@@ -118,14 +135,22 @@ WriteResult CPntWriter::Write(const PointList& list)
         if (p.time) {
             const PointTime& t = *p.time;
             if (t.year < kPntFirstYear || t.year > kPntLastYear || !IsRealTime(t)) {
-                fail(PointLabel(p) + ": 日時の年 " + std::to_string(t.year) + " は " +
-                     RangeText(kPntFirstYear, kPntLastYear) + " の範囲外です");
-                continue;
+                // The record keeps the time InitRecord gave it.
+                result.notes.push_back({k, PointLabel(p) + ": " + UnheldTimeText(t, false), false, true});
+                if (unheldTimes++ == 0) firstUnheldTime = k;
+            } else {
+                file.SetDate(i, PackPntDate(t.year, t.month, t.day));
+                file.SetTime(i, PackPntTime(t.hour, t.minute, t.second));
             }
-            file.SetDate(i, PackPntDate(t.year, t.month, t.day));
-            file.SetTime(i, PackPntTime(t.hour, t.minute, t.second));
         }
         file.SealRecord(i);
+    }
+    if (firstUnheldTime) {
+        const Point& p = list.points[*firstUnheldTime];
+        std::string text = PointLabel(p) + (unheldTimes > 1 ? " ほか " + std::to_string(unheldTimes - 1) + " 個" : "") + ": " +
+                           UnheldTimeText(*p.time, unheldTimes > 1);
+        result.warnings.push_back(text);
+        result.summaries.push_back({*firstUnheldTime, std::move(text), false, false});
     }
     // From a pointer and a size: from iterators over unsigned char the string would first build a
     // temporary copy of the 64 KB image.

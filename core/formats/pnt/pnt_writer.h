@@ -21,10 +21,11 @@ struct PointDefaults {
 // The point data file: one record per point in order, at most 250. The list's coordinates are
 // taken as they are (shift them to the device's datum first). A point whose latitude lies
 // outside 0..90 degrees or longitude outside 0..180 (the unsigned field holds neither west nor
-// south) is an error; so are more than 250 points and a time outside the years 2000..2255
-// the record holds. Each name is written as the device will hold it (RecordNameOf: a name from
-// text spelled and trimmed, a binary format's as its bytes); each 〓 it holds and its cut are
-// warnings. With errors the bytes are empty.
+// south) is an error; so are more than 250 points. A point's time outside the years 2000..2255
+// the record holds (a device's empty time of 1901, a year past 2255) gives way to the time of
+// the conversion, with one warning for all such points. Each name is written as the device will
+// hold it (RecordNameOf: a name from text spelled and trimmed, a binary format's as its bytes);
+// each 〓 it holds and its cut are warnings. With errors the bytes are empty.
 // What a list of more points than a point data file's records is told:
 // "ポイントデータファイルには 250 個までしか入りません".
 std::string RecordLimitText();
