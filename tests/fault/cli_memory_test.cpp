@@ -279,8 +279,8 @@ TEST_F(MemoryBoundTest, ConvertsAPointOfAHugeNameWithinTheBounds)
     }
 }
 
-// Millions of track and line points, all read for --all-points: the reader runs out, which is
-// said as such.
+// Millions of track and line points, all read for --all-points, and millions of places told
+// apart for --drop-duplicates: memory runs out, which is said as such.
 TEST_F(MemoryBoundTest, SaysThatMemoryRanOutNamingTheFile)
 {
     Write("track.gpx", Filled("<gpx><trk><trkseg>", "<trkpt lat=\"1\" lon=\"2\"/>", "</trkseg></trk></gpx>"));
@@ -291,6 +291,10 @@ TEST_F(MemoryBoundTest, SaysThatMemoryRanOutNamingTheFile)
         SCOPED_TRACE(input);
         ExpectRefusedWithin(input, {CliLine(dir.File(input), "メモリーが足りません")}, {"--all-points"});
     }
+    // Millions of waypoints without a name, each named after the file and its number, are as
+    // many places that a later point could repeat: --drop-duplicates holds each, and runs out.
+    Write("unnamed.gpx", Filled("<gpx>", "<wpt lat=\"1\" lon=\"2\"/>", "</gpx>"));
+    ExpectRefusedWithin("unnamed.gpx", {CliLine(dir.File("unnamed.gpx"), "メモリーが足りません")}, {"--drop-duplicates"});
 }
 
 // JSON map files of every shape that once built the whole document in memory: each read in
