@@ -81,6 +81,9 @@ std::string LeftOutText(LeftOutReason reason)
     case LeftOutReason::outside: return "機器の範囲の外なので書き込みません";
     case LeftOutReason::notSpread: return Quoted(IDC_MAP_SPREAD) + "で選ばれなかったので書き込みません";
     case LeftOutReason::beyondFirst: return "書き込む個数を超えるので書き込みません";
+    case LeftOutReason::repeat: return "前の地点と同じ名前で同じ場所なので書き込みません";
+    case LeftOutReason::farther: return "指定の範囲より遠いので書き込みません";
+    case LeftOutReason::notNearest: return "近い順で入りきらないので書き込みません";
     }
     return "";
 }

@@ -29,6 +29,8 @@
 # Then, where tavrik-geojson-read-floor was built (libsimdjson-dev), a GeoJSON of 250 points
 # (goal 1.2x) and one of 64 MiB with --first 250 (goal 1.5x) beside it: simdjson's on-demand
 # parse of the collection, then the same safe write.
+# Last, without a floor, the 100,000-point GPX with --first 250 and --near beside the same
+# conversion without --near (goal 1.2x).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bin="$root/build/bin"
@@ -88,6 +90,9 @@ if [ "${1:-}" = map ]; then
     measure "GeoJSON of 64 MiB, --first 250 / simdjson floor (goal 1.5)" "$large" 64mib.geojson --first 250 \
       -- -- "$bin/tavrik-geojson-read-floor" "$work/64mib.geojson" "$work/floor.PNT"
   fi
+  measure "GPX of 100,000 points, --first 250: with --near / without it (goal 1.2)" "$large" 100000.gpx \
+    --first 250 --near 35.681236,139.767125 \
+    -- -- "$cli" convert --datum tokyo --first 250 -o "$work/first.PNT" "$work/100000.gpx"
   exit 0
 fi
 

@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <memory>
 #include <new>
 #include <string>
@@ -21,6 +23,7 @@
 #include "core/formats/format_table.h"
 #include "core/formats/pnt/pnt_writer.h"
 #include "core/formats/pnt/point_data_file.h"
+#include "core/geo/dms_degrees_text.h"
 #include "core/text/text_escape.h"
 #include "core/points/voice_table.h"
 #include "platform/clock.h"
@@ -51,7 +54,15 @@ bool NeedsDatum(const std::string& input)
     return format.row && format.row->needsDatum;
 }
 
-
+// A distance in kilometres as --within takes it: a decimal number above 0 ("20", "2.5").
+std::optional<double> ParseKilometres(std::string_view text)
+{
+    double km = 0.0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), km, std::chars_format::fixed);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || !std::isfinite(km) || km <= 0.0)
+        return std::nullopt;
+    return km;
+}
 
 struct ConvertRequest {
     std::vector<std::string> inputs;
@@ -65,6 +76,9 @@ struct ConvertRequest {
     bool allPoints = false;
     bool skipOutside = false;
     bool spread = false;
+    bool dropDuplicates = false;
+    std::optional<LatLon> place;          // --near
+    std::optional<double> withinMetres;  // --within
     PointReadOptions reading; // --encoding, --name-field
     ZoneChoice zone;
 };
@@ -80,6 +94,11 @@ bool ConvertInputs(const std::vector<std::string>& inputs, const std::string& ou
     options.skipOutside = request.skipOutside;
     options.allPoints = request.allPoints;
     options.spread = request.spread;
+    options.dropDuplicates = request.dropDuplicates;
+    options.place = request.place;
+    options.withinMetres = request.withinMetres;
+    // One keeping for the merge: repeats are told across its inputs, read in its order.
+    const PointKeeping keeping = KeepingFor(options);
     std::vector<ConversionInput> read;
     read.reserve(inputs.size());
     for (const std::string& input : inputs) {
@@ -87,7 +106,7 @@ bool ConvertInputs(const std::vector<std::string>& inputs, const std::string& ou
         settings.zone = &zone;
         settings.allPoints = request.allPoints;
         settings.reading = request.reading;
-        settings.reading.keeping = KeepingFor(options);
+        settings.reading.keeping = keeping;
         std::optional<PointList> list = ReadPointsFile(input, settings, context);
         if (!list) return false;
         read.push_back({input, std::move(*list), settings.warnings});
@@ -99,6 +118,8 @@ bool ConvertInputs(const std::vector<std::string>& inputs, const std::string& ou
     context.fileInHand = output;
     const PointDataConversion conversion = ConvertToPointData(read, output, options, sink, clock);
     for (const ConversionMessage& warning : conversion.warnings) ReportAboutFile(context, warning.file, warning.text);
+    if (conversion.selection.repeats > 0)
+        ReportAboutFile(context, conversion.selection.file, RepeatsText(conversion.selection));
     for (const ConversionMessage& error : conversion.errors) ReportAboutFile(context, error.file, error.text);
     if (conversion.refusal.kind == ConversionRefusal::pointErrors) return false;
     if (conversion.refusal.kind != ConversionRefusal::none) {
@@ -112,6 +133,8 @@ bool ConvertInputs(const std::vector<std::string>& inputs, const std::string& ou
     file.Commit();
     const ReplacementNotes& notes = file.Notes();
     if (notes.groupLost) ReportAboutFile(context, output, "置き換えましたが、元のファイルのグループを引き継げませんでした");
+    if (options.place)
+        ReportAboutFile(context, conversion.selection.file, NearOrderText(conversion.selection, conversion.written.size(), options));
     context.out << VisibleText(output) << " に " << conversion.written.size() << " 地点を書き込みました";
     if (notes.writtenInPlace) context.out << "（フォルダーに一時ファイルを作れないため、ファイルに直接書き込みました）";
     context.out << '\n';
@@ -127,6 +150,22 @@ std::optional<std::string> ReadConvertRequest(const ParsedArguments& parsed, con
     request.allPoints = parsed.flags.contains("--all-points");
     request.skipOutside = parsed.flags.contains("--skip-outside");
     request.spread = parsed.flags.contains("--spread");
+    request.dropDuplicates = parsed.flags.contains("--drop-duplicates");
+    if (const auto it = parsed.values.find("--near"); it != parsed.values.end()) {
+        const std::optional<LatLon> place = ParsePositionText(it->second);
+        if (!place)
+            return "--near は 緯度,経度 の 10 進の度か度分秒で指定してください (35.6581,139.7414 や "
+                   "35°39'29.1\"N,139°44'28.8\"E): " + it->second;
+        if (!IsLatitudeOnGlobe(place->lat)) return "--near の緯度は -90〜90 度で指定してください: " + it->second;
+        if (!IsLongitudeOnGlobe(place->lon)) return "--near の経度は -180〜180 度で指定してください: " + it->second;
+        if (request.spread) return "--near と --spread は一緒に指定できません";
+        request.place = place;
+    }
+    if (const auto it = parsed.values.find("--within"); it != parsed.values.end()) {
+        const std::optional<double> km = ParseKilometres(it->second);
+        if (!km) return "--within は 0 より大きい km の数で指定してください: " + it->second;
+        request.withinMetres = *km * 1000.0;
+    }
     if (const auto it = parsed.values.find("--icon"); it != parsed.values.end()) {
         const std::optional<int> icon = ParseIconNumber(it->second);
         if (!icon)
@@ -165,6 +204,8 @@ std::optional<std::string> ReadConvertRequest(const ParsedArguments& parsed, con
         if (NeedsDatum(input) && request.datum == Datum::unknown)
             return DatumFormatNames() + " の座標は WGS 84 です。機器の測地系を " + DatumRequest();
     }
+    // The place is in WGS 84: the distances of the device's points need the device's datum.
+    if (request.place && request.datum == Datum::unknown) return "--near の場所は WGS 84 です。機器の測地系を " + DatumRequest();
     return std::nullopt;
 }
 

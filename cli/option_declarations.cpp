@@ -20,7 +20,7 @@ constexpr ValueCompletion kAnyFile = {ValueKind::files, {}, {}};
 constexpr std::array kFixedOptions = std::to_array<OptionDeclaration>({
     {"-o", {}, "出力{pnt}", {Command::convert},
      "すべての入力を指定の順にこの 1 つのファイルにまとめます (拡張子は \"{pnt}\")。"
-     "地点が合わせて {records} 個を超えると何も書きません。",
+     "地点が合わせて {records} 個を超えると、--first か --near で選ばない限り何も書きません。",
      {ValueKind::files, {PointFormat::pnt}, {}}},
     {"--icon", {}, "番号", {Command::convert}, "地点が指定しないときのアイコン番号、{icons} (既定値 {default-icon})"},
     {"--voice", {}, "音声", {Command::convert},
@@ -43,6 +43,15 @@ constexpr std::array kFixedOptions = std::to_array<OptionDeclaration>({
      {}, "--all-points"},
     {"--skip-outside", {}, {}, {Command::convert},
      "機器に入らない地点 (緯度 0〜90 度、経度 0〜180 度の外) を除いて書き込みます (指定しなければ何も書きません)"},
+    {"--drop-duplicates", {}, {}, {Command::convert},
+     "機器に入る形の名前 (切り詰めと 〓 の後) が同じで、30 m 以内にある地点は最初の 1 つだけを書き込みます。"
+     "すべての入力を通して比べます (機器の .PNT と、それを書き出した GPX は同じ地点です)"},
+    {"--near", {}, "緯度,経度", {Command::convert},
+     "この場所から近い順に並べ、入りきらないときは近いものから書き込みます。WGS 84 の 10 進の度か、"
+     "CSV と同じ度分秒 (35.6581,139.7414、35°39'29.1\"N,139°44'28.8\"E、北緯35度39分29.1秒,東経139度44分28.8秒)。"
+     "距離は地球を半径 6371 km の球として測ります"},
+    {"--within", {}, "km", {Command::convert}, "--near の場所からこの距離より遠い地点を書き込みません (0 より大きい数)",
+     {}, "--near"},
     {"--encoding", {}, "文字コード", {Command::convert},
      "CSV と TSV の文字コード: {encodings} (既定値: BOM で、なければ UTF-8 として読めれば UTF-8、"
      "読めなければ cp932)",
@@ -74,7 +83,9 @@ constexpr std::array<std::string_view, 2> kConvertDescription = {
     "{inputs} の地点をポイントデータファイルに書き込みます。",
     "出力先は入力と同じフォルダーの同じ名前で、拡張子を \"{pnt}\" にしたファイルです。",
 };
-constexpr std::array<std::string_view, 5> kConvertNotes = {
+constexpr std::array<std::string_view, 6> kConvertNotes = {
+    "書き込む地点は次の順に選びます: 読み込み、測地系の変換、--skip-outside、--drop-duplicates、--within、"
+    "--near の近い順、--first、{records} 個まで。",
     "地図の形式の入力に書き込む地点がなければ、何も書きません (終了コード 1)。",
     "KML は <Placemark> の <Point> (<MultiGeometry> の中のそれぞれも) を読み、GPX の <wpt> とともに、"
     "<name> がなければ「ファイル名 番号」にします。OpenStreetMap (.osm) と Overpass JSON は名前のあるノードを読み、"
@@ -92,9 +103,10 @@ constexpr std::array<std::string_view, 5> kConvertNotes = {
     "機器が表示できない文字は 〓 にし、長すぎる名前は切り詰めて、標準エラーに警告を表示します。"
     "最初の未使用のレコードより後のレコードにも警告を表示します。",
 };
-constexpr std::array<std::string_view, 2> kConvertExamples = {
+constexpr std::array<std::string_view, 3> kConvertExamples = {
     "convert --icon 12 --voice 怪獣 route.mem",
     "convert --datum tokyo -o trip.PNT places.gpx shops.csv",
+    "convert --datum tokyo --near 34.7025,135.4959 shelters.csv",
 };
 
 constexpr std::array<std::string_view, 2> kListDescription = {

@@ -31,7 +31,9 @@ std::optional<PointList> ReadPointsFile(const std::string& path, ReadSettings& s
         CMemPointFile reader(sink, MemRefusalText::reason);
         if (reader.Load(path) != 0) return std::nullopt; // the message names the file
         settings.warnings += WarnAboutMemPoints(reader, path, "変換しません", context);
-        return ReadMemPoints(reader);
+        PointList list = ReadMemPoints(reader);
+        FinishKeeping(list, settings.reading.keeping);
+        return list;
     }
     FormatReading reading = ReadFormatPoints(path, input, {settings.zone, nullptr, settings.allPoints, settings.reading}, sink);
     if (reading.failure) ShowAppMessage(sink, ReadFailureText(*reading.failure));

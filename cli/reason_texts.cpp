@@ -2,6 +2,8 @@
 
 #include "core/conversion/conversion_phases.h"
 #include "core/formats/pnt/point_data_file.h"
+#include "core/points/repeated_places.h"
+#include "core/text/quoted_name.h"
 
 namespace tavrik::cli {
 
@@ -62,6 +64,24 @@ std::string RefusalText(const ConversionRefusalReason& reason)
     default: break;
     }
     return reason.text + OptionHint(reason.helps);
+}
+
+std::string RepeatsText(const SelectionSummary& summary)
+{
+    std::string names;
+    for (const std::string& name : summary.repeatNames) names += (names.empty() ? "" : "、") + QuotedName(name);
+    if (summary.repeats > summary.repeatNames.size()) names += " ほか";
+    return "重複する " + std::to_string(summary.repeats) + " 地点を除きました (同じ名前で " +
+           std::to_string(static_cast<int>(kRepeatMetres)) + " m 以内): " + names;
+}
+
+std::string NearOrderText(const SelectionSummary& summary, std::size_t written, const ConversionOptions& options)
+{
+    std::string text = std::to_string(written) + " 地点を書き込みました (近い順";
+    if (options.withinMetres) text += "、" + KilometresText(*options.withinMetres) + " 以内";
+    if (summary.farthestMetres) text += "、最も遠い地点 " + DistanceText(*summary.farthestMetres);
+    if (summary.notWritten > 0) text += "、ほかの " + std::to_string(summary.notWritten) + " 地点は書き込みません";
+    return text + ")";
 }
 
 } // namespace tavrik::cli

@@ -285,12 +285,25 @@ def geojson_seeds():
         "remark": "runtime error: Query timed out"}, ensure_ascii=False, indent=2).encode()
 
 
+def keeping_seeds():
+    # The options' byte, the first, the distance, the inputs; then points of four bytes: latitude
+    # and longitude steps from the place, a name, the input (and west of 0 degrees when 0x80).
+    points = lambda *p: b"".join(bytes(q) for q in p)
+    many = points(*[(128 + k % 7, 128 + k % 5, k % 8, k) for k in range(120)])
+    yield "nearest.bin", bytes([0x09, 3, 0, 0]) + many
+    yield "nearest-within.bin", bytes([0x0B, 5, 40, 1]) + many
+    yield "repeats-first.bin", bytes([0x2C, 4, 0, 2]) + many
+    yield "placemarks.bin", bytes([0x4D, 3, 0, 7]) + many
+    yield "everything.bin", bytes([0x3F, 2, 9, 2]) + points((128, 128, 0, 0), (128, 128, 0, 1), (129, 128, 0, 2),
+                                                              (250, 5, 3, 0x80), (127, 128, 4, 1), (127, 128, 3, 2))
+
+
 def main():
     out = Path(sys.argv[1] if len(sys.argv) > 1 else "build-fuzz/corpus")
     sets = {"fuzz_mem_point_file": mem_seeds(), "fuzz_text": text_seeds(), "fuzz_path": path_seeds(),
             "fuzz_point_data_check": pnt_seeds(), "fuzz_gpx_reader": gpx_seeds(), "fuzz_kml_reader": kml_seeds(),
             "fuzz_csv_reader": csv_seeds(), "fuzz_kmz_reader": kmz_seeds(), "fuzz_osm_reader": osm_seeds(),
-            "fuzz_geojson_reader": geojson_seeds()}
+            "fuzz_geojson_reader": geojson_seeds(), "fuzz_point_keeping": keeping_seeds()}
     for target, seeds in sets.items():
         folder = out / target / "seed"
         folder.mkdir(parents=True, exist_ok=True)

@@ -10,13 +10,16 @@
 namespace tavrik {
 
 // The phases ConvertToPointData runs, in this order, each on what the one before left:
-// read (gather the inputs' points) → shift → select → name → check → image.
+// read (gather the inputs' points) → measure → shift → name → select → check → image.
+// The names come before the selection, which tells repeats by the name a point is written
+// under; the measure before the shift, since distances are taken in WGS 84 as read.
 
 // The points of all the inputs as the phases work on them.
 struct PointMerge {
     std::vector<ConvertedPoint> points; // every point of the inputs, in the inputs' order
     std::size_t unkept = 0;             // counted by the readers without being kept (PointList::unkeptPoints)
     std::size_t unkeptOutside = 0;      // the same, outside the device's range
+    std::size_t unkeptRepeats = 0;      // the same, repeats of an earlier point
     bool binaryInput = false;           // a memory point or point data file among the inputs
 };
 
@@ -26,10 +29,12 @@ std::size_t PointsThatFit(const ConversionOptions& options);
 // read: takes every input's points (the lists' points are consumed) into one merge, in order.
 PointMerge GatherPoints(std::vector<ConversionInput>& inputs);
 
+// measure: with `place` or dropDuplicates, each point's position in WGS 84 as read
+// (Wgs84PositionOf) and its distance from the place, as the readers' keepers measure them.
+void MeasurePoints(PointMerge& merge, const std::vector<ConversionInput>& inputs, const ConversionOptions& options);
+
 // shift: moves each point from its input's datum to the device's `datum` (unknown: as stored).
 void ShiftPoints(PointMerge& merge, const std::vector<ConversionInput>& inputs, Datum datum);
-
-// select: see point_selection.h (SelectPoints).
 
 // name: a track or route point without a name of its own takes its track's or route's, else
 // its file's base name, and its number there ("恐羅漢山 12"). A map file's waypoint whose name
@@ -38,6 +43,8 @@ void ShiftPoints(PointMerge& merge, const std::vector<ConversionInput>& inputs, 
 // file. A name the device would show as nothing is no name. Names from memory point and
 // point data files stay as the device stored them.
 std::vector<ConversionMessage> NamePoints(PointMerge& merge, const std::vector<ConversionInput>& inputs);
+
+// select: see point_selection.h (SelectPoints).
 
 // check: why the points selected (`chosen`, as SelectPoints gave them) cannot be written: no
 // point at all, a point outside the device's range, or more than fit. Nothing when they can.

@@ -1,12 +1,15 @@
 #include "core/conversion/map_conversion.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstdio>
 #include <set>
 #include <utility>
 
 #include "core/conversion/conversion_phases.h"
 #include "core/conversion/point_selection.h"
 #include "core/geo/datum_shift.h"
+#include "core/geo/great_circle.h"
 #include "core/formats/pnt/point_data_file.h"
 #include "core/points/point_naming.h"
 #include "core/text/device_name.h"
@@ -103,7 +106,51 @@ std::size_t LeftOutsideCount(const PointMerge& merge, const ConversionOptions& o
                                      merge.points, [](const ConvertedPoint& c) { return c.leftOut == LeftOutReason::outside; }));
 }
 
+// What the steps that choose by the user's own measure left out; the near order's figures only
+// of a file to be written.
+SelectionSummary SummaryOf(const PointMerge& merge, const std::vector<std::size_t>& chosen,
+                           const std::vector<ConversionInput>& inputs, const std::string& outputName,
+                           const ConversionOptions& options, bool refused)
+{
+    SelectionSummary summary;
+    summary.file = MergeFile(inputs, outputName);
+    summary.repeats = merge.unkeptRepeats;
+    // By input: a list its reader kept has its repeats named in it, the others in the merge.
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        for (const std::string& name : inputs[i].list.repeatNames)
+            if (summary.repeatNames.size() < kNamedRepeats) summary.repeatNames.push_back(name);
+        for (const ConvertedPoint& c : merge.points) {
+            if (c.input != i || c.leftOut != LeftOutReason::repeat) continue;
+            ++summary.repeats;
+            if (summary.repeatNames.size() < kNamedRepeats) summary.repeatNames.push_back(c.point.name);
+        }
+    }
+    if (!options.place || refused) return summary;
+    if (!chosen.empty()) summary.farthestMetres = merge.points[chosen.back()].distance;
+    // Those beyond what fits only of the points the device holds: the others refuse the file.
+    summary.notWritten = merge.unkept + static_cast<std::size_t>(std::ranges::count_if(merge.points, [](const ConvertedPoint& c) {
+                             return c.leftOut == LeftOutReason::farther ||
+                                    (c.leftOut == LeftOutReason::notNearest && FitsPointRecord(c.point));
+                         }));
+    return summary;
+}
+
 } // namespace
+
+std::string DistanceText(double metres)
+{
+    char text[32];
+    if (metres < 999.5) std::snprintf(text, sizeof text, "%.0f m", metres); // what rounds to 1000 m is 1.0 km
+    else std::snprintf(text, sizeof text, "%.1f km", metres / 1000.0);
+    return text;
+}
+
+std::string KilometresText(double metres)
+{
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, metres / 1000.0).ptr;
+    return std::string(text, end) + " km";
+}
 
 std::size_t PointsThatFit(const ConversionOptions& options)
 {
@@ -123,6 +170,10 @@ PointKeeping KeepingFor(const ConversionOptions& options)
     if (options.allPoints || options.spread) return keeping;
     keeping.limit = PointsThatFit(options);
     keeping.outsideLimit = options.skipOutside ? kNamedLeftOut : 1;
+    keeping.skipOutside = options.skipOutside;
+    keeping.place = options.place;
+    if (options.place) keeping.withinMetres = options.withinMetres;
+    if (options.dropDuplicates) keeping.repeats = std::make_shared<MergeRepeats>();
     return keeping;
 }
 
@@ -136,11 +187,23 @@ PointMerge GatherPoints(std::vector<ConversionInput>& inputs)
         PointList& list = inputs[i].list;
         merge.unkept += list.unkeptPoints;
         merge.unkeptOutside += list.unkeptOutside;
+        merge.unkeptRepeats += list.unkeptRepeats;
         merge.binaryInput = merge.binaryInput || IsBinarySource(list.source);
-        for (Point& p : list.points) merge.points.push_back({std::move(p), i, LeftOutReason::none, {}});
+        for (Point& p : list.points) merge.points.push_back({std::move(p), i, LeftOutReason::none, {}, {}, {}, false});
         list.points.clear();
     }
     return merge;
+}
+
+void MeasurePoints(PointMerge& merge, const std::vector<ConversionInput>& inputs, const ConversionOptions& options)
+{
+    if (!options.place && !options.dropDuplicates) return;
+    std::optional<CDistanceFrom> from;
+    if (options.place) from.emplace(*options.place);
+    for (ConvertedPoint& c : merge.points) {
+        c.wgs84 = Wgs84PositionOf(c.point, inputs[c.input].list.datum, options.datum);
+        if (from) c.distance = from->Metres(c.wgs84);
+    }
 }
 
 void ShiftPoints(PointMerge& merge, const std::vector<ConversionInput>& inputs, Datum datum)
@@ -156,7 +219,9 @@ std::vector<ConversionMessage> NamePoints(PointMerge& merge, const std::vector<C
     for (ConvertedPoint& c : merge.points) {
         Point& point = c.point;
         const ConversionInput& input = inputs[c.input];
-        const std::size_t number = ++numberInInput[c.input];
+        const std::size_t place = ++numberInInput[c.input];
+        // Its number among its file's points, whatever the reader's keeper left out before it.
+        const std::size_t number = point.readNumber != 0 ? point.readNumber : place;
         if (IsBinarySource(input.list.source) || point.jisName || point.cp932Name) continue;
         const bool nameless = point.name.empty() || Utf8NameOnDevice(point.name).units.empty();
         // A waypoint without any name is its reader's to name; one of blanks only is named here.
@@ -164,6 +229,7 @@ std::vector<ConversionMessage> NamePoints(PointMerge& merge, const std::vector<C
         const std::string fileBase = SplitPath(input.name, kPlatformCodePage).baseName;
         if (point.path < 0) {
             point.name = NumberedName(fileBase, number);
+            c.numbered = true;
             if (blankNamed[c.input]++ == 0) firstBlankNamed[c.input] = point.name;
             continue;
         }
@@ -189,24 +255,37 @@ std::optional<ConversionRefusalReason> CheckPoints(const PointMerge& merge, cons
     const ConversionOption allPoints =
         !options.allPoints && HoldsPathPoints(inputs) ? ConversionOption::allPoints : ConversionOption::none;
     // A file of tracks only, or an empty one, would replace a good output with an empty one.
-    if (merge.points.empty() && !merge.binaryInput) {
+    const bool onlyCounted = merge.unkept + merge.unkeptOutside + merge.unkeptRepeats > 0;
+    if (merge.points.empty() && !onlyCounted && !merge.binaryInput) {
         const std::string holdings = HoldingsText(inputs);
         return Refusal(ConversionRefusal::noPoints, mergeFile,
                        holdings.empty() ? "書き込む地点がありません" : holdings + "のほかに、書き込む地点がありません", allPoints);
     }
 
     // A point the device cannot hold refuses them all, named with the number of the others,
-    // unless a step that chooses by place left it out: leaving it out for the count of what
-    // fits (`first`, spread) does not make the file right.
+    // unless a step that chooses by place left it out (the device's range, a distance):
+    // leaving it out for the count of what fits (`first`, the nearest, spread) does not make
+    // the file right.
     std::vector<std::size_t> outside;
-    for (std::size_t k = 0; k < merge.points.size(); ++k)
-        if (merge.points[k].leftOut != LeftOutReason::outside && !FitsPointRecord(merge.points[k].point)) outside.push_back(k);
+    for (std::size_t k = 0; k < merge.points.size(); ++k) {
+        const LeftOutReason why = merge.points[k].leftOut;
+        if (why != LeftOutReason::outside && why != LeftOutReason::farther && !FitsPointRecord(merge.points[k].point))
+            outside.push_back(k);
+    }
     if (!outside.empty()) {
         const ConvertedPoint& first = merge.points[outside.front()];
         std::string text = OutsideRecordText(first.point);
         const std::size_t others = outside.size() - 1 + merge.unkeptOutside;
         if (others > 0) text += "。範囲の外の地点はほかに " + std::to_string(others) + " 個あります";
         return Refusal(ConversionRefusal::outside, inputs[first.input].name, std::move(text), ConversionOption::skipOutside);
+    }
+    // Nothing within the distance: the points the readers only counted are all farther then.
+    const std::size_t farther = merge.unkept + static_cast<std::size_t>(std::ranges::count(
+                                                   merge.points, LeftOutReason::farther, &ConvertedPoint::leftOut));
+    if (chosen.empty() && options.place && options.withinMetres && farther > 0) {
+        return Refusal(ConversionRefusal::noPoints, mergeFile,
+                       "指定の場所から " + KilometresText(*options.withinMetres) + " 以内に地点がありません (それより遠い地点 " +
+                           std::to_string(farther) + " 個は書き込みません)");
     }
     const std::size_t leftOutside = LeftOutsideCount(merge, options);
     if (chosen.empty() && merge.unkept == 0 && leftOutside > 0) {
@@ -222,7 +301,7 @@ std::optional<ConversionRefusalReason> CheckPoints(const PointMerge& merge, cons
     for (const std::size_t k : chosen) onPaths += merge.points[k].point.path >= 0 ? 1 : 0;
     const bool pathPoints = onPaths > 0;
     const std::size_t total = chosen.size() + merge.unkept;
-    if (total <= fit || (!pathPoints && options.first)) return std::nullopt;
+    if (total <= fit || (!pathPoints && options.first) || options.place) return std::nullopt;
     const ConversionOption first = options.first ? ConversionOption::none : ConversionOption::first;
     if (pathPoints && !options.spread) {
         ConversionRefusalReason reason =
@@ -273,12 +352,14 @@ PointDataConversion ConvertToPointData(std::vector<ConversionInput>& inputs, con
                                        const ConversionOptions& options, IMessageSink& sink, IClock& clock)
 {
     PointMerge merge = GatherPoints(inputs);
+    MeasurePoints(merge, inputs, options);
     ShiftPoints(merge, inputs, options.datum);
-    std::vector<std::size_t> chosen = SelectPoints(merge, options);
     std::vector<ConversionMessage> namingWarnings = NamePoints(merge, inputs);
+    std::vector<std::size_t> chosen = SelectPoints(merge, options);
     const std::optional<ConversionRefusalReason> refusal = CheckPoints(merge, chosen, inputs, outputName, options);
 
     PointDataConversion result;
+    result.selection = SummaryOf(merge, chosen, inputs, outputName, options, refusal.has_value());
     // The result is moved out, not copied: a copy of the 64 KB image and of every point costs a
     // short run as much as its conversion.
     const auto finish = [&]() -> PointDataConversion {

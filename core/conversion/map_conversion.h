@@ -8,6 +8,7 @@
 
 #include "core/formats/point_keeping.h"
 #include "core/formats/pnt/pnt_writer.h"
+#include "core/geo/lat_lon.h"
 #include "core/points/point.h"
 #include "platform/clock.h"
 #include "platform/message_sink.h"
@@ -16,9 +17,9 @@ namespace tavrik {
 
 // The conversion of points read from any files into one point data file, as `tavrik-cli
 // convert` and the window's dialog for map files both make it, in phases (conversion_phases.h):
-// the merge in the inputs' order, the datum shift, the selection of the points written (the
-// device's range, `first`, `spread`), the names of track and route points, the refusals, and
-// the image with the check of every record. Reading the inputs and writing the bytes are the
+// the merge in the inputs' order, the datum shift, the names of track and route points, the
+// selection of the points written (the device's range, repeats, a distance from a place, the
+// nearest first, `first`, `spread`), the refusals, and the image with the check of every record. Reading the inputs and writing the bytes are the
 // callers'; the reasons come back as values, which each front end words.
 
 // One input as read, under the name messages give it (its path as the user gave it).
@@ -36,6 +37,12 @@ struct ConversionOptions {
     bool allPoints = false;       // the inputs were read with their track and route points
     bool spread = false;          // with allPoints: keep what fits spread along each track and route
     bool strict = false;          // refuse on any warning
+    // Choosing by the user's own measure, after the device's range and before what fits, in
+    // this order: a point that repeats an earlier one left out, then those farther than
+    // `withinMetres` from `place`, then the rest ordered nearest first (ties in the merge's order).
+    bool dropDuplicates = false;
+    std::optional<LatLon> place{};         // in WGS 84 whatever the device's datum; not with spread
+    std::optional<double> withinMetres{};  // with place
 };
 
 // Why nothing is to be written.
@@ -76,6 +83,9 @@ struct ConversionMessage {
 enum class LeftOutReason {
     none,        // written
     outside,     // outside the device's range, left out by skipOutside
+    repeat,      // the same name as an earlier point, at the same place (dropDuplicates)
+    farther,     // farther than withinMetres from the place
+    notNearest,  // beyond what fits of the points ordered nearest first
     beyondFirst, // after the `first` points of the merge
     notSpread,   // not among the points spread along its track or route
 };
@@ -86,9 +96,36 @@ struct ConvertedPoint {
     std::size_t input = 0;          // the index of its input
     LeftOutReason leftOut = LeftOutReason::none;
     std::vector<std::string> notes; // what the record makes of it: 〓, a cut name, an error
+    // Its position in WGS 84 as read, which distances and repeats are measured on, and with
+    // `place` its distance from that place in metres (CDistanceFrom).
+    LatLon wgs84{};
+    std::optional<double> distance{};
+    // A waypoint of blanks only, named after its file and its number by the name phase: no
+    // repeat of another point, nor a place of its own for repeats, as the readers' keepers take
+    // it before it has that name.
+    bool numbered = false;
 
     bool Written() const { return leftOut == LeftOutReason::none; }
 };
+
+// What the choosing by the user's own measure left out, for each front end to word, about
+// the merge's `file` (the one input, or the output).
+struct SelectionSummary {
+    std::string file;
+    std::size_t repeats = 0;              // left out as repeats of an earlier point
+    std::vector<std::string> repeatNames; // the first few of them, in the merge's order
+    // With place, of a file to be written: the distance of the farthest point written, and how
+    // many points were not written for being farther, or, of those the device holds, beyond
+    // what fits. (A refusal counts the points in its own words.)
+    std::optional<double> farthestMetres;
+    std::size_t notWritten = 0;
+};
+
+// A distance as the messages give it: "850 m", "3.2 km".
+std::string DistanceText(double metres);
+
+// A distance the user gave in kilometres, as short as it reads: "20 km", "2.5 km".
+std::string KilometresText(double metres);
 
 struct PointDataConversion {
     // Every point of the inputs in order, those left out with their reason.
@@ -102,11 +139,14 @@ struct PointDataConversion {
     // With pointErrors: one for each point the record cannot hold, the first also the refusal's.
     std::vector<ConversionMessage> errors;
     std::string bytes;                          // the point data file; empty with a refusal
+    SelectionSummary selection;
 };
 
-// How many points of each input the map readers are to keep whole for these options: what fits,
-// unless the points the device cannot hold are left out (what fits is known only after that
-// test) or tracks and routes are read (they are counted and spread as a whole).
+// How many points of each input the map readers are to keep whole for these options: what fits
+// (the first, or the nearest), and the first few the device cannot hold; every point when tracks
+// and routes are read (they are counted and spread as a whole). With dropDuplicates, the
+// keeping of one merge: its inputs are read with it in the merge's order, each list passed to
+// FinishKeeping.
 PointKeeping KeepingFor(const ConversionOptions& options);
 
 // Converts the inputs' points (the lists are consumed) into the bytes of one point data file,

@@ -105,7 +105,9 @@ FormatReading ReadFormatPoints(const std::string& path, InputFormat& input, cons
     const std::unique_ptr<IPointReader> reader = input.format.row->reader(withParser);
     PointList list;
     reading.failure = reader->Read(*input.bytes, list);
-    if (!reading.failure) reading.list = std::move(list);
+    if (reading.failure) return reading;
+    FinishKeeping(list, settings.reading.keeping);
+    reading.list = std::move(list);
     return reading;
 }
 

@@ -50,7 +50,8 @@ struct FormatReading {
 };
 
 // The points of a file of a format with a reader (`input` as FormatOfInput gave it), the
-// readers told the file's base name when `settings` do not name it. The reader's warnings stay
+// readers told the file's base name when `settings` do not name it, the list kept as the
+// settings' keeping says (FinishKeeping). The reader's warnings stay
 // in the list's `warnings`. No list when the file could not be read (the message has been
 // shown) or the reader refused its content (`failure`, shown by the caller in its own words).
 FormatReading ReadFormatPoints(const std::string& path, InputFormat& input, const FormatSettings& settings,

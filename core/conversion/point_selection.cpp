@@ -6,7 +6,9 @@
 #include <utility>
 
 #include "core/formats/pnt/pnt_writer.h"
+#include "core/formats/pnt/point_record_name.h"
 #include "core/geo/coordinate_degrees.h"
+#include "core/points/repeated_places.h"
 
 namespace tavrik {
 
@@ -51,6 +53,50 @@ std::vector<std::size_t> WithinTheDevicesRange(PointMerge& merge, const std::vec
     return kept;
 }
 
+// Step 2: with dropDuplicates, the points that repeat an earlier one are left out. A point the
+// device cannot hold stays for the check to refuse, as the keepers leave it; so does one the
+// name phase numbered.
+std::vector<std::size_t> WithoutRepeats(PointMerge& merge, const std::vector<std::size_t>& chosen,
+                                        const ConversionOptions& options)
+{
+    if (!options.dropDuplicates) return chosen;
+    CRepeatedPlaces places;
+    std::vector<std::size_t> kept;
+    kept.reserve(chosen.size());
+    for (const std::size_t k : chosen) {
+        ConvertedPoint& c = merge.points[k];
+        if (FitsPointRecord(c.point) && !c.numbered && places.Repeats(PointRecordName(c.point), c.wgs84))
+            c.leftOut = LeftOutReason::repeat;
+        else kept.push_back(k);
+    }
+    return kept;
+}
+
+// Step 3: with place and withinMetres, the points farther than that are left out; a point at
+// that distance stays.
+std::vector<std::size_t> NotFarther(PointMerge& merge, const std::vector<std::size_t>& chosen,
+                                    const ConversionOptions& options)
+{
+    if (!options.place || !options.withinMetres) return chosen;
+    std::vector<std::size_t> kept;
+    kept.reserve(chosen.size());
+    for (const std::size_t k : chosen) {
+        ConvertedPoint& c = merge.points[k];
+        if (*c.distance > *options.withinMetres) c.leftOut = LeftOutReason::farther;
+        else kept.push_back(k);
+    }
+    return kept;
+}
+
+// Step 4: with place, nearest first; points at one distance in the merge's order.
+std::vector<std::size_t> NearestFirst(const PointMerge& merge, std::vector<std::size_t> chosen,
+                                      const ConversionOptions& options)
+{
+    if (options.place)
+        std::ranges::stable_sort(chosen, {}, [&](std::size_t k) { return *merge.points[k].distance; });
+    return chosen;
+}
+
 // The waypoints keep their records; the tracks and routes share what is left of them, each
 // spread along its length. Unchanged when even one point of each cannot fit.
 std::vector<std::size_t> SpreadOverPaths(const PointMerge& merge, const std::vector<std::size_t>& chosen, std::size_t fit)
@@ -86,8 +132,9 @@ std::vector<std::size_t> SpreadOverPaths(const PointMerge& merge, const std::vec
     return inOrder;
 }
 
-// Step 2: of more than fit, the `first` when no track or route point is among them, or with
-// spread the points spread along the tracks and routes. Anything else stays for the check.
+// Step 5: of more than fit, with place the nearest, of every kind; else the `first` when no
+// track or route point is among them, or with spread the points spread along the tracks and
+// routes. Anything else stays for the check.
 std::vector<std::size_t> WhatFits(PointMerge& merge, const std::vector<std::size_t>& chosen,
                                   const ConversionOptions& options)
 {
@@ -96,6 +143,12 @@ std::vector<std::size_t> WhatFits(PointMerge& merge, const std::vector<std::size
     const bool pathPoints = std::ranges::any_of(chosen, [&](std::size_t k) { return merge.points[k].point.path >= 0; });
     std::vector<std::size_t> kept;
     LeftOutReason why = LeftOutReason::none;
+    if (options.place) {
+        kept.assign(chosen.begin(), chosen.begin() + static_cast<std::ptrdiff_t>(fit));
+        for (auto k = chosen.begin() + static_cast<std::ptrdiff_t>(fit); k != chosen.end(); ++k)
+            merge.points[*k].leftOut = LeftOutReason::notNearest;
+        return kept;
+    }
     if (pathPoints && options.spread) {
         kept = SpreadOverPaths(merge, chosen, fit);
         why = LeftOutReason::notSpread;
@@ -118,6 +171,9 @@ std::vector<std::size_t> SelectPoints(PointMerge& merge, const ConversionOptions
     for (std::size_t k = 0; k < merge.points.size(); ++k)
         if (merge.points[k].Written()) chosen.push_back(k);
     chosen = WithinTheDevicesRange(merge, chosen, options);
+    chosen = WithoutRepeats(merge, chosen, options);
+    chosen = NotFarther(merge, chosen, options);
+    chosen = NearestFirst(merge, std::move(chosen), options);
     chosen = WhatFits(merge, chosen, options);
     return chosen;
 }

@@ -11,10 +11,17 @@ namespace tavrik {
 // order. It runs as steps over the list of points still chosen, each leaving out points with
 // their reason (ConvertedPoint::leftOut) and possibly reordering the rest:
 //   1. the device's range: with skipOutside, the points a record cannot hold are left out;
-//   2. what fits: `first`, or with spread the track and route points spread along each.
-// A step that chooses by the user's own measure (a place, a distance, repeats) goes between
-// the two, so that what fits is taken from what that step kept. Selection never refuses: what
-// it leaves unresolved (a point outside, too many points) the check phase refuses.
+//   2. repeats: with dropDuplicates, a point the device holds whose name as its record holds
+//      it lies within kRepeatMetres of an earlier point of that name (CRepeatedPlaces), across
+//      all the inputs, is left out;
+//   3. a distance: with withinMetres, the points farther than that from `place`;
+//   4. the near order: with `place`, the rest nearest first, ties in the merge's order;
+//   5. what fits: with `place` the nearest that fit (`first` or all the records), else `first`,
+//      or with spread the track and route points spread along each.
+// The steps that choose by the user's own measure (2 to 4) come before what fits, so that what
+// fits is taken from what they kept. The readers' keepers (KeepingFor) choose the same way as
+// they read. Selection never refuses: what it leaves unresolved (a point outside, too many
+// points) the check phase refuses.
 std::vector<std::size_t> SelectPoints(PointMerge& merge, const ConversionOptions& options);
 
 // How many of each path's points to keep of `budget`: in proportion to their counts, at least

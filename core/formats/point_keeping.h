@@ -2,20 +2,44 @@
 
 #include <cstddef>
 #include <limits>
+#include <memory>
+#include <optional>
 
+#include "core/geo/lat_lon.h"
 #include "core/points/point.h"
+#include "core/points/repeated_places.h"
 
 namespace tavrik {
 
+class CListKeeping;
+
+// What the keepers of one merge's inputs share to tell repeats: the places of every input so
+// far, and the list being read, whose last point is judged once it is whole (FinishKeeping).
+struct MergeRepeats {
+    MergeRepeats();
+    ~MergeRepeats();
+    CRepeatedPlaces places;
+    std::unique_ptr<CListKeeping> reading;
+};
+
 // How many of a file's points a map reader keeps. A conversion into a point data file needs
-// only the first that fit, the number of all the others, and the first few of those the device
-// cannot hold (to name them), so that a file of millions of points costs no more memory than its
-// bytes. A reader reads each point's position first and asks CPointKeeper whether to read the
-// rest of it.
+// only the points it can write (the first that fit, or the nearest to a place), the number of
+// all the others, and the first few of those the device cannot hold (to name them), so that a
+// file of millions of points costs no more memory than its bytes. A reader reads each point's
+// position first and asks CPointKeeper whether to read the rest of it.
 struct PointKeeping {
     std::size_t limit = std::numeric_limits<std::size_t>::max(); // of the points the device holds
     std::size_t outsideLimit = std::numeric_limits<std::size_t>::max(); // of the points it cannot hold
     Datum device = Datum::unknown; // the datum in which the device's range is tested
+    bool skipOutside = false;      // the points it cannot hold are left out before anything else
+    // Of the points the device holds, the `limit` nearest to this place (WGS 84) instead of the
+    // first; with `withinMetres`, the points farther than that from it are only counted.
+    std::optional<LatLon> place{};
+    std::optional<double> withinMetres{};
+    // Set: a point that repeats an earlier point of the merge (CRepeatedPlaces) is only
+    // counted, the first few of them named. The keepers of a merge's inputs share it, read in
+    // the merge's order, and each list read goes through FinishKeeping before the next is read.
+    std::shared_ptr<MergeRepeats> repeats{};
 };
 
 // True when a point record holds the position once it is moved from `from` to `device`, as
@@ -23,20 +47,35 @@ struct PointKeeping {
 // degrees alone, without the datum shift.
 bool FitsDeviceRange(const Point& point, Datum from, Datum device);
 
-// What a reader does with the points of a file under a PointKeeping, in document order.
+// How many repeats a list names (PointList::repeatNames).
+inline constexpr std::size_t kNamedRepeats = 3;
+
+// What a reader does with the points of a file under a PointKeeping, in document order: it asks
+// Keeps of each point read as far as its position and, when told true, reads the rest of it and
+// appends it to the list's points, in the order it asked, at once or later (a placemark's points
+// at its end); the sooner, the less the list holds. The list then holds what is kept, in
+// document order; the others are counted in the list (unkeptPoints, unkeptOutside,
+// unkeptRepeats). A point kept for now can still make way for a nearer one, or turn out to
+// repeat an earlier one once its name is read: it is taken out of the list again then.
 class CPointKeeper {
 public:
-    CPointKeeper(const PointKeeping& keeping, PointList& list) : keeping(keeping), list(list) {}
+    CPointKeeper(const PointKeeping& keeping, PointList& list);
+    ~CPointKeeper();
+    CPointKeeper(const CPointKeeper&) = delete;
+    CPointKeeper& operator=(const CPointKeeper&) = delete;
 
-    // Of a point read as far as its position: true when it is to be read whole and kept; else
-    // it has been counted in the list's unkeptPoints or unkeptOutside.
+    // Of a point read as far as its position: true when it is to be read whole and appended;
+    // else it has been counted.
     bool Keeps(const Point& point);
 
 private:
-    PointKeeping keeping;
-    PointList& list;
-    std::size_t kept = 0;
-    std::size_t keptOutside = 0;
+    std::unique_ptr<CListKeeping> own;
+    CListKeeping* keeping;
 };
+
+// After a list of a merge with repeats has been read: its last point judged, or, when its
+// reader kept every point, the list kept now as a reader with a CPointKeeper would have. Nothing
+// without repeats.
+void FinishKeeping(PointList& list, const PointKeeping& keeping);
 
 } // namespace tavrik

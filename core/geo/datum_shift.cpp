@@ -12,6 +12,11 @@ LatLon PositionIn(const Point& point, Datum from, Datum target)
     return stored;
 }
 
+LatLon Wgs84PositionOf(const Point& point, Datum listDatum, Datum device)
+{
+    return PositionIn(point, listDatum == Datum::unknown ? device : listDatum, Datum::wgs84);
+}
+
 namespace {
 
 bool Moves(Datum from, Datum target)

@@ -164,4 +164,24 @@ std::optional<double> ParseCoordinateText(std::string_view text, CoordinateAxis 
     return ParseDms(text, axis);
 }
 
+std::optional<LatLon> ParsePositionText(std::string_view text)
+{
+    constexpr std::array<std::string_view, 3> kSeparators = {",", "，", "、"};
+    std::size_t at = std::string_view::npos;
+    std::size_t length = 0;
+    for (const std::string_view separator : kSeparators) {
+        const std::size_t found = text.find(separator);
+        if (found == std::string_view::npos) continue;
+        if (at != std::string_view::npos || text.find(separator, found + separator.size()) != std::string_view::npos)
+            return std::nullopt; // more than one separator
+        at = found;
+        length = separator.size();
+    }
+    if (at == std::string_view::npos) return std::nullopt;
+    const std::optional<double> lat = ParseCoordinateText(text.substr(0, at), CoordinateAxis::latitude);
+    const std::optional<double> lon = ParseCoordinateText(text.substr(at + length), CoordinateAxis::longitude);
+    if (!lat || !lon) return std::nullopt;
+    return LatLon{*lat, *lon};
+}
+
 } // namespace tavrik

@@ -41,6 +41,9 @@ struct Point {
     // from 1; -1 and 0 for a waypoint.
     int path = -1;
     int pathNumber = 0;
+    // Its number among the points its reader read, from 1, where a keeper kept only some of them
+    // (CPointKeeper); 0: its place in the list tells it.
+    std::size_t readNumber = 0;
 };
 
 enum class PathKind { track, route, line };
@@ -82,10 +85,14 @@ struct PointList {
     int skippedAreas = 0;
     // The tracks, routes and lines of a map file with their point counts (GPX, KML).
     std::vector<PointPath> paths;
-    // Points a map reader counted without keeping them, beyond the limit it was given
-    // (PointKeeping): those the device holds, and those it cannot (the first of which is kept).
+    // Points a map reader counted without keeping them (PointKeeping): those the device holds,
+    // beyond the limit it was given or farther than it was to keep; those it cannot hold (the
+    // first of which are kept); and those that repeat an earlier point, with the names of the
+    // first few.
     std::size_t unkeptPoints = 0;
     std::size_t unkeptOutside = 0;
+    std::size_t unkeptRepeats = 0;
+    std::vector<std::string> repeatNames;
 };
 
 } // namespace tavrik

@@ -52,6 +52,9 @@ const std::string kConvertNoDatumMessage = "GPX, KML, CSV, TSV, GeoJSON, Overpas
                                            " --datum wgs84 (世界測地系) で指定してください";
 const std::string kFirstMessage = "--first は 1 から 250 までの整数で指定してください: ";
 const std::string kOneFormMessage = "--json, --gpx, --kml, --csv, --geojson はどれか 1 つだけ指定できます";
+const std::string kNearMessage =
+    "--near は 緯度,経度 の 10 進の度か度分秒で指定してください (35.6581,139.7414 や 35°39'29.1\"N,139°44'28.8\"E): ";
+const std::string kWithinMessage = "--within は 0 より大きい km の数で指定してください: ";
 const std::string kDatumMessage = "--datum には tokyo (日本測地系) か wgs84 (世界測地系) を指定してください: ";
 
 INSTANTIATE_TEST_SUITE_P(
@@ -117,6 +120,26 @@ INSTANTIATE_TEST_SUITE_P(
                   "拡張子が \".mem\" のファイルには書き出しません (メモリーポイントファイルを KML で置き換えないため): a.MEM"},
         UsageCase{{"inspect", "--json", "-o", "", "a.PNT"}, "-o には出力ファイルの名前を指定してください"},
         UsageCase{{"convert", "--spread", "a.mem"}, "--spread は --all-points と一緒に指定してください"},
+        // A place and a distance: the option and the value named, nothing read.
+        UsageCase{{"convert", "--datum", "tokyo", "--near", "東京駅", "a.gpx"}, kNearMessage + "東京駅"},
+        UsageCase{{"convert", "--datum", "tokyo", "--near", "35.6581 139.7414", "a.gpx"}, kNearMessage + "35.6581 139.7414"},
+        UsageCase{{"convert", "--datum", "tokyo", "--near=", "a.gpx"}, kNearMessage},
+        UsageCase{{"convert", "--datum", "tokyo", "--near", "90.5,139", "a.gpx"},
+                  "--near の緯度は -90〜90 度で指定してください: 90.5,139"},
+        UsageCase{{"convert", "--datum", "tokyo", "--near", "35,180.01", "a.gpx"},
+                  "--near の経度は -180〜180 度で指定してください: 35,180.01"},
+        UsageCase{{"convert", "--datum", "tokyo", "--near", "南緯91度,東経139度", "a.gpx"},
+                  "--near の緯度は -90〜90 度で指定してください: 南緯91度,東経139度"},
+        UsageCase{{"convert", "--datum", "tokyo", "--near", "35,139", "--within", "0", "a.gpx"}, kWithinMessage + "0"},
+        UsageCase{{"convert", "--datum", "tokyo", "--near", "35,139", "--within", "-5", "a.gpx"}, kWithinMessage + "-5"},
+        UsageCase{{"convert", "--datum", "tokyo", "--near", "35,139", "--within", "5km", "a.gpx"}, kWithinMessage + "5km"},
+        UsageCase{{"convert", "--datum", "tokyo", "--near", "35,139", "--within", "nan", "a.gpx"}, kWithinMessage + "nan"},
+        UsageCase{{"convert", "--datum", "tokyo", "--near", "35,139", "--within", "1e3", "a.gpx"}, kWithinMessage + "1e3"},
+        UsageCase{{"convert", "--datum", "tokyo", "--within", "5", "a.gpx"}, "--within は --near と一緒に指定してください"},
+        UsageCase{{"convert", "--near", "35,139", "a.mem"},
+                  "--near の場所は WGS 84 です。機器の測地系を --datum tokyo (日本測地系) か --datum wgs84 (世界測地系) で指定してください"},
+        UsageCase{{"convert", "--datum", "tokyo", "--all-points", "--spread", "--near", "35,139", "a.gpx"},
+                  "--near と --spread は一緒に指定できません"},
         UsageCase{{"convert", "--help=all", "a.mem"}, "オプション --help には値を指定できません"},
         UsageCase{{"list", "--json", "--gpx", "--datum", "wgs84", "a.mem"}, kOneFormMessage},
         UsageCase{{"inspect", "--gpx", "--datum", "tokyo", "--kml", "a.PNT"}, kOneFormMessage},

@@ -75,5 +75,45 @@ TEST(ParseCoordinateText, ReadsDecimalDegreesAndDegreesMinutesSecondsAsPeopleWri
     }
 }
 
+// A place as --near and the window take it: the latitude, a comma, the longitude, each in any
+// spelling a coordinate has above, the degrees as written (the caller tells the globe's range).
+TEST(ParsePositionText, ReadsTheLatitudeAndTheLongitudeOnEitherSideOfOneComma)
+{
+    constexpr double kTokyoTowerLon2 = 139.0 + 44.0 / 60.0 + 28.8 / 3600.0;
+    const struct {
+        const char* text;
+        std::optional<LatLon> place;
+    } cases[] = {
+        {"35.6581,139.7414", LatLon{35.6581, 139.7414}},
+        {" 35.6581 , 139.7414 ", LatLon{35.6581, 139.7414}},
+        {"-33.8688,151.2093", LatLon{-33.8688, 151.2093}},
+        {"0,180", LatLon{0.0, 180.0}},
+        {"0,0", LatLon{0.0, 0.0}},
+        {"35°39'29.1\"N,139°44'28.8\"E", LatLon{kTokyoTowerLat, kTokyoTowerLon2}},
+        {"北緯35度39分29.1秒,東経139度44分28.8秒", LatLon{kTokyoTowerLat, kTokyoTowerLon2}},
+        {"北緯35度39分29.1秒、東経139度44分28.8秒", LatLon{kTokyoTowerLat, kTokyoTowerLon2}},
+        {"35:39:29.1，139:44:28.8", LatLon{kTokyoTowerLat, kTokyoTowerLon2}},
+        {"95,139", LatLon{95.0, 139.0}},     // off the globe, for the caller to refuse
+        {"35,-190", LatLon{35.0, -190.0}},
+        {"35.6581 139.7414", std::nullopt},  // no comma
+        {"35.6581,139.7414,10", std::nullopt},
+        {"35.6581,", std::nullopt},
+        {",139.7414", std::nullopt},
+        {"35,6581,139,7414", std::nullopt},  // decimal commas
+        {"139°44'28.8\"E,35°39'29.1\"N", std::nullopt}, // the longitude first
+        {"東京駅", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::optional<LatLon> place = ParsePositionText(c.text);
+        ASSERT_EQ(place.has_value(), c.place.has_value());
+        if (place) {
+            EXPECT_NEAR(place->lat, c.place->lat, 1e-12);
+            EXPECT_NEAR(place->lon, c.place->lon, 1e-12);
+        }
+    }
+}
+
 } // namespace
 } // namespace tavrik

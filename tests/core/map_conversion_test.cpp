@@ -11,6 +11,7 @@
 #include "core/conversion/point_selection.h"
 #include "core/formats/pnt/pnt_reader.h"
 #include "core/geo/coordinate_degrees.h"
+#include "core/geo/great_circle.h"
 #include "core/text/quoted_name.h"
 #include "tests/support/fixed_clock.h"
 #include "tests/support/recording_sink.h"
@@ -176,6 +177,148 @@ TEST(ConversionSelectPhase, LeavesOutByTheOptionsAndKeepsTheOrderOfTheRest)
     }
 }
 
+// A place in Japan, and points some metres north and east of it.
+constexpr LatLon kPlace{35.0, 139.0};
+constexpr double kMetresPerDegree = kEarthMeanRadiusMetres * 3.14159265358979323846 / 180.0;
+
+Point PointAt(const std::string& name, double north, double east, LatLon from = kPlace)
+{
+    const double lat = from.lat + north / kMetresPerDegree;
+    return MapPoint(lat, from.lon + east / (kMetresPerDegree * std::cos(from.lat * 3.14159265358979323846 / 180.0)), name);
+}
+
+// The inputs' points through the phases up to the selection, for a device in WGS 84: the names
+// written in their order, and why each point of the merge was left out.
+struct Chosen {
+    std::vector<std::string> written;
+    std::vector<LeftOutReason> leftOut;
+};
+
+Chosen Choose(std::vector<std::vector<Point>> files, ConversionOptions options)
+{
+    std::vector<ConversionInput> inputs;
+    for (std::size_t f = 0; f < files.size(); ++f) inputs.push_back(MapInput("f" + std::to_string(f) + ".gpx", files[f]));
+    options.datum = Datum::wgs84;
+    PointMerge merge = GatherPoints(inputs);
+    MeasurePoints(merge, inputs, options);
+    ShiftPoints(merge, inputs, options.datum);
+    NamePoints(merge, inputs);
+    Chosen chosen;
+    for (const std::size_t k : SelectPoints(merge, options)) chosen.written.push_back(merge.points[k].point.name);
+    chosen.leftOut = LeftOut(merge);
+    return chosen;
+}
+
+constexpr LeftOutReason kIn = LeftOutReason::none;
+constexpr LeftOutReason kRepeat = LeftOutReason::repeat;
+constexpr LeftOutReason kFarther = LeftOutReason::farther;
+constexpr LeftOutReason kNotNearest = LeftOutReason::notNearest;
+constexpr LeftOutReason kOutside = LeftOutReason::outside;
+
+TEST(ConversionSelectPhase, ChoosesByRepeatsADistanceAndTheNearOrderInThatOrder)
+{
+    const Point atKm = PointAt("at 2 km", 2000, 0);
+    const double twoKm = GreatCircleMetres(kPlace, {atKm.latitude / kFineCountsPerDegree, atKm.longitude / kFineCountsPerDegree});
+    const struct {
+        const char* what;
+        std::vector<std::vector<Point>> files;
+        ConversionOptions options;
+        std::vector<std::string> written;
+        std::vector<LeftOutReason> leftOut;
+    } cases[] = {
+        {"nearest first",
+         {{PointAt("far", 900, 0), PointAt("near", 10, 0), PointAt("middle", 0, -500)}},
+         {.place = kPlace},
+         {"near", "middle", "far"},
+         {kIn, kIn, kIn}},
+        {"ties in the merge's order: east and west, and one place twice",
+         {{PointAt("east", 0, 300), PointAt("west", 0, -300), PointAt("here", 0, 0)}, {PointAt("here too", 0, 0)}},
+         {.place = kPlace},
+         {"here", "here too", "east", "west"},
+         {kIn, kIn, kIn, kIn}},
+        {"the nearest that fit",
+         {{PointAt("c", 30, 0), PointAt("a", 10, 0), PointAt("d", 40, 0), PointAt("b", 20, 0)}},
+         {.first = 2, .place = kPlace},
+         {"a", "b"},
+         {kNotNearest, kIn, kNotNearest, kIn}},
+        {"a point at the distance stays, one a metre beyond goes",
+         {{atKm, PointAt("beyond", 2001, 0), PointAt("inside", 0, 1999)}},
+         {.place = kPlace, .withinMetres = twoKm},
+         {"inside", "at 2 km"},
+         {kIn, kFarther, kIn}},
+        {"the same name at one place, in two files",
+         {{PointAt("shelter", 0, 100)}, {PointAt("shelter", 0, 100), PointAt("school", 0, 100)}},
+         {.dropDuplicates = true},
+         {"shelter", "school"},
+         {kIn, kRepeat, kIn}},
+        {"29 m apart repeats, 31 m does not",
+         {{PointAt("p", 0, 0), PointAt("p", 29, 0), PointAt("p", 0, 31)}},
+         {.dropDuplicates = true},
+         {"p", "p"},
+         {kIn, kRepeat, kIn}},
+        {"a chain is cut into places 30 m apart",
+         {{PointAt("p", 0, 0), PointAt("p", 20, 0), PointAt("p", 40, 0)}},
+         {.dropDuplicates = true},
+         {"p", "p"},
+         {kIn, kRepeat, kIn}},
+        {"names the device holds alike: cut to the field, or made 〓",
+         {{PointAt("あいうえおかきくけこさしすせそたちつてと東", 0, 0), PointAt("あいうえおかきくけこさしすせそたちつてと西", 5, 0),
+           PointAt("A☃", 0, 0), PointAt("A☂", 0, 0)}},
+         {.dropDuplicates = true},
+         {"あいうえおかきくけこさしすせそたちつてと東", "A☃"},
+         {kIn, kRepeat, kIn, kRepeat}},
+        {"repeats before the distance: a repeat of a farther point is not written",
+         {{PointAt("p", 1010, 0), PointAt("p", 990, 0), PointAt("q", 995, 0)}},
+         {.dropDuplicates = true, .place = kPlace, .withinMetres = 1000},
+         {"q"},
+         {kFarther, kRepeat, kIn}},
+        {"outside left out before the distance and the order",
+         {{PointAt("south", -1, 0, {0.0, 139.0}), PointAt("north", 1, 0, {0.0, 139.0})}},
+         {.skipOutside = true, .place = LatLon{0.0, 139.0}, .withinMetres = 100},
+         {"north"},
+         {kOutside, kIn}},
+        {"at 0 and 180 degrees of longitude",
+         {{MapPoint(0, 0, "0 degrees"), MapPoint(0, 180, "180 degrees"), MapPoint(0, 179.9, "179.9 degrees")}},
+         {.place = LatLon{0.0, -179.95}},
+         {"180 degrees", "179.9 degrees", "0 degrees"},
+         {kIn, kIn, kIn}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Chosen chosen = Choose(c.files, c.options);
+        EXPECT_EQ(chosen.written, c.written);
+        EXPECT_EQ(chosen.leftOut, c.leftOut);
+    }
+}
+
+// Track points take their names before the selection, which tells repeats by them: points of
+// one track a few metres apart are not repeats of each other, the same track read twice is.
+TEST(ConversionSelectPhase, TellsRepeatsOfTrackPointsByTheNamesTheyAreWrittenUnder)
+{
+    std::vector<Point> track;
+    for (int i = 0; i < 4; ++i) {
+        Point p = PointAt("", i * 5.0, 0);
+        p.path = 0;
+        p.pathNumber = i + 1;
+        track.push_back(p);
+    }
+    std::vector<ConversionInput> inputs;
+    for (const char* file : {"walk.gpx", "walk copy.gpx"}) inputs.push_back(MapInput(file, track, {{PathKind::track, "尾根道", 4}}));
+    ConversionOptions options;
+    options.datum = Datum::wgs84;
+    options.allPoints = true;
+    options.dropDuplicates = true;
+    testing::CRecordingSink sink;
+    testing::CFixedClock clock;
+    const PointDataConversion result = ConvertToPointData(inputs, "out.PNT", options, sink, clock);
+    ASSERT_EQ(result.refusal.kind, ConversionRefusal::none) << result.refusal.text;
+    std::vector<std::string> written;
+    for (const std::size_t k : result.written) written.push_back(result.points[k].point.name);
+    EXPECT_THAT(written, ElementsAre("尾根道 1", "尾根道 2", "尾根道 3", "尾根道 4"));
+    EXPECT_EQ(result.selection.repeats, 4u);
+    EXPECT_THAT(result.selection.repeatNames, ElementsAre("尾根道 1", "尾根道 2", "尾根道 3"));
+}
+
 TEST(ConversionSelectPhase, SharesOutTheRecordsInProportionWithTheEndsOfEachPath)
 {
     const struct {
@@ -319,6 +462,11 @@ TEST(ConversionCheckPhase, RefusesWithTheReasonItsFileAndTheOptionThatHelps)
          "地点が合わせて 300 個 (うちトラックとルートの点 300 個) あります。ポイントデータファイルには 250 個までしか入りません"},
         {"more tracks than fit", twoTracks, {}, {.first = 1, .allPoints = true, .spread = true}, ConversionRefusal::tooMany,
          "out.PNT", ConversionOption::none, "地点 0 個とトラックとルート 2 本の点を合わせると 1 個に入りません"},
+        {"nothing within the distance", {MapPoint(35, 139, "p"), MapPoint(36, 139, "q")}, {},
+         {.place = LatLon{34, 139}, .withinMetres = 2500}, ConversionRefusal::noPoints, "a.gpx", ConversionOption::none,
+         "指定の場所から 2.5 km 以内に地点がありません (それより遠い地点 2 個は書き込みません)"},
+        {"outside, within the distance", {MapPoint(0.001, 139, "p"), MapPoint(-0.001, 139, "s")}, {},
+         {.place = LatLon{0, 139}, .withinMetres = 500}, ConversionRefusal::outside, "a.gpx", ConversionOption::skipOutside, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -328,8 +476,9 @@ TEST(ConversionCheckPhase, RefusesWithTheReasonItsFileAndTheOptionThatHelps)
         ConversionOptions options = c.options;
         options.datum = Datum::wgs84;
         PointMerge merge = GatherPoints(inputs);
-        const std::vector<std::size_t> chosen = SelectPoints(merge, options);
+        MeasurePoints(merge, inputs, options);
         NamePoints(merge, inputs);
+        const std::vector<std::size_t> chosen = SelectPoints(merge, options);
         const std::optional<ConversionRefusalReason> reason = CheckPoints(merge, chosen, inputs, "out.PNT", options);
         ASSERT_TRUE(reason);
         EXPECT_EQ(reason->kind, c.kind);
@@ -377,12 +526,18 @@ TEST(ConversionCheckPhase, PassesWhatFits)
         {"the first of many", many, {.first = 250}, 0},
         {"the first, the rest only counted", std::vector<Point>(many.begin(), many.begin() + 20), {.first = 20}, 500},
         {"a track spread", TrackPoints(0, 300), {.allPoints = true, .spread = true}, 0},
+        {"the nearest of many", many, {.place = LatLon{35, 139}}, 0},
+        {"the nearest, the rest only counted", std::vector<Point>(many.begin(), many.begin() + 250), {.place = LatLon{35, 139}}, 500},
+        {"the nearest of a track", TrackPoints(0, 300), {.allPoints = true, .place = LatLon{35, 139}}, 0},
+        {"outside, farther than the distance", {MapPoint(35, 139, "p"), MapPoint(-1, 139, "s")},
+         {.place = LatLon{35, 139}, .withinMetres = 1000}, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<ConversionInput> inputs;
         inputs.push_back(MapInput("a.gpx", c.points));
         PointMerge merge = GatherPoints(inputs);
+        MeasurePoints(merge, inputs, c.options);
         merge.unkept = c.unkept;
         const std::vector<std::size_t> chosen = SelectPoints(merge, c.options);
         EXPECT_EQ(CheckPoints(merge, chosen, inputs, "out.PNT", c.options), std::nullopt);

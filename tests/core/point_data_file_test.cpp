@@ -1,5 +1,9 @@
 #include "core/formats/pnt/point_data_file.h"
 
+#include "core/formats/pnt/pnt_writer.h"
+#include "core/formats/pnt/point_record_name.h"
+#include "core/geo/coordinate_degrees.h"
+
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -200,6 +204,57 @@ TEST_F(PointDataFileTest, ShowsTheCauseAndKeepsTheOldFileWhenTheOutputCannotBeOp
     EXPECT_EQ(testing::ReadFileBytes(readOnly), old);
     EXPECT_EQ(testing::ReadFileBytes(held), old);
     EXPECT_EQ(dir.List(), (std::vector<std::string>{"folder.PNT", "held.PNT", "ro.PNT"}));
+}
+
+// The name a point will have on the device, which the choosing of points compares, is the name
+// field the writer fills, for every kind of point: a memory point file's (as the window
+// converts it), a point data file's units, and names from text, cut or with 〓.
+TEST(RecordNameOf, IsTheNameFieldTheWriterFills)
+{
+    std::vector<Point> points;
+    const auto add = [&](std::string name, std::optional<std::string> cp932 = std::nullopt,
+                         std::optional<std::string> jis = std::nullopt) {
+        Point p;
+        p.latitude = 35.0 * kFineCountsPerDegree;
+        p.longitude = 139.0 * kFineCountsPerDegree;
+        p.name = std::move(name);
+        p.cp932Name = std::move(cp932);
+        p.jisName = std::move(jis);
+        points.push_back(std::move(p));
+    };
+    add("東京駅");
+    add("");
+    add("東京都千代田区丸の内一丁目九番一号東京駅丸の内駅舎"); // cut at the field
+    add("ABCDEFGHIJKLMNOPQRSTUVWXYZ");                         // cut at the field
+    add("雪だるま☃");                                          // 〓
+    add("", std::string("\xB6\xDE\xBD\x01\xC0\xDD\xB8", 7));  // a code page 932 name, a control in it
+    add("", std::nullopt, std::string("\x24\x22\xFF\x41\xFF\x07", 6)); // a point record's units, a control in them
+    add("", std::nullopt, std::string(44, '\x30'));            // units longer than the field
+    Point mem;
+    mem.cp932Name = std::string("\xD2\xD3\xD8\xB0\x7F", 5);     // a memory point file's (ﾒﾓﾘｰ and DEL), as the window converts it
+    mem.latitudeDms = "035.00.00.000";
+    mem.longitudeDms = "139.00.00.000";
+    points.push_back(mem);
+
+    PointList list;
+    list.points = points;
+    testing::CRecordingSink sink;
+    testing::CFixedClock clock;
+    CPntWriter writer(sink, clock, {});
+    const WriteResult written = writer.Write(list);
+    ASSERT_TRUE(written.errors.empty());
+    for (std::size_t k = 0; k < points.size(); ++k) {
+        SCOPED_TRACE(k);
+        const auto* field = reinterpret_cast<const char*>(written.bytes.data()) + kPntHeaderSize + k * kPntRecordSize + kPntNameOffset;
+        std::string units(field, kPntNameSize);
+        units.erase(units.find_last_not_of('\0') + 1);
+        EXPECT_EQ(RecordNameOf(points[k]).units, units);
+    }
+    // The two names that differ after the cut are one name on the device.
+    EXPECT_EQ(RecordNameOf(points[2]).units.size(), kPntNameSize);
+    EXPECT_TRUE(RecordNameOf(points[2]).cut);
+    EXPECT_EQ(RecordNameOf(points[4]).replaced.size(), 1u);
+    EXPECT_EQ(RecordNameOf(points[5]).replaced.size(), 1u);
 }
 
 TEST(PointRecordChecksum, AddsThirtyNineWordsAndDropsTheCarry)

@@ -6,10 +6,16 @@
 #include <string>
 #include <vector>
 
+#include <cmath>
+
+#include "core/conversion/conversion_phases.h"
 #include "core/conversion/map_conversion.h"
+#include "core/formats/format_table.h"
 #include "core/formats/gpx/gpx_reader.h"
 #include "core/formats/kml/kml_reader.h"
 #include "core/formats/osm/osm_reader.h"
+#include "core/geo/great_circle.h"
+#include "core/geo/tokyo_datum.h"
 #include "core/formats/pnt/pnt_writer.h"
 #include "core/geo/coordinate_degrees.h"
 #include "core/geo/datum_shift.h"
@@ -183,6 +189,293 @@ TEST(PointKeepingTest, TellsTheDeviceRangeAsTheShiftAndTheRecordDo)
         }
     }
     EXPECT_GT(tested, 0);
+}
+
+// A point of the files below: its name and WGS 84 position.
+struct Spot {
+    std::string name;
+    double lat;
+    double lon;
+};
+
+constexpr LatLon kStation{34.702485, 135.495951};
+
+// `count` places around the station, some 30 km across, in the order `order` gives: every
+// seventh a repeat of an earlier one (its name, some metres off), every 23rd a place of its own
+// under a name used before, every 50th west of Greenwich, outside the device's range.
+enum class Order { asMade, farthestFirst, nearestFirst };
+std::vector<Spot> Spots(unsigned seed, int count, Order order)
+{
+    std::uint32_t state = seed;
+    const auto next = [&] { return (state = state * 1664525u + 1013904223u) / 4294967296.0; };
+    std::vector<Spot> spots;
+    for (int k = 0; k < count; ++k) {
+        if (k % 7 == 6) {
+            const Spot& earlier = spots[static_cast<std::size_t>(next() * static_cast<double>(spots.size()))];
+            spots.push_back({earlier.name, earlier.lat + (next() - 0.5) * 0.0002, earlier.lon + (next() - 0.5) * 0.0002});
+            continue;
+        }
+        const std::string name = k % 23 == 22 ? spots[static_cast<std::size_t>(k / 2)].name : "避難所" + std::to_string(k);
+        spots.push_back({name, kStation.lat + (next() - 0.5) * 0.3, k % 50 == 49 ? -1.5 : kStation.lon + (next() - 0.5) * 0.3});
+    }
+    if (order != Order::asMade) {
+        std::stable_sort(spots.begin(), spots.end(), [&](const Spot& a, const Spot& b) {
+            const double da = GreatCircleMetres(kStation, {a.lat, a.lon});
+            const double db = GreatCircleMetres(kStation, {b.lat, b.lon});
+            return order == Order::farthestFirst ? da > db : da < db;
+        });
+    }
+    return spots;
+}
+
+std::string GpxOf(const std::vector<Spot>& spots)
+{
+    std::string gpx = "<gpx version=\"1.1\" xmlns=\"http://www.topografix.com/GPX/1/1\">\n";
+    for (const Spot& s : spots)
+        gpx += "<wpt lat=\"" + MapDegreesText(s.lat) + "\" lon=\"" + MapDegreesText(s.lon) + "\"><name>" + s.name + "</name></wpt>\n";
+    return gpx + "</gpx>\n";
+}
+
+std::string CsvOf(const std::vector<Spot>& spots)
+{
+    std::string csv = "name,lat,lon\n";
+    for (const Spot& s : spots) csv += s.name + "," + MapDegreesText(s.lat) + "," + MapDegreesText(s.lon) + "\n";
+    return csv;
+}
+
+std::string KmlOf(const std::vector<Spot>& spots)
+{
+    std::string kml = "<kml xmlns=\"http://www.opengis.net/kml/2.2\"><Document>\n";
+    for (const Spot& s : spots)
+        kml += "<Placemark><name>" + s.name + "</name><Point><coordinates>" + MapDegreesText(s.lon) + "," +
+               MapDegreesText(s.lat) + "</coordinates></Point></Placemark>\n";
+    return kml + "</Document></kml>\n";
+}
+
+// A point without a name has no "name" at all, which the reader names after the file.
+std::string GeoJsonOf(const std::vector<Spot>& spots)
+{
+    std::string json = R"({"type":"FeatureCollection","features":[)";
+    for (std::size_t k = 0; k < spots.size(); ++k) {
+        const Spot& s = spots[k];
+        json += std::string(k ? "," : "") + R"({"type":"Feature","properties":{)" +
+                (s.name.empty() ? "" : R"("name":")" + s.name + "\"") + R"(},"geometry":{"type":"Point","coordinates":[)" +
+                MapDegreesText(s.lon) + "," + MapDegreesText(s.lat) + "]}}";
+    }
+    return json + "]}";
+}
+
+// A point data file of the spots in range, in the device's datum.
+std::string PntOf(const std::vector<Spot>& spots, Datum device)
+{
+    PointList list;
+    for (const Spot& s : spots) {
+        if (s.lon < 0 || list.points.size() == static_cast<std::size_t>(kPntRecordCount)) continue;
+        const LatLon at = device == Datum::tokyo ? Wgs84ToTokyo({s.lat, s.lon}) : LatLon{s.lat, s.lon};
+        Point p;
+        p.name = s.name;
+        p.latitude = at.lat * kFineCountsPerDegree;
+        p.longitude = at.lon * kFineCountsPerDegree;
+        list.points.push_back(p);
+    }
+    testing::CRecordingSink sink;
+    testing::CFixedClock clock;
+    return CPntWriter(sink, clock, {}).Write(list).bytes;
+}
+
+struct InputFile {
+    PointFormat format;
+    std::string name;
+    std::string bytes;
+};
+
+struct Choice {
+    ConversionRefusal refusal;
+    std::string refusalText;
+    std::vector<std::string> warnings;
+    std::vector<std::string> written; // the names in the order written
+    std::string bytes;
+    std::size_t outside;
+    std::size_t repeats;
+    std::vector<std::string> repeatNames;
+    std::optional<double> farthest;
+    std::size_t notWritten;
+    std::vector<std::size_t> kept; // by each input's reader
+};
+
+// The inputs read in order through the readers of the format table, under `keeping`, each list
+// finished as the conversion's reading finishes it, then converted.
+Choice ChooseFrom(const std::vector<InputFile>& files, const ConversionOptions& options, const PointKeeping& keeping)
+{
+    CXmlParser parser;
+    std::vector<ConversionInput> inputs;
+    Choice choice{};
+    for (const InputFile& file : files) {
+        FormatSettings settings{&kJapan, &parser, false, {}};
+        settings.reading.keeping = keeping;
+        settings.reading.fileName = file.name;
+        ConversionInput input;
+        input.name = file.name;
+        EXPECT_EQ(FormatRowOf(file.format).reader(settings)->Read(file.bytes, input.list), std::nullopt);
+        FinishKeeping(input.list, keeping);
+        choice.kept.push_back(input.list.points.size());
+        inputs.push_back(std::move(input));
+    }
+    testing::CRecordingSink sink;
+    testing::CFixedClock clock;
+    const PointDataConversion c = ConvertToPointData(inputs, "out.PNT", options, sink, clock);
+    choice.refusal = c.refusal.kind;
+    choice.refusalText = c.refusal.file + ": " + c.refusal.text;
+    for (const ConversionMessage& m : c.warnings) choice.warnings.push_back(m.file + ": " + m.text);
+    for (const std::size_t k : c.written) choice.written.push_back(c.points[k].point.name);
+    choice.bytes = c.bytes;
+    choice.outside = c.outsideCount;
+    choice.repeats = c.selection.repeats;
+    choice.repeatNames = c.selection.repeatNames;
+    choice.farthest = c.selection.farthestMetres;
+    choice.notWritten = c.selection.notWritten;
+    return choice;
+}
+
+// Nearest first, within a distance, without repeats: what the readers keep converts as every
+// point does (the same file, the same refusal with the same counts, the same summaries), for
+// points in any order, across inputs of every reader and both datums, and they keep no more
+// than fits.
+TEST(PointKeepingTest, ChoosesTheNearestAndTheRepeatsAsEveryPointWould)
+{
+    const std::vector<Spot> spots = Spots(7, 900, Order::asMade);
+    const std::vector<Spot> few(spots.begin(), spots.begin() + 60);
+    const std::vector<Spot> again(spots.begin() + 100, spots.begin() + 400); // repeats of the first file
+    std::vector<Spot> unnamed = again; // rows of a table without a name: named by the file and their row
+    for (std::size_t k = 0; k < unnamed.size(); k += 3) unnamed[k].name.clear();
+    std::vector<Spot> blanks(spots.begin(), spots.begin() + 40); // names of blanks only, numbered later, at one place
+    for (std::size_t k = 0; k < blanks.size(); k += 4) blanks[k] = {"  ", kStation.lat, kStation.lon};
+    std::vector<Spot> ties; // 300 places of their own at three positions: distances tie
+    for (int k = 0; k < 300; ++k) ties.push_back({"t" + std::to_string(k), kStation.lat + (k % 3) * 0.001, kStation.lon});
+    struct Case {
+        const char* what;
+        ConversionOptions options;
+        std::vector<std::vector<Spot>> files; // a GPX, a CSV, a KML and a GeoJSON in turn
+        bool pntFirst = false;                // a point data file of the first file's spots before them
+    };
+    const Case cases[] = {
+        {"the nearest of many, as made", {.skipOutside = true, .place = kStation}, {spots}},
+        {"the nearest, the farthest read first", {.skipOutside = true, .place = kStation}, {Spots(7, 900, Order::farthestFirst)}},
+        {"the nearest, the nearest read first", {.skipOutside = true, .place = kStation}, {Spots(7, 900, Order::nearestFirst)}},
+        {"ties, in the order read", {.first = 150, .dropDuplicates = true, .place = kStation}, {ties}},
+        {"the first 20 of the nearest, outside refused", {.first = 20, .place = kStation}, {spots}},
+        {"within 5 km", {.skipOutside = true, .place = kStation, .withinMetres = 5000}, {spots}},
+        {"within 5 km, outside farther", {.place = kStation, .withinMetres = 5000}, {spots}},
+        {"within 50 m: nothing", {.skipOutside = true, .place = kStation, .withinMetres = 50}, {spots}},
+        {"repeats, too many left", {.skipOutside = true, .dropDuplicates = true}, {spots}},
+        {"repeats, the first 30", {.first = 30, .skipOutside = true, .dropDuplicates = true}, {spots}},
+        {"repeats and the nearest", {.skipOutside = true, .dropDuplicates = true, .place = kStation}, {spots}},
+        {"repeats, the nearest within 8 km, farthest first",
+         {.first = 100, .skipOutside = true, .dropDuplicates = true, .place = kStation, .withinMetres = 8000},
+         {Spots(7, 900, Order::farthestFirst)}},
+        {"unnamed rows, the nearest", {.first = 40, .skipOutside = true, .place = kStation}, {few, unnamed}},
+        {"unnamed rows, the first without repeats", {.first = 40, .skipOutside = true, .dropDuplicates = true}, {few, unnamed}},
+        {"unnamed features, the nearest", {.first = 40, .skipOutside = true, .place = kStation}, {few, few, few, unnamed}},
+        {"unnamed features, the first without repeats", {.first = 40, .skipOutside = true, .dropDuplicates = true},
+         {few, few, few, unnamed}},
+        {"names of blanks only, numbered after the repeats", {.skipOutside = true, .dropDuplicates = true}, {blanks}},
+        {"repeats across files of every reader", {.skipOutside = true, .dropDuplicates = true, .place = kStation},
+         {few, again, few, again}},
+        {"repeats of a point data file's, which fit once left out", {.skipOutside = true, .dropDuplicates = true},
+         {std::vector<Spot>(spots.begin() + 200, spots.begin() + 250), std::vector<Spot>(spots.begin() + 190, spots.begin() + 260)},
+         true},
+        {"a point data file and its map", {.skipOutside = true, .dropDuplicates = true, .place = kStation, .withinMetres = 9000},
+         {few, again}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const Datum datum : {Datum::tokyo, Datum::wgs84}) {
+            SCOPED_TRACE(datum == Datum::tokyo ? "tokyo" : "wgs84");
+            ConversionOptions options = c.options;
+            options.datum = datum;
+            std::vector<InputFile> files;
+            if (c.pntFirst) files.push_back({PointFormat::pnt, "device.PNT", PntOf(c.files.front(), datum)});
+            constexpr PointFormat kFormats[] = {PointFormat::gpx, PointFormat::csv, PointFormat::kml, PointFormat::geojson};
+            for (std::size_t f = 0; f < c.files.size(); ++f) {
+                const PointFormat format = kFormats[f % 4];
+                const std::string bytes = format == PointFormat::gpx   ? GpxOf(c.files[f])
+                                          : format == PointFormat::csv ? CsvOf(c.files[f])
+                                          : format == PointFormat::kml ? KmlOf(c.files[f])
+                                                                       : GeoJsonOf(c.files[f]);
+                files.push_back({format, "m" + std::to_string(f), bytes});
+            }
+            const Choice all = ChooseFrom(files, options, {});
+            const Choice kept = ChooseFrom(files, options, KeepingFor(options));
+            EXPECT_EQ(kept.refusal, all.refusal);
+            EXPECT_EQ(kept.refusalText, all.refusalText);
+            EXPECT_EQ(kept.warnings, all.warnings);
+            EXPECT_EQ(kept.written, all.written);
+            EXPECT_TRUE(kept.bytes == all.bytes);
+            EXPECT_EQ(kept.outside, all.outside);
+            EXPECT_EQ(kept.repeats, all.repeats);
+            EXPECT_EQ(kept.repeatNames, all.repeatNames);
+            EXPECT_EQ(kept.farthest, all.farthest);
+            EXPECT_EQ(kept.notWritten, all.notWritten);
+            for (const std::size_t n : kept.kept) EXPECT_LE(n, PointsThatFit(options) + 3); // and the first few outside
+        }
+    }
+}
+
+// A reader of points in the worst order for a keeper of the nearest (each nearer than all
+// before it) or of repeats (each a repeat), appending each point at once or, as a placemark's,
+// five at a time: the list it appends to never holds much more than fits, and ends with what a
+// selection of every point keeps.
+TEST(PointKeepingTest, HoldsLittleMoreThanFitsWhileReadingInTheWorstOrder)
+{
+    const struct {
+        const char* what;
+        bool ordered;
+        bool repeats;
+        bool nearer; // each point nearer than the one before; else each a repeat of the first
+        std::size_t batch;
+        std::vector<std::string> kept;
+    } cases[] = {
+        {"each nearer", true, false, true, 1, {"p9997", "p9998", "p9999"}},
+        {"each nearer, five at a time", true, false, true, 5, {"p9997", "p9998", "p9999"}},
+        {"each nearer, repeats told", true, true, true, 1, {"p9997", "p9998", "p9999"}},
+        {"each nearer, repeats told, five at a time", true, true, true, 5, {"p9997", "p9998", "p9999"}},
+        {"each a repeat", false, true, false, 1, {"p"}},
+        {"each a repeat, five at a time", false, true, false, 5, {"p"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PointKeeping keeping;
+        keeping.limit = 3;
+        keeping.outsideLimit = 1;
+        if (c.ordered) keeping.place = kStation;
+        if (c.repeats) keeping.repeats = std::make_shared<MergeRepeats>();
+        PointList list;
+        list.datum = Datum::wgs84;
+        std::size_t most = 0;
+        {
+            CPointKeeper keeper(keeping, list);
+            std::vector<Point> placemark;
+            for (int k = 0; k < 10000; ++k) {
+                Point p;
+                p.latitude = (kStation.lat + (c.nearer ? (10000 - k) * 1e-4 : 0.0)) * kFineCountsPerDegree;
+                p.longitude = kStation.lon * kFineCountsPerDegree;
+                if (keeper.Keeps(p)) {
+                    p.name = c.nearer ? "p" + std::to_string(k) : "p";
+                    placemark.push_back(p);
+                }
+                if ((k + 1) % c.batch != 0) continue;
+                for (Point& kept : placemark) list.points.push_back(std::move(kept));
+                placemark.clear();
+                most = std::max(most, list.points.size());
+            }
+        }
+        FinishKeeping(list, keeping);
+        std::vector<std::string> names;
+        for (const Point& p : list.points) names.push_back(p.name);
+        EXPECT_EQ(names, c.kept);
+        EXPECT_LE(most, 64u + 3u + c.batch); // what fits, those made way for until they are closed up, those read
+        EXPECT_EQ(list.unkeptPoints + list.unkeptRepeats + list.points.size(), 10000u);
+    }
 }
 
 } // namespace

@@ -187,6 +187,41 @@ TEST_F(MemoryBoundTest, ReadsAnElementOfMegabytesWithinTheBounds)
                         {CliLine(dir.File("description.kml"), "書き込む地点がありません"), NotConvertedLine(dir.File("description.kml"))});
 }
 
+// Millions of waypoints of one name at one place: the nearest 250 of them kept as they are
+// read, and every one but the first told as a repeat of it, within the bounds.
+TEST_F(MemoryBoundTest, ChoosesTheNearestAndTheRepeatsOfMillionsOfWaypointsWithinTheBounds)
+{
+    const std::string unit = "<wpt lat=\"1\" lon=\"2\"><name>p</name></wpt>";
+    const std::string gpx = Filled("<gpx>", unit, "</gpx>");
+    const std::size_t count = (gpx.size() - 11) / unit.size();
+    Write("points.gpx", gpx);
+    const std::string file = dir.File("points.gpx");
+    const struct {
+        std::vector<std::string> options;
+        std::string summary;
+        std::size_t written;
+    } cases[] = {
+        {{"--near", "1,2"}, "250 地点を書き込みました (近い順、最も遠い地点 0 m、ほかの " + std::to_string(count - 250) + " 地点は書き込みません)",
+         250},
+        {{"--drop-duplicates"}, "重複する " + std::to_string(count - 1) + " 地点を除きました (同じ名前で 30 m 以内): 「p」、「p」、「p」 ほか", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.options.front());
+        ChildOptions options;
+        options.memoryLimit = kMemoryBound;
+        std::vector<std::string> arguments = {"convert", "--datum", "wgs84", "-o", dir.File("out.PNT")};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        arguments.push_back(file);
+        const ChildResult result = Cli(arguments, options);
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(Lines(result.err), std::vector<std::string>{CliLine(file, c.summary)});
+        EXPECT_EQ(result.out, dir.File("out.PNT") + " に " + std::to_string(c.written) + " 地点を書き込みました\n");
+        EXPECT_LT(static_cast<std::uint64_t>(result.peakKilobytes) * 1024, kMemoryBound);
+        EXPECT_LT(result.seconds, kSecondsBound);
+        std::printf("[ figures  ] %s: %.2f s, %ld KiB at most\n", c.options.front().c_str(), result.seconds, result.peakKilobytes);
+    }
+}
+
 // Tables built to fill memory by what a reader might make of each cell: millions of empty
 // cells in a header, millions of columns that could each hold a name, and one field in quotes
 // as large as an input may be.
@@ -236,8 +271,8 @@ TEST_F(MemoryBoundTest, ConvertsAPointOfAHugeNameWithinTheBounds)
     }
 }
 
-// Millions of track and line points, all read for --all-points: the reader runs out, which is
-// said as such.
+// Millions of track and line points, all read for --all-points, and millions of places told
+// apart for --drop-duplicates: memory runs out, which is said as such.
 TEST_F(MemoryBoundTest, SaysThatMemoryRanOutNamingTheFile)
 {
     Write("track.gpx", FilledToTheLargestInput("<gpx><trk><trkseg>", "<trkpt lat=\"1\" lon=\"2\"/>", "</trkseg></trk></gpx>"));
@@ -249,6 +284,10 @@ TEST_F(MemoryBoundTest, SaysThatMemoryRanOutNamingTheFile)
         ExpectRefusedWithin(input, {CliLine(dir.File(input), "メモリーが足りません"), NotConvertedLine(dir.File(input))},
                             {"--all-points"});
     }
+    // Millions of waypoints without a name, each named after the file and its number, are as
+    // many places that a later point could repeat: --drop-duplicates holds each, and runs out.
+    Write("unnamed.gpx", Filled("<gpx>", "<wpt lat=\"1\" lon=\"2\"/>", "</gpx>"));
+    ExpectRefusedWithin("unnamed.gpx", {CliLine(dir.File("unnamed.gpx"), "メモリーが足りません")}, {"--drop-duplicates"});
 }
 
 // `count` units made by `unit(n)`, between `head` and `tail`.

@@ -672,6 +672,7 @@ public:
             while (next < taken.size() && taken[next].column == f) cells[taken[next++].slot] = field;
         };
         std::string latScratch, lonScratch;
+        std::size_t rows = 0; // of points, kept or not: an unnamed one is numbered by its row among them
         for (;;) {
             next = 0;
             std::fill(cells.begin(), cells.end(), FieldSpan{});
@@ -693,13 +694,14 @@ public:
                 else unreadable.Count(record.line, std::move(*why));
                 continue;
             }
+            ++rows;
             if (!keeper.Keeps(point)) continue;
             point.origin = std::to_string(record.line) + " 行目";
             bool emptyOnPurpose = false;
             std::optional<std::string> badIcon;
             if (auto p = ReadRest(cells, columns, point, emptyOnPurpose, badIcon)) return LineText(record.line) + *p;
             if (point.name.empty() && !emptyOnPurpose) {
-                point.name = UnnamedPointName(options.fileName, list.points.size() + 1);
+                point.name = UnnamedPointName(options.fileName, rows);
                 if (unnamed++ == 0) firstUnnamed = point.name;
             }
             if (badIcon) badIcons.Count(point, *badIcon);

@@ -706,6 +706,7 @@ private:
         }
         asked.path = path;
         asked.pathNumber = path >= 0 ? number : 0;
+        if (path < 0) ++pointsRead;
         if (!keeper.Keeps(asked)) return true;
         Point point;
         point.latitude = asked.latitude;
@@ -728,7 +729,7 @@ private:
         if (fields.name) point.name = fields.name->NameText().value_or("");
         // "name": "" is how the GeoJSON writer writes a point without a name: it stays so.
         if (point.name.empty() && !(nameField.empty() && fields.nameIsString)) {
-            point.name = UnnamedPointName(fileName, list.points.size() + 1);
+            point.name = UnnamedPointName(fileName, pointsRead); // by its place among them all, kept or not
             if (unnamed++ == 0) firstUnnamed = point.name;
         }
         std::string buffer;
@@ -775,6 +776,7 @@ private:
     bool nameFieldFound = false;
     std::size_t unlocatedCount = 0;
     std::vector<std::string> unlocated; // the first few
+    std::size_t pointsRead = 0; // not on lines, kept or not
     std::size_t unnamed = 0;
     std::string firstUnnamed;
     CBadIcons badIcons;

@@ -115,7 +115,6 @@ public:
     // The points in the order the caller asked: waypoints, then route and track points.
     void Finish()
     {
-        list.points = std::move(waypoints);
         for (Point& p : others) list.points.push_back(std::move(p));
         if (unnamed > 0) list.warnings.push_back(UnnamedPointsWarning(unnamed, firstUnnamed));
         badIcons.Warn(list);
@@ -185,7 +184,9 @@ private:
         }
         if (badIcon) badIcons.Count(current, *badIcon);
         badIcon.reset();
-        (local == "wpt" ? waypoints : others).push_back(std::move(current));
+        // A waypoint goes into the list at once, as the keeper takes it; route and track points,
+        // which come after every waypoint, wait until the end.
+        (local == "wpt" ? list.points : others).push_back(std::move(current));
     }
 
     const ITimeZone& zone;
@@ -211,7 +212,6 @@ private:
     CBadIcons badIcons;
     std::size_t unnamed = 0;
     std::string firstUnnamed;
-    std::vector<Point> waypoints;
     std::vector<Point> others;
 };
 
