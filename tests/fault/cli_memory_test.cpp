@@ -192,7 +192,7 @@ TEST_F(MemoryBoundTest, ReadsAnElementOfMegabytesWithinTheBounds)
 TEST_F(MemoryBoundTest, ChoosesTheNearestAndTheRepeatsOfMillionsOfWaypointsWithinTheBounds)
 {
     const std::string unit = "<wpt lat=\"1\" lon=\"2\"><name>p</name></wpt>";
-    const std::string gpx = Filled("<gpx>", unit, "</gpx>");
+    const std::string gpx = FilledToTheLargestInput("<gpx>", unit, "</gpx>");
     const std::size_t count = (gpx.size() - 11) / unit.size();
     Write("points.gpx", gpx);
     const std::string file = dir.File("points.gpx");
@@ -286,8 +286,8 @@ TEST_F(MemoryBoundTest, SaysThatMemoryRanOutNamingTheFile)
     }
     // Millions of waypoints without a name, each named after the file and its number, are as
     // many places that a later point could repeat: --drop-duplicates holds each, and runs out.
-    Write("unnamed.gpx", Filled("<gpx>", "<wpt lat=\"1\" lon=\"2\"/>", "</gpx>"));
-    ExpectRefusedWithin("unnamed.gpx", {CliLine(dir.File("unnamed.gpx"), "メモリーが足りません")}, {"--drop-duplicates"});
+    Write("unnamed.gpx", FilledToTheLargestInput("<gpx>", "<wpt lat=\"1\" lon=\"2\"/>", "</gpx>"));
+    ExpectRefusedWithin("unnamed.gpx", {CliLine(dir.File("unnamed.gpx"), "メモリーが足りません"), NotConvertedLine(dir.File("unnamed.gpx"))}, {"--drop-duplicates"});
 }
 
 // `count` units made by `unit(n)`, between `head` and `tail`.
