@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/map_point_list.h"
 #include "core/conversion/map_conversion.h"
 #include "core/points/point.h"
 #include "platform/clock.h"
@@ -29,14 +30,20 @@ protected:
     void OnOK() override;
     void OnCommand(int id) override;
     void OnDropFiles(const std::vector<std::string>& paths) override;
+    void OnListEvent(int id, const ListEvent& event) override;
 
 private:
-    // A map file of the list, as read with the present setting of all-points.
+    // A map file of the list, as read with the present setting of all-points; its points are
+    // in the ConversionInput of the same index in `lists`.
     struct InputFile {
+        int id = 0; // new for each reading: the points' keys in the points list
         std::string path;
-        PointList list;
         std::vector<std::string> warnings; // the reader's: what it passed over
         std::vector<std::string> nameFields; // the fields its names could come from (CSV, GeoJSON)
+    };
+    struct ReadFile {
+        InputFile file;
+        ConversionInput input;
     };
 
     void OnAddInput();
@@ -48,17 +55,32 @@ private:
     // Reads and appends the files; each that cannot be read is named in a message box.
     void AddFiles(const std::vector<std::string>& paths);
     // The file's points, or nothing after a message box naming it and the reason.
-    std::optional<InputFile> ReadInput(const std::string& path);
+    std::optional<ReadFile> ReadInput(const std::string& path);
     // Reads every file again (after all-points changed, before a conversion); false when one
     // could not be read (it has been named and left out of the list).
     bool ReadInputsAgain();
     // The input list, the output derived from the first file, the points list and the summary.
     void ShowInputs(int selectedRow);
+    // The points list after the files changed: their points anew, the checks and edits of those
+    // still there kept.
+    void ListPoints();
+    // After a change of the choosing (近い順, 範囲 (km), 重複を除く, spreading): the checks and
+    // the order as it chooses.
+    void ChoosePoints();
+    // The selection of the controls, or why a field of it does not read.
+    std::string ReadSelectionFields();
+    // The points list and the summary, as the present choice converts.
     void ShowPoints();
+    void OnNearThisPoint();
+    void OnChecksChanged(const std::vector<int>& rows);
+    void OnHeaderClicked(int column);
+    void SetCheckOfSelected(bool checked);
     // The name fields of the first file, after 「自動」; the chosen one stays chosen while the
     // first file has it.
     void ShowNameFields();
     ConversionOptions CurrentOptions();
+    // The options as the choosing runs them, without the user's checks.
+    ConversionOptions SelectionOptions();
     PointDataConversion Convert(const std::string& outputName);
     std::string CurrentOutputPath();
     void ShowFileMessage(const std::string& file, const std::string& text);
@@ -67,6 +89,10 @@ private:
     CSystemTimeZone zone;
     std::vector<std::string> startFiles;
     std::vector<InputFile> inputs;
+    std::vector<ConversionInput> lists;
+    int nextInputId = 1;
+    CMapPointList points;
+    std::string selectionProblem; // why the place or the distance typed does not read
     bool allPointsRead = false; // the setting `inputs` were read with
     std::string nameField;      // the field names are taken from; empty: by the kNameFields rule
     std::string derivedFrom;    // the input the output path was derived from

@@ -44,11 +44,20 @@ inline constexpr int IDC_MAP_VOICE = 1044;
 inline constexpr int IDC_MAP_OUTPUT_PATH = 1045;
 inline constexpr int IDC_MAP_BROWSE_OUTPUT = 1046;
 inline constexpr int IDC_MAP_NAME_FIELD = 1047;
+inline constexpr int IDC_MAP_PLACE = 1048;
+inline constexpr int IDC_MAP_WITHIN = 1049;
+inline constexpr int IDC_MAP_DROP_DUPLICATES = 1050;
 
 // Menu command "バーション" of the "ヘルプ" menu.
 inline constexpr int ID_HELP_VERSION = 32774;
 // Menu command "地図ファイルから変換" of the "ファイル" menu.
 inline constexpr int ID_FILE_MAP_CONVERT = 32775;
+
+// Commands of the map dialog's points list (its row menu and keys).
+inline constexpr int ID_MAP_NEAR_THIS_POINT = 32776;
+inline constexpr int ID_MAP_EDIT_POINTS = 32777;
+inline constexpr int ID_MAP_CHECK_POINTS = 32778;
+inline constexpr int ID_MAP_UNCHECK_POINTS = 32779;
 
 // System-menu command of the About item (compared after masking with 0xFFF0).
 inline constexpr unsigned IDM_ABOUTBOX = 0x0010;

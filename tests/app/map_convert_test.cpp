@@ -26,11 +26,14 @@ using ::testing::StartsWith;
 
 using Rows = std::vector<std::vector<std::string>>;
 
-constexpr int kNumber = 0, kName = 1, kLatitude = 2, kIcon = 4, kVoice = 5, kNote = 7;
+constexpr int kNumber = 0, kName = 1, kLatitude = 2, kDistance = 4, kIcon = 5, kVoice = 6, kNote = 8;
 
 const std::string kDatumQuestion =
     "機器の測地系を選んでください。\n地図ファイルの座標は世界測地系 (WGS 84) です。機器が日本測地系か世界測地系かは、"
     "機器の説明書や設定で確かめてください。";
+
+const std::string kTooMany251 = "地点が合わせて 251 個あります。ポイントデータファイルには 250 個までしか入りません。"
+                                "250 個までにするには、チェックを外すか、「近い順」で近い順に選ぶか、「重複を除く」で重複を除いてください";
 
 class MapConvertTest : public ShellTest {
 protected:
@@ -87,9 +90,9 @@ TEST_F(MapConvertTest, AddedFilesAreListedInOrderWithTheirPointsAndTheOutputBesi
         EXPECT_TRUE(w.ColumnsFitContent(IDC_MAP_POINTS));
         // Points without a time of their own take the conversion's; positions are the records'.
         EXPECT_EQ(w.Rows(IDC_MAP_POINTS),
-                  (Rows{{"1", "東京駅", "35.6812360", "139.7671250", "1", "ファンファーレ", "2006/02/10 12:34", ""},
-                        {"2", "皇居", "35.6851750", "139.7528000", "1", "ファンファーレ", "2006/02/10 12:34", ""},
-                        {"3", "上野", "35.7140999", "139.7774000", "1", "ファンファーレ", "2006/02/10 12:34", ""}}));
+                  (Rows{{"1", "東京駅", "35.6812360", "139.7671250", "", "1", "ファンファーレ", "2006/02/10 12:34", ""},
+                        {"2", "皇居", "35.6851750", "139.7528000", "", "1", "ファンファーレ", "2006/02/10 12:34", ""},
+                        {"3", "上野", "35.7140999", "139.7774000", "", "1", "ファンファーレ", "2006/02/10 12:34", ""}}));
         EXPECT_EQ(w.Text(IDC_MAP_SUMMARY), "3 / 250 地点、注意 0 件");
         w.PressEscape();
     });
@@ -322,7 +325,7 @@ TEST_F(MapConvertTest, PointsOutsideTheDeviceRefuseUntilSkippedAndTrackPointsNee
         w.Click(IDC_MAP_SKIP_OUTSIDE);
         EXPECT_THAT(Column(w, kNumber), ElementsAre("", "1"));
         EXPECT_THAT(Column(w, kNote), ElementsAre("機器の範囲の外なので書き込みません", ""));
-        EXPECT_EQ(w.Text(IDC_MAP_SUMMARY), "1 / 250 地点、注意 1 件");
+        EXPECT_EQ(w.Text(IDC_MAP_SUMMARY), "1 / 250 地点 (除外 1)、注意 1 件");
 
         // A file of a track only: no point without all-points; spreading only with it.
         w.ChooseRow(IDC_MAP_INPUT_LIST, 0);
@@ -339,7 +342,7 @@ TEST_F(MapConvertTest, PointsOutsideTheDeviceRefuseUntilSkippedAndTrackPointsNee
                                            " (トラックとルートの点から均等に選ぶには「全体から均等に選ぶ」)");
         EXPECT_EQ(Column(w, kName)[11], "散歩 12");
         w.Click(IDC_MAP_SPREAD);
-        EXPECT_EQ(w.Text(IDC_MAP_SUMMARY), "250 / 250 地点、注意 50 件");
+        EXPECT_EQ(w.Text(IDC_MAP_SUMMARY), "250 / 250 地点 (除外 50)、注意 50 件");
         const std::vector<std::string> notes = Column(w, kNote);
         EXPECT_EQ(std::ranges::count(notes, "「全体から均等に選ぶ」で選ばれなかったので書き込みません"), 50);
         EXPECT_EQ(notes.front(), ""); // the track's ends are always kept
@@ -363,7 +366,7 @@ TEST_F(MapConvertTest, NothingInsideTheDeviceNamesTrackPointsOnlyBesideATrack)
     RunFromMenu([&](CFakeWindow& w) {
         w.Click(IDC_MAP_ADD_INPUT);
         w.Click(IDC_MAP_SKIP_OUTSIDE);
-        const std::string nothing = "0 / 250 地点、注意 1 件。書き込めません: 機器の範囲に入る地点がありません (範囲の外の 1 地点を除きました)";
+        const std::string nothing = "0 / 250 地点 (除外 1)、注意 1 件。書き込めません: 機器の範囲に入る地点がありません (範囲の外の 1 地点を除きました)";
         EXPECT_EQ(w.Text(IDC_MAP_SUMMARY), nothing);
         w.ChooseRow(IDC_MAP_INPUT_LIST, 0);
         w.Click(IDC_MAP_REMOVE_INPUT);
@@ -380,15 +383,15 @@ TEST_F(MapConvertTest, MoreThan250PointsAreRefusedInAMessageNamingTheOutput)
     RunFromMenu([&](CFakeWindow& w) {
         w.Click(IDC_MAP_ADD_INPUT);
         EXPECT_EQ(w.Rows(IDC_MAP_POINTS).size(), 251u);
-        EXPECT_EQ(w.Text(IDC_MAP_SUMMARY), "251 / 250 地点、注意 0 件。書き込めません: 地点が合わせて 251 個あります。"
-                                           "ポイントデータファイルには 250 個までしか入りません");
+        // The way out named in the window's words.
+        EXPECT_EQ(w.Text(IDC_MAP_SUMMARY), "251 / 250 地点、注意 0 件。書き込めません: " + kTooMany251);
+        EXPECT_EQ(Column(w, kNote).back(), "250 個を超えるので書き込めません") << "the row past the records marked";
         w.Click(IDC_MAP_DATUM_WGS84);
         w.PressEnter();
         EXPECT_TRUE(w.IsOpen());
         w.PressEscape();
     });
-    EXPECT_EQ(ui.messageBoxes, std::vector{MapMessage(dir.File("many.PNT") + "\n    地点が合わせて 251 個あります。"
-                                                      "ポイントデータファイルには 250 個までしか入りません")});
+    EXPECT_EQ(ui.messageBoxes, std::vector{MapMessage(dir.File("many.PNT") + "\n    " + kTooMany251)});
     EXPECT_FALSE(std::filesystem::exists(dir.File("many.PNT")));
 }
 
