@@ -330,7 +330,7 @@ void CMapConvertDlg::AddFiles(const std::vector<std::string>& paths)
     ShowInputs(inputs.empty() ? -1 : static_cast<int>(inputs.size()) - 1);
 }
 
-bool CMapConvertDlg::ReadInputsAgain()
+bool CMapConvertDlg::ReadInputsAgain(bool asBefore)
 {
     allPointsRead = GetWindow()->GetCheck(IDC_MAP_ALL_POINTS);
     bool allRead = true;
@@ -338,6 +338,8 @@ bool CMapConvertDlg::ReadInputsAgain()
     std::vector<ConversionInput> listsAgain;
     for (const InputFile& old : inputs) {
         if (std::optional<ReadFile> file = ReadInput(old.path)) {
+            // Read as before: its points are those the list shows, their checks and edits theirs.
+            if (asBefore) file->file.id = old.id;
             again.push_back(std::move(file->file));
             listsAgain.push_back(std::move(file->input));
         } else {
@@ -390,14 +392,15 @@ ConversionOptions CMapConvertDlg::CurrentOptions()
     options.skipOutside = window.GetCheck(IDC_MAP_SKIP_OUTSIDE);
     options.allPoints = allPointsRead;
     options.spread = allPointsRead && window.GetCheck(IDC_MAP_SPREAD);
-    options.choice = points.Choice();
+    choice = points.Choice();
+    options.choice = &choice;
     return options;
 }
 
 ConversionOptions CMapConvertDlg::SelectionOptions()
 {
     ConversionOptions options = CurrentOptions();
-    options.choice.reset();
+    options.choice = nullptr;
     // The near order takes no spreading: the nearest of every kind of point.
     if (!options.spread) {
         options.place = points.selection.place;
@@ -670,7 +673,7 @@ void CMapConvertDlg::OnOK()
 
     // What is written is what the files hold now.
     const int row = window.GetSelectedRow(IDC_MAP_INPUT_LIST);
-    const bool allRead = ReadInputsAgain();
+    const bool allRead = ReadInputsAgain(true);
     ShowInputs(std::min(row, static_cast<int>(inputs.size()) - 1));
     if (!allRead || inputs.empty()) return;
 

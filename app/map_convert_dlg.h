@@ -58,7 +58,8 @@ private:
     std::optional<ReadFile> ReadInput(const std::string& path);
     // Reads every file again (after all-points changed, before a conversion); false when one
     // could not be read (it has been named and left out of the list).
-    bool ReadInputsAgain();
+    // `asBefore`: with the settings they were read with, their points keeping their checks and edits.
+    bool ReadInputsAgain(bool asBefore = false);
     // The input list, the output derived from the first file, the points list and the summary.
     void ShowInputs(int selectedRow);
     // The points list after the files changed: their points anew, the checks and edits of those
@@ -92,6 +93,7 @@ private:
     std::vector<ConversionInput> lists;
     int nextInputId = 1;
     CMapPointList points;
+    std::vector<ChosenPoint> choice; // of the options CurrentOptions gave last
     std::string selectionProblem; // why the place or the distance typed does not read
     bool allPointsRead = false; // the setting `inputs` were read with
     std::string nameField;      // the field names are taken from; empty: by the kNameFields rule

@@ -57,7 +57,8 @@ struct ConversionOptions {
     // The user's own choice, which replaces the choosing above and what fits: exactly these
     // points, in this order, with their edits. The others are left out as not chosen; with
     // skipOutside those the device cannot hold are left out as well. More than fit refuse the file.
-    std::optional<std::vector<ChosenPoint>> choice{};
+    // Null: no such choice; else the caller's, for the time of the conversion.
+    const std::vector<ChosenPoint>* choice = nullptr;
 };
 
 // Why nothing is to be written.

@@ -654,3 +654,120 @@ TEST_F(MapConvertTest, AMapFileDroppedOnTheMainDialogOpensTheMapDialogWithIt)
 
 } // namespace
 } // namespace tavrik::testing
+
+namespace tavrik::testing {
+namespace {
+
+class MapChoosingTest : public MapConvertTest {
+protected:
+    std::vector<std::string> WrittenNames(const std::string& path)
+    {
+        std::vector<std::string> names;
+        for (const Point& p : Written(path).points) names.push_back(p.name);
+        return names;
+    }
+};
+
+TEST_F(MapChoosingTest, UncheckedPointsAreNotWrittenAndSpaceTogglesEverySelectedRow)
+{
+    const std::string kml = WriteText("trip.kml", KmlText({{"A", 35, 139}, {"B", 35.1, 139.1}, {"C", 35.2, 139.2}, {"D", 35.3, 139.3}}));
+    ui.AnswerFilesDialog({kml});
+    RunFromMenu([&](CFakeWindow& w) {
+        w.Click(IDC_MAP_ADD_INPUT);
+        w.ClickRowCheck(IDC_MAP_POINTS, 1);
+        EXPECT_EQ(w.CheckedRows(IDC_MAP_POINTS), (std::vector<int>{0, 2, 3}));
+        EXPECT_THAT(Column(w, kNumber), ElementsAre("1", "", "2", "3")) << "the numbers are the records'";
+        EXPECT_EQ(w.Text(IDC_MAP_SUMMARY), "3 / 250 地点 (除外 1)、注意 0 件");
+        // Space gives every selected row the opposite of the focused row's check.
+        w.SelectRows(IDC_MAP_POINTS, {2, 3}, 3);
+        w.PressSpace(IDC_MAP_POINTS);
+        EXPECT_EQ(w.CheckedRows(IDC_MAP_POINTS), (std::vector<int>{0}));
+        EXPECT_EQ(w.SelectedRows(IDC_MAP_POINTS), (std::vector<int>{2, 3})) << "the selection outlives the refresh";
+        w.PressSelectAll(IDC_MAP_POINTS);
+        w.ChooseRowMenuItem(IDC_MAP_POINTS, 0, ID_MAP_UNCHECK_POINTS);
+        EXPECT_EQ(w.Text(IDC_MAP_SUMMARY), "0 / 250 地点 (除外 4)、注意 0 件。書き込めません: 書き込む地点がありません"
+                                           " (書き込む地点にチェックを付けてください)");
+        w.ChooseRowMenuItem(IDC_MAP_POINTS, 3, ID_MAP_CHECK_POINTS); // the menu of a selected row: all of them
+        EXPECT_EQ(w.CheckedRows(IDC_MAP_POINTS), (std::vector<int>{0, 1, 2, 3}));
+        w.ClickRowCheck(IDC_MAP_POINTS, 0);
+        w.ClickRowCheck(IDC_MAP_POINTS, 2);
+        w.Click(IDC_MAP_DATUM_WGS84);
+        w.PressEnter();
+    });
+    EXPECT_THAT(WrittenNames(dir.File("trip.PNT")), ElementsAre("B", "D"));
+}
+
+TEST_F(MapChoosingTest, MoreThan250CheckedAreRefusedUntilUncheckedAndTheRefusedRowsAreMarked)
+{
+    const std::string kml = WriteText("many.kml", KmlOfCount(300));
+    ui.AnswerFilesDialog({kml});
+    RunFromMenu([&](CFakeWindow& w) {
+        w.Click(IDC_MAP_ADD_INPUT);
+        EXPECT_THAT(w.Text(IDC_MAP_SUMMARY), StartsWith("300 / 250 地点、注意 0 件。書き込めません: "));
+        EXPECT_THAT(w.Text(IDC_MAP_SUMMARY), HasSubstr("チェックを外すか、「近い順」で近い順に選ぶか、「重複を除く」で重複を除いてください"));
+        const std::vector<std::string> notes = Column(w, kNote);
+        EXPECT_EQ(notes[249], "");
+        EXPECT_EQ(notes[250], "250 個を超えるので書き込めません");
+        EXPECT_EQ(Column(w, kName)[299], "地点 300") << "the device's names, though nothing is written";
+        std::vector<int> last;
+        for (int row = 250; row < 300; ++row) last.push_back(row);
+        w.SelectRows(IDC_MAP_POINTS, last);
+        w.PressSpace(IDC_MAP_POINTS);
+        EXPECT_EQ(w.Text(IDC_MAP_SUMMARY), "250 / 250 地点 (除外 50)、注意 0 件");
+        w.Click(IDC_MAP_DATUM_WGS84);
+        w.PressEnter();
+        EXPECT_FALSE(w.IsOpen());
+    });
+    const std::vector<std::string> names = WrittenNames(dir.File("many.PNT"));
+    ASSERT_EQ(names.size(), 250u);
+    EXPECT_EQ(names.back(), "地点 250");
+}
+
+TEST_F(MapChoosingTest, NearestFirstToATypedPlaceWithinARangeChecksAndOrdersWhatIsWritten)
+{
+    // Along a line north of Tokyo station: 0, 1.1, 2.2, 3.3 km and a repeat of the first.
+    const std::string kml = WriteText("near.kml", KmlText({{"far", 35.711, 139.767},
+                                                           {"mid", 35.701, 139.767},
+                                                           {"near", 35.691, 139.767},
+                                                           {"here", 35.681, 139.767},
+                                                           {"here", 35.681, 139.767}}));
+    ui.AnswerFilesDialog({kml});
+    RunFromMenu([&](CFakeWindow& w) {
+        w.Click(IDC_MAP_ADD_INPUT);
+        EXPECT_THAT(Column(w, kDistance), ElementsAre("", "", "", "", "")) << "no place, no distance";
+        w.Type(IDC_MAP_PLACE, "35.681,139.767");
+        EXPECT_THAT(Column(w, kName), ElementsAre("here", "here", "near", "mid", "far"));
+        EXPECT_THAT(Column(w, kDistance), ElementsAre("0 m", "0 m", "1.1 km", "2.2 km", "3.3 km"));
+        w.Type(IDC_MAP_WITHIN, "2.5");
+        EXPECT_EQ(w.CheckedRows(IDC_MAP_POINTS), (std::vector<int>{0, 1, 2, 3}));
+        EXPECT_EQ(Column(w, kNote)[4], "指定の範囲より遠いので書き込みません");
+        w.Click(IDC_MAP_DROP_DUPLICATES);
+        EXPECT_EQ(w.CheckedRows(IDC_MAP_POINTS), (std::vector<int>{0, 2, 3}));
+        EXPECT_EQ(Column(w, kNote)[1], "前の地点と同じ名前で同じ場所なので書き込みません");
+        EXPECT_EQ(w.Text(IDC_MAP_SUMMARY), "3 / 250 地点 (除外 2)、注意 2 件");
+        // What does not read is said, and chooses nothing.
+        w.Type(IDC_MAP_WITHIN, "2,5");
+        EXPECT_THAT(w.Text(IDC_MAP_SUMMARY), EndsWith("。範囲 (km)は 0 より大きい km の数で入力してください"));
+        w.Type(IDC_MAP_WITHIN, "");
+        w.Type(IDC_MAP_PLACE, "35.681");
+        EXPECT_THAT(w.Text(IDC_MAP_SUMMARY), HasSubstr("近い順の場所は 緯度,経度"));
+        EXPECT_THAT(Column(w, kName), ElementsAre("far", "mid", "near", "here", "here")) << "the files' order again";
+        // From a row's menu: nearest first from that point.
+        w.ChooseRowMenuItem(IDC_MAP_POINTS, 0, ID_MAP_NEAR_THIS_POINT);
+        EXPECT_EQ(w.Text(IDC_MAP_PLACE), "35.7110000,139.7670000");
+        EXPECT_THAT(Column(w, kName), ElementsAre("far", "mid", "near", "here", "here"));
+        EXPECT_THAT(Column(w, kDistance), ElementsAre("0 m", "1.1 km", "2.2 km", "3.3 km", "3.3 km"));
+        // And by its key, with the focus in the list.
+        w.ChooseRow(IDC_MAP_POINTS, 3);
+        w.PressListKey(IDC_MAP_POINTS, {'N', true});
+        EXPECT_EQ(w.Text(IDC_MAP_PLACE), "35.6810000,139.7670000");
+        w.ClickHeader(IDC_MAP_POINTS, kName);
+        EXPECT_THAT(Column(w, kName), ElementsAre("far", "here", "here", "mid", "near")) << "the repeat left out sorts too";
+        w.Click(IDC_MAP_DATUM_WGS84);
+        w.PressEnter();
+    });
+    EXPECT_THAT(WrittenNames(dir.File("near.PNT")), ElementsAre("far", "here", "mid", "near"));
+}
+
+} // namespace
+} // namespace tavrik::testing
