@@ -39,6 +39,7 @@ namespace {
 
 constexpr const char* kAddDialogTitle = "地図ファイルの追加";
 constexpr const char* kAutomaticNameText = "自動";
+constexpr const char* kIconRangeText = "アイコンの番号は 1〜180 で入力してください";
 constexpr const char* kNoInputText = "変換する地図ファイルを追加してください";
 constexpr const char* kDatumQuestionText =
     "機器の測地系を選んでください。\n地図ファイルの座標は世界測地系 (WGS 84) です。機器が日本測地系か世界測地系かは、"
@@ -253,7 +254,7 @@ void CMapConvertDlg::OnAllPoints()
 void CMapConvertDlg::OnNameField()
 {
     const int chosen = nameFieldBox.GetCurSel();
-    const std::vector<std::string>& fields = inputs.empty() ? std::vector<std::string>{} : inputs.front().nameFields;
+    const std::vector<std::string> fields = NameFields();
     const std::string field = chosen >= 1 && chosen <= static_cast<int>(fields.size()) ? fields[static_cast<std::size_t>(chosen - 1)] : "";
     if (field == nameField) return;
     nameField = field;
@@ -354,9 +355,8 @@ bool CMapConvertDlg::ReadInputsAgain(bool asBefore)
 void CMapConvertDlg::ShowInputs(int selectedRow)
 {
     IWindow& window = *GetWindow();
-    if (!nameField.empty() && (inputs.empty() || std::ranges::find(inputs.front().nameFields, nameField) ==
-                                                     inputs.front().nameFields.end())) {
-        // The first file now has no such field: the names of all by the kNameFields rule again.
+    if (const std::vector<std::string> fields = NameFields(); !nameField.empty() && std::ranges::find(fields, nameField) == fields.end()) {
+        // No file has such a field now: the names of all by the kNameFields rule again.
         nameField.clear();
         ReadInputsAgain();
         selectedRow = std::min(selectedRow, static_cast<int>(inputs.size()) - 1);
@@ -632,15 +632,24 @@ void CMapConvertDlg::ShowPoints()
     window.SetControlText(IDC_MAP_SUMMARY, summary);
 }
 
+std::vector<std::string> CMapConvertDlg::NameFields() const
+{
+    std::vector<std::string> fields;
+    for (const InputFile& input : inputs)
+        for (const std::string& field : input.nameFields)
+            if (std::ranges::find(fields, field) == fields.end()) fields.push_back(field);
+    return fields;
+}
+
 void CMapConvertDlg::ShowNameFields()
 {
-    const std::vector<std::string> fields = inputs.empty() ? std::vector<std::string>{} : inputs.front().nameFields;
+    const std::vector<std::string> fields = NameFields();
     const auto chosen = std::ranges::find(fields, nameField);
     nameFieldBox.ResetContent();
     nameFieldBox.AddString(kAutomaticNameText);
     for (const std::string& field : fields) nameFieldBox.AddString(field);
     nameFieldBox.SetCurSel(nameField.empty() ? 0 : static_cast<int>(chosen - fields.begin()) + 1);
-    // GPX and KML name their points by elements of their own: nothing to choose.
+    // GPX and KML name their points by elements of their own: nothing to choose among them alone.
     GetWindow()->EnableControl(IDC_MAP_NAME_FIELD, !fields.empty());
 }
 
@@ -661,6 +670,12 @@ void CMapConvertDlg::OnOK()
     if (!window.GetCheck(IDC_MAP_DATUM_TOKYO) && !window.GetCheck(IDC_MAP_DATUM_WGS84)) {
         MessageBox(kDatumQuestionText, app.ApplicationName(), MessageIcon::Warning);
         GotoDlgCtrl(IDC_MAP_DATUM_TOKYO);
+        return;
+    }
+    // The icon as typed, or nothing written: a number out of range is never taken as another.
+    if (const std::optional<int> icon = iconSpin.GetBuddyNumber(); !icon || *icon < kMinIconNumber || *icon > kMaxIconNumber) {
+        MessageBox(kIconRangeText, app.ApplicationName(), MessageIcon::Warning);
+        GotoDlgCtrl(IDC_MAP_ICON_NUMBER);
         return;
     }
     const std::string output = CurrentOutputPath();

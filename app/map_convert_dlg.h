@@ -76,9 +76,10 @@ private:
     void OnChecksChanged(const std::vector<int>& rows);
     void OnHeaderClicked(int column);
     void SetCheckOfSelected(bool checked);
-    // The name fields of the first file, after 「自動」; the chosen one stays chosen while the
-    // first file has it.
+    // The name fields of the files in their order, each once, after 「自動」; the chosen one stays
+    // chosen while a file has it, whatever the order of the files.
     void ShowNameFields();
+    std::vector<std::string> NameFields() const;
     ConversionOptions CurrentOptions();
     // The options as the choosing runs them, without the user's checks.
     ConversionOptions SelectionOptions();

@@ -305,8 +305,35 @@ TEST_F(MapConvertTest, IconAndVoiceApplyToPointsThatDoNotSayAndTheVoiceRefreshes
         EXPECT_THAT(Column(w, kVoice), ElementsAre(w.ListItems(IDC_MAP_VOICE)[0]));
         w.Spin(IDC_MAP_ICON_SPIN, +1);
         w.Spin(IDC_MAP_ICON_SPIN, +1);
-        w.Click(IDC_MAP_DATUM_WGS84); // any refresh shows the icon
-        EXPECT_THAT(Column(w, kIcon), ElementsAre("3"));
+        EXPECT_THAT(Column(w, kIcon), ElementsAre("3")) << "the column follows the field";
+        w.Type(IDC_MAP_ICON_NUMBER, "42");
+        EXPECT_THAT(Column(w, kIcon), ElementsAre("42"));
+        // What cannot be written as typed is refused, never written as another number.
+        w.Click(IDC_MAP_DATUM_WGS84);
+        for (const char* typed : {"200", "0", "", "12a"}) {
+            w.Type(IDC_MAP_ICON_NUMBER, typed);
+            w.PressEnter();
+            EXPECT_EQ(ui.messageBoxes.back(), MapMessage("アイコンの番号は 1〜180 で入力してください")) << typed;
+            EXPECT_EQ(w.Focus(), IDC_MAP_ICON_NUMBER);
+            EXPECT_TRUE(w.WholeTextSelected(IDC_MAP_ICON_NUMBER));
+            EXPECT_FALSE(std::filesystem::exists(dir.File("a.PNT")));
+        }
+        w.Type(IDC_MAP_ICON_NUMBER, "180");
+        w.PressEnter();
+        EXPECT_FALSE(w.IsOpen());
+    });
+    EXPECT_EQ(Written(dir.File("a.PNT")).points.at(0).icon, 180);
+}
+
+TEST_F(MapConvertTest, TheCoordinateHeadersSayTheDatumTheyAreIn)
+{
+    RunFromMenu([&](CFakeWindow& w) {
+        EXPECT_EQ(w.ColumnTitle(IDC_MAP_POINTS, kLatitude), "緯度 (世界測地系)") << "as the map files hold them";
+        w.Click(IDC_MAP_DATUM_TOKYO);
+        EXPECT_EQ(w.ColumnTitle(IDC_MAP_POINTS, kLatitude), "緯度 (日本測地系)");
+        EXPECT_EQ(w.ColumnTitle(IDC_MAP_POINTS, kLatitude + 1), "経度 (日本測地系)");
+        w.Click(IDC_MAP_DATUM_WGS84);
+        EXPECT_EQ(w.ColumnTitle(IDC_MAP_POINTS, kLatitude + 1), "経度 (世界測地系)");
         w.PressEscape();
     });
 }
@@ -494,7 +521,7 @@ TEST_F(MapConvertTest, RowsLeftOutAndAMissingNameColumnAreNotesUnderTheFile)
     });
 }
 
-TEST_F(MapConvertTest, TheNameFieldFollowsTheFirstFileAndIsOffForGpx)
+TEST_F(MapConvertTest, TheNameFieldListsEveryFilesFieldsAndTheChosenOneStaysWhenTheFilesAreReordered)
 {
     const std::string json = WriteText("places.geojson",
                                        R"({"type":"FeatureCollection","features":[{"type":"Feature",)"
@@ -505,22 +532,22 @@ TEST_F(MapConvertTest, TheNameFieldFollowsTheFirstFileAndIsOffForGpx)
     ui.AnswerFilesDialog({json, gpx, csv});
     RunFromMenu([&](CFakeWindow& w) {
         w.Click(IDC_MAP_ADD_INPUT);
-        EXPECT_THAT(w.ListItems(IDC_MAP_NAME_FIELD), ElementsAre("自動", "name", "location.name", "location.address"));
+        EXPECT_THAT(w.ListItems(IDC_MAP_NAME_FIELD), ElementsAre("自動", "name", "location.name", "location.address", "lat", "lon"));
         w.ChooseRow(IDC_MAP_NAME_FIELD, 2);
         EXPECT_THAT(Column(w, kName), ElementsAre("Cafe", "B", "D"));
-        // The CSV first: it has "name", not "location.name", which goes back to 自動.
+        // The CSV first: its fields lead, and "location.name" stays chosen for the GeoJSON.
         w.ChooseRow(IDC_MAP_INPUT_LIST, 2);
         w.Click(IDC_MAP_MOVE_UP);
         w.Click(IDC_MAP_MOVE_UP);
-        EXPECT_THAT(w.ListItems(IDC_MAP_NAME_FIELD), ElementsAre("自動", "name", "lat", "lon"));
-        EXPECT_EQ(w.CurrentRow(IDC_MAP_NAME_FIELD), 0);
-        EXPECT_THAT(Column(w, kName), ElementsAre("D", "C", "B"));
-        // "name" chosen from the CSV names the GeoJSON's points too; a GPX first turns it off.
+        EXPECT_THAT(w.ListItems(IDC_MAP_NAME_FIELD), ElementsAre("自動", "name", "lat", "lon", "location.name", "location.address"));
+        EXPECT_EQ(w.CurrentRow(IDC_MAP_NAME_FIELD), 4);
+        EXPECT_THAT(Column(w, kName), ElementsAre("D", "Cafe", "B"));
+        // "name", which both tables have, names both; with no table left there is nothing to choose.
         w.ChooseRow(IDC_MAP_NAME_FIELD, 1);
         EXPECT_THAT(Column(w, kName), ElementsAre("D", "C", "B"));
-        w.ChooseRow(IDC_MAP_INPUT_LIST, 2);
-        w.Click(IDC_MAP_MOVE_UP);
-        w.Click(IDC_MAP_MOVE_UP);
+        w.Click(IDC_MAP_REMOVE_INPUT);
+        w.Click(IDC_MAP_REMOVE_INPUT);
+        EXPECT_THAT(Inputs(w), ElementsAre(gpx));
         EXPECT_THAT(w.ListItems(IDC_MAP_NAME_FIELD), ElementsAre("自動"));
         EXPECT_EQ(w.CurrentRow(IDC_MAP_NAME_FIELD), 0);
         EXPECT_FALSE(w.IsControlEnabled(IDC_MAP_NAME_FIELD));
