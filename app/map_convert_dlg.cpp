@@ -10,6 +10,7 @@
 #include "app/map_dialog_texts.h"
 #include "app/map_files.h"
 #include "app/path_helpers.h"
+#include "app/point_edit_dlg.h"
 #include "app/shell_texts.h"
 #include "core/conversion/map_file_reading.h"
 #include "core/conversion/name_fields_of.h"
@@ -39,7 +40,6 @@ namespace {
 
 constexpr const char* kAddDialogTitle = "地図ファイルの追加";
 constexpr const char* kAutomaticNameText = "自動";
-constexpr const char* kIconRangeText = "アイコンの番号は 1〜180 で入力してください";
 constexpr const char* kNoInputText = "変換する地図ファイルを追加してください";
 constexpr const char* kDatumQuestionText =
     "機器の測地系を選んでください。\n地図ファイルの座標は世界測地系 (WGS 84) です。機器が日本測地系か世界測地系かは、"
@@ -163,6 +163,7 @@ bool CMapConvertDlg::OnInitDialog()
     // Spreading chooses among the track and route points, which are read only with all-points.
     GetWindow()->EnableControl(IDC_MAP_SPREAD, false);
     GetWindow()->SetListCommands(IDC_MAP_POINTS, {
+        {ID_MAP_EDIT_POINTS, "編集(&E)...", {}},
         {ID_MAP_NEAR_THIS_POINT, "この地点から近い順(&F)", {'N', true}},
         {ID_MAP_CHECK_POINTS, "チェックを付ける(&K)", {}},
         {ID_MAP_UNCHECK_POINTS, "チェックを外す(&U)", {}},
@@ -190,6 +191,7 @@ void CMapConvertDlg::OnCommand(int id)
     case IDC_MAP_DROP_DUPLICATES:
     case IDC_MAP_SPREAD: ChoosePoints(); break;
     case ID_MAP_NEAR_THIS_POINT: OnNearThisPoint(); break;
+    case ID_MAP_EDIT_POINTS: OnEditPoints(-1); break;
     case ID_MAP_CHECK_POINTS: SetCheckOfSelected(true); break;
     case ID_MAP_UNCHECK_POINTS: SetCheckOfSelected(false); break;
     case IDC_MAP_DATUM_TOKYO:
@@ -476,7 +478,7 @@ void CMapConvertDlg::OnListEvent(int id, const ListEvent& event)
     switch (event.kind) {
     case ListEventKind::ChecksChanged: OnChecksChanged(event.rows); break;
     case ListEventKind::HeaderClicked: OnHeaderClicked(event.column); break;
-    case ListEventKind::EditRow:
+    case ListEventKind::EditRow: OnEditPoints(event.row); break;
     case ListEventKind::SelectionChanged: break;
     }
 }
@@ -503,16 +505,53 @@ void CMapConvertDlg::OnHeaderClicked(int column)
     ShowPoints();
 }
 
+std::pair<const ConversionInput*, const Point*> CMapConvertDlg::MergePoint(std::size_t k) const
+{
+    std::size_t input = 0;
+    while (input < lists.size() && k >= lists[input].list.points.size()) k -= lists[input++].list.points.size();
+    if (input == lists.size()) return {nullptr, nullptr};
+    return {&lists[input], &lists[input].list.points[k]};
+}
+
+void CMapConvertDlg::OnEditPoints(int row)
+{
+    IWindow& window = *GetWindow();
+    std::vector<int> rows = window.GetSelectedRows(IDC_MAP_POINTS);
+    // A double-click on a row outside the selection edits that row.
+    if (row >= 0 && std::ranges::find(rows, row) == rows.end()) rows = {row};
+    std::erase_if(rows, [&](int r) { return r < 0 || static_cast<std::size_t>(r) >= points.RowCount(); });
+    if (rows.empty()) return;
+    const PointDefaults defaults = CurrentOptions().defaults;
+    PointEditStart start;
+    for (std::size_t n = 0; n < rows.size(); ++n) {
+        const std::size_t r = static_cast<std::size_t>(rows[n]);
+        const Point* point = MergePoint(points.PointAt(r)).second;
+        if (point == nullptr) return;
+        const PointEdits& edits = points.Edits(r);
+        const int icon = edits.icon.value_or(point->icon.value_or(defaults.icon));
+        const std::uint16_t voice = edits.voiceCode.value_or(point->voiceCode.value_or(defaults.voiceCode));
+        if (n == 0) {
+            start.icon = icon;
+            start.voiceCode = voice;
+            if (rows.size() == 1) start.name = edits.name.value_or(point->name);
+        }
+        if (start.icon != icon) start.icon.reset();
+        if (start.voiceCode != voice) start.voiceCode.reset();
+    }
+    CPointEditDlg dialog(app, start, this);
+    if (dialog.DoModal() != IDOK) return;
+    points.Edit(rows, dialog.edits);
+    ShowPoints();
+}
+
 void CMapConvertDlg::OnNearThisPoint()
 {
     IWindow& window = *GetWindow();
     const int row = window.GetSelectedRow(IDC_MAP_POINTS);
     if (row < 0 || static_cast<std::size_t>(row) >= points.RowCount()) return;
-    std::size_t k = points.PointAt(static_cast<std::size_t>(row));
-    std::size_t input = 0;
-    while (input < lists.size() && k >= lists[input].list.points.size()) k -= lists[input++].list.points.size();
-    if (input == lists.size()) return;
-    const LatLon place = Wgs84PositionOf(lists[input].list.points[k], lists[input].list.datum, Datum::unknown);
+    const auto [input, point] = MergePoint(points.PointAt(static_cast<std::size_t>(row)));
+    if (point == nullptr) return;
+    const LatLon place = Wgs84PositionOf(*point, input->list.datum, Datum::unknown);
     window.SetControlText(IDC_MAP_PLACE, DegreesText(place.lat) + "," + DegreesText(place.lon));
     ChoosePoints();
 }
@@ -674,7 +713,7 @@ void CMapConvertDlg::OnOK()
     }
     // The icon as typed, or nothing written: a number out of range is never taken as another.
     if (const std::optional<int> icon = iconSpin.GetBuddyNumber(); !icon || *icon < kMinIconNumber || *icon > kMaxIconNumber) {
-        MessageBox(kIconRangeText, app.ApplicationName(), MessageIcon::Warning);
+        MessageBox(IconRangeText(), app.ApplicationName(), MessageIcon::Warning);
         GotoDlgCtrl(IDC_MAP_ICON_NUMBER);
         return;
     }

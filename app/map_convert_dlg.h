@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/map_point_list.h"
@@ -73,6 +74,10 @@ private:
     // The points list and the summary, as the present choice converts.
     void ShowPoints();
     void OnNearThisPoint();
+    // F2, a double-click or the row menu: the name, icon and voice of the row, or of the selected rows.
+    void OnEditPoints(int row);
+    // The point of the merge's index `k`, and its input.
+    std::pair<const ConversionInput*, const Point*> MergePoint(std::size_t k) const;
     void OnChecksChanged(const std::vector<int>& rows);
     void OnHeaderClicked(int column);
     void SetCheckOfSelected(bool checked);

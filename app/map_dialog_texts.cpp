@@ -1,6 +1,7 @@
 #include "app/map_dialog_texts.h"
 
 #include "core/formats/pnt/point_data_file.h"
+#include "core/points/point_fields.h"
 #include "res/resource_ids.h"
 #include "res/resources.h"
 
@@ -41,6 +42,11 @@ std::string MapControlLabel(int controlId)
         label.erase(mnemonic);
     std::erase(label, '&');
     return label;
+}
+
+std::string IconRangeText()
+{
+    return "アイコンの番号は " + std::to_string(kMinIconNumber) + "〜" + std::to_string(kMaxIconNumber) + " で入力してください";
 }
 
 std::string ReadFailureText(const ReadFailure& failure)

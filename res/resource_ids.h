@@ -6,6 +6,7 @@ namespace tavrik {
 inline constexpr int IDD_ABOUTBOX = 100;
 inline constexpr int IDD_CONVERTER_DIALOG = 102;
 inline constexpr int IDD_MAP_DIALOG = 103;
+inline constexpr int IDD_POINT_EDIT_DIALOG = 104;
 
 // String table: the About item of the system menu.
 inline constexpr int IDS_ABOUTBOX = 101;
@@ -47,6 +48,13 @@ inline constexpr int IDC_MAP_NAME_FIELD = 1047;
 inline constexpr int IDC_MAP_PLACE = 1048;
 inline constexpr int IDC_MAP_WITHIN = 1049;
 inline constexpr int IDC_MAP_DROP_DUPLICATES = 1050;
+
+// Controls of the dialog that edits points of the map dialog's list.
+inline constexpr int IDC_POINT_NAME = 1060;
+inline constexpr int IDC_POINT_NAME_ON_DEVICE = 1061;
+inline constexpr int IDC_POINT_ICON = 1062;
+inline constexpr int IDC_POINT_ICON_SPIN = 1063;
+inline constexpr int IDC_POINT_VOICE = 1064;
 
 // Menu command "バーション" of the "ヘルプ" menu.
 inline constexpr int ID_HELP_VERSION = 32774;

@@ -243,11 +243,51 @@ constexpr DialogTemplate kMapDialog{
     .controls = kMapControls,
 };
 
+// Point edit dialog, in tab order: the name with what the device will show of it below, the
+// icon with its arrows, the voice.
+constexpr std::array kPointEditControls{
+    ControlTemplate{.id = IDC_STATIC, .kind = ControlKind::StaticText, .text = "名前(&N)",
+                    .rect = {7, 7, 40, 13}, .style = kMapRowLabelStyle},
+    ControlTemplate{.id = IDC_POINT_NAME, .kind = ControlKind::Edit, .text = "",
+                    .rect = {49, 7, 170, 13},
+                    .style = {.tabStop = true, .group = true, .border = true, .autoHScroll = true, .notifyChange = true}},
+    ControlTemplate{.id = IDC_POINT_NAME_ON_DEVICE, .kind = ControlKind::StaticText, .text = "",
+                    .rect = {49, 23, 170, 18}, .style = {.group = true, .noPrefix = true}},
+    ControlTemplate{.id = IDC_STATIC, .kind = ControlKind::StaticText, .text = "アイコン(&I)",
+                    .rect = {7, 44, 40, 13}, .style = kMapRowLabelStyle},
+    ControlTemplate{.id = IDC_POINT_ICON, .kind = ControlKind::Edit, .text = "",
+                    .rect = {49, 44, 40, 13},
+                    .style = {.tabStop = true, .group = true, .border = true, .align = TextAlign::Right, .autoHScroll = true}},
+    ControlTemplate{.id = IDC_POINT_ICON_SPIN, .kind = ControlKind::UpDown, .text = "",
+                    .rect = {89, 44, 9, 13}, .style = {.setBuddyInt = true, .alignRight = true, .arrowKeys = true}},
+    ControlTemplate{.id = IDC_STATIC, .kind = ControlKind::StaticText, .text = "音声案内(&V)",
+                    .rect = {7, 62, 40, 13}, .style = kMapRowLabelStyle},
+    ControlTemplate{.id = IDC_POINT_VOICE, .kind = ControlKind::ComboBox, .text = "",
+                    .rect = {49, 62, 100, 94},
+                    .style = {.tabStop = true, .group = true, .dropDownEdit = false, .verticalScroll = true}},
+    ControlTemplate{.id = IDOK, .kind = ControlKind::DefaultPushButton, .text = "OK",
+                    .rect = {113, 84, 50, 14}, .style = {.tabStop = true, .group = true}},
+    ControlTemplate{.id = IDCANCEL, .kind = ControlKind::PushButton, .text = "キャンセル",
+                    .rect = {169, 84, 50, 14}, .style = kMapButtonStyle},
+};
+
+constexpr DialogTemplate kPointEditDialog{
+    .id = IDD_POINT_EDIT_DIALOG,
+    .width = 226,
+    .height = 105,
+    .caption = "地点の編集",
+    .font = {9, kDialogFontFace, 1},
+    .menu = nullptr,
+    .style = {.popup = true, .caption = true, .systemMenu = true, .modalFrame = true, .setFont = true},
+    .controls = kPointEditControls,
+};
+
 } // namespace
 
 const DialogTemplate& AboutBoxTemplate() { return kAboutBox; }
 const DialogTemplate& ConverterDialogTemplate() { return kConverterDialog; }
 const DialogTemplate& MapDialogTemplate() { return kMapDialog; }
+const DialogTemplate& PointEditDialogTemplate() { return kPointEditDialog; }
 
 std::string_view LoadResourceString(int id)
 {

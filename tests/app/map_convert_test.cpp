@@ -798,3 +798,94 @@ TEST_F(MapChoosingTest, NearestFirstToATypedPlaceWithinARangeChecksAndOrdersWhat
 
 } // namespace
 } // namespace tavrik::testing
+
+namespace tavrik::testing {
+namespace {
+
+using MapEditTest = MapChoosingTest;
+
+TEST_F(MapEditTest, F2EditsARowsNameShownAsTheDeviceWillHoldItAndTheFileHoldsTheEdit)
+{
+    const std::string kml = WriteText("trip.kml", KmlText({{"A", 35, 139}, {"B", 35.1, 139.1}}));
+    ui.AnswerFilesDialog({kml});
+    ui.OnModal(IDD_POINT_EDIT_DIALOG, [&](CFakeWindow& edit) {
+        EXPECT_EQ(edit.Text(IDC_POINT_NAME), "B");
+        EXPECT_EQ(edit.Focus(), IDC_POINT_NAME);
+        EXPECT_EQ(edit.Text(IDC_POINT_ICON), "1");
+        EXPECT_EQ(edit.ListItems(IDC_POINT_VOICE).size(), 17u);
+        edit.Type(IDC_POINT_NAME, "東京スカイツリー展望デッキ天望回廊入口前広場");
+        EXPECT_EQ(edit.Text(IDC_POINT_NAME_ON_DEVICE), "機器では「東京スカイツリー展望デッキ天望回廊入口前」 (20 文字で切れます)");
+        edit.Type(IDC_POINT_NAME, "富士山\xF0\x9F\x97\xBB");
+        EXPECT_EQ(edit.Text(IDC_POINT_NAME_ON_DEVICE), "機器では「富士山〓」 (〓 は機器で表示できない文字)");
+        edit.Type(IDC_POINT_ICON, "40");
+        edit.PressEnter();
+    });
+    RunFromMenu([&](CFakeWindow& w) {
+        w.Click(IDC_MAP_ADD_INPUT);
+        w.ChooseRow(IDC_MAP_POINTS, 1);
+        w.PressF2(IDC_MAP_POINTS);
+        EXPECT_THAT(Column(w, kName), ElementsAre("A", "富士山〓"));
+        EXPECT_THAT(Column(w, kIcon), ElementsAre("1", "40"));
+        EXPECT_THAT(Column(w, kNote)[1], HasSubstr("〓 にします"));
+        w.Click(IDC_MAP_DATUM_WGS84);
+        w.PressEnter();
+    });
+    const PointList written = Written(dir.File("trip.PNT"));
+    ASSERT_EQ(written.points.size(), 2u);
+    EXPECT_EQ(written.points[1].name, "富士山〓");
+    EXPECT_EQ(written.points[1].icon, 40);
+    EXPECT_EQ(written.points[0].icon, 1);
+}
+
+TEST_F(MapEditTest, AnIconOrVoiceChosenForSeveralRowsSetsThemAllAndLeavesTheirNames)
+{
+    const std::string kml = WriteText("trip.kml", KmlText({{"A", 35, 139}, {"B", 35.1, 139.1}, {"C", 35.2, 139.2}}));
+    ui.AnswerFilesDialog({kml});
+    int opened = 0;
+    ui.OnModal(IDD_POINT_EDIT_DIALOG, [&](CFakeWindow& edit) {
+        switch (++opened) {
+        case 1: // rows A and C
+            EXPECT_FALSE(edit.IsControlEnabled(IDC_POINT_NAME));
+            EXPECT_EQ(edit.Text(IDC_POINT_ICON), "1") << "the icon they share";
+            edit.Type(IDC_POINT_ICON, "5");
+            edit.ChooseRow(IDC_POINT_VOICE, 0); // 音声無し, the first of the table
+            edit.PressEnter();
+            break;
+        case 2: // row B alone
+            EXPECT_TRUE(edit.IsControlEnabled(IDC_POINT_NAME));
+            edit.Type(IDC_POINT_ICON, "181");
+            edit.PressEnter();
+            EXPECT_EQ(ui.messageBoxes.back().text, "アイコンの番号は 1〜180 で入力してください");
+            EXPECT_EQ(edit.Focus(), IDC_POINT_ICON);
+            edit.PressEscape();
+            break;
+        default: // all three: their icons and voices differ, and stay as they are
+            EXPECT_EQ(edit.Text(IDC_POINT_ICON), "");
+            EXPECT_EQ(edit.ListItems(IDC_POINT_VOICE).front(), "(変えない)");
+            EXPECT_EQ(edit.CurrentRow(IDC_POINT_VOICE), 0);
+            edit.PressEnter();
+            break;
+        }
+    });
+    RunFromMenu([&](CFakeWindow& w) {
+        w.Click(IDC_MAP_ADD_INPUT);
+        const std::string silent = w.ListItems(IDC_MAP_VOICE)[0];
+        w.SelectRows(IDC_MAP_POINTS, {0, 2});
+        w.ChooseRowMenuItem(IDC_MAP_POINTS, 2, ID_MAP_EDIT_POINTS);
+        EXPECT_THAT(Column(w, kVoice), ElementsAre(silent, "ファンファーレ", silent));
+        EXPECT_THAT(Column(w, kIcon), ElementsAre("5", "1", "5"));
+        EXPECT_THAT(Column(w, kName), ElementsAre("A", "B", "C"));
+        // A double-click on a row outside the selection edits that row alone.
+        w.DoubleClickRow(IDC_MAP_POINTS, 1);
+        EXPECT_THAT(Column(w, kIcon), ElementsAre("5", "1", "5")) << "cancelled";
+        w.PressSelectAll(IDC_MAP_POINTS);
+        w.PressF2(IDC_MAP_POINTS);
+        EXPECT_EQ(opened, 3);
+        EXPECT_THAT(Column(w, kIcon), ElementsAre("5", "1", "5"));
+        EXPECT_THAT(Column(w, kVoice), ElementsAre(silent, "ファンファーレ", silent));
+        w.PressEscape();
+    });
+}
+
+} // namespace
+} // namespace tavrik::testing
