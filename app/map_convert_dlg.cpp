@@ -630,8 +630,8 @@ void CMapConvertDlg::ShowPoints()
             } else if (!notes.empty()) {
                 ++noted;
             }
-        } else if (!notes.empty()) {
-            ++noted;
+        } else if (!notes.empty() && checked) {
+            ++noted; // a point unchecked is no concern of the file's
         }
         const int icon = shown->icon.value_or(defaults.icon);
         const std::uint16_t voice = shown->voiceCode.value_or(defaults.voiceCode);
