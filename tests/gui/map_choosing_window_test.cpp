@@ -98,10 +98,10 @@ TEST(MapChoosingWindowTest, AUserUnchecksOrdersAndEditsThePointsBeforeTheyAreWri
     CFixedClock clock;
     CConverterApp app{backend, clock};
     CUserScript user;
-    QStringList summaries, notes, names, distances, icons;
+    QStringList summaries, notes, names, distances, icons, menuItems;
     QString editShown;
-    // Each step acts, and the next looks once the window has taken it in: a step that ran the
-    // events itself would let the script run on inside it.
+    // Steps that act alternate with steps that look, each look ending with its screenshot: under
+    // a window manager the screenshot runs the events, and with them the script's next step.
     user.InWindow(IDD_MAP_DIALOG, [&](QDialog* window) {
             QTreeWidget* points = PointsOf(window);
             ASSERT_EQ(points->topLevelItemCount(), 260);
@@ -110,7 +110,10 @@ TEST(MapChoosingWindowTest, AUserUnchecksOrdersAndEditsThePointsBeforeTheyAreWri
             notes << points->topLevelItem(250)->text(kNote);
             points->scrollToItem(points->topLevelItem(259));
             Shoot(window, "map-choosing-refused");
+        })
+        .InWindow(IDD_MAP_DIALOG, [&](QDialog* window) {
             // Ten rows unchecked, the last: one by its check box, nine by Shift with the arrows and Space.
+            QTreeWidget* points = PointsOf(window);
             points->setFocus();
             QTest::mouseClick(points->viewport(), Qt::LeftButton, Qt::NoModifier, CheckBoxOf(points, 259));
             QTest::mouseClick(points->viewport(), Qt::LeftButton, Qt::NoModifier,
@@ -121,6 +124,8 @@ TEST(MapChoosingWindowTest, AUserUnchecksOrdersAndEditsThePointsBeforeTheyAreWri
         .InWindow(IDD_MAP_DIALOG, [&](QDialog* window) {
             summaries << TextOf(ControlOf(window, IDC_MAP_SUMMARY));
             Shoot(window, "map-choosing-checks");
+        })
+        .InWindow(IDD_MAP_DIALOG, [&](QDialog* window) {
             // Nearest first to a typed place, within 3 km.
             TypeInto(ControlOf(window, IDC_MAP_PLACE), QStringLiteral("35.1,139.1"));
             TypeInto(ControlOf(window, IDC_MAP_WITHIN), QStringLiteral("3"));
@@ -129,17 +134,27 @@ TEST(MapChoosingWindowTest, AUserUnchecksOrdersAndEditsThePointsBeforeTheyAreWri
             names << Column(window, kName).mid(0, 3);
             distances << Column(window, kDistance).mid(0, 3);
             summaries << TextOf(ControlOf(window, IDC_MAP_SUMMARY));
-            QTreeWidget* points = PointsOf(window);
-            points->scrollToTop();
+            PointsOf(window)->scrollToTop();
             Shoot(window, "map-choosing-near");
-            // The row menu of the fourth row: nearest first from it.
-            WhenAMenuOpens([&](QMenu* menu) {
+        })
+        .InWindow(IDD_MAP_DIALOG, [&](QDialog* window) {
+            // The row menu of the fourth row, shown and closed; its command by its key.
+            QTreeWidget* points = PointsOf(window);
+            WhenAMenuOpens([&, window](QMenu* menu) {
+                for (QAction* action : menu->actions()) menuItems << action->text();
                 Shoot(window, "map-choosing-row-menu", menu);
-                ChooseMenuItem(menu, QStringLiteral("この地点から近い順(&F)"));
+                menu->close();
             });
             const QPoint at = points->visualRect(points->model()->index(3, kName)).center();
             QContextMenuEvent click(QContextMenuEvent::Mouse, at, points->viewport()->mapToGlobal(at));
             QApplication::sendEvent(points->viewport(), &click);
+        })
+        .InWindow(IDD_MAP_DIALOG, [&](QDialog* window) {
+            QTreeWidget* points = PointsOf(window);
+            points->setFocus();
+            QTest::mouseClick(points->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              points->visualRect(points->model()->index(3, kName)).center());
+            QTest::keyClick(points, Qt::Key_N, Qt::ControlModifier);
         })
         .InWindow(IDD_MAP_DIALOG, [&](QDialog* window) {
             names << Column(window, kName).front();
@@ -155,20 +170,18 @@ TEST(MapChoosingWindowTest, AUserUnchecksOrdersAndEditsThePointsBeforeTheyAreWri
             TypeInto(ControlOf(edit, IDC_POINT_ICON), QStringLiteral("42"));
             editShown = TextOf(ControlOf(edit, IDC_POINT_NAME_ON_DEVICE));
             Shoot(edit, "map-point-edit");
-            PressEnter(edit);
         })
+        .InWindow(IDD_POINT_EDIT_DIALOG, [&](QDialog* edit) { PressEnter(edit); })
         .InWindow(IDD_MAP_DIALOG, [&](QDialog* window) {
             names << Column(window, kName).front();
             icons << Column(window, kIcon).front();
             // Grown, then maximised: the lists take the room.
             window->resize(window->size() + QSize(300, 200));
         })
+        .InWindow(IDD_MAP_DIALOG, [&](QDialog* window) { Shoot(window, "map-choosing-grown"); })
+        .InWindow(IDD_MAP_DIALOG, [&](QDialog* window) { window->showMaximized(); })
+        .InWindow(IDD_MAP_DIALOG, [&](QDialog* window) { Shoot(window, "map-choosing-maximised"); })
         .InWindow(IDD_MAP_DIALOG, [&](QDialog* window) {
-            Shoot(window, "map-choosing-grown");
-            window->showMaximized();
-        })
-        .InWindow(IDD_MAP_DIALOG, [&](QDialog* window) {
-            Shoot(window, "map-choosing-maximised");
             window->showNormal();
             PressEscape(window);
         });
@@ -184,6 +197,8 @@ TEST(MapChoosingWindowTest, AUserUnchecksOrdersAndEditsThePointsBeforeTheyAreWri
     EXPECT_EQ(summaries[2], QStringLiteral("41 / 250 地点 (除外 219)、注意 0 件"));
     EXPECT_EQ(names.mid(0, 3), (QStringList{QStringLiteral("地点 101"), QStringLiteral("地点 102"), QStringLiteral("地点 100")}));
     EXPECT_EQ(distances, (QStringList{QStringLiteral("0 m"), QStringLiteral("144 m"), QStringLiteral("144 m")}));
+    EXPECT_EQ(menuItems, (QStringList{QStringLiteral("編集(&E)..."), QStringLiteral("この地点から近い順(&F)"),
+                                      QStringLiteral("チェックを付ける(&K)"), QStringLiteral("チェックを外す(&U)")}));
     EXPECT_EQ(names.value(3), QStringLiteral("地点 103")) << "the fourth row, nearest to itself";
     EXPECT_EQ(editShown, QStringLiteral("機器では「東京スカイツリー展望デッキ天望回廊入口前」 (20 文字で切れます)"));
     EXPECT_EQ(names.value(4), QStringLiteral("東京スカイツリー展望デッキ天望回廊入口前"));
