@@ -572,6 +572,8 @@ void CMapConvertDlg::ShowPoints()
     window.SetColumnTitle(IDC_MAP_POINTS, 3, std::string(columns[3].title) + datum);
     window.SetSortIndicator(IDC_MAP_POINTS, static_cast<int>(points.SortKey()), points.Order());
     if (inputs.empty()) {
+        shownRows.clear();
+        shownOrder.clear();
         window.SetRows(IDC_MAP_POINTS, {});
         window.SetControlText(IDC_MAP_SUMMARY, "0 / " + std::to_string(kPntRecordCount) + " 地点");
         return;
@@ -651,13 +653,33 @@ void CMapConvertDlg::ShowPoints()
             rows.push_back({{"", SplitPath(input.path, kPlatformCodePage).baseName, "", "", "", "", "", "", warning}, false, {}});
         }
     }
-    window.SetRows(IDC_MAP_POINTS, rows);
-    window.FitColumns(IDC_MAP_POINTS);
-    std::vector<int> selectedRows;
-    for (const std::size_t k : selectedPoints)
-        if (const int row = points.RowOf(k); row >= 0) selectedRows.push_back(row);
-    std::ranges::sort(selectedRows);
-    if (!selectedRows.empty()) window.SetSelectedRows(IDC_MAP_POINTS, selectedRows);
+    // The same points in the same order (a check toggled, an edit): the rows that changed are
+    // changed in place, the list keeping its scrolling and selection. Otherwise it is filled anew
+    // and the selected points stay selected wherever they now are.
+    std::vector<std::size_t> order;
+    order.reserve(points.RowCount());
+    for (std::size_t row = 0; row < points.RowCount(); ++row) order.push_back(points.PointAt(row));
+    if (order == shownOrder && rows.size() == shownRows.size() && window.GetRowCount(IDC_MAP_POINTS) == static_cast<int>(rows.size())) {
+        bool changed = false;
+        for (std::size_t row = 0; row < rows.size(); ++row) {
+            if (rows[row] == shownRows[row]) continue;
+            if (rows[row].texts != shownRows[row].texts) window.SetRowTexts(IDC_MAP_POINTS, static_cast<int>(row), rows[row].texts);
+            if (rows[row].checked != window.GetRowCheck(IDC_MAP_POINTS, static_cast<int>(row)))
+                window.SetRowCheck(IDC_MAP_POINTS, static_cast<int>(row), rows[row].checked);
+            changed = true;
+        }
+        if (changed) window.FitColumns(IDC_MAP_POINTS);
+    } else {
+        window.SetRows(IDC_MAP_POINTS, rows);
+        window.FitColumns(IDC_MAP_POINTS);
+        std::vector<int> selectedRows;
+        for (const std::size_t k : selectedPoints)
+            if (const int row = points.RowOf(k); row >= 0) selectedRows.push_back(row);
+        std::ranges::sort(selectedRows);
+        if (!selectedRows.empty()) window.SetSelectedRows(IDC_MAP_POINTS, selectedRows);
+    }
+    shownOrder = std::move(order);
+    shownRows = std::move(rows);
 
     // "250 / 250 地点 (除外 50)、注意 3 件": the points written, and those read but not.
     std::size_t total = conversion.points.size();

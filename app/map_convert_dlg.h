@@ -100,6 +100,9 @@ private:
     int nextInputId = 1;
     CMapPointList points;
     std::vector<ChosenPoint> choice; // of the options CurrentOptions gave last
+    // The points list as last shown: its rows, and the merge's index of the point of each.
+    std::vector<ListRow> shownRows;
+    std::vector<std::size_t> shownOrder;
     std::string selectionProblem; // why the place or the distance typed does not read
     bool allPointsRead = false; // the setting `inputs` were read with
     std::string nameField;      // the field names are taken from; empty: by the kNameFields rule
