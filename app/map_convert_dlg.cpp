@@ -162,6 +162,7 @@ bool CMapConvertDlg::OnInitDialog()
     iconSpin.SetPos(kMinIconNumber);
     // Spreading chooses among the track and route points, which are read only with all-points.
     GetWindow()->EnableControl(IDC_MAP_SPREAD, false);
+    GetWindow()->SetListCommands(IDC_MAP_INPUT_LIST, {{IDC_MAP_REMOVE_INPUT, "", {kKeyDelete}}});
     GetWindow()->SetListCommands(IDC_MAP_POINTS, {
         {ID_MAP_EDIT_POINTS, "編集(&E)...", {}},
         {ID_MAP_NEAR_THIS_POINT, "この地点から近い順(&F)", {'N', true}},
@@ -775,7 +776,10 @@ void CMapConvertDlg::OnOK()
     file.Write(conversion.bytes.data(), conversion.bytes.size());
     file.Commit();
 
-    MessageBox(kDoneText, kDoneCaption, MessageIcon::None);
+    if (returnsToParent)
+        MessageBox(std::to_string(conversion.written.size()) + " 地点を書き込みました:\n" + output, kDoneCaption, MessageIcon::None);
+    else
+        MessageBox(kDoneText, kDoneCaption, MessageIcon::None);
     EndDialog(IDOK);
 }
 

@@ -23,6 +23,10 @@ public:
     // `files`: the map files it opens with, in order.
     CMapConvertDlg(CWinApp& app, IClock& clock, std::vector<std::string> files, CDialog* parent = nullptr);
 
+    // Opened from the main dialog's menu, which comes back after a conversion: the completion
+    // box then says how many points were written and where.
+    bool returnsToParent = false;
+
 protected:
     bool OnInitDialog() override;
     void DoDataExchange(CDataExchange& dx) override;

@@ -136,7 +136,7 @@ TEST_F(MapConvertTest, RemovingAndReorderingFollowTheSelectionAndTheOutputFollow
         EXPECT_THAT(Inputs(w), ElementsAre(b));
         EXPECT_EQ(w.Text(IDC_MAP_OUTPUT_PATH), dir.File("b.PNT"));
         EXPECT_EQ(w.Text(IDC_MAP_SUMMARY), "1 / 250 地点、注意 0 件");
-        w.Click(IDC_MAP_REMOVE_INPUT);
+        w.PressListKey(IDC_MAP_INPUT_LIST, {kKeyDelete}); // Delete in the list, as 削除
         EXPECT_TRUE(Inputs(w).empty());
         EXPECT_EQ(w.Text(IDC_MAP_SUMMARY), "0 / 250 地点");
         w.PressEscape();
@@ -229,11 +229,11 @@ TEST(MapDialogTexts, NameTheControlsAsTheyAreLabelledAndNoCommandLineOption)
     for (const std::string& text : texts) EXPECT_EQ(text.find("--"), std::string::npos) << text;
 }
 
-TEST_F(MapConvertTest, ConvertAsksForTheDatumThenWritesAndTheProgramEnds)
+TEST_F(MapConvertTest, ConvertAsksForTheDatumThenWritesAndTheMainDialogComesBack)
 {
     const std::string kml = WriteText("trip.kml", KmlText({{"東京駅", 35.681236, 139.767125}}));
     ui.AnswerFilesDialog({kml});
-    const int code = RunFromMenu([&](CFakeWindow& w) {
+    ui.OnModal(IDD_MAP_DIALOG, [&](CFakeWindow& w) {
         w.Click(IDC_MAP_ADD_INPUT);
         w.PressEnter();
         EXPECT_EQ(ui.messageBoxes, std::vector{MapMessage(kDatumQuestion)});
@@ -248,10 +248,17 @@ TEST_F(MapConvertTest, ConvertAsksForTheDatumThenWritesAndTheProgramEnds)
         w.PressEnter();
         EXPECT_FALSE(w.IsOpen());
     });
-    EXPECT_EQ(code, 0);
-    EXPECT_EQ(ui.messageBoxes.back(), (SeenMessageBox{"変換が終了しました。\nOKボタンを押して下さい。", "終了",
+    // Opened from the menu: the box says what was written where, and the main dialog stays.
+    bool mainOpen = false;
+    EXPECT_EQ(Run({}, [&](CFakeWindow& main) {
+                  main.ChooseMenuItem(ID_FILE_MAP_CONVERT);
+                  mainOpen = main.IsOpen();
+                  main.PressEscape();
+              }),
+              0);
+    EXPECT_TRUE(mainOpen);
+    EXPECT_EQ(ui.messageBoxes.back(), (SeenMessageBox{"1 地点を書き込みました:\n" + dir.File("trip.PNT"), "終了",
                                                        MessageIcon::None, IDD_MAP_DIALOG}));
-    // The main dialog ended with it: it was shown once and nothing more opened.
     EXPECT_EQ(ui.dialogsShown, (std::vector{IDD_CONVERTER_DIALOG, IDD_MAP_DIALOG}));
     const PointList written = Written(dir.File("trip.PNT"));
     ASSERT_EQ(written.points.size(), 1u);
@@ -677,6 +684,26 @@ TEST_F(MapConvertTest, AMapFileDroppedOnTheMainDialogOpensTheMapDialogWithIt)
     EXPECT_EQ(ui.messageBoxes,
               std::vector{DialogMessage("入力ファイルのファイルタイプが違います。\n拡張子[.mem]のファイルを選択して下さい。", "Error",
                                         MessageIcon::Warning)});
+}
+
+// Opened by a drop, a conversion ends the program as the main dialog's own does.
+TEST_F(MapConvertTest, AConversionOfFilesDroppedOnTheMainDialogEndsTheProgram)
+{
+    const std::string gpx = WriteText("walk.gpx", GpxText({{"B", 35.1, 139.1}}));
+    ui.OnModal(IDD_MAP_DIALOG, [&](CFakeWindow& w) {
+        w.Click(IDC_MAP_DATUM_WGS84);
+        w.PressEnter();
+    });
+    bool mainOpen = true;
+    EXPECT_EQ(Run({}, [&](CFakeWindow& w) {
+                  w.Drop({gpx});
+                  mainOpen = w.IsOpen();
+              }),
+              0);
+    EXPECT_FALSE(mainOpen);
+    EXPECT_EQ(ui.messageBoxes, std::vector{(SeenMessageBox{"変換が終了しました。\nOKボタンを押して下さい。", "終了",
+                                                            MessageIcon::None, IDD_MAP_DIALOG})});
+    EXPECT_EQ(Written(dir.File("walk.PNT")).points.size(), 1u);
 }
 
 } // namespace
