@@ -300,9 +300,12 @@ std::optional<CMapConvertDlg::ReadFile> CMapConvertDlg::ReadInput(const std::str
             // The field chosen from the first file names the points of every file that has it;
             // the others keep the kNameFields rule rather than being refused for the lack of it.
             if (std::ranges::find(fields, nameField) != fields.end()) reading.nameField = nameField;
-            reading.keeping.limit = kListedPoints;
-            reading.keeping.outsideLimit = kListedPoints;
-            reading.keeping.place = points.selection.place;
+            // Tracks and routes are spread as a whole: all their points are kept.
+            if (!allPointsRead) {
+                reading.keeping.limit = kListedPoints;
+                reading.keeping.outsideLimit = kListedPoints;
+                reading.keeping.place = points.selection.place;
+            }
             FormatReading read = ReadFormatPoints(path, input, {&zone, nullptr, allPointsRead, std::move(reading)}, sink);
             if (read.failure) sink.texts.push_back(ReadFailureText(*read.failure));
             list = std::move(read.list);

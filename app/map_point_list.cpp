@@ -63,14 +63,6 @@ void CMapPointList::SetChecked(const std::vector<int>& rowList, bool checked)
         }
 }
 
-void CMapPointList::ToggleChecks(const std::vector<int>& rowList, int focusRow)
-{
-    if (rowList.empty()) return;
-    const int from = std::ranges::find(rowList, focusRow) != rowList.end() ? focusRow : rowList.front();
-    if (from < 0 || static_cast<std::size_t>(from) >= rows.size()) return;
-    SetChecked(rowList, !Checked(static_cast<std::size_t>(from)));
-}
-
 void CMapPointList::Edit(const std::vector<int>& rowList, const PointEdits& edits)
 {
     for (const int row : rowList) {

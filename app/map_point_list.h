@@ -74,8 +74,6 @@ public:
 
     // Checks or unchecks the rows.
     void SetChecked(const std::vector<int>& rowList, bool checked);
-    // Space on the selected rows: each takes the opposite of the focused row's check.
-    void ToggleChecks(const std::vector<int>& rowList, int focusRow);
     // Sets what `edits` holds on every one of the rows (a name on one row only).
     void Edit(const std::vector<int>& rowList, const PointEdits& edits);
 

@@ -777,6 +777,29 @@ TEST_F(MapChoosingTest, MoreThan250CheckedAreRefusedUntilUncheckedAndTheRefusedR
     EXPECT_EQ(names.back(), "地点 250");
 }
 
+// A file of more points than the list holds: the first thousand listed and the rest counted, or
+// with a place the thousand nearest, read again from the file.
+TEST_F(MapChoosingTest, AFileOfMorePointsThanTheListHoldsListsAThousandAndCountsTheRest)
+{
+    const std::string kml = WriteText("long.kml", KmlOfCount(1500));
+    ui.AnswerFilesDialog({kml});
+    RunFromMenu([&](CFakeWindow& w) {
+        w.Click(IDC_MAP_ADD_INPUT);
+        EXPECT_EQ(w.GetRowCount(IDC_MAP_POINTS), 1000);
+        EXPECT_THAT(w.Text(IDC_MAP_SUMMARY), StartsWith("1000 / 250 地点 (除外 500)、注意 0 件。書き込めません: "));
+        EXPECT_EQ(Column(w, kName).back(), "地点 1000");
+        w.Type(IDC_MAP_PLACE, "36.4,140.4");
+        EXPECT_EQ(w.GetRowCount(IDC_MAP_POINTS), 1000);
+        EXPECT_THAT(Column(w, kName)[0], "地点 1401");
+        EXPECT_EQ(w.Text(IDC_MAP_SUMMARY), "250 / 250 地点 (除外 1250)、注意 0 件");
+        w.Click(IDC_MAP_DATUM_WGS84);
+        w.PressEnter();
+    });
+    const std::vector<std::string> names = WrittenNames(dir.File("long.PNT"));
+    ASSERT_EQ(names.size(), 250u);
+    EXPECT_EQ(names.front(), "地点 1401");
+}
+
 TEST_F(MapChoosingTest, NearestFirstToATypedPlaceWithinARangeChecksAndOrdersWhatIsWritten)
 {
     // Along a line north of Tokyo station: 0, 1.1, 2.2, 3.3 km and a repeat of the first.

@@ -44,12 +44,9 @@ TEST(MapPointListTest, EveryPointReadIsCheckedAndTheChoiceIsTheListsOrderWithout
     EXPECT_EQ(list.CheckedCount(), 3u);
     list.SetChecked({1}, false);
     EXPECT_THAT(Chosen(list), ElementsAre(0u, 2u));
-    // Space takes the focused row's opposite to every selected row.
-    list.ToggleChecks({0, 1}, 1);
-    EXPECT_TRUE(list.Checked(0));
-    EXPECT_TRUE(list.Checked(1));
-    list.ToggleChecks({0, 1, 2}, 0);
+    list.SetChecked({0, 1, 2, 7, -1}, false); // rows past the list are none of its points
     EXPECT_TRUE(list.Choice().empty());
+    EXPECT_EQ(list.CheckedCount(), 0u);
 }
 
 TEST(MapPointListTest, ChecksAndEditsFollowTheirPointsWhenTheFilesAreReorderedAndNewPointsComeAsChosen)
