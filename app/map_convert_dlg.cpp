@@ -572,9 +572,16 @@ void CMapConvertDlg::ShowPoints()
     const std::string datum = window.GetCheck(IDC_MAP_DATUM_TOKYO) ? " (日本測地系)" : " (世界測地系)";
     const DialogTemplate& dialog = Template();
     const std::span<const ListColumnTemplate> columns = dialog.FindControl(IDC_MAP_POINTS)->columns;
-    window.SetColumnTitle(IDC_MAP_POINTS, 2, std::string(columns[2].title) + datum);
-    window.SetColumnTitle(IDC_MAP_POINTS, 3, std::string(columns[3].title) + datum);
-    window.SetSortIndicator(IDC_MAP_POINTS, static_cast<int>(points.SortKey()), points.Order());
+    // The headers only when what they say changes.
+    if (datum != shownDatum) {
+        window.SetColumnTitle(IDC_MAP_POINTS, 2, std::string(columns[2].title) + datum);
+        window.SetColumnTitle(IDC_MAP_POINTS, 3, std::string(columns[3].title) + datum);
+        shownDatum = datum;
+    }
+    if (const std::pair sort{static_cast<int>(points.SortKey()), points.Order()}; sort != shownSort) {
+        window.SetSortIndicator(IDC_MAP_POINTS, sort.first, sort.second);
+        shownSort = sort;
+    }
     if (inputs.empty()) {
         shownRows.clear();
         shownOrder.clear();
@@ -626,7 +633,7 @@ void CMapConvertDlg::ShowPoints()
             ++checkedShown;
             std::string why;
             if (conversion.refusal.kind == ConversionRefusal::outside && !FitsPointRecord(converted.point))
-                why = LeftOutText(LeftOutReason::outside).empty() ? "" : "機器の範囲の外なので書き込めません";
+                why = "機器の範囲の外なので書き込めません";
             else if (conversion.refusal.kind == ConversionRefusal::tooMany && checkedShown > static_cast<std::size_t>(kPntRecordCount))
                 why = std::to_string(kPntRecordCount) + " 個を超えるので書き込めません";
             if (!why.empty()) {

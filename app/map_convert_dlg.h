@@ -107,6 +107,8 @@ private:
     // The points list as last shown: its rows, and the merge's index of the point of each.
     std::vector<ListRow> shownRows;
     std::vector<std::size_t> shownOrder;
+    std::string shownDatum;                    // the coordinate headers' datum as shown
+    std::pair<int, SortOrder> shownSort{-1, SortOrder::None}; // the sort mark as shown
     std::string selectionProblem; // why the place or the distance typed does not read
     bool allPointsRead = false; // the setting `inputs` were read with
     std::string nameField;      // the field names are taken from; empty: by the kNameFields rule
