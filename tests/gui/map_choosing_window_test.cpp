@@ -108,12 +108,14 @@ TEST(MapChoosingWindowTest, AUserUnchecksOrdersAndEditsThePointsBeforeTheyAreWri
             summaries << TextOf(ControlOf(window, IDC_MAP_SUMMARY));
             // The rows that do not fit are marked with the reason.
             notes << points->topLevelItem(250)->text(kNote);
-            points->scrollToItem(points->topLevelItem(259));
+            // Shown with the notes, the last column.
+            points->scrollTo(points->model()->index(255, kNote));
             Shoot(window, "map-choosing-refused");
         })
         .InWindow(IDD_MAP_DIALOG, [&](QDialog* window) {
             // Ten rows unchecked, the last: one by its check box, nine by Shift with the arrows and Space.
             QTreeWidget* points = PointsOf(window);
+            points->scrollTo(points->model()->index(259, 0));
             points->setFocus();
             QTest::mouseClick(points->viewport(), Qt::LeftButton, Qt::NoModifier, CheckBoxOf(points, 259));
             QTest::mouseClick(points->viewport(), Qt::LeftButton, Qt::NoModifier,

@@ -488,8 +488,11 @@ TEST_F(MapConvertProgramTest, AUserUnchecksOrdersAndEditsThePointsBeforeTheyAreW
     const auto summary = [&] { return ControlText(window, IDC_MAP_SUMMARY); };
     EXPECT_EQ(summary().rfind(L"260 / 250 地点、注意 0 件。書き込めません: ", 0), 0u) << summary().size();
     EXPECT_EQ(ListViewText(points, 250, 8), L"250 個を超えるので書き込めません");
-    ::SendMessageW(points, LVM_ENSUREVISIBLE, 259, FALSE);
+    // Shown with the notes, the last column.
+    ::SendMessageW(points, LVM_ENSUREVISIBLE, 255, FALSE);
+    ::SendMessageW(points, LVM_SCROLL, 2000, 0);
     EXPECT_TRUE(SaveScreenshot(window, ScreenshotPath(L"map-choosing-refused.png")));
+    ::SendMessageW(points, LVM_SCROLL, -2000, 0);
 
     // The last ten rows: End, Shift with Up, Space.
     program->Press(window, {static_cast<WORD>(CWindowProgram::kAlt | 'P'), VK_END});
