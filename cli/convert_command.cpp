@@ -3,7 +3,9 @@
 #include <cmath>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/choice_values.h"
@@ -16,6 +18,7 @@
 #include "cli/point_files.h"
 #include "core/conversion/map_conversion.h"
 #include "core/conversion/map_file_reading.h"
+#include "core/conversion/path_reading.h"
 #include "cli/reading_options.h"
 #include "cli/reason_texts.h"
 #include "core/files/file_errors.h"
@@ -83,6 +86,41 @@ struct ConvertRequest {
     ZoneChoice zone;
 };
 
+// The inputs surveyed for their track and route points read again, as many times as the
+// points written need (PlanPathReading); false when one could not be read, or read otherwise
+// than before (the message has been shown).
+template <typename ReadInput>
+bool ReadPathPointsAgain(std::vector<ConversionInput>& read, const ConversionOptions& options, PathReading& reading,
+                         const ReadInput& readInput, CommandContext& context)
+{
+    const PathReadingStep step = PlanPathReading(read, options, reading);
+    if (step == PathReadingStep::none) return true;
+    const auto changed = [&](std::size_t i) {
+        CFileNamingSink sink(context.sink);
+        sink.SetFile(read[i].name);
+        ShowInputKeptChangingError(sink, read[i].name);
+        return false;
+    };
+    if (step == PathReadingStep::pick) {
+        reading.stage = PathReading::Stage::pick;
+        for (std::size_t i = 0; i < read.size(); ++i) {
+            if (!HasSurveyedPaths(read[i].list)) continue;
+            if (!readInput(i, true).first) return false;
+            if (!PickedAsSurveyed(reading, i)) return changed(i);
+        }
+    }
+    reading.stage = PathReading::Stage::read;
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        if (!HasSurveyedPaths(read[i].list)) continue;
+        std::optional<PointList> list = readInput(i, true).first;
+        if (!list) return false;
+        if (!ReadAsSurveyed(read[i].list, *list, reading, i)) return changed(i);
+        list->warnings = std::move(read[i].list.warnings);
+        read[i].list = std::move(*list);
+    }
+    return true;
+}
+
 // Reads the inputs and writes them as one point data file; false when nothing was written
 // (the reason has been shown, naming its file).
 bool ConvertInputs(const std::vector<std::string>& inputs, const std::string& output, const ConvertRequest& request,
@@ -99,18 +137,25 @@ bool ConvertInputs(const std::vector<std::string>& inputs, const std::string& ou
     options.withinMetres = request.withinMetres;
     // One keeping for the merge: repeats are told across its inputs, read in its order.
     const PointKeeping keeping = KeepingFor(options);
-    std::vector<ConversionInput> read;
-    read.reserve(inputs.size());
-    for (const std::string& input : inputs) {
+    const auto readInput = [&](std::size_t i, bool again) {
         ReadSettings settings;
         settings.zone = &zone;
         settings.allPoints = request.allPoints;
         settings.reading = request.reading;
         settings.reading.keeping = keeping;
-        std::optional<PointList> list = ReadPointsFile(input, settings, context);
+        settings.reading.keeping.input = i;
+        settings.again = again;
+        std::optional<PointList> list = ReadPointsFile(inputs[i], settings, context);
+        return std::pair(std::move(list), settings.warnings);
+    };
+    std::vector<ConversionInput> read;
+    read.reserve(inputs.size());
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        auto [list, warnings] = readInput(i, false);
         if (!list) return false;
-        read.push_back({input, std::move(*list), settings.warnings});
+        read.push_back({inputs[i], std::move(*list), warnings});
     }
+    if (keeping.paths && !ReadPathPointsAgain(read, options, *keeping.paths, readInput, context)) return false;
     options.defaults = {request.iconNumber, VoiceCodeAt(request.voiceRow)};
     options.strict = request.strict;
     CFileNamingSink sink(context.sink);

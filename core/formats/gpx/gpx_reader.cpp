@@ -75,6 +75,10 @@ public:
             if (!lat || !lon) return Fail(where, origin() + " に lat と lon の属性がありません");
             if (const auto p = SetMapPosition(current, *lat, *lon)) return Fail(where, origin() + ": " + *p);
             counted = !keeper.Keeps(current);
+            // A track or route point only surveyed is read all the same for its faults and its
+            // icon, as a reading that keeps it would, and then dropped.
+            checkedOnly = counted && current.path >= 0 && keeper.ChecksWhatItCounts();
+            if (checkedOnly) counted = false;
             if (!counted) origin();
             return true;
         }
@@ -184,6 +188,7 @@ private:
         }
         if (badIcon) badIcons.Count(current, *badIcon);
         badIcon.reset();
+        if (checkedOnly) return;
         // A waypoint goes into the list at once, as the keeper takes it; route and track points,
         // which come after every waypoint, wait until the end.
         (local == "wpt" ? list.points : others).push_back(std::move(current));
@@ -197,6 +202,7 @@ private:
     CPointKeeper keeper;
     bool inPoint = false;
     bool counted = false; // the point is beyond the limit and only counted
+    bool checkedOnly = false; // the point is read, not kept
     int pointDepth = 0;
     int pointNumber = 0; // of the point among the file's points of its element
     bool named = false;  // the point has a <name>, empty or not
