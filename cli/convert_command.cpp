@@ -86,41 +86,6 @@ struct ConvertRequest {
     ZoneChoice zone;
 };
 
-// The inputs surveyed for their track and route points read again, as many times as the
-// points written need (PlanPathReading); false when one could not be read, or read otherwise
-// than before (the message has been shown).
-template <typename ReadInput>
-bool ReadPathPointsAgain(std::vector<ConversionInput>& read, const ConversionOptions& options, PathReading& reading,
-                         const ReadInput& readInput, CommandContext& context)
-{
-    const PathReadingStep step = PlanPathReading(read, options, reading);
-    if (step == PathReadingStep::none) return true;
-    const auto changed = [&](std::size_t i) {
-        CFileNamingSink sink(context.sink);
-        sink.SetFile(read[i].name);
-        ShowInputKeptChangingError(sink, read[i].name);
-        return false;
-    };
-    if (step == PathReadingStep::pick) {
-        reading.stage = PathReading::Stage::pick;
-        for (std::size_t i = 0; i < read.size(); ++i) {
-            if (!HasSurveyedPaths(read[i].list)) continue;
-            if (!readInput(i, true).first) return false;
-            if (!PickedAsSurveyed(reading, i)) return changed(i);
-        }
-    }
-    reading.stage = PathReading::Stage::read;
-    for (std::size_t i = 0; i < read.size(); ++i) {
-        if (!HasSurveyedPaths(read[i].list)) continue;
-        std::optional<PointList> list = readInput(i, true).first;
-        if (!list) return false;
-        if (!ReadAsSurveyed(read[i].list, *list, reading, i)) return changed(i);
-        list->warnings = std::move(read[i].list.warnings);
-        read[i].list = std::move(*list);
-    }
-    return true;
-}
-
 // Reads the inputs and writes them as one point data file; false when nothing was written
 // (the reason has been shown, naming its file).
 bool ConvertInputs(const std::vector<std::string>& inputs, const std::string& output, const ConvertRequest& request,
@@ -155,7 +120,16 @@ bool ConvertInputs(const std::vector<std::string>& inputs, const std::string& ou
         if (!list) return false;
         read.push_back({inputs[i], std::move(*list), warnings});
     }
-    if (keeping.paths && !ReadPathPointsAgain(read, options, *keeping.paths, readInput, context)) return false;
+    if (keeping.paths) {
+        const PathReadingOutcome again =
+            ReadPathPointsAgain(read, options, *keeping.paths, [&](std::size_t i) { return readInput(i, true).first; });
+        if (again.changed) {
+            CFileNamingSink sink(context.sink);
+            sink.SetFile(read[*again.changed].name);
+            ShowInputKeptChangingError(sink, read[*again.changed].name);
+        }
+        if (!again.read) return false;
+    }
     options.defaults = {request.iconNumber, VoiceCodeAt(request.voiceRow)};
     options.strict = request.strict;
     CFileNamingSink sink(context.sink);

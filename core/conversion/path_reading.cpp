@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <tuple>
+#include <utility>
 
 #include "core/conversion/conversion_phases.h"
 #include "core/conversion/point_selection.h"
@@ -64,11 +65,15 @@ PathReadingStep PlanPathReading(const std::vector<ConversionInput>& inputs, cons
     return PathReadingStep::pick;
 }
 
+namespace {
+
+// True when the input's list holds paths the survey counted points of: the one to read again.
 bool HasSurveyedPaths(const PointList& list)
 {
     return std::ranges::any_of(list.paths, [](const PointPath& path) { return path.surveyed > 0; });
 }
 
+// After the pick stage of the input: true when each of its paths met its points as surveyed.
 bool PickedAsSurveyed(const PathReading& reading, std::size_t input)
 {
     if (input >= reading.plans.size()) return true;
@@ -77,6 +82,8 @@ bool PickedAsSurveyed(const PathReading& reading, std::size_t input)
     return true;
 }
 
+// The list of the read stage: true when it holds the survey's points and those picked (or
+// all), of the same paths.
 bool ReadAsSurveyed(const PointList& survey, const PointList& read, const PathReading& reading, std::size_t input)
 {
     if (read.paths.size() != survey.paths.size() || read.unkeptOutside != survey.unkeptOutside) return false;
@@ -87,6 +94,35 @@ bool ReadAsSurveyed(const PointList& survey, const PointList& read, const PathRe
         else if (input < reading.plans.size() && p < reading.plans[input].size()) expected += reading.plans[input][p].picks.size();
     }
     return read.points.size() == expected;
+}
+
+} // namespace
+
+PathReadingOutcome ReadPathPointsAgain(std::vector<ConversionInput>& inputs, const ConversionOptions& options,
+                                       PathReading& reading,
+                                       const std::function<std::optional<PointList>(std::size_t)>& readAgain)
+{
+    const PathReadingStep step = PlanPathReading(inputs, options, reading);
+    if (step == PathReadingStep::none) return {};
+    if (step == PathReadingStep::pick) {
+        reading.stage = PathReading::Stage::pick;
+        for (std::size_t i = 0; i < inputs.size(); ++i) {
+            if (!HasSurveyedPaths(inputs[i].list)) continue;
+            if (!readAgain(i)) return {false};
+            if (!PickedAsSurveyed(reading, i)) return {false, i};
+        }
+    }
+    reading.stage = PathReading::Stage::read;
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        if (!HasSurveyedPaths(inputs[i].list)) continue;
+        std::optional<PointList> list = readAgain(i);
+        if (!list) return {false};
+        if (!ReadAsSurveyed(inputs[i].list, *list, reading, i)) return {false, i};
+        // The survey's warnings, which it gave of every point as a reading that keeps them all.
+        list->warnings = std::move(inputs[i].list.warnings);
+        inputs[i].list = std::move(*list);
+    }
+    return {};
 }
 
 } // namespace tavrik

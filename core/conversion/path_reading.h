@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
+#include <optional>
 #include <vector>
 
 #include "core/conversion/map_conversion.h"
@@ -20,15 +22,15 @@ enum class PathReadingStep {
 PathReadingStep PlanPathReading(const std::vector<ConversionInput>& inputs, const ConversionOptions& options,
                                 PathReading& reading);
 
-// True when the input's list holds paths the survey counted points of: the one to read again.
-bool HasSurveyedPaths(const PointList& list);
-
-// After the pick stage of the input: true when each of its paths met its points as surveyed
-// (the file is the same).
-bool PickedAsSurveyed(const PathReading& reading, std::size_t input);
-
-// The list of the read stage, in place of the survey's: true when it holds the survey's points
-// and the points picked (or all), of the same paths, so that the file is the same.
-bool ReadAsSurveyed(const PointList& survey, const PointList& read, const PathReading& reading, std::size_t input);
+// The inputs read again as PlanPathReading says, each list replaced by that of the read stage
+// (its warnings were given by the survey's reading); `readAgain(i)` reads input i once more
+// under the stage set in `reading`, nothing when it cannot (the message has been shown).
+struct PathReadingOutcome {
+    bool read = true;
+    std::optional<std::size_t> changed{}; // the input read otherwise than in the survey
+};
+PathReadingOutcome ReadPathPointsAgain(std::vector<ConversionInput>& inputs, const ConversionOptions& options,
+                                       PathReading& reading,
+                                       const std::function<std::optional<PointList>(std::size_t)>& readAgain);
 
 } // namespace tavrik
