@@ -284,6 +284,8 @@ TEST_F(MemoryBoundTest, CountsAndSpreadsMillionsOfTrackAndLinePointsWithinTheBou
         {"line.kml", "<kml><Placemark><LineString><coordinates>", "139.7,35.6 ", "</coordinates></LineString></Placemark></kml>"},
         {"track.kml", "<kml xmlns:gx=\"http://www.google.com/kml/ext/2.2\"><Placemark><gx:Track>", "<gx:coord>139.7 35.6 0</gx:coord>",
          "</gx:Track></Placemark></kml>"},
+        {"timed.kml", "<kml xmlns:gx=\"http://www.google.com/kml/ext/2.2\"><Placemark><gx:Track>",
+         "<when>2024-05-01T00:00:00Z</when><gx:coord>139.7 35.6 0</gx:coord>", "</gx:Track></Placemark></kml>"},
         {"line.geojson", R"({"type":"LineString","coordinates":[)", "[139.7,35.6],", "[139.7,35.6]]}"},
         {"lines.geojson", R"({"type":"MultiLineString","coordinates":[[)", "[139.7,35.6],", "[139.7,35.6]]]}"},
     };

@@ -1,5 +1,6 @@
 #include "core/formats/kml/kml_reader.h"
 
+#include <deque>
 #include <vector>
 
 #include "core/formats/kml/kml_coordinates.h"
@@ -272,7 +273,7 @@ private:
             if (Parent() == Element::track && linePoints) {
                 const auto time = ParseIsoTime(FirstWord(text), zone, UnzonedTime::utc);
                 if (!time) return Fail(where, placemark.Origin() + ": <when> が日時ではありません: " + text);
-                trackTimes.push_back(*time);
+                trackTimes.push_back(SecondsSinceEpoch(*time));
             }
             break;
         case Element::value:
@@ -374,7 +375,7 @@ private:
     {
         for (Point& p : trackPoints) {
             const std::size_t k = static_cast<std::size_t>(p.pathNumber) - 1;
-            if (k < trackTimes.size()) p.time = trackTimes[k];
+            if (k < trackTimes.size()) p.time = TimeAtSeconds(trackTimes[k]);
             p.origin = placemark.Origin() + " の点 " + std::to_string(p.pathNumber);
             linePointList.push_back(std::move(p));
         }
@@ -450,7 +451,9 @@ private:
     bool pointHasCoordinates = false;
     Point probe; // the position of a placemark's point, for the keeper
     std::string dataName;
-    std::vector<PointTime> trackTimes;
+    // The times of a track's <when>s, which come before its points: as seconds, in pieces
+    // rather than one block that doubles, since a track may have millions.
+    std::deque<std::int64_t> trackTimes;
     std::vector<Point> trackPoints; // those kept
     Point trackProbe;               // the position of a track's point, for the keeper
     int trackCount = 0;
