@@ -231,7 +231,7 @@ std::vector<ConversionMessage> NamePoints(PointMerge& merge, const std::vector<C
         // Its number among its file's points, whatever the reader's keeper left out before it.
         const std::size_t number = point.readNumber != 0 ? point.readNumber : place;
         if (IsBinarySource(input.list.source) || point.jisName || point.cp932Name) continue;
-        const bool nameless = point.name.empty() || Utf8NameOnDevice(point.name).units.empty();
+        const bool nameless = Utf8NameIsBlankOnDevice(point.name);
         // A waypoint without any name is its reader's to name; one of blanks only is named here.
         if (!nameless || (point.path < 0 && point.name.empty())) continue;
         const std::string fileBase = SplitPath(input.name, kPlatformCodePage).baseName;
@@ -244,7 +244,7 @@ std::vector<ConversionMessage> NamePoints(PointMerge& merge, const std::vector<C
         std::string base;
         if (static_cast<std::size_t>(point.path) < input.list.paths.size())
             base = input.list.paths[static_cast<std::size_t>(point.path)].name;
-        if (Utf8NameOnDevice(base).units.empty()) base = fileBase;
+        if (Utf8NameIsBlankOnDevice(base)) base = fileBase;
         point.name = NumberedName(base, static_cast<std::size_t>(point.pathNumber));
     }
     std::vector<ConversionMessage> warnings;

@@ -75,7 +75,9 @@ std::string SpellingAsCp932(std::string_view spelling)
 std::optional<std::string> NameCharacterAsCp932(char32_t c)
 {
     if (IsHiddenCharacter(c)) return std::nullopt;
-    if (const auto spelling = SpellingOf(c)) return SpellingAsCp932(*spelling);
+    // ASCII and every other character below the first one spelled need no search.
+    if (c >= kCp932Spellings[0].codePoint)
+        if (const auto spelling = SpellingOf(c)) return SpellingAsCp932(*spelling);
     const std::optional<std::uint16_t> code = Cp932NameCode(c);
     if (!code) return std::nullopt;
     std::string text;
@@ -114,6 +116,7 @@ struct Utf8Item {
 MarkedName MarkUtf8Name(std::string_view utf8)
 {
     std::vector<Utf8Item> items;
+    items.reserve(utf8.size());
     bool joining = false;
     for (std::size_t k = 0; k < utf8.size();) {
         char32_t c = 0;
@@ -139,6 +142,10 @@ MarkedName MarkUtf8Name(std::string_view utf8)
 
     MarkedName name;
     name.end = last == items.end() ? utf8.size() : last->offset;
+    const auto count = static_cast<std::size_t>(last - first);
+    name.groups.reserve(count);
+    name.text.reserve(2 * count);
+    name.groupOfByte.reserve(2 * count);
     for (auto it = first; it != last; ++it) {
         const Utf8Item& item = *it;
         const std::optional<std::string> bytes = item.valid ? NameCharacterAsCp932(item.c) : std::nullopt;
@@ -213,6 +220,18 @@ bool IsNecOrIbmCharacter(std::uint8_t lead, std::uint8_t trail)
     const bool nec = lead == 0x87;                                         // row 13
     const bool ibm = lead == 0xED || lead == 0xEE || (code >= 0xFA40 && code <= 0xFC4B); // and its copy
     return (nec || ibm) && Cp932DoubleByteToUnicode(code).has_value();
+}
+
+bool Utf8NameIsBlankOnDevice(std::string_view utf8)
+{
+    for (std::size_t k = 0; k < utf8.size();) {
+        char32_t c = 0;
+        const std::size_t length = DecodeUtf8At(utf8, k, c);
+        if (length == 0) return false; // a byte that is not UTF-8 is a 〓
+        k += length;
+        if (!IsBlank(c) && c != kNoBreakSpace && c != kZeroWidthJoiner && !IsVariationSelector(c)) return false;
+    }
+    return true;
 }
 
 std::string Utf8NameToCp932(std::string_view utf8) { return MarkUtf8Name(utf8).text; }

@@ -42,6 +42,11 @@ struct DeviceName {
 //   is never split), and blanks left at its end are trimmed.
 DeviceName Utf8NameOnDevice(std::string_view utf8, std::size_t maxUnits = kNameFieldUnits);
 
+// True when Utf8NameOnDevice gives no units for the name: every character of it a blank, a
+// no-break space, a variation selector or a zero-width joiner (or none at all). Reads the name
+// once and makes nothing.
+bool Utf8NameIsBlankOnDevice(std::string_view utf8);
+
 // The code page 932 text Utf8NameOnDevice writes its units from, before the cut (〓 as 81 AC):
 // a memory point file's name made from text as the device would hold it.
 std::string Utf8NameToCp932(std::string_view utf8);

@@ -198,19 +198,6 @@ bool IsRowList(QWidget* widget)
     return qobject_cast<QListWidget*>(widget) != nullptr || qobject_cast<QTreeWidget*>(widget) != nullptr;
 }
 
-// Qt's widgets do not survive memory running out inside them: they go on with the null pointer
-// the allocation gave. Before a list takes a row, room for far more than a row is made sure
-// of, so that memory running out is raised here instead, where the dialog's handler boundary
-// tells of it.
-constexpr std::size_t kRoomForARow = 1024 * 1024;
-
-void EnsureRoomForARow()
-{
-    void* room = std::malloc(kRoomForARow);
-    if (room == nullptr) throw std::bad_alloc();
-    std::free(room);
-}
-
 } // namespace
 
 int CQtDialogWindow::InsertRow(int id, int row, const std::vector<std::string>& texts)
@@ -219,7 +206,7 @@ int CQtDialogWindow::InsertRow(int id, int row, const std::vector<std::string>& 
     if (!IsRowList(widget)) return -1;
     const int count = RowCountOf(widget);
     const int at = row < 0 || row > count ? count : row;
-    EnsureRoomForARow();
+    EnsureRoomForRows(1);
     if (auto* list = qobject_cast<QListWidget*>(widget)) {
         list->insertItem(at, texts.empty() ? QString() : ToQt(texts.front()));
         return at;

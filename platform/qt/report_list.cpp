@@ -1,6 +1,8 @@
 #include "platform/qt/report_list.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <new>
 
 #include <QContextMenuEvent>
 #include <QHeaderView>
@@ -127,18 +129,44 @@ QTreeWidgetItem* CReportList::MakeItem(const ListRow& row) const
     return item;
 }
 
+// Qt's widgets do not survive memory running out inside them: they go on with the null pointer
+// the allocation gave. Before a list takes rows, room for far more than they need is made sure
+// of, so that memory running out is raised here instead, where the dialog's handler boundary
+// tells of it.
+void EnsureRoomForRows(std::size_t count)
+{
+    constexpr std::size_t kRoomForARow = 1024;
+    constexpr std::size_t kRoomForAnInsertion = 1024 * 1024;
+    void* room = std::malloc(kRoomForAnInsertion + count * kRoomForARow);
+    if (room == nullptr) throw std::bad_alloc();
+    std::free(room);
+}
+
 void CReportList::SetRows(const std::vector<ListRow>& rows)
 {
-    Quietly([&] {
-        const bool updates = updatesEnabled();
-        setUpdatesEnabled(false);
-        clear();
-        QList<QTreeWidgetItem*> items;
-        items.reserve(static_cast<qsizetype>(rows.size()));
-        for (const ListRow& row : rows) items.push_back(MakeItem(row));
-        addTopLevelItems(items); // one insertion, one layout
+    // The items are made a batch at a time, room for each batch made sure of first; when memory
+    // runs out the list is left empty and drawn again.
+    constexpr std::size_t kBatch = 256;
+    const bool updates = updatesEnabled();
+    QList<QTreeWidgetItem*> items;
+    try {
+        Quietly([&] {
+            setUpdatesEnabled(false);
+            clear();
+            EnsureRoomForRows(rows.size());
+            items.reserve(static_cast<qsizetype>(rows.size()));
+            for (std::size_t k = 0; k < rows.size(); ++k) {
+                if (k % kBatch == 0) EnsureRoomForRows(kBatch);
+                items.push_back(MakeItem(rows[k]));
+            }
+            addTopLevelItems(items); // one insertion, one layout
+            setUpdatesEnabled(updates);
+        });
+    } catch (...) {
+        if (topLevelItemCount() == 0) qDeleteAll(items);
         setUpdatesEnabled(updates);
-    });
+        throw;
+    }
 }
 
 void CReportList::SetRowTexts(int row, const std::vector<std::string>& texts)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <set>
 #include <string>
@@ -18,6 +19,9 @@ namespace tavrik {
 // and keys of the dialog's commands; the whole text of a cut cell, or the row's own tooltip,
 // on hovering. What the user did is told through `onEvent` and `onCommand` once Qt has finished
 // with the click or key; the dialog's own calls tell nothing.
+// Makes sure of room for `count` rows of a list, raising std::bad_alloc when there is none.
+void EnsureRoomForRows(std::size_t count);
+
 class CReportList : public QTreeWidget {
 public:
     CReportList(const ControlTemplate& control, QWidget* parent);
@@ -44,8 +48,11 @@ public:
     template <typename Change> void Quietly(Change&& change)
     {
         ++quiet;
+        struct CLoud {
+            int& quiet;
+            ~CLoud() { --quiet; }
+        } loudAgain{quiet};
         change();
-        --quiet;
     }
 
 protected:

@@ -4,9 +4,10 @@
 // hand each call on to the system's shared library, found by its name the first time; they are
 // hidden, so that no other library of the process takes them for expat's own.
 #include <atomic>
-#include <dlfcn.h>
 #include <expat.h>
 #include <new>
+
+#include "platform/on_demand_library.h"
 
 namespace {
 
@@ -25,32 +26,25 @@ struct ExpatFunctions {
     decltype(&::XML_GetInputContext) getInputContext = nullptr;
 };
 
-template <typename Function> bool Find(void* library, const char* name, Function& function)
-{
-    function = reinterpret_cast<Function>(::dlsym(library, name));
-    return function != nullptr;
-}
+using tavrik::FindFunction;
 
-// The library's functions. The program depends on the library (the package names it, the build
-// needs it), so what keeps it from loading is memory to map it in: raised as any allocation
-// that fails, and tried again the next time.
+// The library's functions, loaded the first time.
 const ExpatFunctions& Expat()
 {
     static std::atomic<const ExpatFunctions*> loaded{nullptr};
     if (const ExpatFunctions* const functions = loaded.load()) return *functions;
-    void* const library = ::dlopen("libexpat.so.1", RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr) throw std::bad_alloc();
+    void* const library = tavrik::OpenOnDemand("libexpat.so.1");
     static ExpatFunctions f;
-    const bool all = Find(library, "XML_ParserCreateNS", f.parserCreateNS) &&
-                     Find(library, "XML_ParserFree", f.parserFree) && Find(library, "XML_SetUserData", f.setUserData) &&
-                     Find(library, "XML_SetElementHandler", f.setElementHandler) &&
-                     Find(library, "XML_SetCharacterDataHandler", f.setCharacterDataHandler) &&
-                     Find(library, "XML_SetStartDoctypeDeclHandler", f.setStartDoctypeDeclHandler) &&
-                     Find(library, "XML_StopParser", f.stopParser) && Find(library, "XML_Parse", f.parse) &&
-                     Find(library, "XML_GetErrorCode", f.getErrorCode) &&
-                     Find(library, "XML_GetCurrentLineNumber", f.getCurrentLineNumber) &&
-                     Find(library, "XML_GetCurrentByteIndex", f.getCurrentByteIndex) &&
-                     Find(library, "XML_GetInputContext", f.getInputContext);
+    const bool all = FindFunction(library, "XML_ParserCreateNS", f.parserCreateNS) &&
+                     FindFunction(library, "XML_ParserFree", f.parserFree) && FindFunction(library, "XML_SetUserData", f.setUserData) &&
+                     FindFunction(library, "XML_SetElementHandler", f.setElementHandler) &&
+                     FindFunction(library, "XML_SetCharacterDataHandler", f.setCharacterDataHandler) &&
+                     FindFunction(library, "XML_SetStartDoctypeDeclHandler", f.setStartDoctypeDeclHandler) &&
+                     FindFunction(library, "XML_StopParser", f.stopParser) && FindFunction(library, "XML_Parse", f.parse) &&
+                     FindFunction(library, "XML_GetErrorCode", f.getErrorCode) &&
+                     FindFunction(library, "XML_GetCurrentLineNumber", f.getCurrentLineNumber) &&
+                     FindFunction(library, "XML_GetCurrentByteIndex", f.getCurrentByteIndex) &&
+                     FindFunction(library, "XML_GetInputContext", f.getInputContext);
     if (!all) throw std::bad_alloc(); // a library of that name without expat's functions: none
     loaded = &f;
     return f;

@@ -4,9 +4,10 @@
 // shared library, found by its name the first time; they are hidden, so that no other library
 // of the process takes them for zlib's own.
 #include <atomic>
-#include <dlfcn.h>
 #include <new>
 #include <zlib.h>
+
+#include "platform/on_demand_library.h"
 
 namespace {
 
@@ -17,24 +18,17 @@ struct ZlibFunctions {
     decltype(&::crc32_z) crc32 = nullptr;
 };
 
-template <typename Function> bool Find(void* library, const char* name, Function& function)
-{
-    function = reinterpret_cast<Function>(::dlsym(library, name));
-    return function != nullptr;
-}
+using tavrik::FindFunction;
 
-// The library's functions. The program depends on the library (the package names it, the build
-// needs it), so what keeps it from loading is memory to map it in: raised as any allocation
-// that fails, and tried again the next time.
+// The library's functions, loaded the first time.
 const ZlibFunctions& Zlib()
 {
     static std::atomic<const ZlibFunctions*> loaded{nullptr};
     if (const ZlibFunctions* const functions = loaded.load()) return *functions;
-    void* const library = ::dlopen("libz.so.1", RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr) throw std::bad_alloc();
+    void* const library = tavrik::OpenOnDemand("libz.so.1");
     static ZlibFunctions f;
-    const bool all = Find(library, "inflateInit2_", f.initialize) && Find(library, "inflate", f.inflate) &&
-                     Find(library, "inflateEnd", f.inflateEnd) && Find(library, "crc32_z", f.crc32);
+    const bool all = FindFunction(library, "inflateInit2_", f.initialize) && FindFunction(library, "inflate", f.inflate) &&
+                     FindFunction(library, "inflateEnd", f.inflateEnd) && FindFunction(library, "crc32_z", f.crc32);
     if (!all) throw std::bad_alloc(); // a library of that name without zlib's functions: none
     loaded = &f;
     return f;

@@ -86,6 +86,7 @@ TEST(Utf8NameOnDevice, SpellsTrimsDropsAndMarksAsTheDeviceCanShowIt)
         EXPECT_EQ(Shown(name.units), c.shown);
         EXPECT_EQ(ReplacedCodePoints(name), c.replaced);
         EXPECT_FALSE(name.cut);
+        EXPECT_EQ(Utf8NameIsBlankOnDevice(c.name), c.shown.empty());
     }
 }
 
