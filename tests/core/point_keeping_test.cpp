@@ -562,20 +562,46 @@ std::optional<ReadFailure> ReadPaths(PointFormat format, const std::string& docu
     return CGeoJsonReader(kJapan, reading, true).Read(document, list);
 }
 
-// The file read in stages as KeepingFor and ReadPathPointsAgain read it, then converted.
-PathOutcome ConvertInStages(PointFormat format, const std::string& document, const ConversionOptions& options)
+using MapFiles = std::vector<std::pair<PointFormat, std::string>>;
+
+Outcome OutcomeOf(const std::vector<ConversionInput>& inputs, const PointDataConversion& c)
+{
+    Outcome outcome{c.refusal.kind, {}, {}, c.written.size(), c.outsideCount, c.bytes, 0};
+    if (c.refusal.kind != ConversionRefusal::none) outcome.errors.push_back(c.refusal.file + ": " + c.refusal.text);
+    for (const ConversionMessage& m : c.errors) outcome.errors.push_back(m.file + ": " + m.text);
+    for (const ConversionMessage& m : c.warnings) outcome.warnings.push_back(m.file + ": " + m.text);
+    for (const ConversionInput& input : inputs)
+        for (const PointFileProblem& w : input.list.warnings) outcome.warnings.push_back(input.name + ": " + w.message);
+    return outcome;
+}
+
+std::vector<ConversionInput> Inputs(std::size_t count)
+{
+    std::vector<ConversionInput> inputs(count);
+    for (std::size_t i = 0; i < count; ++i) inputs[i].name = "m" + std::to_string(i) + ".map";
+    return inputs;
+}
+
+// The files read in stages as KeepingFor and ReadPathPointsAgain read them, then converted.
+PathOutcome ConvertInStages(const MapFiles& files, const ConversionOptions& options)
 {
     PathOutcome result;
     const PointKeeping keeping = KeepingFor(options);
     EXPECT_TRUE(keeping.paths);
-    std::vector<ConversionInput> inputs(1);
-    inputs[0].name = "a.map";
-    EXPECT_EQ(ReadPaths(format, document, keeping, inputs[0].list), std::nullopt);
-    result.keptAtMost = inputs[0].list.points.size();
-    result.readings = 1;
-    const PathReadingOutcome again = ReadPathPointsAgain(inputs, options, *keeping.paths, [&](std::size_t) {
+    const auto keepingOf = [&](std::size_t i) {
+        PointKeeping own = keeping;
+        own.input = i;
+        return own;
+    };
+    std::vector<ConversionInput> inputs = Inputs(files.size());
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        EXPECT_EQ(ReadPaths(files[i].first, files[i].second, keepingOf(i), inputs[i].list), std::nullopt);
+        result.keptAtMost = std::max(result.keptAtMost, inputs[i].list.points.size());
+        ++result.readings;
+    }
+    const PathReadingOutcome again = ReadPathPointsAgain(inputs, options, *keeping.paths, [&](std::size_t i) {
         PointList list;
-        EXPECT_EQ(ReadPaths(format, document, keeping, list), std::nullopt);
+        EXPECT_EQ(ReadPaths(files[i].first, files[i].second, keepingOf(i), list), std::nullopt);
         result.keptAtMost = std::max(result.keptAtMost, list.points.size());
         ++result.readings;
         return std::optional(std::move(list));
@@ -585,29 +611,30 @@ PathOutcome ConvertInStages(PointFormat format, const std::string& document, con
     testing::CRecordingSink sink;
     testing::CFixedClock clock;
     const PointDataConversion c = ConvertToPointData(inputs, "out.PNT", options, sink, clock);
-    result.outcome = {c.refusal.kind, {}, {}, c.written.size(), c.outsideCount, c.bytes, 0};
-    if (c.refusal.kind != ConversionRefusal::none) result.outcome.errors.push_back(c.refusal.file + ": " + c.refusal.text);
-    for (const ConversionMessage& m : c.errors) result.outcome.errors.push_back(m.file + ": " + m.text);
-    for (const ConversionMessage& m : c.warnings) result.outcome.warnings.push_back(m.file + ": " + m.text);
-    for (const PointFileProblem& w : inputs[0].list.warnings) result.outcome.warnings.push_back(w.message);
+    result.outcome = OutcomeOf(inputs, c);
     return result;
 }
 
 // Every point of the paths kept whole, as the window reads them, then converted.
-Outcome ConvertEveryPoint(PointFormat format, const std::string& document, const ConversionOptions& options)
+Outcome ConvertEveryPoint(const MapFiles& files, const ConversionOptions& options)
 {
-    std::vector<ConversionInput> inputs(1);
-    inputs[0].name = "a.map";
-    EXPECT_EQ(ReadPaths(format, document, {}, inputs[0].list), std::nullopt);
+    std::vector<ConversionInput> inputs = Inputs(files.size());
+    for (std::size_t i = 0; i < files.size(); ++i)
+        EXPECT_EQ(ReadPaths(files[i].first, files[i].second, {}, inputs[i].list), std::nullopt);
     testing::CRecordingSink sink;
     testing::CFixedClock clock;
     const PointDataConversion c = ConvertToPointData(inputs, "out.PNT", options, sink, clock);
-    Outcome outcome{c.refusal.kind, {}, {}, c.written.size(), c.outsideCount, c.bytes, inputs[0].list.points.size()};
-    if (c.refusal.kind != ConversionRefusal::none) outcome.errors.push_back(c.refusal.file + ": " + c.refusal.text);
-    for (const ConversionMessage& m : c.errors) outcome.errors.push_back(m.file + ": " + m.text);
-    for (const ConversionMessage& m : c.warnings) outcome.warnings.push_back(m.file + ": " + m.text);
-    for (const PointFileProblem& w : inputs[0].list.warnings) outcome.warnings.push_back(w.message);
-    return outcome;
+    return OutcomeOf(inputs, c);
+}
+
+void ExpectTheSame(const PathOutcome& staged, const Outcome& all)
+{
+    EXPECT_EQ(staged.outcome.refusal, all.refusal);
+    EXPECT_EQ(staged.outcome.errors, all.errors);
+    EXPECT_EQ(staged.outcome.warnings, all.warnings);
+    EXPECT_EQ(staged.outcome.written, all.written);
+    EXPECT_EQ(staged.outcome.outside, all.outside);
+    EXPECT_EQ(staged.outcome.bytes, all.bytes);
 }
 
 // Tracks, routes and lines read for every point in stages that keep only what is written say
@@ -638,18 +665,36 @@ TEST(PathReadingTest, ConvertsWhatItReadInStagesAsItWouldConvertEveryPointAndKee
             options.spread = spread;
             options.skipOutside = skipOutside;
             options.first = first;
-            const Outcome all = ConvertEveryPoint(format, document, options);
-            const PathOutcome staged = ConvertInStages(format, document, options);
-            EXPECT_EQ(staged.outcome.refusal, all.refusal);
-            EXPECT_EQ(staged.outcome.errors, all.errors);
-            EXPECT_EQ(staged.outcome.warnings, all.warnings);
-            EXPECT_EQ(staged.outcome.written, all.written);
-            EXPECT_EQ(staged.outcome.outside, all.outside);
-            EXPECT_EQ(staged.outcome.bytes, all.bytes);
+            const Outcome all = ConvertEveryPoint({{format, document}}, options);
+            const PathOutcome staged = ConvertInStages({{format, document}}, options);
+            ExpectTheSame(staged, all);
             EXPECT_LE(staged.keptAtMost, std::max<std::size_t>(all.written, 5) + kSurveyedOutsideKept);
             EXPECT_LE(staged.readings, 3u);
         }
         }
+    }
+}
+
+// The paths of several inputs share the records by their sizes in the merge's order, each
+// input read in its stages by its own plan, beside an input without paths.
+TEST(PathReadingTest, SpreadsThePathsOfSeveralInputsAsEveryPointWould)
+{
+    const MapFiles files = {{PointFormat::gpx, PathDocument(PointFormat::gpx, 90, true)},
+                            {PointFormat::kml, PathDocument(PointFormat::kml, 4, false)},
+                            {PointFormat::gpx, "<gpx><wpt lat=\"35\" lon=\"139\"><name>w</name></wpt></gpx>"},
+                            {PointFormat::geojson, PathDocument(PointFormat::geojson, 300, false)}};
+    for (const bool skipOutside : {false, true})
+    for (const std::optional<int> first : {std::optional<int>(), std::optional(30)}) {
+        SCOPED_TRACE(::testing::Message() << (skipOutside ? "skip outside, " : "") << "first " << first.value_or(0));
+        ConversionOptions options;
+        options.datum = Datum::tokyo;
+        options.allPoints = true;
+        options.spread = true;
+        options.skipOutside = skipOutside;
+        options.first = first;
+        const PathOutcome staged = ConvertInStages(files, options);
+        ExpectTheSame(staged, ConvertEveryPoint(files, options));
+        EXPECT_LE(staged.readings, 1u + 3u * 3u);
     }
 }
 
