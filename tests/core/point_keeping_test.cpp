@@ -675,14 +675,15 @@ TEST(PathReadingTest, ConvertsWhatItReadInStagesAsItWouldConvertEveryPointAndKee
     }
 }
 
-// The paths of several inputs share the records by their sizes in the merge's order, each
+// The paths of several inputs share the records by their sizes, ties in the merge's order, each
 // input read in its stages by its own plan, beside an input without paths.
 TEST(PathReadingTest, SpreadsThePathsOfSeveralInputsAsEveryPointWould)
 {
     const MapFiles files = {{PointFormat::gpx, PathDocument(PointFormat::gpx, 90, true)},
                             {PointFormat::kml, PathDocument(PointFormat::kml, 4, false)},
                             {PointFormat::gpx, "<gpx><wpt lat=\"35\" lon=\"139\"><name>w</name></wpt></gpx>"},
-                            {PointFormat::geojson, PathDocument(PointFormat::geojson, 300, false)}};
+                            {PointFormat::geojson, PathDocument(PointFormat::geojson, 300, false)},
+                            {PointFormat::gpx, PathDocument(PointFormat::gpx, 90, true)}}; // paths of the first's sizes
     for (const bool skipOutside : {false, true})
     for (const std::optional<int> first : {std::optional<int>(), std::optional(30)}) {
         SCOPED_TRACE(::testing::Message() << (skipOutside ? "skip outside, " : "") << "first " << first.value_or(0));
@@ -694,7 +695,7 @@ TEST(PathReadingTest, SpreadsThePathsOfSeveralInputsAsEveryPointWould)
         options.first = first;
         const PathOutcome staged = ConvertInStages(files, options);
         ExpectTheSame(staged, ConvertEveryPoint(files, options));
-        EXPECT_LE(staged.readings, 1u + 3u * 3u);
+        EXPECT_LE(staged.readings, 3 * files.size()); // each at most three times
     }
 }
 
