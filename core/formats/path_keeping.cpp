@@ -15,7 +15,8 @@ bool CPathKeeping::Keeps(const Point& point)
 {
     using Stage = PathReading::Stage;
     const std::uint64_t ordinal = asked++;
-    // Every waypoint, as a reading of all points keeps them: they are few beside the paths.
+    // Every waypoint, as a reading of all points keeps them: their names, numbers and warnings
+    // are those of the file as a whole (none in the pick stage, which keeps nothing).
     if (point.path < 0) return reading.stage != Stage::pick;
     if (!FitsDeviceRange(point, list->datum, device)) {
         if (reading.stage == Stage::pick) return false;
