@@ -3,7 +3,9 @@
 #include <cmath>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/choice_values.h"
@@ -16,6 +18,7 @@
 #include "cli/point_files.h"
 #include "core/conversion/map_conversion.h"
 #include "core/conversion/map_file_reading.h"
+#include "core/conversion/path_reading.h"
 #include "cli/reading_options.h"
 #include "cli/reason_texts.h"
 #include "core/files/file_errors.h"
@@ -99,17 +102,33 @@ bool ConvertInputs(const std::vector<std::string>& inputs, const std::string& ou
     options.withinMetres = request.withinMetres;
     // One keeping for the merge: repeats are told across its inputs, read in its order.
     const PointKeeping keeping = KeepingFor(options);
-    std::vector<ConversionInput> read;
-    read.reserve(inputs.size());
-    for (const std::string& input : inputs) {
+    const auto readInput = [&](std::size_t i, bool again) {
         ReadSettings settings;
         settings.zone = &zone;
         settings.allPoints = request.allPoints;
         settings.reading = request.reading;
         settings.reading.keeping = keeping;
-        std::optional<PointList> list = ReadPointsFile(input, settings, context);
+        settings.reading.keeping.input = i;
+        settings.again = again;
+        std::optional<PointList> list = ReadPointsFile(inputs[i], settings, context);
+        return std::pair(std::move(list), settings.warnings);
+    };
+    std::vector<ConversionInput> read;
+    read.reserve(inputs.size());
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        auto [list, warnings] = readInput(i, false);
         if (!list) return false;
-        read.push_back({input, std::move(*list), settings.warnings});
+        read.push_back({inputs[i], std::move(*list), warnings});
+    }
+    if (keeping.paths) {
+        const PathReadingOutcome again =
+            ReadPathPointsAgain(read, options, *keeping.paths, [&](std::size_t i) { return readInput(i, true).first; });
+        if (again.changed) {
+            CFileNamingSink sink(context.sink);
+            sink.SetFile(read[*again.changed].name);
+            ShowInputKeptChangingError(sink, read[*again.changed].name);
+        }
+        if (!again.read) return false;
     }
     options.defaults = {request.iconNumber, VoiceCodeAt(request.voiceRow)};
     options.strict = request.strict;

@@ -42,8 +42,10 @@ std::optional<PointList> ReadPointsFile(const std::string& path, ReadSettings& s
     // coordinates, unnamed points, a point data file's names a device may not show), one line
     // each, counted for --strict.
     PointList& list = *reading.list;
-    for (const PointFileProblem& warning : list.warnings) ReportAboutFile(context, path, ReadWarningText(warning));
-    settings.warnings += static_cast<int>(list.warnings.size());
+    if (!settings.again) {
+        for (const PointFileProblem& warning : list.warnings) ReportAboutFile(context, path, ReadWarningText(warning));
+        settings.warnings += static_cast<int>(list.warnings.size());
+    }
     list.warnings.clear();
     return std::move(reading.list);
 }

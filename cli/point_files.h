@@ -20,6 +20,7 @@ struct ReadSettings {
     bool allPoints = false; // GPX: <rtept> and <trkpt> beside <wpt>
     PointReadOptions reading; // encoding, names, points kept whole; the file's name is set for each file
     int warnings = 0;       // counts the warnings given while reading
+    bool again = false;     // a later reading of a file read before: its warnings were given then
 };
 
 // Reads the points of one input of any format in the format table, known by its extension;

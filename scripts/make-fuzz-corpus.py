@@ -298,12 +298,26 @@ def keeping_seeds():
                                                               (250, 5, 3, 0x80), (127, 128, 4, 1), (127, 128, 3, 2))
 
 
+def path_reading_seeds():
+    # The options' byte, the first, the inputs, a spare; then points of four bytes: latitude and
+    # longitude steps, the kind (the path, 0 for a waypoint; the input; west of 0 degrees when
+    # 0x80) and a name.
+    points = lambda *p: b"".join(bytes(q) for q in p)
+    walk = points(*[(128 + k // 3, 128 + k // 5, 1 + (k % 7 == 0), k % 5) for k in range(150)])
+    two = points(*[(128 + k % 11, 128 + k // 4, 1 + 8 * (k % 2), k % 5) for k in range(120)])
+    yield "spread.bin", bytes([0x04, 0, 0, 0]) + walk + points((100, 100, 0, 0), (110, 100, 0, 4))
+    yield "spread-first.bin", bytes([0x34, 9, 1, 0]) + two
+    yield "skip-outside.bin", bytes([0x0C, 0, 2, 0]) + walk + points((128, 128, 0x81, 0), (129, 128, 0x82, 1))
+    yield "count.bin", bytes([0x20, 30, 0, 0]) + walk
+
+
 def main():
     out = Path(sys.argv[1] if len(sys.argv) > 1 else "build-fuzz/corpus")
     sets = {"fuzz_mem_point_file": mem_seeds(), "fuzz_text": text_seeds(), "fuzz_path": path_seeds(),
             "fuzz_point_data_check": pnt_seeds(), "fuzz_gpx_reader": gpx_seeds(), "fuzz_kml_reader": kml_seeds(),
             "fuzz_csv_reader": csv_seeds(), "fuzz_kmz_reader": kmz_seeds(), "fuzz_osm_reader": osm_seeds(),
-            "fuzz_geojson_reader": geojson_seeds(), "fuzz_point_keeping": keeping_seeds()}
+            "fuzz_geojson_reader": geojson_seeds(), "fuzz_point_keeping": keeping_seeds(),
+            "fuzz_path_reading": path_reading_seeds()}
     for target, seeds in sets.items():
         folder = out / target / "seed"
         folder.mkdir(parents=True, exist_ok=True)

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/conversion/map_conversion.h"
@@ -20,6 +21,11 @@ struct PointMerge {
     std::size_t unkept = 0;             // counted by the readers without being kept (PointList::unkeptPoints)
     std::size_t unkeptOutside = 0;      // the same, outside the device's range
     std::size_t unkeptRepeats = 0;      // the same, repeats of an earlier point
+    // Track and route points the device holds that a survey counted (PointPath::surveyed),
+    // and their paths as (input, path): the points of a conversion of every point that are too
+    // many to be written as they are.
+    std::size_t unkeptOnPaths = 0;
+    std::vector<std::pair<std::size_t, int>> surveyedPaths;
     bool binaryInput = false;           // a memory point or point data file among the inputs
 };
 

@@ -167,6 +167,9 @@ PointKeeping KeepingFor(const ConversionOptions& options)
 {
     PointKeeping keeping;
     keeping.device = options.datum;
+    // Every track and route point: read in stages that keep only those written (PathReading),
+    // but for a place or repeats, which take every point whole.
+    if (options.allPoints && !options.place && !options.dropDuplicates) keeping.paths = std::make_shared<PathReading>();
     if (options.allPoints || options.spread) return keeping;
     keeping.limit = PointsThatFit(options);
     keeping.outsideLimit = options.skipOutside ? kNamedLeftOut : 1;
@@ -177,18 +180,38 @@ PointKeeping KeepingFor(const ConversionOptions& options)
     return keeping;
 }
 
+namespace {
+
+// What a list adds to the merge besides its points: the points its reader only counted.
+void CountUnkept(PointMerge& merge, const PointList& list, std::size_t input)
+{
+    merge.unkept += list.unkeptPoints;
+    merge.unkeptOutside += list.unkeptOutside;
+    merge.unkeptRepeats += list.unkeptRepeats;
+    merge.binaryInput = merge.binaryInput || IsBinarySource(list.source);
+    for (std::size_t path = 0; path < list.paths.size(); ++path) {
+        if (list.paths[path].surveyed == 0) continue;
+        merge.unkeptOnPaths += list.paths[path].surveyed;
+        merge.surveyedPaths.emplace_back(input, static_cast<int>(path));
+    }
+}
+
+std::size_t PointCount(const std::vector<ConversionInput>& inputs)
+{
+    std::size_t total = 0;
+    for (const ConversionInput& input : inputs) total += input.list.points.size();
+    return total;
+}
+
+} // namespace
+
 PointMerge GatherPoints(std::vector<ConversionInput>& inputs)
 {
     PointMerge merge;
-    std::size_t total = 0;
-    for (const ConversionInput& input : inputs) total += input.list.points.size();
-    merge.points.reserve(total);
+    merge.points.reserve(PointCount(inputs));
     for (std::size_t i = 0; i < inputs.size(); ++i) {
         PointList& list = inputs[i].list;
-        merge.unkept += list.unkeptPoints;
-        merge.unkeptOutside += list.unkeptOutside;
-        merge.unkeptRepeats += list.unkeptRepeats;
-        merge.binaryInput = merge.binaryInput || IsBinarySource(list.source);
+        CountUnkept(merge, list, i);
         for (Point& p : list.points) merge.points.push_back({std::move(p), i, LeftOutReason::none, {}, {}, {}, false});
         list.points.clear();
     }
@@ -198,16 +221,10 @@ PointMerge GatherPoints(std::vector<ConversionInput>& inputs)
 PointMerge GatherPoints(const std::vector<ConversionInput>& inputs)
 {
     PointMerge merge;
-    std::size_t total = 0;
-    for (const ConversionInput& input : inputs) total += input.list.points.size();
-    merge.points.reserve(total);
+    merge.points.reserve(PointCount(inputs));
     for (std::size_t i = 0; i < inputs.size(); ++i) {
-        const PointList& list = inputs[i].list;
-        merge.unkept += list.unkeptPoints;
-        merge.unkeptOutside += list.unkeptOutside;
-        merge.unkeptRepeats += list.unkeptRepeats;
-        merge.binaryInput = merge.binaryInput || IsBinarySource(list.source);
-        for (const Point& p : list.points) merge.points.push_back({p, i, LeftOutReason::none, {}, {}, {}, false});
+        CountUnkept(merge, inputs[i].list, i);
+        for (const Point& p : inputs[i].list.points) merge.points.push_back({p, i, LeftOutReason::none, {}, {}, {}, false});
     }
     return merge;
 }
@@ -272,7 +289,7 @@ std::optional<ConversionRefusalReason> CheckPoints(const PointMerge& merge, cons
     const ConversionOption allPoints =
         !options.allPoints && HoldsPathPoints(inputs) ? ConversionOption::allPoints : ConversionOption::none;
     // A file of tracks only, or an empty one, would replace a good output with an empty one.
-    const bool onlyCounted = merge.unkept + merge.unkeptOutside + merge.unkeptRepeats > 0;
+    const bool onlyCounted = merge.unkept + merge.unkeptOutside + merge.unkeptRepeats + merge.unkeptOnPaths > 0;
     if (merge.points.empty() && !onlyCounted && !merge.binaryInput) {
         const std::string holdings = HoldingsText(inputs);
         return Refusal(ConversionRefusal::noPoints, mergeFile,
@@ -306,16 +323,17 @@ std::optional<ConversionRefusalReason> CheckPoints(const PointMerge& merge, cons
                            std::to_string(farther) + " 個は書き込みません)");
     }
     const std::size_t leftOutside = LeftOutsideCount(merge, options);
-    if (chosen.empty() && merge.unkept == 0 && leftOutside > 0) {
+    if (chosen.empty() && merge.unkept + merge.unkeptOnPaths == 0 && leftOutside > 0) {
         return Refusal(ConversionRefusal::noPoints, mergeFile,
                        "機器の範囲に入る地点がありません (範囲の外の " + std::to_string(leftOutside) + " 地点を除きました)",
                        allPoints);
     }
 
     // Points the readers only counted are beyond the `first` of a merge without track and route
-    // points; otherwise they are among the points to write. The user's choice is what it holds.
+    // points; otherwise they are among the points to write, as are those a survey counted. The
+    // user's choice is what it holds.
     const std::size_t fit = PointsThatFit(options);
-    std::size_t onPaths = 0;
+    std::size_t onPaths = options.choice ? 0 : merge.unkeptOnPaths;
     for (const std::size_t k : chosen) onPaths += merge.points[k].point.path >= 0 ? 1 : 0;
     const bool pathPoints = onPaths > 0;
     if (options.choice) {
@@ -328,7 +346,7 @@ std::optional<ConversionRefusalReason> CheckPoints(const PointMerge& merge, cons
             return reason;
         }
     }
-    const std::size_t total = chosen.size() + (options.choice ? 0 : merge.unkept);
+    const std::size_t total = chosen.size() + (options.choice ? 0 : merge.unkept + merge.unkeptOnPaths);
     if (total <= fit || (!pathPoints && options.first) || options.place) return std::nullopt;
     const ConversionOption first = options.first ? ConversionOption::none : ConversionOption::first;
     if (pathPoints && !options.spread) {
@@ -343,11 +361,11 @@ std::optional<ConversionRefusalReason> CheckPoints(const PointMerge& merge, cons
         return reason;
     }
     if (pathPoints) { // spread, and not even one point of each track and route fits
-        std::set<std::pair<std::size_t, int>> paths;
+        std::set<std::pair<std::size_t, int>> paths(merge.surveyedPaths.begin(), merge.surveyedPaths.end());
         for (const std::size_t k : chosen)
             if (merge.points[k].point.path >= 0) paths.emplace(merge.points[k].input, merge.points[k].point.path);
         return Refusal(ConversionRefusal::tooMany, outputName,
-                       "地点 " + std::to_string(chosen.size() - onPaths) + " 個とトラックとルート " +
+                       "地点 " + std::to_string(total - onPaths) + " 個とトラックとルート " +
                            std::to_string(paths.size()) + " 本の点を合わせると " + std::to_string(fit) + " 個に入りません",
                        first);
     }

@@ -161,8 +161,9 @@ struct PointDataConversion {
 };
 
 // How many points of each input the map readers are to keep whole for these options: what fits
-// (the first, or the nearest), and the first few the device cannot hold; every point when tracks
-// and routes are read (they are counted and spread as a whole). With dropDuplicates, the
+// (the first, or the nearest), and the first few the device cannot hold; when tracks and routes
+// are read, the stages of a PathReading (PlanPathReading), or with a place or repeats every
+// point. With dropDuplicates, the
 // keeping of one merge: its inputs are read with it in the merge's order, each list passed to
 // FinishKeeping.
 PointKeeping KeepingFor(const ConversionOptions& options);

@@ -7,24 +7,12 @@
 
 #include "core/formats/pnt/pnt_writer.h"
 #include "core/formats/pnt/point_record_name.h"
-#include "core/geo/coordinate_degrees.h"
 #include "core/points/repeated_places.h"
+#include "core/points/spread_along.h"
 
 namespace tavrik {
 
 namespace {
-
-// Distance between two points in degrees of a great circle, near enough for spacing points
-// along a walk (an equirectangular projection at their mean latitude).
-double DistanceBetween(const Point& a, const Point& b)
-{
-    const double latA = a.latitude / kFineCountsPerDegree, latB = b.latitude / kFineCountsPerDegree;
-    const double dLon = (b.longitude - a.longitude) / kFineCountsPerDegree;
-    const double meanLat = (latA + latB) / 2.0 * 3.14159265358979323846 / 180.0;
-    const double x = dLon * std::cos(meanLat);
-    const double y = latB - latA;
-    return std::sqrt(x * x + y * y);
-}
 
 // Marks the points of `from` that are not in `kept` (both in the same order) as left out.
 void LeaveOutOthers(PointMerge& merge, const std::vector<std::size_t>& from, const std::vector<std::size_t>& kept,
@@ -140,7 +128,8 @@ std::vector<std::size_t> WhatFits(PointMerge& merge, const std::vector<std::size
 {
     const std::size_t fit = PointsThatFit(options);
     if (chosen.size() <= fit) return chosen;
-    const bool pathPoints = std::ranges::any_of(chosen, [&](std::size_t k) { return merge.points[k].point.path >= 0; });
+    const bool pathPoints = merge.unkeptOnPaths > 0 ||
+                            std::ranges::any_of(chosen, [&](std::size_t k) { return merge.points[k].point.path >= 0; });
     std::vector<std::size_t> kept;
     LeftOutReason why = LeftOutReason::none;
     if (options.place) {
@@ -246,7 +235,7 @@ std::vector<std::size_t> SpreadAlong(const std::vector<ConvertedPoint>& points, 
     if (keep == 1) return {path.front()};
     std::vector<double> along(n, 0.0);
     for (std::size_t k = 1; k < n; ++k)
-        along[k] = along[k - 1] + DistanceBetween(points[path[k - 1]].point, points[path[k]].point);
+        along[k] = along[k - 1] + StepAlong(points[path[k - 1]].point, points[path[k]].point);
     const double length = along.back();
     std::vector<std::size_t> kept;
     std::size_t next = 0; // the first index still free

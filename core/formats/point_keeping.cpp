@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "core/formats/path_keeping.h"
 #include "core/formats/pnt/pnt_writer.h"
 #include "core/formats/pnt/point_record_name.h"
 #include "core/geo/coordinate_degrees.h"
@@ -258,6 +259,10 @@ MergeRepeats::~MergeRepeats() = default;
 
 CPointKeeper::CPointKeeper(const PointKeeping& keeping, PointList& list)
 {
+    if (keeping.paths) {
+        paths = std::make_unique<CPathKeeping>(keeping, list);
+        return;
+    }
     if (!keeping.repeats) {
         own = std::make_unique<CListKeeping>(keeping, list);
         this->keeping = own.get();
@@ -269,9 +274,15 @@ CPointKeeper::CPointKeeper(const PointKeeping& keeping, PointList& list)
     this->keeping = keeping.repeats->reading.get();
 }
 
-CPointKeeper::~CPointKeeper() { keeping->EndOfReading(); }
+CPointKeeper::~CPointKeeper()
+{
+    if (paths) paths->EndOfReading();
+    else keeping->EndOfReading();
+}
 
-bool CPointKeeper::Keeps(const Point& point) { return keeping->Keeps(point); }
+bool CPointKeeper::Keeps(const Point& point) { return paths ? paths->Keeps(point) : keeping->Keeps(point); }
+
+bool CPointKeeper::ChecksWhatItCounts() const { return paths && paths->Surveys(); }
 
 void FinishKeeping(PointList& list, const PointKeeping& keeping)
 {

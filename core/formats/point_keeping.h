@@ -4,6 +4,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "core/geo/lat_lon.h"
 #include "core/points/point.h"
@@ -12,6 +13,7 @@
 namespace tavrik {
 
 class CListKeeping;
+class CPathKeeping;
 
 // What the keepers of one merge's inputs share to tell repeats: the places of every input so
 // far, and the list being read, whose last point is judged once it is whole (FinishKeeping).
@@ -21,6 +23,32 @@ struct MergeRepeats {
     CRepeatedPlaces places;
     std::unique_ptr<CListKeeping> reading;
 };
+
+// The readings of the inputs for a conversion of every track, route and line point, which
+// keep no more of them than are written, however many a file holds. Each input that has such
+// points is read up to three times, in stages:
+//   survey: every waypoint kept, and the first few path points the device cannot hold; the
+//           others counted for each path with the length of the walk through them
+//           (PointPath::surveyed);
+//   pick:   nothing kept; each path's points chosen by its plan as they come (CSpreadPicker);
+//   read:   as the survey, with the points picked, or every point (`all`), kept instead.
+// The conversion plans the picks from the survey of every input (PlanPathReading).
+struct PathReading {
+    enum class Stage { survey, pick, read };
+    struct PathPlan {
+        std::size_t keep = 0;  // of its points the device holds
+        std::size_t count = 0; // as surveyed
+        double length = 0.0;   // as surveyed
+        std::vector<std::size_t> picks; // the pick stage's, indexes among those points
+        bool asSurveyed = false;        // the pick stage met as many points and the same length
+    };
+    Stage stage = Stage::survey;
+    bool all = false;
+    std::vector<std::vector<PathPlan>> plans; // by input, then by path
+};
+
+// The most points of the paths the device cannot hold that a survey keeps, to name them.
+inline constexpr std::size_t kSurveyedOutsideKept = 3;
 
 // How many of a file's points a map reader keeps. A conversion into a point data file needs
 // only the points it can write (the first that fit, or the nearest to a place), the number of
@@ -40,6 +68,10 @@ struct PointKeeping {
     // counted, the first few of them named. The keepers of a merge's inputs share it, read in
     // the merge's order, and each list read goes through FinishKeeping before the next is read.
     std::shared_ptr<MergeRepeats> repeats{};
+    // Set: the readers of the merge's inputs read their paths' points by its stage, this being
+    // the reading of the input of index `input`; nothing else above applies.
+    std::shared_ptr<PathReading> paths{};
+    std::size_t input = 0;
 };
 
 // True when a point record holds the position once it is moved from `from` to `device`, as
@@ -68,9 +100,15 @@ public:
     // else it has been counted.
     bool Keeps(const Point& point);
 
+    // True when a track or route point it did not keep is still to be read whole for its
+    // faults and warnings, then dropped: the survey of a PathReading, which tells what a
+    // reading that keeps every point tells.
+    bool ChecksWhatItCounts() const;
+
 private:
     std::unique_ptr<CListKeeping> own;
-    CListKeeping* keeping;
+    CListKeeping* keeping = nullptr;
+    std::unique_ptr<CPathKeeping> paths;
 };
 
 // After a list of a merge with repeats has been read: its last point judged, or, when its

@@ -53,6 +53,13 @@ struct PointPath {
     PathKind kind = PathKind::track;
     std::string name; // its own (<trk><name>, the <Placemark>'s), or empty
     int pointCount = 0;
+    // Of a first reading for a conversion of every track and route point (PathReading): its
+    // points the device holds, counted without being kept; the length of the walk through them
+    // in the device's datum (StepAlong); and the number among the points its reader asked of
+    // the first of them, which orders the paths as their points would come in the list.
+    std::size_t surveyed = 0;
+    double surveyedLength = 0.0;
+    std::uint64_t surveyedFrom = 0;
 };
 
 // The warnings of a reader that a front end adds its own way out to, by the means it offers

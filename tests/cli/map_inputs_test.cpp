@@ -222,6 +222,37 @@ std::vector<std::string> PositionTexts(const PointList& list)
 }
 #endif
 
+// A track too long to keep whole is read more than once for --spread; what its reading warns
+// of, though of a point not written, is said once, and a fault in a point not written refuses
+// the file as it did when every point was kept.
+TEST(SpreadTest, WarnsOfATrackReadForASpreadOnceAndRefusesItsFaultsWhereverTheyLie)
+{
+    testing::CTempDir dir;
+    std::string gpx = TrackGpx(426, "恐羅漢山");
+    gpx.insert(gpx.find(" <trk>"), " <wpt lat=\"34.7\" lon=\"132.2\"/>\n");
+    std::string icons = gpx;
+    const std::size_t second = icons.find("</trkpt>", icons.find("</trkpt>") + 1);
+    icons.insert(second, "<sym>icon 999</sym>");
+    WriteText(dir, "walk.gpx", icons);
+    const testing::CliResult spread = RunCli({"convert", "--all-points", "--spread", "--first", "10", "--datum", "wgs84", "walk.gpx"}, dir.Path());
+    ASSERT_EQ(spread.exitCode, 0) << spread.err;
+    EXPECT_EQ(Lines(spread.err),
+              (std::vector<std::string>{"tavrik-cli: walk.gpx: 名前のない地点が 1 個あります。「walk 1」のように、ファイルの名前と番号を名前にします",
+                                        "tavrik-cli: walk.gpx: <trkpt> 2 (9 行目) 「」: アイコン番号「999」は 1〜180 にないため、変換で選ぶアイコンにします"}));
+    EXPECT_EQ(spread.out, "walk.PNT に 10 地点を書き込みました\n");
+    std::vector<std::string> names;
+    for (const Point& p : WrittenPoints(dir, "walk.PNT").points) names.push_back(p.name);
+    EXPECT_THAT(names, ::testing::Not(::testing::Contains("恐羅漢山 2"))); // the point of the bad icon
+
+    std::string times = gpx;
+    times.replace(times.find("2023-05-01T01:03:00Z"), 20, "2023-05-01T01:03:99Z");
+    WriteText(dir, "walk.gpx", times);
+    const testing::CliResult fault = RunCli({"convert", "--all-points", "--spread", "--first", "10", "--datum", "wgs84", "-o", "fault.PNT", "walk.gpx"}, dir.Path());
+    EXPECT_EQ(fault.exitCode, 1);
+    EXPECT_EQ(Lines(fault.err).front(), "tavrik-cli: walk.gpx: 11 行目: <trkpt> 4 (11 行目): <time> が日時ではありません: 2023-05-01T01:03:99Z");
+    EXPECT_FALSE(std::filesystem::exists(dir.File("fault.PNT")));
+}
+
 TEST(SpreadTest, RefusesMoreThanFitWithoutSpreadAndSpreadsThemWithIt)
 {
     testing::CTempDir dir;

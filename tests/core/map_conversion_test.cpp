@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <numeric>
+#include <random>
 
 #include "core/conversion/conversion_phases.h"
 #include "core/conversion/point_selection.h"
 #include "core/formats/pnt/pnt_reader.h"
 #include "core/geo/coordinate_degrees.h"
 #include "core/geo/great_circle.h"
+#include "core/points/spread_along.h"
 #include "core/text/quoted_name.h"
 #include "tests/support/fixed_clock.h"
 #include "tests/support/recording_sink.h"
@@ -356,6 +358,54 @@ TEST(ConversionSelectPhase, SpreadsAlongAPathByDistanceWithBothEnds)
     EXPECT_THAT(SpreadAlong(merge.points, path, 1), ElementsAre(0u));
     EXPECT_EQ(SpreadAlong(merge.points, path, 10), path);
     EXPECT_TRUE(SpreadAlong(merge.points, path, 0).empty());
+}
+
+// A path of millions of points is spread as its points come, in a second reading: of every
+// shape, the picker chooses the points SpreadAlong chooses of the whole path, for every count.
+TEST(ConversionSelectPhase, PicksAsThePointsComeWhatSpreadAlongChoosesOfTheWholePath)
+{
+    std::mt19937 random(29);
+    const auto walk = [&](std::size_t count, double standing, double jumps) {
+        std::vector<Point> points;
+        double lat = 35, lon = 139;
+        std::uniform_real_distribution<double> step(-0.0001, 0.00012), chance(0, 1);
+        for (std::size_t i = 0; i < count; ++i) {
+            if (chance(random) >= standing) lat += step(random), lon += step(random);
+            if (chance(random) < jumps) lat += 0.05;
+            points.push_back(MapPoint(lat, lon, "", 0, static_cast<int>(i) + 1));
+        }
+        return points;
+    };
+    std::vector<Point> tenPoints;
+    for (const double at : {0.0, 1.0, 2.0, 3.0, 4.0, 5.0, 5.1, 5.2, 5.3, 5.4}) tenPoints.push_back(MapPoint(35 + at * 0.01, 139, ""));
+    const struct {
+        const char* shape;
+        std::vector<Point> points;
+    } cases[] = {
+        {"a walk", walk(600, 0, 0)},
+        {"a walk that stands still often", walk(600, 0.7, 0)},
+        {"a walk of long stands", walk(800, 0.995, 0)},
+        {"a walk with jumps", walk(400, 0.3, 0.02)},
+        {"at one place throughout", walk(300, 1, 0)},
+        {"ten points, the last five close", tenPoints},
+        {"two points", walk(2, 0, 0)},
+        {"one point", walk(1, 0, 0)},
+    };
+    for (const auto& c : cases) {
+        const PointMerge merge = MergeOf(c.points);
+        const std::size_t n = merge.points.size();
+        std::vector<double> along(n, 0.0);
+        for (std::size_t k = 1; k < n; ++k) along[k] = along[k - 1] + StepAlong(merge.points[k - 1].point, merge.points[k].point);
+        for (const std::size_t keep : {std::size_t{0}, std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{5}, n / 3, n / 2,
+                                       n - 2, n - 1, n, n + 1}) {
+            if (keep > n + 1) continue;
+            SCOPED_TRACE(std::string(c.shape) + ", " + std::to_string(keep) + " of " + std::to_string(n));
+            CSpreadPicker picker(n, keep, along.back());
+            for (const double at : along) picker.Add(at);
+            EXPECT_TRUE(picker.Done());
+            EXPECT_EQ(picker.Picks(), SpreadAlong(merge.points, Indexes(n), keep));
+        }
+    }
 }
 
 TEST(ConversionNamePhase, NamesTrackAndRoutePointsAfterTheirPathOrTheirFile)

@@ -6,11 +6,14 @@
 #include <string>
 #include <vector>
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/conversion/conversion_phases.h"
 #include "core/conversion/map_conversion.h"
 #include "core/formats/format_table.h"
+#include "core/conversion/path_reading.h"
+#include "core/formats/geojson/geojson_reader.h"
 #include "core/formats/gpx/gpx_reader.h"
 #include "core/formats/kml/kml_reader.h"
 #include "core/formats/osm/osm_reader.h"
@@ -475,6 +478,249 @@ TEST(PointKeepingTest, HoldsLittleMoreThanFitsWhileReadingInTheWorstOrder)
         EXPECT_EQ(names, c.kept);
         EXPECT_LE(most, 64u + 3u + c.batch); // what fits, those made way for until they are closed up, those read
         EXPECT_EQ(list.unkeptPoints + list.unkeptRepeats + list.points.size(), 10000u);
+    }
+}
+
+} // namespace
+} // namespace tavrik
+
+namespace tavrik {
+namespace {
+
+// A map file of waypoints and paths: two tracks and a route in GPX (one walk standing still
+// often, a point of a bad icon, a point in the west of Europe with `outside`), a line, a
+// gx:Track and a line beside a point in KML, a LineString and a MultiLineString in GeoJSON;
+// `count` points on each path, a waypoint of blanks only among the waypoints.
+std::string PathDocument(PointFormat format, int count, bool outside)
+{
+    const auto at = [&](int path, int i) {
+        const bool standing = path == 0 && i % 3 != 0;
+        const double step = (standing ? i - i % 3 : i) * 0.0003 + path * 0.01;
+        const bool west = outside && path == 1 && (i == 2 || i == count - 3);
+        return std::pair{std::to_string(35 + step), west ? std::string("-1.5") : std::to_string(139 + step * 0.7)};
+    };
+    std::string text;
+    if (format == PointFormat::gpx) {
+        text = "<gpx version=\"1.1\" xmlns=\"http://www.topografix.com/GPX/1/1\">\n"
+               "<wpt lat=\"35.5\" lon=\"139.5\"><name>a</name></wpt><wpt lat=\"35.6\" lon=\"139.6\"><name> </name></wpt>\n";
+        if (outside) text += "<wpt lat=\"51.5\" lon=\"-0.1\"><name>London</name></wpt>\n";
+        for (int path = 0; path < 3; ++path) {
+            text += path == 2 ? "<rte><name>R</name>" : "<trk><name>T" + std::to_string(path) + "</name><trkseg>";
+            for (int i = 0; i < count; ++i) {
+                const auto [lat, lon] = at(path, i);
+                const std::string element = path == 2 ? "rtept" : "trkpt";
+                text += "<" + element + " lat=\"" + lat + "\" lon=\"" + lon + "\"><time>2020-01-01T00:00:0" + std::to_string(i % 10) +
+                        "Z</time>" + (path == 1 && i == count / 2 ? "<sym>icon 999</sym>" : "") + "</" + element + ">\n";
+            }
+            text += path == 2 ? "</rte>\n" : "</trkseg></trk>\n";
+        }
+        return text + "<wpt lat=\"35.7\" lon=\"139.7\"><name>b</name></wpt></gpx>\n";
+    }
+    if (format == PointFormat::kml) {
+        const auto tuples = [&](int path) {
+            std::string line;
+            for (int i = 0; i < count; ++i) line += at(path, i).second + "," + at(path, i).first + " ";
+            return line;
+        };
+        text = "<kml xmlns=\"http://www.opengis.net/kml/2.2\" xmlns:gx=\"http://www.google.com/kml/ext/2.2\"><Document>\n"
+               "<Placemark><name>a</name><Point><coordinates>139.5,35.5</coordinates></Point></Placemark>\n"
+               "<Placemark><name>line</name><LineString><coordinates>" + tuples(0) + "</coordinates></LineString></Placemark>\n"
+               "<Placemark><Point><coordinates>139.6,35.6</coordinates></Point></Placemark>\n<Placemark><name>track</name><gx:Track>";
+        for (int i = 0; i < count; ++i) text += "<when>2020-01-01T00:00:0" + std::to_string(i % 10) + "Z</when>";
+        for (int i = 0; i < count; ++i) text += "<gx:coord>" + at(1, i).second + " " + at(1, i).first + " 0</gx:coord>";
+        return text + "</gx:Track></Placemark>\n<Placemark><name>both</name><MultiGeometry><LineString><coordinates>" + tuples(2) +
+               "</coordinates></LineString><Point><coordinates>139.7,35.7</coordinates></Point></MultiGeometry></Placemark>\n"
+               "</Document></kml>\n";
+    }
+    const auto line = [&](int path) {
+        std::string positions;
+        for (int i = 0; i < count; ++i) positions += std::string(i ? "," : "") + "[" + at(path, i).second + "," + at(path, i).first + "]";
+        return "[" + positions + "]";
+    };
+    return R"({"type":"FeatureCollection","features":[)"
+           R"({"type":"Feature","properties":{"name":"a"},"geometry":{"type":"Point","coordinates":[139.5,35.5]}},)"
+           R"({"type":"Feature","properties":{"name":"line"},"geometry":{"type":"LineString","coordinates":)" + line(0) + "}},"
+           R"({"type":"Feature","properties":{"name":"lines"},"geometry":{"type":"MultiLineString","coordinates":[)" + line(1) + "," +
+           line(2) + "]}},"
+           R"({"type":"Feature","properties":{"name":" "},"geometry":{"type":"Point","coordinates":[139.6,35.6]}}]})";
+}
+
+struct PathOutcome {
+    Outcome outcome;
+    std::size_t keptAtMost = 0; // the most points a reading kept
+    std::size_t readings = 0;
+};
+
+std::optional<ReadFailure> ReadPaths(PointFormat format, const std::string& document, const PointKeeping& keeping, PointList& list)
+{
+    CXmlParser parser;
+    if (format == PointFormat::gpx) return CGpxReader(parser, kJapan, true, keeping).Read(document, list);
+    if (format == PointFormat::kml) return CKmlReader(parser, kJapan, true, keeping).Read(document, list);
+    PointReadOptions reading;
+    reading.fileName = "a";
+    reading.keeping = keeping;
+    return CGeoJsonReader(kJapan, reading, true).Read(document, list);
+}
+
+using MapFiles = std::vector<std::pair<PointFormat, std::string>>;
+
+Outcome OutcomeOf(const std::vector<ConversionInput>& inputs, const PointDataConversion& c)
+{
+    Outcome outcome{c.refusal.kind, {}, {}, c.written.size(), c.outsideCount, c.bytes, 0};
+    if (c.refusal.kind != ConversionRefusal::none) outcome.errors.push_back(c.refusal.file + ": " + c.refusal.text);
+    for (const ConversionMessage& m : c.errors) outcome.errors.push_back(m.file + ": " + m.text);
+    for (const ConversionMessage& m : c.warnings) outcome.warnings.push_back(m.file + ": " + m.text);
+    for (const ConversionInput& input : inputs)
+        for (const PointFileProblem& w : input.list.warnings) outcome.warnings.push_back(input.name + ": " + w.message);
+    return outcome;
+}
+
+std::vector<ConversionInput> Inputs(std::size_t count)
+{
+    std::vector<ConversionInput> inputs(count);
+    for (std::size_t i = 0; i < count; ++i) inputs[i].name = "m" + std::to_string(i) + ".map";
+    return inputs;
+}
+
+// The files read in stages as KeepingFor and ReadPathPointsAgain read them, then converted.
+PathOutcome ConvertInStages(const MapFiles& files, const ConversionOptions& options)
+{
+    PathOutcome result;
+    const PointKeeping keeping = KeepingFor(options);
+    EXPECT_TRUE(keeping.paths);
+    const auto keepingOf = [&](std::size_t i) {
+        PointKeeping own = keeping;
+        own.input = i;
+        return own;
+    };
+    std::vector<ConversionInput> inputs = Inputs(files.size());
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        EXPECT_EQ(ReadPaths(files[i].first, files[i].second, keepingOf(i), inputs[i].list), std::nullopt);
+        result.keptAtMost = std::max(result.keptAtMost, inputs[i].list.points.size());
+        ++result.readings;
+    }
+    const PathReadingOutcome again = ReadPathPointsAgain(inputs, options, *keeping.paths, [&](std::size_t i) {
+        PointList list;
+        EXPECT_EQ(ReadPaths(files[i].first, files[i].second, keepingOf(i), list), std::nullopt);
+        result.keptAtMost = std::max(result.keptAtMost, list.points.size());
+        ++result.readings;
+        return std::optional(std::move(list));
+    });
+    EXPECT_TRUE(again.read);
+    EXPECT_EQ(again.changed, std::nullopt);
+    testing::CRecordingSink sink;
+    testing::CFixedClock clock;
+    const PointDataConversion c = ConvertToPointData(inputs, "out.PNT", options, sink, clock);
+    result.outcome = OutcomeOf(inputs, c);
+    return result;
+}
+
+// Every point of the paths kept whole, as the window reads them, then converted.
+Outcome ConvertEveryPoint(const MapFiles& files, const ConversionOptions& options)
+{
+    std::vector<ConversionInput> inputs = Inputs(files.size());
+    for (std::size_t i = 0; i < files.size(); ++i)
+        EXPECT_EQ(ReadPaths(files[i].first, files[i].second, {}, inputs[i].list), std::nullopt);
+    testing::CRecordingSink sink;
+    testing::CFixedClock clock;
+    const PointDataConversion c = ConvertToPointData(inputs, "out.PNT", options, sink, clock);
+    return OutcomeOf(inputs, c);
+}
+
+void ExpectTheSame(const PathOutcome& staged, const Outcome& all)
+{
+    EXPECT_EQ(staged.outcome.refusal, all.refusal);
+    EXPECT_EQ(staged.outcome.errors, all.errors);
+    EXPECT_EQ(staged.outcome.warnings, all.warnings);
+    EXPECT_EQ(staged.outcome.written, all.written);
+    EXPECT_EQ(staged.outcome.outside, all.outside);
+    EXPECT_EQ(staged.outcome.bytes, all.bytes);
+}
+
+// Tracks, routes and lines read for every point in stages that keep only what is written say
+// and write exactly what the conversion of every point kept whole does, spread or not, for
+// every count that fits, in and outside the device's range; no reading keeps more than the
+// points written beside the waypoints and the first few outside.
+TEST(PathReadingTest, ConvertsWhatItReadInStagesAsItWouldConvertEveryPointAndKeepsLittle)
+{
+    for (const PointFormat format : {PointFormat::gpx, PointFormat::kml, PointFormat::geojson})
+    for (const int count : {4, 40, 300})
+    for (const bool outside : {false, true}) {
+        const std::string document = PathDocument(format, count, outside);
+        for (const Datum datum : {Datum::tokyo, Datum::wgs84}) {
+        // Besides, as many as the device holds: all of them fit, just.
+        PointList every;
+        ASSERT_EQ(ReadPaths(format, document, {}, every), std::nullopt);
+        const auto held = static_cast<int>(std::ranges::count_if(every.points, [&](const Point& p) { return FitsDeviceRange(p, every.datum, datum); }));
+        for (const bool spread : {false, true})
+        for (const bool skipOutside : {false, true})
+        for (const std::optional<int> first : {std::optional<int>(), std::optional(1), std::optional(5), std::optional(20), std::optional(held)}) {
+            if (first > kPntRecordCount) continue;
+            SCOPED_TRACE(::testing::Message() << static_cast<int>(format) << ", " << count << " a path" << (outside ? ", outside" : "")
+                                              << ", datum " << static_cast<int>(datum) << (spread ? ", spread" : "")
+                                              << (skipOutside ? ", skip outside" : "") << ", first " << first.value_or(0));
+            ConversionOptions options;
+            options.datum = datum;
+            options.allPoints = true;
+            options.spread = spread;
+            options.skipOutside = skipOutside;
+            options.first = first;
+            const Outcome all = ConvertEveryPoint({{format, document}}, options);
+            const PathOutcome staged = ConvertInStages({{format, document}}, options);
+            ExpectTheSame(staged, all);
+            EXPECT_LE(staged.keptAtMost, std::max<std::size_t>(all.written, 5) + kSurveyedOutsideKept);
+            EXPECT_LE(staged.readings, 3u);
+        }
+        }
+    }
+}
+
+// The paths of several inputs share the records by their sizes, ties in the merge's order, each
+// input read in its stages by its own plan, beside an input without paths.
+TEST(PathReadingTest, SpreadsThePathsOfSeveralInputsAsEveryPointWould)
+{
+    const MapFiles files = {{PointFormat::gpx, PathDocument(PointFormat::gpx, 90, true)},
+                            {PointFormat::kml, PathDocument(PointFormat::kml, 4, false)},
+                            {PointFormat::gpx, "<gpx><wpt lat=\"35\" lon=\"139\"><name>w</name></wpt></gpx>"},
+                            {PointFormat::geojson, PathDocument(PointFormat::geojson, 300, false)},
+                            {PointFormat::gpx, PathDocument(PointFormat::gpx, 90, true)}}; // paths of the first's sizes
+    for (const bool skipOutside : {false, true})
+    for (const std::optional<int> first : {std::optional<int>(), std::optional(30)}) {
+        SCOPED_TRACE(::testing::Message() << (skipOutside ? "skip outside, " : "") << "first " << first.value_or(0));
+        ConversionOptions options;
+        options.datum = Datum::tokyo;
+        options.allPoints = true;
+        options.spread = true;
+        options.skipOutside = skipOutside;
+        options.first = first;
+        const PathOutcome staged = ConvertInStages(files, options);
+        ExpectTheSame(staged, ConvertEveryPoint(files, options));
+        EXPECT_LE(staged.readings, 3 * files.size()); // each at most three times
+    }
+}
+
+// A file that changes between its readings is read otherwise than surveyed: said, not converted.
+TEST(PathReadingTest, TellsAFileReadOtherwiseThanSurveyed)
+{
+    const std::string before = PathDocument(PointFormat::gpx, 300, false);
+    for (const int after : {299, 301}) {
+        SCOPED_TRACE(after);
+        ConversionOptions options;
+        options.allPoints = true;
+        options.spread = true;
+        const PointKeeping keeping = KeepingFor(options);
+        std::vector<ConversionInput> inputs(2);
+        inputs[0].list.points.push_back({});
+        ASSERT_EQ(ReadPaths(PointFormat::gpx, before, keeping, inputs[1].list), std::nullopt);
+        const std::string changed = PathDocument(PointFormat::gpx, after, false);
+        const PathReadingOutcome again = ReadPathPointsAgain(inputs, options, *keeping.paths, [&](std::size_t i) {
+            EXPECT_EQ(i, 1u);
+            PointList list;
+            EXPECT_EQ(ReadPaths(PointFormat::gpx, changed, keeping, list), std::nullopt);
+            return std::optional(std::move(list));
+        });
+        EXPECT_FALSE(again.read);
+        EXPECT_EQ(again.changed, std::optional<std::size_t>(1));
     }
 }
 

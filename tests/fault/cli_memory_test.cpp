@@ -271,21 +271,53 @@ TEST_F(MemoryBoundTest, ConvertsAPointOfAHugeNameWithinTheBounds)
     }
 }
 
-// Millions of track and line points, all read for --all-points, and millions of places told
-// apart for --drop-duplicates: memory runs out, which is said as such.
+// Millions of track and line points of every reader, read for --all-points: counted, the
+// refusal giving their number, and with --spread the 250 spread along them written, within the
+// bounds (each file read three times then, keeping only the points written).
+TEST_F(MemoryBoundTest, CountsAndSpreadsMillionsOfTrackAndLinePointsWithinTheBounds)
+{
+    const struct {
+        const char* input;
+        std::string head, unit, tail;
+    } cases[] = {
+        {"track.gpx", "<gpx><trk><trkseg>", "<trkpt lat=\"1\" lon=\"2\"/>", "</trkseg></trk></gpx>"},
+        {"line.kml", "<kml><Placemark><LineString><coordinates>", "139.7,35.6 ", "</coordinates></LineString></Placemark></kml>"},
+        {"track.kml", "<kml xmlns:gx=\"http://www.google.com/kml/ext/2.2\"><Placemark><gx:Track>", "<gx:coord>139.7 35.6 0</gx:coord>",
+         "</gx:Track></Placemark></kml>"},
+        {"timed.kml", "<kml xmlns:gx=\"http://www.google.com/kml/ext/2.2\"><Placemark><gx:Track>",
+         "<when>2024-05-01T00:00:00Z</when><gx:coord>139.7 35.6 0</gx:coord>", "</gx:Track></Placemark></kml>"},
+        {"line.geojson", R"({"type":"LineString","coordinates":[)", "[139.7,35.6],", "[139.7,35.6]]}"},
+        {"lines.geojson", R"({"type":"MultiLineString","coordinates":[[)", "[139.7,35.6],", "[139.7,35.6]]]}"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input);
+        std::size_t count = 0;
+        {
+            // Made and dropped before the runs, so that the child starts without this memory.
+            const std::string bytes = FilledToTheLargestInput(c.head, c.unit, c.tail);
+            count = (bytes.size() - c.head.size() - c.tail.size()) / c.unit.size() + (c.tail.starts_with("[") ? 1 : 0);
+            Write(c.input, bytes);
+        }
+        const std::string file = dir.File(c.input);
+        ExpectRefusedWithin(c.input,
+                            {CliLine(file, "地点が合わせて " + std::to_string(count) + " 個 (うちトラックとルートの点 " + std::to_string(count) +
+                                               " 個) あります。ポイントデータファイルには 250 個までしか入りません (トラックとルートの点から均等に選ぶには --spread)"),
+                             NotConvertedLine(file)},
+                            {"--all-points"});
+        const ChildResult spread = ConvertWithin(c.input, {"--all-points", "--spread", "-o", dir.File("spread.PNT")});
+        EXPECT_EQ(spread.exitCode, 0) << spread.err;
+        EXPECT_EQ(spread.out, dir.File("spread.PNT") + " に 250 地点を書き込みました\n");
+        EXPECT_TRUE(Inspects(dir.File("spread.PNT")));
+        std::filesystem::remove(dir.File("spread.PNT"));
+        std::filesystem::remove(file);
+    }
+}
+
+// Millions of waypoints without a name, each named after the file and its number, are as many
+// places that a later point could repeat: --drop-duplicates holds each, and runs out, which is
+// said as such.
 TEST_F(MemoryBoundTest, SaysThatMemoryRanOutNamingTheFile)
 {
-    Write("track.gpx", FilledToTheLargestInput("<gpx><trk><trkseg>", "<trkpt lat=\"1\" lon=\"2\"/>", "</trkseg></trk></gpx>"));
-    Write("line.kml", FilledToTheLargestInput("<kml><Placemark><LineString><coordinates>", "139.7,35.6 ", "</coordinates></LineString></Placemark></kml>"));
-    Write("track.kml", FilledToTheLargestInput("<kml xmlns:gx=\"http://www.google.com/kml/ext/2.2\"><Placemark><gx:Track>",
-                              "<gx:coord>139.7 35.6 0</gx:coord>", "</gx:Track></Placemark></kml>"));
-    for (const char* input : {"track.gpx", "line.kml", "track.kml"}) {
-        SCOPED_TRACE(input);
-        ExpectRefusedWithin(input, {CliLine(dir.File(input), "メモリーが足りません"), NotConvertedLine(dir.File(input))},
-                            {"--all-points"});
-    }
-    // Millions of waypoints without a name, each named after the file and its number, are as
-    // many places that a later point could repeat: --drop-duplicates holds each, and runs out.
     Write("unnamed.gpx", FilledToTheLargestInput("<gpx>", "<wpt lat=\"1\" lon=\"2\"/>", "</gpx>"));
     ExpectRefusedWithin("unnamed.gpx", {CliLine(dir.File("unnamed.gpx"), "メモリーが足りません"), NotConvertedLine(dir.File("unnamed.gpx"))}, {"--drop-duplicates"});
 }
@@ -463,17 +495,17 @@ TEST_F(CapSweepTest, GeoJsonEitherSucceedsOrSaysMemoryRanOutWhateverTheCap)
 // held is given back, and the next is converted.
 TEST_F(MemoryBoundTest, TheInputsAfterOneThatRanOutOfMemoryAreStillConverted)
 {
-    Write("track.gpx", FilledToTheLargestInput("<gpx><trk><trkseg>", "<trkpt lat=\"35\" lon=\"139\"/>", "</trkseg></trk></gpx>"));
+    Write("unnamed.gpx", FilledToTheLargestInput("<gpx>", "<wpt lat=\"35\" lon=\"139\"/>", "</gpx>"));
     const std::string small = WriteMem("small.mem", MakeNumberedPoints(3));
     ChildOptions options;
     options.memoryLimit = kMemoryBound;
-    const ChildResult result = Cli({"convert", "--datum", "wgs84", "--all-points", dir.File("track.gpx"), small}, options);
+    const ChildResult result = Cli({"convert", "--datum", "wgs84", "--drop-duplicates", dir.File("unnamed.gpx"), small}, options);
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(Lines(result.err), (std::vector{CliLine(dir.File("track.gpx"), "メモリーが足りません"),
-                                             NotConvertedLine(dir.File("track.gpx"))}));
+    EXPECT_EQ(Lines(result.err), (std::vector{CliLine(dir.File("unnamed.gpx"), "メモリーが足りません"),
+                                             NotConvertedLine(dir.File("unnamed.gpx"))}));
     EXPECT_EQ(Lines(result.out), std::vector<std::string>{dir.File("small.PNT") + " に 3 地点を書き込みました"});
     EXPECT_TRUE(Inspects(dir.File("small.PNT")));
-    EXPECT_FALSE(std::filesystem::exists(dir.File("track.PNT")));
+    EXPECT_FALSE(std::filesystem::exists(dir.File("unnamed.PNT")));
 }
 
 // JSON map files of every shape that once built the whole document in memory: each read in
@@ -500,8 +532,6 @@ TEST_F(MemoryBoundTest, ReadsGeoJsonAndOverpassJsonOfEveryShapeWithinTheBounds)
          {"JSON の入れ子が深すぎます (配列とオブジェクトは 128 段まで)"}, false},
         {"line.geojson", R"({"type":"LineString","coordinates":[)", position, "]}", {},
          {"線 1 本のほかに、書き込む地点がありません (トラックやルートの点を地点にするには --all-points)"}, false},
-        // Every point of the line read, as --all-points asks, is more than memory holds: said so.
-        {"line.geojson", R"({"type":"LineString","coordinates":[)", position, "]}", {"--all-points"}, {"メモリーが足りません"}, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.input) + (c.extra.empty() ? "" : " " + c.extra.front()));

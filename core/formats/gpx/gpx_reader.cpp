@@ -68,14 +68,17 @@ public:
                 if (a.name.local == "lat") lat = a.value;
                 if (a.name.local == "lon") lon = a.value;
             }
-            const auto origin = [&]() -> const std::string& {
-                if (current.origin.empty()) current.origin = OriginText(name.local, number, where.Line());
-                return current.origin;
-            };
+            pointElement = name.local == "wpt" ? "wpt" : name.local == "rtept" ? "rtept" : "trkpt"; // outlives the parser's text
+            pointLine = where.Line();
+            const auto origin = [&]() -> const std::string& { return Origin(); };
             if (!lat || !lon) return Fail(where, origin() + " に lat と lon の属性がありません");
             if (const auto p = SetMapPosition(current, *lat, *lon)) return Fail(where, origin() + ": " + *p);
             counted = !keeper.Keeps(current);
-            if (!counted) origin();
+            // A track or route point only surveyed is read all the same for its faults and its
+            // icon, as a reading that keeps it would, and then dropped.
+            checkedOnly = counted && current.path >= 0 && keeper.ChecksWhatItCounts();
+            if (checkedOnly) counted = false;
+            if (!counted && !checkedOnly) origin(); // else made should a message need it
             return true;
         }
         if (inPoint && !counted && depth == pointDepth + 1) {
@@ -133,6 +136,13 @@ private:
         return local == "rtept" ? routePointCount : trackPointCount;
     }
 
+    // The point's origin, made once.
+    const std::string& Origin()
+    {
+        if (current.origin.empty()) current.origin = OriginText(pointElement, pointNumber, pointLine);
+        return current.origin;
+    }
+
     // "<wpt> 3 (12 行目)", built in one string.
     static std::string OriginText(std::string_view local, int number, int line)
     {
@@ -164,7 +174,7 @@ private:
             current.name = value;
         } else if (field == "time") {
             const auto time = ParseIsoTime(value, zone, UnzonedTime::utc);
-            if (!time) return Fail(where, current.origin + ": <time> が日時ではありません: " + value);
+            if (!time) return Fail(where, Origin() + ": <time> が日時ではありません: " + value);
             current.time = time;
         } else if (field == "sym") {
             // A symbol of other software ("Flag, Blue") is no icon of ours; "icon N" is.
@@ -182,8 +192,9 @@ private:
             current.name = UnnamedPointName(fileName, static_cast<std::size_t>(pointNumber));
             if (unnamed++ == 0) firstUnnamed = current.name;
         }
-        if (badIcon) badIcons.Count(current, *badIcon);
+        if (badIcon) Origin(), badIcons.Count(current, *badIcon);
         badIcon.reset();
+        if (checkedOnly) return;
         // A waypoint goes into the list at once, as the keeper takes it; route and track points,
         // which come after every waypoint, wait until the end.
         (local == "wpt" ? list.points : others).push_back(std::move(current));
@@ -197,6 +208,9 @@ private:
     CPointKeeper keeper;
     bool inPoint = false;
     bool counted = false; // the point is beyond the limit and only counted
+    bool checkedOnly = false; // the point is read, not kept
+    std::string_view pointElement; // the point's element name, and its line
+    int pointLine = 0;
     int pointDepth = 0;
     int pointNumber = 0; // of the point among the file's points of its element
     bool named = false;  // the point has a <name>, empty or not

@@ -1,5 +1,6 @@
 #include "core/formats/kml/kml_reader.h"
 
+#include <deque>
 #include <vector>
 
 #include "core/formats/kml/kml_coordinates.h"
@@ -191,6 +192,9 @@ public:
             trackTimes.clear();
             trackPoints.clear();
             trackCount = 0;
+            // Counted as its points come, each point asked of the keeper at once: a track of
+            // millions of points holds only those kept.
+            list.paths.push_back({PathKind::track, {}, 0});
             break;
         default: break;
         }
@@ -269,7 +273,7 @@ private:
             if (Parent() == Element::track && linePoints) {
                 const auto time = ParseIsoTime(FirstWord(text), zone, UnzonedTime::utc);
                 if (!time) return Fail(where, placemark.Origin() + ": <when> が日時ではありません: " + text);
-                trackTimes.push_back(*time);
+                trackTimes.push_back(SecondsSinceEpoch(*time));
             }
             break;
         case Element::value:
@@ -352,28 +356,26 @@ private:
     bool TakeTrackPoint(const IXmlLocation& where)
     {
         ++trackCount;
+        list.paths.back().pointCount = trackCount;
         if (!linePoints) return true;
         std::size_t at = 0;
         const std::string_view lon = NextWord(field.Text(), at);
         const std::string_view lat = NextWord(field.Text(), at);
-        Point p;
+        Point& p = trackProbe;
         if (const auto bad = SetMapPosition(p, lat, lon))
             return Fail(where, placemark.Origin() + " の点 " + std::to_string(trackCount) + ": " + *bad);
+        p.path = static_cast<int>(list.paths.size()) - 1;
         p.pathNumber = trackCount;
-        trackPoints.push_back(std::move(p));
+        if (keeper.Keeps(p)) trackPoints.push_back(p);
         return true;
     }
 
-    // A track's points in order, the n-th <when> the time of the n-th point.
+    // The track's points kept, in order, the n-th <when> the time of the n-th point.
     bool EndTrack()
     {
-        list.paths.push_back({PathKind::track, {}, trackCount});
-        const int path = static_cast<int>(list.paths.size()) - 1;
-        for (std::size_t k = 0; k < trackPoints.size(); ++k) {
-            Point& p = trackPoints[k];
-            p.path = path;
-            if (k < trackTimes.size()) p.time = trackTimes[k];
-            if (!keeper.Keeps(p)) continue;
+        for (Point& p : trackPoints) {
+            const std::size_t k = static_cast<std::size_t>(p.pathNumber) - 1;
+            if (k < trackTimes.size()) p.time = TimeAtSeconds(trackTimes[k]);
             p.origin = placemark.Origin() + " の点 " + std::to_string(p.pathNumber);
             linePointList.push_back(std::move(p));
         }
@@ -449,8 +451,11 @@ private:
     bool pointHasCoordinates = false;
     Point probe; // the position of a placemark's point, for the keeper
     std::string dataName;
-    std::vector<PointTime> trackTimes;
-    std::vector<Point> trackPoints;
+    // The times of a track's <when>s, which come before its points: as seconds, in pieces
+    // rather than one block that doubles, since a track may have millions.
+    std::deque<std::int64_t> trackTimes;
+    std::vector<Point> trackPoints; // those kept
+    Point trackProbe;               // the position of a track's point, for the keeper
     int trackCount = 0;
     std::vector<Point> linePointList;
     int skippedCount = 0;
