@@ -97,7 +97,7 @@ void CConverterDlg::OnCommand(int id)
     case IDC_BROWSE_INPUT: OnBrowseInput(); break;
     case IDC_BROWSE_OUTPUT: OnBrowseOutput(); break;
     case ID_HELP_VERSION: OnAbout(); break;
-    case ID_FILE_MAP_CONVERT: OnMapConvert({}); break;
+    case ID_FILE_MAP_CONVERT: OnMapConvert({}, true); break;
     default: CDialog::OnCommand(id); break;
     }
 }
@@ -116,10 +116,11 @@ void CConverterDlg::OnAbout()
     about.DoModal();
 }
 
-void CConverterDlg::OnMapConvert(std::vector<std::string> files)
+void CConverterDlg::OnMapConvert(std::vector<std::string> files, bool fromMenu)
 {
     CMapConvertDlg mapDialog(app, clock, std::move(files), this);
-    if (mapDialog.DoModal() == IDOK) EndDialog(IDOK);
+    mapDialog.returnsToParent = fromMenu;
+    if (mapDialog.DoModal() == IDOK && !fromMenu) EndDialog(IDOK);
 }
 
 void CConverterDlg::DeriveFromInputPath()
@@ -186,7 +187,7 @@ void CConverterDlg::OnDropFiles(const std::vector<std::string>& paths)
         std::vector<std::string> mapFiles;
         for (const std::string& path : paths)
             if (std::string file = InputPathOf(path); IsMapFile(file)) mapFiles.push_back(std::move(file));
-        OnMapConvert(std::move(mapFiles));
+        OnMapConvert(std::move(mapFiles), false);
     } else {
         MessageBox(WrongDropTypeText(), kWrongDropTypeCaption, MessageIcon::Warning);
     }

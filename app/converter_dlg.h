@@ -34,8 +34,9 @@ private:
     void OnBrowseInput();
     void OnBrowseOutput();
     void OnAbout();
-    // The dialog of map files, opened with these; a conversion there ends this dialog too.
-    void OnMapConvert(std::vector<std::string> files);
+    // The dialog of map files, opened with these. Opened from the menu, this dialog comes back
+    // after a conversion there; opened by a drop, the conversion ends this dialog too.
+    void OnMapConvert(std::vector<std::string> files, bool fromMenu);
     // outputPath, inputFolder and outputFolder as inputPath gives them.
     void DeriveFromInputPath();
     void FocusOutputPath();

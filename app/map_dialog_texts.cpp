@@ -1,5 +1,7 @@
 #include "app/map_dialog_texts.h"
 
+#include "core/formats/pnt/point_data_file.h"
+#include "core/points/point_fields.h"
 #include "res/resource_ids.h"
 #include "res/resources.h"
 
@@ -16,8 +18,11 @@ std::string ControlHint(ConversionOption option)
     case ConversionOption::allPoints: return " (トラックやルートの点を地点にするには" + Quoted(IDC_MAP_ALL_POINTS) + ")";
     case ConversionOption::spread: return " (トラックとルートの点から均等に選ぶには" + Quoted(IDC_MAP_SPREAD) + ")";
     case ConversionOption::skipOutside: return " (機器に入る地点だけを書き込むには" + Quoted(IDC_MAP_SKIP_OUTSIDE) + ")";
+    case ConversionOption::choice:
+        return "。" + std::to_string(kPntRecordCount) + " 個までにするには、チェックを外すか、" + Quoted(IDC_MAP_PLACE) +
+               "で近い順に選ぶか、" + Quoted(IDC_MAP_DROP_DUPLICATES) + "で重複を除いてください";
     case ConversionOption::none:
-    case ConversionOption::first: break; // the dialog takes all points or spreads them: no count to give
+    case ConversionOption::first: break; // the dialog chooses by its checks: no count to give
     }
     return "";
 }
@@ -37,6 +42,11 @@ std::string MapControlLabel(int controlId)
         label.erase(mnemonic);
     std::erase(label, '&');
     return label;
+}
+
+std::string IconRangeText()
+{
+    return "アイコンの番号は " + std::to_string(kMinIconNumber) + "〜" + std::to_string(kMaxIconNumber) + " で入力してください";
 }
 
 std::string ReadFailureText(const ReadFailure& failure)
@@ -72,7 +82,13 @@ std::string ReadWarningText(const PointFileProblem& warning)
     return warning.message;
 }
 
-std::string RefusalText(const ConversionRefusalReason& reason) { return reason.text + ControlHint(reason.helps); }
+std::string RefusalText(const ConversionRefusalReason& reason)
+{
+    // No point checked: the way out is to check one.
+    if (reason.helps == ConversionOption::choice && reason.kind == ConversionRefusal::noPoints)
+        return reason.text + " (書き込む地点にチェックを付けてください)";
+    return reason.text + ControlHint(reason.helps);
+}
 
 std::string LeftOutText(LeftOutReason reason)
 {
@@ -83,7 +99,8 @@ std::string LeftOutText(LeftOutReason reason)
     case LeftOutReason::beyondFirst: return "書き込む個数を超えるので書き込みません";
     case LeftOutReason::repeat: return "前の地点と同じ名前で同じ場所なので書き込みません";
     case LeftOutReason::farther: return "指定の範囲より遠いので書き込みません";
-    case LeftOutReason::notNearest: return "近い順で入りきらないので書き込みません";
+    case LeftOutReason::notNearest: return Quoted(IDC_MAP_PLACE) + "で入りきらないので書き込みません";
+    case LeftOutReason::notChosen: return "チェックを外したので書き込みません";
     }
     return "";
 }

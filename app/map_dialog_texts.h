@@ -14,6 +14,9 @@ namespace tavrik {
 // "全体から均等に選ぶ" for "全体から均等に選ぶ(&E)".
 std::string MapControlLabel(int controlId);
 
+// An icon typed outside the numbers a record holds: "アイコンの番号は 1〜180 で入力してください".
+std::string IconRangeText();
+
 // A reader's refusal of a map file's content.
 std::string ReadFailureText(const ReadFailure& failure);
 

@@ -12,7 +12,8 @@ namespace {
 std::string OptionHint(ConversionOption option)
 {
     switch (option) {
-    case ConversionOption::none: break;
+    case ConversionOption::none:
+    case ConversionOption::choice: break; // the command line chooses by its options only
     case ConversionOption::allPoints: return " (トラックやルートの点を地点にするには --all-points)";
     case ConversionOption::spread: return " (トラックとルートの点から均等に選ぶには --spread)";
     case ConversionOption::skipOutside: return " (機器に入る地点だけを書き込むには --skip-outside)";

@@ -105,6 +105,7 @@ constexpr DialogTemplate kConverterDialog{
 constexpr std::array kMapPointColumns{
     ListColumnTemplate{"番号", 22, TextAlign::Left},   ListColumnTemplate{"名前", 90, TextAlign::Left},
     ListColumnTemplate{"緯度", 48, TextAlign::Right},  ListColumnTemplate{"経度", 52, TextAlign::Right},
+    ListColumnTemplate{"距離", 36, TextAlign::Right},
     ListColumnTemplate{"アイコン", 30, TextAlign::Right}, ListColumnTemplate{"音声", 50, TextAlign::Left},
     ListColumnTemplate{"日時", 70, TextAlign::Left},   ListColumnTemplate{"注意", 110, TextAlign::Left},
 };
@@ -164,50 +165,68 @@ constexpr std::array kMapControls{
                     .style = {.tabStop = true, .group = true, .border = true, .checkBoxes = true,
                               .multipleSelection = true, .sortHeader = true},
                     .columns = kMapPointColumns, .anchors = kPointsListGrows},
+    // Two lines: a refusal follows the counts with its way out.
     ControlTemplate{.id = IDC_MAP_SUMMARY, .kind = ControlKind::StaticText, .text = "0 / 250 地点",
-                    .rect = {7, 227, 386, 8}, .style = {.group = true, .noPrefix = true}, .anchors = kAlongTheBottom},
+                    .rect = {7, 227, 386, 17}, .style = {.group = true, .noPrefix = true}, .anchors = kAlongTheBottom},
+    // The choosing by place and by repeats: nearest first to the place typed (緯度,経度) while
+    // the field holds one, within the distance from it, and the repeats left out.
+    ControlTemplate{.id = IDC_STATIC, .kind = ControlKind::StaticText, .text = "近い順(&H)",
+                    .rect = {7, 248, 40, 13}, .style = kMapRowLabelStyle, .anchors = kBottomLeft},
+    ControlTemplate{.id = IDC_MAP_PLACE, .kind = ControlKind::Edit, .text = "",
+                    .rect = {49, 248, 130, 13},
+                    .style = {.tabStop = true, .group = true, .border = true, .autoHScroll = true, .notifyChange = true},
+                    .anchors = kBottomLeft},
+    ControlTemplate{.id = IDC_STATIC, .kind = ControlKind::StaticText, .text = "範囲 (km)(&G)",
+                    .rect = {186, 248, 46, 13}, .style = kMapRowLabelStyle, .anchors = kBottomLeft},
+    ControlTemplate{.id = IDC_MAP_WITHIN, .kind = ControlKind::Edit, .text = "",
+                    .rect = {234, 248, 36, 13},
+                    .style = {.tabStop = true, .group = true, .border = true, .align = TextAlign::Right,
+                              .autoHScroll = true, .notifyChange = true},
+                    .anchors = kBottomLeft},
+    ControlTemplate{.id = IDC_MAP_DROP_DUPLICATES, .kind = ControlKind::CheckBox, .text = "重複を除く(&X)",
+                    .rect = {278, 250, 80, 10}, .style = {.tabStop = true, .group = true}, .anchors = kBottomLeft},
     ControlTemplate{.id = IDC_STATIC, .kind = ControlKind::GroupBox, .text = "機器の測地系",
-                    .rect = {7, 240, 110, 44}, .style = {}, .anchors = kBottomLeft},
+                    .rect = {7, 267, 110, 44}, .style = {}, .anchors = kBottomLeft},
     ControlTemplate{.id = IDC_MAP_DATUM_TOKYO, .kind = ControlKind::RadioButton, .text = "日本測地系(&T)",
-                    .rect = {15, 253, 94, 10}, .style = {.tabStop = true, .group = true}, .anchors = kBottomLeft},
+                    .rect = {15, 280, 94, 10}, .style = {.tabStop = true, .group = true}, .anchors = kBottomLeft},
     ControlTemplate{.id = IDC_MAP_DATUM_WGS84, .kind = ControlKind::RadioButton, .text = "世界測地系(&W)",
-                    .rect = {15, 267, 94, 10}, .style = {}, .anchors = kBottomLeft},
+                    .rect = {15, 294, 94, 10}, .style = {}, .anchors = kBottomLeft},
     ControlTemplate{.id = IDC_MAP_SKIP_OUTSIDE, .kind = ControlKind::CheckBox, .text = "機器に入らない地点を除く(&S)",
-                    .rect = {124, 244, 150, 10}, .style = {.tabStop = true, .group = true}, .anchors = kBottomLeft},
+                    .rect = {124, 271, 150, 10}, .style = {.tabStop = true, .group = true}, .anchors = kBottomLeft},
     ControlTemplate{.id = IDC_MAP_ALL_POINTS, .kind = ControlKind::CheckBox, .text = "ルートとトラックの点も使う(&R)",
-                    .rect = {124, 258, 150, 10}, .style = kMapButtonStyle, .anchors = kBottomLeft},
+                    .rect = {124, 285, 150, 10}, .style = kMapButtonStyle, .anchors = kBottomLeft},
     ControlTemplate{.id = IDC_MAP_SPREAD, .kind = ControlKind::CheckBox, .text = "全体から均等に選ぶ(&E)",
-                    .rect = {134, 272, 140, 10}, .style = kMapButtonStyle, .anchors = kBottomLeft},
+                    .rect = {134, 299, 140, 10}, .style = kMapButtonStyle, .anchors = kBottomLeft},
     ControlTemplate{.id = IDC_STATIC, .kind = ControlKind::StaticText, .text = "アイコン(&K)",
-                    .rect = {282, 244, 42, 13}, .style = kMapRowLabelStyle, .anchors = kBottomRight},
+                    .rect = {282, 271, 42, 13}, .style = kMapRowLabelStyle, .anchors = kBottomRight},
     // Each change typed is told, so that the dialog reads the number as the user typed it.
     ControlTemplate{.id = IDC_MAP_ICON_NUMBER, .kind = ControlKind::Edit, .text = "",
-                    .rect = {326, 244, 40, 13},
+                    .rect = {326, 271, 40, 13},
                     .style = {.tabStop = true, .group = true, .border = true, .align = TextAlign::Right,
                               .autoHScroll = true, .notifyChange = true},
                     .anchors = kBottomRight},
     ControlTemplate{.id = IDC_MAP_ICON_SPIN, .kind = ControlKind::UpDown, .text = "",
-                    .rect = {366, 244, 9, 13},
+                    .rect = {366, 271, 9, 13},
                     .style = {.setBuddyInt = true, .alignRight = true, .arrowKeys = true}, .anchors = kBottomRight},
     ControlTemplate{.id = IDC_STATIC, .kind = ControlKind::StaticText, .text = "音声案内(&V)",
-                    .rect = {282, 263, 42, 13}, .style = kMapRowLabelStyle, .anchors = kBottomRight},
+                    .rect = {282, 290, 42, 13}, .style = kMapRowLabelStyle, .anchors = kBottomRight},
     ControlTemplate{.id = IDC_MAP_VOICE, .kind = ControlKind::ComboBox, .text = "",
-                    .rect = {326, 263, 67, 94},
+                    .rect = {326, 290, 67, 94},
                     .style = {.tabStop = true, .group = true, .dropDownEdit = false, .verticalScroll = true,
                               .notifyChange = true},
                     .anchors = kBottomRight},
     ControlTemplate{.id = IDC_STATIC, .kind = ControlKind::StaticText, .text = "出力ファイル(&O)",
-                    .rect = {7, 292, 54, 13}, .style = kMapRowLabelStyle, .anchors = kBottomLeft},
+                    .rect = {7, 319, 54, 13}, .style = kMapRowLabelStyle, .anchors = kBottomLeft},
     ControlTemplate{.id = IDC_MAP_OUTPUT_PATH, .kind = ControlKind::Edit, .text = "",
-                    .rect = {63, 292, 272, 13}, .style = {.tabStop = true, .group = true, .border = true,
+                    .rect = {63, 319, 272, 13}, .style = {.tabStop = true, .group = true, .border = true,
                                                          .autoHScroll = true},
                     .anchors = kAlongTheBottom},
     ControlTemplate{.id = IDC_MAP_BROWSE_OUTPUT, .kind = ControlKind::PushButton, .text = "参照(&B)",
-                    .rect = {343, 291, 50, 14}, .style = kMapButtonStyle, .anchors = kBottomRight},
+                    .rect = {343, 318, 50, 14}, .style = kMapButtonStyle, .anchors = kBottomRight},
     ControlTemplate{.id = IDOK, .kind = ControlKind::DefaultPushButton, .text = "変換(&C)",
-                    .rect = {287, 312, 50, 14}, .style = {.tabStop = true, .group = true}, .anchors = kBottomRight},
+                    .rect = {287, 339, 50, 14}, .style = {.tabStop = true, .group = true}, .anchors = kBottomRight},
     ControlTemplate{.id = IDCANCEL, .kind = ControlKind::PushButton, .text = "キャンセル",
-                    .rect = {343, 312, 50, 14}, .style = kMapButtonStyle, .anchors = kBottomRight},
+                    .rect = {343, 339, 50, 14}, .style = kMapButtonStyle, .anchors = kBottomRight},
 };
 
 // Map dialog: popup, caption, system menu, a sizing frame and a maximise box, set-font; extended:
@@ -216,7 +235,7 @@ constexpr std::array kMapControls{
 constexpr DialogTemplate kMapDialog{
     .id = IDD_MAP_DIALOG,
     .width = 400,
-    .height = 333,
+    .height = 360,
     .caption = "地図ファイルから変換",
     .font = {9, kDialogFontFace, 1},
     .menu = nullptr,
@@ -225,11 +244,51 @@ constexpr DialogTemplate kMapDialog{
     .controls = kMapControls,
 };
 
+// Point edit dialog, in tab order: the name with what the device will show of it below, the
+// icon with its arrows, the voice.
+constexpr std::array kPointEditControls{
+    ControlTemplate{.id = IDC_STATIC, .kind = ControlKind::StaticText, .text = "名前(&N)",
+                    .rect = {7, 7, 40, 13}, .style = kMapRowLabelStyle},
+    ControlTemplate{.id = IDC_POINT_NAME, .kind = ControlKind::Edit, .text = "",
+                    .rect = {49, 7, 170, 13},
+                    .style = {.tabStop = true, .group = true, .border = true, .autoHScroll = true, .notifyChange = true}},
+    ControlTemplate{.id = IDC_POINT_NAME_ON_DEVICE, .kind = ControlKind::StaticText, .text = "",
+                    .rect = {49, 23, 170, 18}, .style = {.group = true, .noPrefix = true}},
+    ControlTemplate{.id = IDC_STATIC, .kind = ControlKind::StaticText, .text = "アイコン(&I)",
+                    .rect = {7, 44, 40, 13}, .style = kMapRowLabelStyle},
+    ControlTemplate{.id = IDC_POINT_ICON, .kind = ControlKind::Edit, .text = "",
+                    .rect = {49, 44, 40, 13},
+                    .style = {.tabStop = true, .group = true, .border = true, .align = TextAlign::Right, .autoHScroll = true}},
+    ControlTemplate{.id = IDC_POINT_ICON_SPIN, .kind = ControlKind::UpDown, .text = "",
+                    .rect = {89, 44, 9, 13}, .style = {.setBuddyInt = true, .alignRight = true, .arrowKeys = true}},
+    ControlTemplate{.id = IDC_STATIC, .kind = ControlKind::StaticText, .text = "音声案内(&V)",
+                    .rect = {7, 62, 40, 13}, .style = kMapRowLabelStyle},
+    ControlTemplate{.id = IDC_POINT_VOICE, .kind = ControlKind::ComboBox, .text = "",
+                    .rect = {49, 62, 100, 94},
+                    .style = {.tabStop = true, .group = true, .dropDownEdit = false, .verticalScroll = true}},
+    ControlTemplate{.id = IDOK, .kind = ControlKind::DefaultPushButton, .text = "OK",
+                    .rect = {113, 84, 50, 14}, .style = {.tabStop = true, .group = true}},
+    ControlTemplate{.id = IDCANCEL, .kind = ControlKind::PushButton, .text = "キャンセル",
+                    .rect = {169, 84, 50, 14}, .style = kMapButtonStyle},
+};
+
+constexpr DialogTemplate kPointEditDialog{
+    .id = IDD_POINT_EDIT_DIALOG,
+    .width = 226,
+    .height = 105,
+    .caption = "地点の編集",
+    .font = {9, kDialogFontFace, 1},
+    .menu = nullptr,
+    .style = {.popup = true, .caption = true, .systemMenu = true, .modalFrame = true, .setFont = true},
+    .controls = kPointEditControls,
+};
+
 } // namespace
 
 const DialogTemplate& AboutBoxTemplate() { return kAboutBox; }
 const DialogTemplate& ConverterDialogTemplate() { return kConverterDialog; }
 const DialogTemplate& MapDialogTemplate() { return kMapDialog; }
+const DialogTemplate& PointEditDialogTemplate() { return kPointEditDialog; }
 
 std::string_view LoadResourceString(int id)
 {

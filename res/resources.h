@@ -12,6 +12,8 @@ const DialogTemplate& AboutBoxTemplate();
 const DialogTemplate& ConverterDialogTemplate();
 // The dialog that converts map files, template 103.
 const DialogTemplate& MapDialogTemplate();
+// The dialog that edits the name, icon and voice of points of the map dialog, template 104.
+const DialogTemplate& PointEditDialogTemplate();
 // A text of the string table; empty for an id it does not hold.
 std::string_view LoadResourceString(int id);
 

@@ -8,7 +8,9 @@
 # point, the KML of 250 dropped on it, from the drop handed to the dialog to its first paint with
 # the 251 rows, beside the same conversion. Last, a check toggled and a sort on 250 rows (all
 # selected, Space; a click on a header), from the key or click to the first paint after the
-# answer, each beside that drop. Goal: no later than the drop.
+# answer, each beside that drop; then the same changes answered by the map dialog itself (a click
+# on the first row's check box, a click on the 名前 header, in tavrik map.kml), beside that drop.
+# Goal: no later than the drop.
 # Runs offscreen unless QT_QPA_PLATFORM says otherwise (e.g. QT_QPA_PLATFORM=xcb under Xvfb).
 # Usage: bench/gui/run.sh [RUNS]   (timed runs of each program, default 100)
 set -euo pipefail
@@ -17,7 +19,7 @@ bin="$root/build/bin"
 runs="${1:-100}"
 
 for program in tavrik-gui-probe tavrik-gui-floor tavrik-gui-startup-timer tavrik-gui-map-probe tavrik-gui-map-drop-probe \
-  tavrik-gui-list-change-probe tavrik-cli; do
+  tavrik-gui-list-change-probe tavrik-gui-map-change-probe tavrik-cli; do
   if [ ! -x "$bin/$program" ]; then
     echo "bench/gui/run.sh: $bin/$program is missing; build first (cmake --build --preset default)" >&2
     exit 1
@@ -59,5 +61,14 @@ for change in toggle sort; do
   echo "   subject: the points list holding 250 rows, all selected: $change, to the first paint after the rows are replaced"
   echo "   floor:   tavrik one.kml, from the drop of map.kml handed to the map dialog to its first paint with 251 rows"
   "$bin/tavrik-gui-startup-timer" "$runs" 5 -- "$bin/tavrik-gui-list-change-probe" "$change" 250 \
+    -- "$bin/tavrik-gui-map-drop-probe" 251 "$work/map.kml" "$work/one.kml"
+done
+
+for change in toggle sort; do
+  echo
+  echo "== $change answered by the map dialog of tavrik map.kml (250 rows), beside the drop of the KML of 250, $runs interleaved runs each"
+  echo "   subject: tavrik map.kml, from the click ($change) handed to the points list to the first paint after the dialog's answer"
+  echo "   floor:   tavrik one.kml, from the drop of map.kml handed to the map dialog to its first paint with 251 rows"
+  "$bin/tavrik-gui-startup-timer" "$runs" 5 -- "$bin/tavrik-gui-map-change-probe" "$change" 250 "$work/map.kml" \
     -- "$bin/tavrik-gui-map-drop-probe" 251 "$work/map.kml" "$work/one.kml"
 done

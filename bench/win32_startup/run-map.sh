@@ -5,13 +5,15 @@
 # 50 ms more. Then the dialog alone: tavrik.exe started with a KML of one point, the KML of 250
 # dropped on its map dialog, from the drop to the 251 rows shown and the program idle, beside the
 # same conversion. Last, a check toggled and a sort on the 250 rows of the map dialog's points
-# list, beside that drop. Goal: no later than the drop.
+# list, beside that drop; and the same changes answered by tavrik.exe's map dialog itself (a click
+# on the first row's check box, a click on the 名前 header), beside that drop. Goal: no later
+# than the drop.
 # Usage: bench/win32_startup/run-map.sh [RUNS]   (default 40)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 bin="$root/build-windows/bin"
 runs="${1:-40}"
-for program in tavrik.exe tavrik-cli.exe tavrik-map-list-timer.exe tavrik-map-drop-timer.exe tavrik-list-change-timer.exe; do
+for program in tavrik.exe tavrik-cli.exe tavrik-map-list-timer.exe tavrik-map-drop-timer.exe tavrik-list-change-timer.exe tavrik-map-change-timer.exe; do
   if [ ! -f "$bin/$program" ]; then
     echo "bench/win32_startup/run-map.sh: $bin/$program is missing; build first (cmake --build --preset windows)" >&2
     exit 1
@@ -33,3 +35,7 @@ echo
 echo "== a check toggled and a sort on the points list's 250 rows, beside the drop of the KML of 250, under Wine"
 "$root/tests/win32_window/window_session.sh" "$bin/tavrik-list-change-timer.exe" "$runs" 3 250 \
   "Z:$work/one.kml" "Z:$work/map.kml"
+echo
+echo "== a check toggled and a sort answered by tavrik.exe's map dialog on its 250 rows, beside the drop of the KML of 250, under Wine"
+"$root/tests/win32_window/window_session.sh" "$bin/tavrik-map-change-timer.exe" "$runs" 3 250 \
+  "Z:$work/map.kml" "Z:$work/one.kml"

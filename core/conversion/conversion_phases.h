@@ -34,6 +34,8 @@ std::size_t PointsThatFit(const ConversionOptions& options);
 
 // read: takes every input's points (the lists' points are consumed) into one merge, in order.
 PointMerge GatherPoints(std::vector<ConversionInput>& inputs);
+// The same, copying the points.
+PointMerge GatherPoints(const std::vector<ConversionInput>& inputs);
 
 // measure: with `place` or dropDuplicates, each point's position in WGS 84 as read
 // (Wgs84PositionOf) and its distance from the place, as the readers' keepers measure them.

@@ -180,25 +180,51 @@ PointKeeping KeepingFor(const ConversionOptions& options)
     return keeping;
 }
 
+namespace {
+
+// What a list adds to the merge besides its points: the points its reader only counted.
+void CountUnkept(PointMerge& merge, const PointList& list, std::size_t input)
+{
+    merge.unkept += list.unkeptPoints;
+    merge.unkeptOutside += list.unkeptOutside;
+    merge.unkeptRepeats += list.unkeptRepeats;
+    merge.binaryInput = merge.binaryInput || IsBinarySource(list.source);
+    for (std::size_t path = 0; path < list.paths.size(); ++path) {
+        if (list.paths[path].surveyed == 0) continue;
+        merge.unkeptOnPaths += list.paths[path].surveyed;
+        merge.surveyedPaths.emplace_back(input, static_cast<int>(path));
+    }
+}
+
+std::size_t PointCount(const std::vector<ConversionInput>& inputs)
+{
+    std::size_t total = 0;
+    for (const ConversionInput& input : inputs) total += input.list.points.size();
+    return total;
+}
+
+} // namespace
+
 PointMerge GatherPoints(std::vector<ConversionInput>& inputs)
 {
     PointMerge merge;
-    std::size_t total = 0;
-    for (const ConversionInput& input : inputs) total += input.list.points.size();
-    merge.points.reserve(total);
+    merge.points.reserve(PointCount(inputs));
     for (std::size_t i = 0; i < inputs.size(); ++i) {
         PointList& list = inputs[i].list;
-        merge.unkept += list.unkeptPoints;
-        merge.unkeptOutside += list.unkeptOutside;
-        merge.unkeptRepeats += list.unkeptRepeats;
-        merge.binaryInput = merge.binaryInput || IsBinarySource(list.source);
-        for (std::size_t path = 0; path < list.paths.size(); ++path) {
-            if (list.paths[path].surveyed == 0) continue;
-            merge.unkeptOnPaths += list.paths[path].surveyed;
-            merge.surveyedPaths.emplace_back(i, static_cast<int>(path));
-        }
+        CountUnkept(merge, list, i);
         for (Point& p : list.points) merge.points.push_back({std::move(p), i, LeftOutReason::none, {}, {}, {}, false});
         list.points.clear();
+    }
+    return merge;
+}
+
+PointMerge GatherPoints(const std::vector<ConversionInput>& inputs)
+{
+    PointMerge merge;
+    merge.points.reserve(PointCount(inputs));
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        CountUnkept(merge, inputs[i].list, i);
+        for (const Point& p : inputs[i].list.points) merge.points.push_back({p, i, LeftOutReason::none, {}, {}, {}, false});
     }
     return merge;
 }
@@ -277,7 +303,8 @@ std::optional<ConversionRefusalReason> CheckPoints(const PointMerge& merge, cons
     std::vector<std::size_t> outside;
     for (std::size_t k = 0; k < merge.points.size(); ++k) {
         const LeftOutReason why = merge.points[k].leftOut;
-        if (why != LeftOutReason::outside && why != LeftOutReason::farther && !FitsPointRecord(merge.points[k].point))
+        if (why != LeftOutReason::outside && why != LeftOutReason::farther && why != LeftOutReason::notChosen &&
+            !FitsPointRecord(merge.points[k].point))
             outside.push_back(k);
     }
     if (!outside.empty()) {
@@ -303,12 +330,23 @@ std::optional<ConversionRefusalReason> CheckPoints(const PointMerge& merge, cons
     }
 
     // Points the readers only counted are beyond the `first` of a merge without track and route
-    // points; otherwise they are among the points to write, as are those a survey counted.
+    // points; otherwise they are among the points to write, as are those a survey counted. The
+    // user's choice is what it holds.
     const std::size_t fit = PointsThatFit(options);
-    std::size_t onPaths = merge.unkeptOnPaths;
+    std::size_t onPaths = options.choice ? 0 : merge.unkeptOnPaths;
     for (const std::size_t k : chosen) onPaths += merge.points[k].point.path >= 0 ? 1 : 0;
     const bool pathPoints = onPaths > 0;
-    const std::size_t total = chosen.size() + merge.unkept + merge.unkeptOnPaths;
+    if (options.choice) {
+        if (chosen.empty()) return Refusal(ConversionRefusal::noPoints, mergeFile, "書き込む地点がありません", ConversionOption::choice);
+        if (chosen.size() > fit && (!pathPoints || options.spread)) {
+            ConversionRefusalReason reason =
+                Refusal(ConversionRefusal::tooMany, outputName,
+                        "地点が合わせて " + std::to_string(chosen.size()) + " 個あります。" + RecordLimitText(), ConversionOption::choice);
+            reason.points = chosen.size();
+            return reason;
+        }
+    }
+    const std::size_t total = chosen.size() + (options.choice ? 0 : merge.unkept + merge.unkeptOnPaths);
     if (total <= fit || (!pathPoints && options.first) || options.place) return std::nullopt;
     const ConversionOption first = options.first ? ConversionOption::none : ConversionOption::first;
     if (pathPoints && !options.spread) {
@@ -356,10 +394,12 @@ PointImage MakeImage(PointMerge& merge, const std::vector<std::size_t>& chosen,
     return image;
 }
 
-PointDataConversion ConvertToPointData(std::vector<ConversionInput>& inputs, const std::string& outputName,
-                                       const ConversionOptions& options, IMessageSink& sink, IClock& clock)
+namespace {
+
+// The phases after the read.
+PointDataConversion ConvertMerge(PointMerge merge, const std::vector<ConversionInput>& inputs, const std::string& outputName,
+                                 const ConversionOptions& options, IMessageSink& sink, IClock& clock)
 {
-    PointMerge merge = GatherPoints(inputs);
     MeasurePoints(merge, inputs, options);
     ShiftPoints(merge, inputs, options.datum);
     std::vector<ConversionMessage> namingWarnings = NamePoints(merge, inputs);
@@ -398,6 +438,34 @@ PointDataConversion ConvertToPointData(std::vector<ConversionInput>& inputs, con
     result.written = std::move(chosen);
     result.bytes = std::move(image.bytes);
     return finish();
+}
+
+} // namespace
+
+PointDataConversion ConvertToPointData(std::vector<ConversionInput>& inputs, const std::string& outputName,
+                                       const ConversionOptions& options, IMessageSink& sink, IClock& clock)
+{
+    PointMerge merge = GatherPoints(inputs);
+    return ConvertMerge(std::move(merge), inputs, outputName, options, sink, clock);
+}
+
+PointDataConversion ConvertToPointData(const std::vector<ConversionInput>& inputs, const std::string& outputName,
+                                       const ConversionOptions& options, IMessageSink& sink, IClock& clock)
+{
+    return ConvertMerge(GatherPoints(inputs), inputs, outputName, options, sink, clock);
+}
+
+std::vector<SelectedPoint> SelectionOf(const std::vector<ConversionInput>& inputs, const ConversionOptions& options)
+{
+    PointMerge merge = GatherPoints(inputs);
+    MeasurePoints(merge, inputs, options);
+    ShiftPoints(merge, inputs, options.datum);
+    NamePoints(merge, inputs);
+    SelectPoints(merge, options);
+    std::vector<SelectedPoint> selected;
+    selected.reserve(merge.points.size());
+    for (const ConvertedPoint& c : merge.points) selected.push_back({c.leftOut, c.distance});
+    return selected;
 }
 
 } // namespace tavrik

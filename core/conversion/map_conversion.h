@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -29,6 +30,16 @@ struct ConversionInput {
     int readingWarnings = 0; // given while reading it, for `strict`
 };
 
+// A point of the merge chosen by the user (the window's list of points), with what the user
+// changed of it before it is written; nothing: as the conversion makes it.
+struct ChosenPoint {
+    std::size_t point = 0; // its index in the merge: the inputs' points, in the inputs' order
+    std::optional<std::string> name{}; // UTF-8, as typed
+    std::optional<int> icon{};
+    std::optional<std::uint16_t> voiceCode{};
+    bool operator==(const ChosenPoint&) const = default;
+};
+
 struct ConversionOptions {
     Datum datum = Datum::unknown; // the device's; the lists are shifted to it
     PointDefaults defaults{};     // what a record takes where a point does not say
@@ -43,6 +54,11 @@ struct ConversionOptions {
     bool dropDuplicates = false;
     std::optional<LatLon> place{};         // in WGS 84 whatever the device's datum; not with spread
     std::optional<double> withinMetres{};  // with place
+    // The user's own choice, which replaces the choosing above and what fits: exactly these
+    // points, in this order, with their edits. The others are left out as not chosen; with
+    // skipOutside those the device cannot hold are left out as well. More than fit refuse the file.
+    // Null: no such choice; else the caller's, for the time of the conversion.
+    const std::vector<ChosenPoint>* choice = nullptr;
 };
 
 // Why nothing is to be written.
@@ -58,7 +74,8 @@ enum class ConversionRefusal {
 
 // An option of ConversionOptions, as a reason names it: the one that would let a refused
 // conversion through. Each front end names it as it offers it (an option, a control).
-enum class ConversionOption { none, allPoints, spread, skipOutside, first };
+// `choice`: fewer points chosen.
+enum class ConversionOption { none, allPoints, spread, skipOutside, first, choice };
 
 // Why a conversion writes nothing, with the values a front end words it from.
 struct ConversionRefusalReason {
@@ -88,6 +105,7 @@ enum class LeftOutReason {
     notNearest,  // beyond what fits of the points ordered nearest first
     beyondFirst, // after the `first` points of the merge
     notSpread,   // not among the points spread along its track or route
+    notChosen,   // not in the user's choice
 };
 
 // A point of the inputs as the conversion leaves it.
@@ -155,5 +173,17 @@ PointKeeping KeepingFor(const ConversionOptions& options);
 // reader only counted (PointList::unkeptPoints) count in every message, and are never written.
 PointDataConversion ConvertToPointData(std::vector<ConversionInput>& inputs, const std::string& outputName,
                                        const ConversionOptions& options, IMessageSink& sink, IClock& clock);
+// The same, leaving the inputs' lists as they are (their points are copied into the merge):
+// for a window that converts the same lists again after each change the user makes.
+PointDataConversion ConvertToPointData(const std::vector<ConversionInput>& inputs, const std::string& outputName,
+                                       const ConversionOptions& options, IMessageSink& sink, IClock& clock);
+
+// What the selection of the options makes of each point of the merge, without converting:
+// why it is left out (none: chosen), and its distance from the place.
+struct SelectedPoint {
+    LeftOutReason leftOut = LeftOutReason::none;
+    std::optional<double> distance{};
+};
+std::vector<SelectedPoint> SelectionOf(const std::vector<ConversionInput>& inputs, const ConversionOptions& options);
 
 } // namespace tavrik

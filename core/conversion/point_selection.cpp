@@ -151,10 +151,37 @@ std::vector<std::size_t> WhatFits(PointMerge& merge, const std::vector<std::size
     return kept;
 }
 
+// The user's choice: its points in its order, each with its edits, the others left out. A point
+// chosen twice is written once, where it was first chosen.
+std::vector<std::size_t> TheUsersChoice(PointMerge& merge, const std::vector<ChosenPoint>& choice)
+{
+    std::vector<bool> taken(merge.points.size(), false);
+    std::vector<std::size_t> chosen;
+    chosen.reserve(choice.size());
+    for (const ChosenPoint& c : choice) {
+        if (c.point >= merge.points.size() || taken[c.point] || !merge.points[c.point].Written()) continue;
+        taken[c.point] = true;
+        Point& point = merge.points[c.point].point;
+        if (c.name) {
+            // A name typed anew is a map file's name, whatever the point's source held.
+            point.name = *c.name;
+            point.jisName.reset();
+            point.cp932Name.reset();
+        }
+        if (c.icon) point.icon = *c.icon;
+        if (c.voiceCode) point.voiceCode = *c.voiceCode;
+        chosen.push_back(c.point);
+    }
+    for (std::size_t k = 0; k < merge.points.size(); ++k)
+        if (!taken[k] && merge.points[k].Written()) merge.points[k].leftOut = LeftOutReason::notChosen;
+    return chosen;
+}
+
 } // namespace
 
 std::vector<std::size_t> SelectPoints(PointMerge& merge, const ConversionOptions& options)
 {
+    if (options.choice) return WithinTheDevicesRange(merge, TheUsersChoice(merge, *options.choice), options);
     std::vector<std::size_t> chosen;
     chosen.reserve(merge.points.size());
     for (std::size_t k = 0; k < merge.points.size(); ++k)

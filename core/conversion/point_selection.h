@@ -19,7 +19,8 @@ namespace tavrik {
 //   5. what fits: with `place` the nearest that fit (`first` or all the records), else `first`,
 //      or with spread the track and route points spread along each.
 // The steps that choose by the user's own measure (2 to 4) come before what fits, so that what
-// fits is taken from what they kept. The readers' keepers (KeepingFor) choose the same way as
+// fits is taken from what they kept. With the user's `choice`, that choice (its edits made) and
+// the device's range only. The readers' keepers (KeepingFor) choose the same way as
 // they read. Selection never refuses: what it leaves unresolved (a point outside, too many
 // points) the check phase refuses.
 std::vector<std::size_t> SelectPoints(PointMerge& merge, const ConversionOptions& options);

@@ -26,11 +26,14 @@ using ::testing::StartsWith;
 
 using Rows = std::vector<std::vector<std::string>>;
 
-constexpr int kNumber = 0, kName = 1, kLatitude = 2, kIcon = 4, kVoice = 5, kNote = 7;
+constexpr int kNumber = 0, kName = 1, kLatitude = 2, kDistance = 4, kIcon = 5, kVoice = 6, kNote = 8;
 
 const std::string kDatumQuestion =
     "機器の測地系を選んでください。\n地図ファイルの座標は世界測地系 (WGS 84) です。機器が日本測地系か世界測地系かは、"
     "機器の説明書や設定で確かめてください。";
+
+const std::string kTooMany251 = "地点が合わせて 251 個あります。ポイントデータファイルには 250 個までしか入りません。"
+                                "250 個までにするには、チェックを外すか、「近い順」で近い順に選ぶか、「重複を除く」で重複を除いてください";
 
 class MapConvertTest : public ShellTest {
 protected:
@@ -87,9 +90,9 @@ TEST_F(MapConvertTest, AddedFilesAreListedInOrderWithTheirPointsAndTheOutputBesi
         EXPECT_TRUE(w.ColumnsFitContent(IDC_MAP_POINTS));
         // Points without a time of their own take the conversion's; positions are the records'.
         EXPECT_EQ(w.Rows(IDC_MAP_POINTS),
-                  (Rows{{"1", "東京駅", "35.6812360", "139.7671250", "1", "ファンファーレ", "2006/02/10 12:34", ""},
-                        {"2", "皇居", "35.6851750", "139.7528000", "1", "ファンファーレ", "2006/02/10 12:34", ""},
-                        {"3", "上野", "35.7140999", "139.7774000", "1", "ファンファーレ", "2006/02/10 12:34", ""}}));
+                  (Rows{{"1", "東京駅", "35.6812360", "139.7671250", "", "1", "ファンファーレ", "2006/02/10 12:34", ""},
+                        {"2", "皇居", "35.6851750", "139.7528000", "", "1", "ファンファーレ", "2006/02/10 12:34", ""},
+                        {"3", "上野", "35.7140999", "139.7774000", "", "1", "ファンファーレ", "2006/02/10 12:34", ""}}));
         EXPECT_EQ(w.Text(IDC_MAP_SUMMARY), "3 / 250 地点、注意 0 件");
         w.PressEscape();
     });
@@ -133,7 +136,7 @@ TEST_F(MapConvertTest, RemovingAndReorderingFollowTheSelectionAndTheOutputFollow
         EXPECT_THAT(Inputs(w), ElementsAre(b));
         EXPECT_EQ(w.Text(IDC_MAP_OUTPUT_PATH), dir.File("b.PNT"));
         EXPECT_EQ(w.Text(IDC_MAP_SUMMARY), "1 / 250 地点、注意 0 件");
-        w.Click(IDC_MAP_REMOVE_INPUT);
+        w.PressListKey(IDC_MAP_INPUT_LIST, {kKeyDelete}); // Delete in the list, as 削除
         EXPECT_TRUE(Inputs(w).empty());
         EXPECT_EQ(w.Text(IDC_MAP_SUMMARY), "0 / 250 地点");
         w.PressEscape();
@@ -226,11 +229,11 @@ TEST(MapDialogTexts, NameTheControlsAsTheyAreLabelledAndNoCommandLineOption)
     for (const std::string& text : texts) EXPECT_EQ(text.find("--"), std::string::npos) << text;
 }
 
-TEST_F(MapConvertTest, ConvertAsksForTheDatumThenWritesAndTheProgramEnds)
+TEST_F(MapConvertTest, ConvertAsksForTheDatumThenWritesAndTheMainDialogComesBack)
 {
     const std::string kml = WriteText("trip.kml", KmlText({{"東京駅", 35.681236, 139.767125}}));
     ui.AnswerFilesDialog({kml});
-    const int code = RunFromMenu([&](CFakeWindow& w) {
+    ui.OnModal(IDD_MAP_DIALOG, [&](CFakeWindow& w) {
         w.Click(IDC_MAP_ADD_INPUT);
         w.PressEnter();
         EXPECT_EQ(ui.messageBoxes, std::vector{MapMessage(kDatumQuestion)});
@@ -245,10 +248,17 @@ TEST_F(MapConvertTest, ConvertAsksForTheDatumThenWritesAndTheProgramEnds)
         w.PressEnter();
         EXPECT_FALSE(w.IsOpen());
     });
-    EXPECT_EQ(code, 0);
-    EXPECT_EQ(ui.messageBoxes.back(), (SeenMessageBox{"変換が終了しました。\nOKボタンを押して下さい。", "終了",
+    // Opened from the menu: the box says what was written where, and the main dialog stays.
+    bool mainOpen = false;
+    EXPECT_EQ(Run({}, [&](CFakeWindow& main) {
+                  main.ChooseMenuItem(ID_FILE_MAP_CONVERT);
+                  mainOpen = main.IsOpen();
+                  main.PressEscape();
+              }),
+              0);
+    EXPECT_TRUE(mainOpen);
+    EXPECT_EQ(ui.messageBoxes.back(), (SeenMessageBox{"1 地点を書き込みました:\n" + dir.File("trip.PNT"), "終了",
                                                        MessageIcon::None, IDD_MAP_DIALOG}));
-    // The main dialog ended with it: it was shown once and nothing more opened.
     EXPECT_EQ(ui.dialogsShown, (std::vector{IDD_CONVERTER_DIALOG, IDD_MAP_DIALOG}));
     const PointList written = Written(dir.File("trip.PNT"));
     ASSERT_EQ(written.points.size(), 1u);
@@ -302,8 +312,35 @@ TEST_F(MapConvertTest, IconAndVoiceApplyToPointsThatDoNotSayAndTheVoiceRefreshes
         EXPECT_THAT(Column(w, kVoice), ElementsAre(w.ListItems(IDC_MAP_VOICE)[0]));
         w.Spin(IDC_MAP_ICON_SPIN, +1);
         w.Spin(IDC_MAP_ICON_SPIN, +1);
-        w.Click(IDC_MAP_DATUM_WGS84); // any refresh shows the icon
-        EXPECT_THAT(Column(w, kIcon), ElementsAre("3"));
+        EXPECT_THAT(Column(w, kIcon), ElementsAre("3")) << "the column follows the field";
+        w.Type(IDC_MAP_ICON_NUMBER, "42");
+        EXPECT_THAT(Column(w, kIcon), ElementsAre("42"));
+        // What cannot be written as typed is refused, never written as another number.
+        w.Click(IDC_MAP_DATUM_WGS84);
+        for (const char* typed : {"200", "0", "", "12a"}) {
+            w.Type(IDC_MAP_ICON_NUMBER, typed);
+            w.PressEnter();
+            EXPECT_EQ(ui.messageBoxes.back(), MapMessage("アイコンの番号は 1〜180 で入力してください")) << typed;
+            EXPECT_EQ(w.Focus(), IDC_MAP_ICON_NUMBER);
+            EXPECT_TRUE(w.WholeTextSelected(IDC_MAP_ICON_NUMBER));
+            EXPECT_FALSE(std::filesystem::exists(dir.File("a.PNT")));
+        }
+        w.Type(IDC_MAP_ICON_NUMBER, "180");
+        w.PressEnter();
+        EXPECT_FALSE(w.IsOpen());
+    });
+    EXPECT_EQ(Written(dir.File("a.PNT")).points.at(0).icon, 180);
+}
+
+TEST_F(MapConvertTest, TheCoordinateHeadersSayTheDatumTheyAreIn)
+{
+    RunFromMenu([&](CFakeWindow& w) {
+        EXPECT_EQ(w.ColumnTitle(IDC_MAP_POINTS, kLatitude), "緯度 (世界測地系)") << "as the map files hold them";
+        w.Click(IDC_MAP_DATUM_TOKYO);
+        EXPECT_EQ(w.ColumnTitle(IDC_MAP_POINTS, kLatitude), "緯度 (日本測地系)");
+        EXPECT_EQ(w.ColumnTitle(IDC_MAP_POINTS, kLatitude + 1), "経度 (日本測地系)");
+        w.Click(IDC_MAP_DATUM_WGS84);
+        EXPECT_EQ(w.ColumnTitle(IDC_MAP_POINTS, kLatitude + 1), "経度 (世界測地系)");
         w.PressEscape();
     });
 }
@@ -322,7 +359,7 @@ TEST_F(MapConvertTest, PointsOutsideTheDeviceRefuseUntilSkippedAndTrackPointsNee
         w.Click(IDC_MAP_SKIP_OUTSIDE);
         EXPECT_THAT(Column(w, kNumber), ElementsAre("", "1"));
         EXPECT_THAT(Column(w, kNote), ElementsAre("機器の範囲の外なので書き込みません", ""));
-        EXPECT_EQ(w.Text(IDC_MAP_SUMMARY), "1 / 250 地点、注意 1 件");
+        EXPECT_EQ(w.Text(IDC_MAP_SUMMARY), "1 / 250 地点 (除外 1)、注意 1 件");
 
         // A file of a track only: no point without all-points; spreading only with it.
         w.ChooseRow(IDC_MAP_INPUT_LIST, 0);
@@ -339,7 +376,7 @@ TEST_F(MapConvertTest, PointsOutsideTheDeviceRefuseUntilSkippedAndTrackPointsNee
                                            " (トラックとルートの点から均等に選ぶには「全体から均等に選ぶ」)");
         EXPECT_EQ(Column(w, kName)[11], "散歩 12");
         w.Click(IDC_MAP_SPREAD);
-        EXPECT_EQ(w.Text(IDC_MAP_SUMMARY), "250 / 250 地点、注意 50 件");
+        EXPECT_EQ(w.Text(IDC_MAP_SUMMARY), "250 / 250 地点 (除外 50)、注意 0 件") << "unchecked, of no concern to the file";
         const std::vector<std::string> notes = Column(w, kNote);
         EXPECT_EQ(std::ranges::count(notes, "「全体から均等に選ぶ」で選ばれなかったので書き込みません"), 50);
         EXPECT_EQ(notes.front(), ""); // the track's ends are always kept
@@ -363,7 +400,7 @@ TEST_F(MapConvertTest, NothingInsideTheDeviceNamesTrackPointsOnlyBesideATrack)
     RunFromMenu([&](CFakeWindow& w) {
         w.Click(IDC_MAP_ADD_INPUT);
         w.Click(IDC_MAP_SKIP_OUTSIDE);
-        const std::string nothing = "0 / 250 地点、注意 1 件。書き込めません: 機器の範囲に入る地点がありません (範囲の外の 1 地点を除きました)";
+        const std::string nothing = "0 / 250 地点 (除外 1)、注意 1 件。書き込めません: 機器の範囲に入る地点がありません (範囲の外の 1 地点を除きました)";
         EXPECT_EQ(w.Text(IDC_MAP_SUMMARY), nothing);
         w.ChooseRow(IDC_MAP_INPUT_LIST, 0);
         w.Click(IDC_MAP_REMOVE_INPUT);
@@ -380,15 +417,15 @@ TEST_F(MapConvertTest, MoreThan250PointsAreRefusedInAMessageNamingTheOutput)
     RunFromMenu([&](CFakeWindow& w) {
         w.Click(IDC_MAP_ADD_INPUT);
         EXPECT_EQ(w.Rows(IDC_MAP_POINTS).size(), 251u);
-        EXPECT_EQ(w.Text(IDC_MAP_SUMMARY), "251 / 250 地点、注意 0 件。書き込めません: 地点が合わせて 251 個あります。"
-                                           "ポイントデータファイルには 250 個までしか入りません");
+        // The way out named in the window's words.
+        EXPECT_EQ(w.Text(IDC_MAP_SUMMARY), "251 / 250 地点、注意 0 件。書き込めません: " + kTooMany251);
+        EXPECT_EQ(Column(w, kNote).back(), "250 個を超えるので書き込めません") << "the row past the records marked";
         w.Click(IDC_MAP_DATUM_WGS84);
         w.PressEnter();
         EXPECT_TRUE(w.IsOpen());
         w.PressEscape();
     });
-    EXPECT_EQ(ui.messageBoxes, std::vector{MapMessage(dir.File("many.PNT") + "\n    地点が合わせて 251 個あります。"
-                                                      "ポイントデータファイルには 250 個までしか入りません")});
+    EXPECT_EQ(ui.messageBoxes, std::vector{MapMessage(dir.File("many.PNT") + "\n    " + kTooMany251)});
     EXPECT_FALSE(std::filesystem::exists(dir.File("many.PNT")));
 }
 
@@ -491,7 +528,7 @@ TEST_F(MapConvertTest, RowsLeftOutAndAMissingNameColumnAreNotesUnderTheFile)
     });
 }
 
-TEST_F(MapConvertTest, TheNameFieldFollowsTheFirstFileAndIsOffForGpx)
+TEST_F(MapConvertTest, TheNameFieldListsEveryFilesFieldsAndTheChosenOneStaysWhenTheFilesAreReordered)
 {
     const std::string json = WriteText("places.geojson",
                                        R"({"type":"FeatureCollection","features":[{"type":"Feature",)"
@@ -502,22 +539,22 @@ TEST_F(MapConvertTest, TheNameFieldFollowsTheFirstFileAndIsOffForGpx)
     ui.AnswerFilesDialog({json, gpx, csv});
     RunFromMenu([&](CFakeWindow& w) {
         w.Click(IDC_MAP_ADD_INPUT);
-        EXPECT_THAT(w.ListItems(IDC_MAP_NAME_FIELD), ElementsAre("自動", "name", "location.name", "location.address"));
+        EXPECT_THAT(w.ListItems(IDC_MAP_NAME_FIELD), ElementsAre("自動", "name", "location.name", "location.address", "lat", "lon"));
         w.ChooseRow(IDC_MAP_NAME_FIELD, 2);
         EXPECT_THAT(Column(w, kName), ElementsAre("Cafe", "B", "D"));
-        // The CSV first: it has "name", not "location.name", which goes back to 自動.
+        // The CSV first: its fields lead, and "location.name" stays chosen for the GeoJSON.
         w.ChooseRow(IDC_MAP_INPUT_LIST, 2);
         w.Click(IDC_MAP_MOVE_UP);
         w.Click(IDC_MAP_MOVE_UP);
-        EXPECT_THAT(w.ListItems(IDC_MAP_NAME_FIELD), ElementsAre("自動", "name", "lat", "lon"));
-        EXPECT_EQ(w.CurrentRow(IDC_MAP_NAME_FIELD), 0);
-        EXPECT_THAT(Column(w, kName), ElementsAre("D", "C", "B"));
-        // "name" chosen from the CSV names the GeoJSON's points too; a GPX first turns it off.
+        EXPECT_THAT(w.ListItems(IDC_MAP_NAME_FIELD), ElementsAre("自動", "name", "lat", "lon", "location.name", "location.address"));
+        EXPECT_EQ(w.CurrentRow(IDC_MAP_NAME_FIELD), 4);
+        EXPECT_THAT(Column(w, kName), ElementsAre("D", "Cafe", "B"));
+        // "name", which both tables have, names both; with no table left there is nothing to choose.
         w.ChooseRow(IDC_MAP_NAME_FIELD, 1);
         EXPECT_THAT(Column(w, kName), ElementsAre("D", "C", "B"));
-        w.ChooseRow(IDC_MAP_INPUT_LIST, 2);
-        w.Click(IDC_MAP_MOVE_UP);
-        w.Click(IDC_MAP_MOVE_UP);
+        w.Click(IDC_MAP_REMOVE_INPUT);
+        w.Click(IDC_MAP_REMOVE_INPUT);
+        EXPECT_THAT(Inputs(w), ElementsAre(gpx));
         EXPECT_THAT(w.ListItems(IDC_MAP_NAME_FIELD), ElementsAre("自動"));
         EXPECT_EQ(w.CurrentRow(IDC_MAP_NAME_FIELD), 0);
         EXPECT_FALSE(w.IsControlEnabled(IDC_MAP_NAME_FIELD));
@@ -647,6 +684,257 @@ TEST_F(MapConvertTest, AMapFileDroppedOnTheMainDialogOpensTheMapDialogWithIt)
     EXPECT_EQ(ui.messageBoxes,
               std::vector{DialogMessage("入力ファイルのファイルタイプが違います。\n拡張子[.mem]のファイルを選択して下さい。", "Error",
                                         MessageIcon::Warning)});
+}
+
+// Opened by a drop, a conversion ends the program as the main dialog's own does.
+TEST_F(MapConvertTest, AConversionOfFilesDroppedOnTheMainDialogEndsTheProgram)
+{
+    const std::string gpx = WriteText("walk.gpx", GpxText({{"B", 35.1, 139.1}}));
+    ui.OnModal(IDD_MAP_DIALOG, [&](CFakeWindow& w) {
+        w.Click(IDC_MAP_DATUM_WGS84);
+        w.PressEnter();
+    });
+    bool mainOpen = true;
+    EXPECT_EQ(Run({}, [&](CFakeWindow& w) {
+                  w.Drop({gpx});
+                  mainOpen = w.IsOpen();
+              }),
+              0);
+    EXPECT_FALSE(mainOpen);
+    EXPECT_EQ(ui.messageBoxes, std::vector{(SeenMessageBox{"変換が終了しました。\nOKボタンを押して下さい。", "終了",
+                                                            MessageIcon::None, IDD_MAP_DIALOG})});
+    EXPECT_EQ(Written(dir.File("walk.PNT")).points.size(), 1u);
+}
+
+} // namespace
+} // namespace tavrik::testing
+
+namespace tavrik::testing {
+namespace {
+
+class MapChoosingTest : public MapConvertTest {
+protected:
+    std::vector<std::string> WrittenNames(const std::string& path)
+    {
+        std::vector<std::string> names;
+        for (const Point& p : Written(path).points) names.push_back(p.name);
+        return names;
+    }
+};
+
+TEST_F(MapChoosingTest, UncheckedPointsAreNotWrittenAndSpaceTogglesEverySelectedRow)
+{
+    const std::string kml = WriteText("trip.kml", KmlText({{"A", 35, 139}, {"B", 35.1, 139.1}, {"C", 35.2, 139.2}, {"D", 35.3, 139.3}}));
+    ui.AnswerFilesDialog({kml});
+    RunFromMenu([&](CFakeWindow& w) {
+        w.Click(IDC_MAP_ADD_INPUT);
+        w.ClickRowCheck(IDC_MAP_POINTS, 1);
+        EXPECT_EQ(w.CheckedRows(IDC_MAP_POINTS), (std::vector<int>{0, 2, 3}));
+        EXPECT_THAT(Column(w, kNumber), ElementsAre("1", "", "2", "3")) << "the numbers are the records'";
+        EXPECT_EQ(w.Text(IDC_MAP_SUMMARY), "3 / 250 地点 (除外 1)、注意 0 件");
+        // Space gives every selected row the opposite of the focused row's check.
+        w.SelectRows(IDC_MAP_POINTS, {2, 3}, 3);
+        w.PressSpace(IDC_MAP_POINTS);
+        EXPECT_EQ(w.CheckedRows(IDC_MAP_POINTS), (std::vector<int>{0}));
+        EXPECT_EQ(w.SelectedRows(IDC_MAP_POINTS), (std::vector<int>{2, 3})) << "the selection outlives the refresh";
+        w.PressSelectAll(IDC_MAP_POINTS);
+        w.ChooseRowMenuItem(IDC_MAP_POINTS, 0, ID_MAP_UNCHECK_POINTS);
+        EXPECT_EQ(w.Text(IDC_MAP_SUMMARY), "0 / 250 地点 (除外 4)、注意 0 件。書き込めません: 書き込む地点がありません"
+                                           " (書き込む地点にチェックを付けてください)");
+        w.ChooseRowMenuItem(IDC_MAP_POINTS, 3, ID_MAP_CHECK_POINTS); // the menu of a selected row: all of them
+        EXPECT_EQ(w.CheckedRows(IDC_MAP_POINTS), (std::vector<int>{0, 1, 2, 3}));
+        w.ClickRowCheck(IDC_MAP_POINTS, 0);
+        w.ClickRowCheck(IDC_MAP_POINTS, 2);
+        w.Click(IDC_MAP_DATUM_WGS84);
+        w.PressEnter();
+    });
+    EXPECT_THAT(WrittenNames(dir.File("trip.PNT")), ElementsAre("B", "D"));
+}
+
+TEST_F(MapChoosingTest, MoreThan250CheckedAreRefusedUntilUncheckedAndTheRefusedRowsAreMarked)
+{
+    const std::string kml = WriteText("many.kml", KmlOfCount(300));
+    ui.AnswerFilesDialog({kml});
+    RunFromMenu([&](CFakeWindow& w) {
+        w.Click(IDC_MAP_ADD_INPUT);
+        EXPECT_THAT(w.Text(IDC_MAP_SUMMARY), StartsWith("300 / 250 地点、注意 0 件。書き込めません: "));
+        EXPECT_THAT(w.Text(IDC_MAP_SUMMARY), HasSubstr("チェックを外すか、「近い順」で近い順に選ぶか、「重複を除く」で重複を除いてください"));
+        const std::vector<std::string> notes = Column(w, kNote);
+        EXPECT_EQ(notes[249], "");
+        EXPECT_EQ(notes[250], "250 個を超えるので書き込めません");
+        EXPECT_EQ(Column(w, kName)[299], "地点 300") << "the device's names, though nothing is written";
+        std::vector<int> last;
+        for (int row = 250; row < 300; ++row) last.push_back(row);
+        w.SelectRows(IDC_MAP_POINTS, last);
+        w.PressSpace(IDC_MAP_POINTS);
+        EXPECT_EQ(w.Text(IDC_MAP_SUMMARY), "250 / 250 地点 (除外 50)、注意 0 件");
+        w.Click(IDC_MAP_DATUM_WGS84);
+        w.PressEnter();
+        EXPECT_FALSE(w.IsOpen());
+    });
+    const std::vector<std::string> names = WrittenNames(dir.File("many.PNT"));
+    ASSERT_EQ(names.size(), 250u);
+    EXPECT_EQ(names.back(), "地点 250");
+}
+
+// A file of more points than the list holds: the first thousand listed and the rest counted, or
+// with a place the thousand nearest, read again from the file.
+TEST_F(MapChoosingTest, AFileOfMorePointsThanTheListHoldsListsAThousandAndCountsTheRest)
+{
+    const std::string kml = WriteText("long.kml", KmlOfCount(1500));
+    ui.AnswerFilesDialog({kml});
+    RunFromMenu([&](CFakeWindow& w) {
+        w.Click(IDC_MAP_ADD_INPUT);
+        EXPECT_EQ(w.GetRowCount(IDC_MAP_POINTS), 1000);
+        EXPECT_THAT(w.Text(IDC_MAP_SUMMARY), StartsWith("1000 / 250 地点 (除外 500)、注意 0 件。書き込めません: "));
+        EXPECT_EQ(Column(w, kName).back(), "地点 1000");
+        w.Type(IDC_MAP_PLACE, "36.4,140.4");
+        EXPECT_EQ(w.GetRowCount(IDC_MAP_POINTS), 1000);
+        EXPECT_THAT(Column(w, kName)[0], "地点 1401");
+        EXPECT_EQ(w.Text(IDC_MAP_SUMMARY), "250 / 250 地点 (除外 1250)、注意 0 件");
+        w.Click(IDC_MAP_DATUM_WGS84);
+        w.PressEnter();
+    });
+    const std::vector<std::string> names = WrittenNames(dir.File("long.PNT"));
+    ASSERT_EQ(names.size(), 250u);
+    EXPECT_EQ(names.front(), "地点 1401");
+}
+
+TEST_F(MapChoosingTest, NearestFirstToATypedPlaceWithinARangeChecksAndOrdersWhatIsWritten)
+{
+    // Along a line north of Tokyo station: 0, 1.1, 2.2, 3.3 km and a repeat of the first.
+    const std::string kml = WriteText("near.kml", KmlText({{"far", 35.711, 139.767},
+                                                           {"mid", 35.701, 139.767},
+                                                           {"near", 35.691, 139.767},
+                                                           {"here", 35.681, 139.767},
+                                                           {"here", 35.681, 139.767}}));
+    ui.AnswerFilesDialog({kml});
+    RunFromMenu([&](CFakeWindow& w) {
+        w.Click(IDC_MAP_ADD_INPUT);
+        EXPECT_THAT(Column(w, kDistance), ElementsAre("", "", "", "", "")) << "no place, no distance";
+        w.Type(IDC_MAP_PLACE, "35.681,139.767");
+        EXPECT_THAT(Column(w, kName), ElementsAre("here", "here", "near", "mid", "far"));
+        EXPECT_THAT(Column(w, kDistance), ElementsAre("0 m", "0 m", "1.1 km", "2.2 km", "3.3 km"));
+        w.Type(IDC_MAP_WITHIN, "2.5");
+        EXPECT_EQ(w.CheckedRows(IDC_MAP_POINTS), (std::vector<int>{0, 1, 2, 3}));
+        EXPECT_EQ(Column(w, kNote)[4], "指定の範囲より遠いので書き込みません");
+        w.Click(IDC_MAP_DROP_DUPLICATES);
+        EXPECT_EQ(w.CheckedRows(IDC_MAP_POINTS), (std::vector<int>{0, 2, 3}));
+        EXPECT_EQ(Column(w, kNote)[1], "前の地点と同じ名前で同じ場所なので書き込みません");
+        EXPECT_EQ(w.Text(IDC_MAP_SUMMARY), "3 / 250 地点 (除外 2)、注意 0 件");
+        // What does not read is said, and chooses nothing.
+        w.Type(IDC_MAP_WITHIN, "2,5");
+        EXPECT_THAT(w.Text(IDC_MAP_SUMMARY), EndsWith("。範囲 (km)は 0 より大きい km の数で入力してください"));
+        w.Type(IDC_MAP_WITHIN, "");
+        w.Type(IDC_MAP_PLACE, "35.681");
+        EXPECT_THAT(w.Text(IDC_MAP_SUMMARY), HasSubstr("近い順の場所は 緯度,経度"));
+        EXPECT_THAT(Column(w, kName), ElementsAre("far", "mid", "near", "here", "here")) << "the files' order again";
+        // From a row's menu: nearest first from that point.
+        w.ChooseRowMenuItem(IDC_MAP_POINTS, 0, ID_MAP_NEAR_THIS_POINT);
+        EXPECT_EQ(w.Text(IDC_MAP_PLACE), "35.7110000,139.7670000");
+        EXPECT_THAT(Column(w, kName), ElementsAre("far", "mid", "near", "here", "here"));
+        EXPECT_THAT(Column(w, kDistance), ElementsAre("0 m", "1.1 km", "2.2 km", "3.3 km", "3.3 km"));
+        // And by its key, with the focus in the list.
+        w.ChooseRow(IDC_MAP_POINTS, 3);
+        w.PressListKey(IDC_MAP_POINTS, {'N', true});
+        EXPECT_EQ(w.Text(IDC_MAP_PLACE), "35.6810000,139.7670000");
+        w.ClickHeader(IDC_MAP_POINTS, kName);
+        EXPECT_THAT(Column(w, kName), ElementsAre("far", "here", "here", "mid", "near")) << "the repeat left out sorts too";
+        w.Click(IDC_MAP_DATUM_WGS84);
+        w.PressEnter();
+    });
+    EXPECT_THAT(WrittenNames(dir.File("near.PNT")), ElementsAre("far", "here", "mid", "near"));
+}
+
+} // namespace
+} // namespace tavrik::testing
+
+namespace tavrik::testing {
+namespace {
+
+using MapEditTest = MapChoosingTest;
+
+TEST_F(MapEditTest, F2EditsARowsNameShownAsTheDeviceWillHoldItAndTheFileHoldsTheEdit)
+{
+    const std::string kml = WriteText("trip.kml", KmlText({{"A", 35, 139}, {"B", 35.1, 139.1}}));
+    ui.AnswerFilesDialog({kml});
+    ui.OnModal(IDD_POINT_EDIT_DIALOG, [&](CFakeWindow& edit) {
+        EXPECT_EQ(edit.Text(IDC_POINT_NAME), "B");
+        EXPECT_EQ(edit.Focus(), IDC_POINT_NAME);
+        EXPECT_EQ(edit.Text(IDC_POINT_ICON), "1");
+        EXPECT_EQ(edit.ListItems(IDC_POINT_VOICE).size(), 17u);
+        edit.Type(IDC_POINT_NAME, "東京スカイツリー展望デッキ天望回廊入口前広場");
+        EXPECT_EQ(edit.Text(IDC_POINT_NAME_ON_DEVICE), "機器では「東京スカイツリー展望デッキ天望回廊入口前」 (20 文字で切れます)");
+        edit.Type(IDC_POINT_NAME, "富士山\xF0\x9F\x97\xBB");
+        EXPECT_EQ(edit.Text(IDC_POINT_NAME_ON_DEVICE), "機器では「富士山〓」 (〓 は機器で表示できない文字)");
+        edit.Type(IDC_POINT_ICON, "40");
+        edit.PressEnter();
+    });
+    RunFromMenu([&](CFakeWindow& w) {
+        w.Click(IDC_MAP_ADD_INPUT);
+        w.ChooseRow(IDC_MAP_POINTS, 1);
+        w.PressF2(IDC_MAP_POINTS);
+        EXPECT_THAT(Column(w, kName), ElementsAre("A", "富士山〓"));
+        EXPECT_THAT(Column(w, kIcon), ElementsAre("1", "40"));
+        EXPECT_THAT(Column(w, kNote)[1], HasSubstr("〓 にします"));
+        w.Click(IDC_MAP_DATUM_WGS84);
+        w.PressEnter();
+    });
+    const PointList written = Written(dir.File("trip.PNT"));
+    ASSERT_EQ(written.points.size(), 2u);
+    EXPECT_EQ(written.points[1].name, "富士山〓");
+    EXPECT_EQ(written.points[1].icon, 40);
+    EXPECT_EQ(written.points[0].icon, 1);
+}
+
+TEST_F(MapEditTest, AnIconOrVoiceChosenForSeveralRowsSetsThemAllAndLeavesTheirNames)
+{
+    const std::string kml = WriteText("trip.kml", KmlText({{"A", 35, 139}, {"B", 35.1, 139.1}, {"C", 35.2, 139.2}}));
+    ui.AnswerFilesDialog({kml});
+    int opened = 0;
+    ui.OnModal(IDD_POINT_EDIT_DIALOG, [&](CFakeWindow& edit) {
+        switch (++opened) {
+        case 1: // rows A and C
+            EXPECT_FALSE(edit.IsControlEnabled(IDC_POINT_NAME));
+            EXPECT_EQ(edit.Text(IDC_POINT_ICON), "1") << "the icon they share";
+            edit.Type(IDC_POINT_ICON, "5");
+            edit.ChooseRow(IDC_POINT_VOICE, 0); // 音声無し, the first of the table
+            edit.PressEnter();
+            break;
+        case 2: // row B alone
+            EXPECT_TRUE(edit.IsControlEnabled(IDC_POINT_NAME));
+            edit.Type(IDC_POINT_ICON, "181");
+            edit.PressEnter();
+            EXPECT_EQ(ui.messageBoxes.back().text, "アイコンの番号は 1〜180 で入力してください");
+            EXPECT_EQ(edit.Focus(), IDC_POINT_ICON);
+            edit.PressEscape();
+            break;
+        default: // all three: their icons and voices differ, and stay as they are
+            EXPECT_EQ(edit.Text(IDC_POINT_ICON), "");
+            EXPECT_EQ(edit.ListItems(IDC_POINT_VOICE).front(), "(変えない)");
+            EXPECT_EQ(edit.CurrentRow(IDC_POINT_VOICE), 0);
+            edit.PressEnter();
+            break;
+        }
+    });
+    RunFromMenu([&](CFakeWindow& w) {
+        w.Click(IDC_MAP_ADD_INPUT);
+        const std::string silent = w.ListItems(IDC_MAP_VOICE)[0];
+        w.SelectRows(IDC_MAP_POINTS, {0, 2});
+        w.ChooseRowMenuItem(IDC_MAP_POINTS, 2, ID_MAP_EDIT_POINTS);
+        EXPECT_THAT(Column(w, kVoice), ElementsAre(silent, "ファンファーレ", silent));
+        EXPECT_THAT(Column(w, kIcon), ElementsAre("5", "1", "5"));
+        EXPECT_THAT(Column(w, kName), ElementsAre("A", "B", "C"));
+        // A double-click on a row outside the selection edits that row alone.
+        w.DoubleClickRow(IDC_MAP_POINTS, 1);
+        EXPECT_THAT(Column(w, kIcon), ElementsAre("5", "1", "5")) << "cancelled";
+        w.PressSelectAll(IDC_MAP_POINTS);
+        w.PressF2(IDC_MAP_POINTS);
+        EXPECT_EQ(opened, 3);
+        EXPECT_THAT(Column(w, kIcon), ElementsAre("5", "1", "5"));
+        EXPECT_THAT(Column(w, kVoice), ElementsAre(silent, "ファンファーレ", silent));
+        w.PressEscape();
+    });
 }
 
 } // namespace

@@ -319,7 +319,7 @@ TEST(FakeWindowControlsTest, RowsKeepTheirSelectionAcrossInsertsAndDeletesAndAUs
     window->DeleteRow(IDC_MAP_POINTS, 1);
     EXPECT_EQ(window->GetSelectedRow(IDC_MAP_POINTS), -1) << "the selected row went";
     ASSERT_EQ(fake->Rows(IDC_MAP_POINTS).size(), 1u);
-    EXPECT_EQ(fake->Rows(IDC_MAP_POINTS)[0].size(), 8u) << "one text per column, empty where none was given";
+    EXPECT_EQ(fake->Rows(IDC_MAP_POINTS)[0].size(), MapDialogTemplate().FindControl(IDC_MAP_POINTS)->columns.size()) << "one text per column, empty where none was given";
     EXPECT_EQ(fake->Rows(IDC_MAP_POINTS)[0][1], "清水寺");
 
     window->AddRow(IDC_MAP_INPUT_LIST, {"a.kml"});

@@ -729,3 +729,71 @@ TEST(QuotedNameTest, CutsAfterSixtyCharactersOfAnyWidth)
 
 } // namespace
 } // namespace tavrik
+
+namespace tavrik {
+namespace {
+
+// The user's own choice, as the window gives it: those points in that order with their edits,
+// whatever the other choosing options say; the inputs left as they were.
+TEST_F(MapConversionTest, AChoiceWritesExactlyItsPointsInItsOrderWithTheirEdits)
+{
+    Point fromRecord = MapPoint(35.3, 139.3, "記録");
+    fromRecord.jisName = std::string("\xFF" "R", 2);
+    std::vector<ConversionInput> inputs;
+    inputs.push_back(MapInput("a.gpx", {MapPoint(35, 139, "A"), MapPoint(35.1, 139.1, "B"), MapPoint(35.1, 139.1, "B")}));
+    inputs.push_back(MapInput("b.gpx", {fromRecord, MapPoint(51.5, -0.1, "London")}));
+    ConversionOptions options;
+    options.datum = Datum::wgs84;
+    options.dropDuplicates = true; // the choice replaces it: the repeat chosen is written
+    const std::vector<ChosenPoint> choice{{3, "新しい名前", 7, std::uint16_t{0x8040}}, {2}, {0, std::nullopt, 180}, {1}, {2}};
+    options.choice = &choice;
+    const PointDataConversion result = ConvertToPointData(std::as_const(inputs), "out.PNT", options, sink, clock);
+    ASSERT_EQ(result.refusal.kind, ConversionRefusal::none) << result.refusal.text;
+    EXPECT_THAT(result.written, ElementsAre(3u, 2u, 0u, 1u)) << "a point chosen twice is written where first chosen";
+    EXPECT_EQ(result.points[4].leftOut, LeftOutReason::notChosen);
+    EXPECT_EQ(inputs[0].list.points.size(), 3u) << "the lists are left whole";
+    PointList records;
+    ASSERT_FALSE(CPntReader().Read(result.bytes, records));
+    ASSERT_EQ(records.points.size(), 4u);
+    EXPECT_EQ(records.points[0].name, "新しい名前") << "a typed name replaces the record's own";
+    EXPECT_EQ(records.points[0].icon, 7);
+    EXPECT_EQ(records.points[0].voiceCode, 0x8040);
+    EXPECT_EQ(records.points[2].icon, 180);
+    EXPECT_EQ(records.points[3].icon, 1) << "the defaults where nothing was edited";
+
+    // A point outside chosen refuses, unless the device's range is skipped; one not chosen never does.
+    const std::vector<ChosenPoint> outsideFirst{{4}, {0}};
+    options.choice = &outsideFirst;
+    EXPECT_EQ(Convert(inputs, options).refusal.kind, ConversionRefusal::outside);
+    options.skipOutside = true;
+    const PointDataConversion skipped = Convert(inputs, options);
+    EXPECT_THAT(skipped.written, ElementsAre(0u));
+    EXPECT_EQ(skipped.points[4].leftOut, LeftOutReason::outside);
+    options.skipOutside = false;
+    const std::vector<ChosenPoint> first{{0}};
+    options.choice = &first;
+    EXPECT_EQ(Convert(inputs, options).refusal.kind, ConversionRefusal::none);
+}
+
+TEST_F(MapConversionTest, AChoiceOfNoneOrOfMoreThanFitIsRefusedNamingTheChoiceAsTheWayOut)
+{
+    std::vector<Point> many;
+    for (int i = 0; i < 260; ++i) many.push_back(MapPoint(35 + i * 0.001, 139, "P" + std::to_string(i)));
+    ConversionOptions options;
+    std::vector<ChosenPoint> chosen;
+    options.choice = &chosen;
+    const PointDataConversion none = Convert({MapInput("a.gpx", many)}, options);
+    EXPECT_EQ(none.refusal.kind, ConversionRefusal::noPoints);
+    EXPECT_EQ(none.refusal.helps, ConversionOption::choice);
+    for (std::size_t k = 0; k < 251; ++k) chosen.push_back({k});
+    const PointDataConversion over = Convert({MapInput("a.gpx", many)}, options);
+    EXPECT_EQ(over.refusal.kind, ConversionRefusal::tooMany);
+    EXPECT_EQ(over.refusal.helps, ConversionOption::choice);
+    EXPECT_EQ(over.refusal.file, "out.PNT");
+    EXPECT_THAT(over.refusal.text, HasSubstr("251 個"));
+    chosen.pop_back();
+    EXPECT_EQ(Convert({MapInput("a.gpx", many)}, options).written.size(), 250u);
+}
+
+} // namespace
+} // namespace tavrik

@@ -2,6 +2,8 @@
 // at its default action) and under a cap on its memory: the program must report the failed
 // write or the memory that ran out and stay open, not die.
 
+#include <gmock/gmock.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -114,15 +116,16 @@ protected:
         return seen;
     }
 
-    // A file of the largest size is too large to be held whole by this window: the reading runs
-    // out (naming the file) and gives back what it held, and the file dropped afterwards is
-    // read and shown; or, once it holds only what it can write, the file is shown.
-    void ExpectShownOrTheReadingOutOfMemory(const std::string& input)
+    // A file of the largest size is shown as the window holds it: the points it lists (a
+    // thousand, checked, more than a file takes) and the count of the rest, never a row per
+    // point; the file dropped afterwards is read and shown with them.
+    void ExpectShownWithTheCountOfTheRest(const std::string& input)
     {
         const Seen seen = RunUnderTheCap(input);
-        if (seen.messages.empty() || seen.summaries.size() != 2) return;
-        EXPECT_EQ(seen.messages, std::vector<std::string>{input + "\n    メモリーが足りません"});
-        EXPECT_EQ(seen.summaries, (std::vector<std::string>{"0 / 250 地点", kOnePointShown}));
+        EXPECT_TRUE(seen.messages.empty());
+        ASSERT_EQ(seen.summaries.size(), 2u);
+        EXPECT_THAT(seen.summaries[0], ::testing::StartsWith("1000 / 250 地点 (除外 "));
+        EXPECT_THAT(seen.summaries[1], ::testing::StartsWith("1001 / 250 地点 (除外 "));
     }
 
     void TearDown() override { ::unsetenv("MALLOC_ARENA_MAX"); }
@@ -135,7 +138,7 @@ protected:
     std::uint64_t startResident = 0;
 };
 
-TEST_F(DesktopMemoryTest, AMapFileOfTheLargestSizeIsShownOrToldAsTooLargeForMemoryAndTheDialogStillWorks)
+TEST_F(DesktopMemoryTest, AMapFileOfTheLargestSizeIsListedAsFarAsItFitsWithTheCountOfTheRest)
 {
     const struct {
         const char* name;
@@ -151,7 +154,7 @@ TEST_F(DesktopMemoryTest, AMapFileOfTheLargestSizeIsShownOrToldAsTooLargeForMemo
         // Written from a scope of its own: a child starts as a copy of this process, and its
         // peak memory counts what the copy held.
         std::ofstream(input, std::ios::binary) << FilledToTheLargestInput(c.head, c.unit, c.tail);
-        ExpectShownOrTheReadingOutOfMemory(input);
+        ExpectShownWithTheCountOfTheRest(input);
         std::filesystem::remove(input);
     }
 }
@@ -173,7 +176,7 @@ TEST_F(DesktopMemoryTest, AListOfPointsTooLongForMemoryIsToldAndTheDialogIsStill
 
 // A JSON library that built the whole document, some 15 times the file, ended the program
 // here, its destructor asking for memory to take the document apart.
-TEST_F(DesktopMemoryTest, AGeoJsonOfTheLargestSizeIsShownOrToldAsTooLargeForMemory)
+TEST_F(DesktopMemoryTest, AGeoJsonOfTheLargestSizeIsListedAsFarAsItFitsWithTheCountOfTheRest)
 {
     const std::string input = dir.File("points.geojson");
     {
@@ -184,7 +187,7 @@ TEST_F(DesktopMemoryTest, AGeoJsonOfTheLargestSizeIsShownOrToldAsTooLargeForMemo
         text.back() = ']';
         std::ofstream(input, std::ios::binary) << text << '}';
     }
-    ExpectShownOrTheReadingOutOfMemory(input);
+    ExpectShownWithTheCountOfTheRest(input);
 }
 
 } // namespace

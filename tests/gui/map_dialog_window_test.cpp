@@ -139,8 +139,8 @@ TEST_F(MapDialogWindowTest, TheKeyboardChecksRadioButtonsAndTogglesCheckBoxesAnd
     EXPECT_TRUE(Received(IDC_MAP_DATUM_WGS84));
 
     // Tab into the group stops at its checked button.
-    window->SetFocus(IDC_MAP_POINTS);
-    QTest::keyClick(Widget(IDC_MAP_POINTS), Qt::Key_Tab);
+    window->SetFocus(IDC_MAP_DROP_DUPLICATES);
+    QTest::keyClick(Widget(IDC_MAP_DROP_DUPLICATES), Qt::Key_Tab);
     EXPECT_EQ(window->GetFocus(), IDC_MAP_DATUM_WGS84);
 
     window->SetFocus(IDC_MAP_SKIP_OUTSIDE);

@@ -37,11 +37,11 @@ namespace {
 constexpr int kNearCommand = 9001;
 constexpr int kRemoveCommand = 9002;
 constexpr int kLongitude = 3;
-constexpr int kNote = 7;
+constexpr int kNote = 8;
 
 ListRow Point(int number, bool checked, const std::string& note = {})
 {
-    return {{std::to_string(number), "地点" + std::to_string(number), "35.0000000", "-139.7671250", "1", "ﾎﾟｰﾝ", "", note},
+    return {{std::to_string(number), "地点" + std::to_string(number), "35.0000000", "-139.7671250", "", "1", "ﾎﾟｰﾝ", "", note},
             checked,
             {}};
 }
@@ -265,9 +265,12 @@ TEST_F(ReportListTest, ACutCellShowsItsWholeTextOnHoveringAndARowItsOwnTooltip)
 {
     const std::string longNote = "名前を20文字に切りました、〓に置き換えた文字があります、時刻がありません";
     window->SetRows(IDC_MAP_POINTS, {Point(1, true, longNote), Point(2, true, "短い")});
+    EXPECT_TRUE(points->TooltipAt(RowRect(0, 0).center()).isEmpty());
+    // The notes are the last column, past the list's width: scrolled into view.
+    points->scrollTo(points->model()->index(1, kNote));
+    ProcessEvents();
     EXPECT_EQ(points->TooltipAt(RowRect(0, kNote).center()), QString::fromStdString(longNote));
     EXPECT_TRUE(points->TooltipAt(RowRect(1, kNote).center()).isEmpty()) << "a text that fits shows no tooltip";
-    EXPECT_TRUE(points->TooltipAt(RowRect(0, 0).center()).isEmpty());
 
     auto* inputs = dynamic_cast<CReportList*>(window->ControlWidget(IDC_MAP_INPUT_LIST));
     window->SetRows(IDC_MAP_INPUT_LIST, {{{"京都.kml", "/home/user/旅行/"}, false, "/home/user/旅行/京都.kml"}});

@@ -470,8 +470,91 @@ TEST_F(MapConvertProgramTest, MoreThan250PointsAreRefusedInABoxNamingTheOutput)
     program->Press(window, {static_cast<WORD>(CWindowProgram::kAlt | 'T')});
     program->Press(window, {VK_RETURN});
     const std::wstring refusal = AnswerBox(kApplicationName, window, L"map-over-250.png");
-    EXPECT_EQ(refusal, folder.File(L"many.PNT") + L"\n    地点が合わせて 251 個あります。ポイントデータファイルには 250 個までしか入りません");
+    EXPECT_EQ(refusal, folder.File(L"many.PNT") + L"\n    地点が合わせて 251 個あります。ポイントデータファイルには 250 個までしか入りません。"
+                       L"250 個までにするには、チェックを外すか、「近い順」で近い順に選ぶか、「重複を除く」で重複を除いてください");
     EXPECT_FALSE(fs::exists(folder.File(L"many.PNT")));
+    program->Press(window, {VK_ESCAPE});
+    EXPECT_EQ(program->WaitForExit(), 0);
+}
+
+// A user prepares the points of a file of more than fit: unchecks the last ten, orders them by
+// their distance from a typed place, opens the row menu, edits a point, and grows the window.
+TEST_F(MapConvertProgramTest, AUserUnchecksOrdersAndEditsThePointsBeforeTheyAreWritten)
+{
+    const std::wstring input = WriteMapFile(L"many.kml", KmlOfCount(260));
+    HWND window = StartMap(input);
+    ASSERT_NE(window, nullptr);
+    HWND points = ::GetDlgItem(window, IDC_MAP_POINTS);
+    const auto summary = [&] { return ControlText(window, IDC_MAP_SUMMARY); };
+    EXPECT_EQ(summary().rfind(L"260 / 250 地点、注意 0 件。書き込めません: ", 0), 0u) << summary().size();
+    EXPECT_EQ(ListViewText(points, 250, 8), L"250 個を超えるので書き込めません");
+    // Shown with the notes, the last column.
+    ::SendMessageW(points, LVM_ENSUREVISIBLE, 255, FALSE);
+    ::SendMessageW(points, LVM_SCROLL, 2000, 0);
+    EXPECT_TRUE(SaveScreenshot(window, ScreenshotPath(L"map-choosing-refused.png")));
+    ::SendMessageW(points, LVM_SCROLL, -2000, 0);
+
+    // The last ten rows: End, Shift with Up, Space.
+    program->Press(window, {static_cast<WORD>(CWindowProgram::kAlt | 'P'), VK_END});
+    for (int k = 0; k < 9; ++k) program->Press(window, {static_cast<WORD>(CWindowProgram::kShift | VK_UP)});
+    program->Press(window, {VK_SPACE});
+    EXPECT_TRUE(WaitFor([&] { return summary() == L"250 / 250 地点 (除外 10)、注意 0 件"; })) << summary().size();
+    EXPECT_EQ(ListViewText(points, 259, 0), L"") << "no record number";
+    EXPECT_TRUE(SaveScreenshot(window, ScreenshotPath(L"map-choosing-checks.png")));
+
+    // Nearest first to a typed place, within 3 km.
+    program->Press(window, {static_cast<WORD>(CWindowProgram::kAlt | 'H')});
+    program->Type(window, L"35.1,139.1");
+    program->Press(window, {static_cast<WORD>(CWindowProgram::kAlt | 'G')});
+    program->Type(window, L"3");
+    EXPECT_TRUE(WaitFor([&] { return summary() == L"41 / 250 地点 (除外 219)、注意 0 件"; })) << summary().size();
+    EXPECT_EQ(ListViewText(points, 0, 1), L"地点 101");
+    EXPECT_EQ(ListViewText(points, 0, 4), L"0 m");
+    EXPECT_EQ(ListViewText(points, 1, 4), L"144 m");
+    EXPECT_TRUE(SaveScreenshot(window, ScreenshotPath(L"map-choosing-near.png")));
+
+    // The row menu of the fourth row, shown and closed; nearest first from that row by its key.
+    program->Press(window, {static_cast<WORD>(CWindowProgram::kAlt | 'P'), VK_HOME, VK_DOWN, VK_DOWN, VK_DOWN});
+    program->Press(window, {static_cast<WORD>(CWindowProgram::kShift | VK_F10)});
+    HWND menu = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (menu = ::FindWindowW(L"#32768", nullptr)) != nullptr && ::IsWindowVisible(menu); }));
+    EXPECT_TRUE(SaveScreenshot(window, menu, ScreenshotPath(L"map-choosing-row-menu.png")));
+    program->Press(window, {VK_ESCAPE});
+    EXPECT_TRUE(WaitFor([&] { return !::IsWindowVisible(menu); }));
+    program->Press(window, {static_cast<WORD>(CWindowProgram::kCtrl | 'N')});
+    EXPECT_TRUE(WaitFor([&] { return ListViewText(points, 0, 1) == L"地点 103"; })) << "the fourth row, nearest to itself";
+    EXPECT_EQ(ControlText(window, IDC_MAP_PLACE), L"35.1020000,139.1020000");
+
+    // F2 on the first row: its name and icon edited, the name shown as the device holds it.
+    program->Press(window, {VK_HOME, VK_F2});
+    HWND edit = program->WaitForWindow(L"地点の編集", window);
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(ControlText(edit, IDC_POINT_NAME), L"地点 103");
+    program->Type(edit, L"東京スカイツリー展望デッキ天望回廊入口前広場");
+    EXPECT_TRUE(WaitFor([&] {
+        return ControlText(edit, IDC_POINT_NAME_ON_DEVICE) == L"機器では「東京スカイツリー展望デッキ天望回廊入口前」 (20 文字で切れます)";
+    })) << ControlText(edit, IDC_POINT_NAME_ON_DEVICE).size();
+    program->Press(edit, {static_cast<WORD>(CWindowProgram::kAlt | 'I')});
+    program->Type(edit, L"42");
+    EXPECT_TRUE(SaveScreenshot(edit, ScreenshotPath(L"map-point-edit.png")));
+    program->Press(edit, {VK_RETURN});
+    EXPECT_TRUE(WaitFor([&] { return ListViewText(points, 0, 1) == L"東京スカイツリー展望デッキ天望回廊入口前"; }));
+    EXPECT_EQ(ListViewText(points, 0, 5), L"42");
+
+    // Grown, then maximised: the lists take the room.
+    RECT frame{};
+    ::GetWindowRect(window, &frame);
+    ::SetWindowPos(window, nullptr, 0, 0, frame.right - frame.left + 300, frame.bottom - frame.top + 200,
+                   SWP_NOMOVE | SWP_NOZORDER);
+    EXPECT_TRUE(WaitFor([&] {
+        RECT now{};
+        ::GetWindowRect(window, &now);
+        return now.right - now.left == frame.right - frame.left + 300;
+    }));
+    EXPECT_TRUE(SaveScreenshot(window, ScreenshotPath(L"map-choosing-grown.png")));
+    ::PostMessageW(window, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    EXPECT_TRUE(WaitFor([&] { return ::IsZoomed(window) != FALSE; }));
+    EXPECT_TRUE(SaveScreenshot(window, ScreenshotPath(L"map-choosing-maximised.png")));
     program->Press(window, {VK_ESCAPE});
     EXPECT_EQ(program->WaitForExit(), 0);
 }

@@ -293,7 +293,7 @@ TEST_F(MapDialogWindowTest, BuildsTheRealControlClassesWithTheirStylesAtTheTempl
         EXPECT_EQ(actual.right, expected.right);
         EXPECT_EQ(actual.bottom, expected.bottom);
     }
-    EXPECT_EQ(seen, 7); // two report lists, two radio buttons, three check boxes
+    EXPECT_EQ(seen, 8); // two report lists, two radio buttons, four check boxes
     const LONG dialogStyle = ::GetWindowLongW(dialog, GWL_STYLE);
     EXPECT_TRUE(dialogStyle & WS_THICKFRAME) << "resizable";
     EXPECT_TRUE(dialogStyle & WS_MAXIMIZEBOX);

@@ -425,10 +425,14 @@ void CWin32DialogWindow::SetRowTexts(int id, int row, const std::vector<std::str
     const CQuiet quietly(quiet);
     const std::size_t columns = dialogTemplate.FindControl(id)->columns.size();
     ShownRow& shown = reportLists[id].rows[static_cast<std::size_t>(row)];
-    shown.texts.clear();
+    shown.texts.resize(columns);
+    // Only the cells whose text changes: a row renumbered changes one cell of nine, and each
+    // cell set is a round of messages through the list view.
     for (std::size_t column = 0; column < columns; ++column) {
-        shown.texts.push_back(Utf8ToWide(column < texts.size() ? texts[column] : std::string()));
-        SetCellText(list, row, static_cast<int>(column), shown.texts.back());
+        std::wstring text = Utf8ToWide(column < texts.size() ? texts[column] : std::string());
+        if (text == shown.texts[column]) continue;
+        shown.texts[column] = std::move(text);
+        SetCellText(list, row, static_cast<int>(column), shown.texts[column]);
     }
 }
 
