@@ -12,7 +12,6 @@
 #include <QTest>
 #include <QTimer>
 
-#include "platform/window/window_ids.h"
 #include "tests/gui/gui_helpers.h"
 
 namespace tavrik::testing {

@@ -8,6 +8,8 @@
 
 #include <QString>
 
+#include "platform/window/window_ids.h"
+
 class QDialog;
 class QFileDialog;
 class QMenu;
