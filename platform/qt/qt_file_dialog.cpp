@@ -124,7 +124,8 @@ std::optional<std::string> RunQtFileDialog(QWidget* owner, const FileDialogOptio
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     const QStringList chosen = dialog.selectedFiles();
     if (chosen.isEmpty()) return std::nullopt;
-    return QFile::encodeName(QFileInfo(chosen.first()).absoluteFilePath()).toStdString();
+    const std::string path = QFile::encodeName(QFileInfo(chosen.first()).absoluteFilePath()).toStdString();
+    return options.openMode ? path : WithDefaultExtensionLetters(path, options.defaultExtension);
 }
 
 std::vector<std::string> RunQtOpenFilesDialog(QWidget* owner, const FileDialogOptions& options)

@@ -28,6 +28,12 @@ struct FileFilterEntry {
     std::vector<std::string> patterns; // "*.mem", "*.*"
 };
 
+// A saved file's path with its extension in the letters of `defaultExtension` when the two
+// differ only in their case, so that a name typed as "x.pnt", or typed as "x" and given the
+// extension by the dialog in small letters (as Wine's does), is saved as "x.PNT" on every
+// backend. A folder's extension is no extension of the file.
+std::string WithDefaultExtensionLetters(std::string path, std::string_view defaultExtension);
+
 // The entries of a filter text in order; an empty description or pattern ends the list.
 std::vector<FileFilterEntry> ParseFileFilter(std::string_view filter);
 

@@ -72,6 +72,16 @@ TEST(UpDownModelTest, StepsFromTheBuddysNumberAndStopsAtTheEnds)
     EXPECT_EQ(inverted.Step("10", -1), 10);
 }
 
+TEST(FileFilterTest, ASavedNameTakesTheDefaultExtensionsLetters)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"/out/x.pnt", "/out/x.PNT"},   {"C:\\out\\x.Pnt", "C:\\out\\x.PNT"}, {"/out/x.PNT", "/out/x.PNT"},
+        {"/out/x.pnt2", "/out/x.pnt2"}, {"/out/x.txt", "/out/x.txt"},             {"/out/x", "/out/x"},
+        {"/a.pnt/x", "/a.pnt/x"},       {"C:\\a.pnt\\x", "C:\\a.pnt\\x"}, // a folder's extension is not the file's
+    };
+    for (const auto& [chosen, saved] : cases) EXPECT_EQ(WithDefaultExtensionLetters(chosen, "PNT"), saved) << chosen;
+}
+
 TEST(FileFilterTest, SplitsDescriptionsAndPatterns)
 {
     const auto entries = ParseFileFilter("入力 ファイル (*.mem)|*.mem|すべてのファイル (*.*)|*.*||");

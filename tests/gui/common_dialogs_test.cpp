@@ -293,8 +293,9 @@ TEST_F(CommonDialogsTest, TheSaveDialogOpensWithTheGivenNameAndAddsTheDefaultExt
     EXPECT_EQ(backend.RunFileDialog(window, options), std::optional<std::string>(dir.File("京都.PNT")));
     EXPECT_EQ(shown, QStringLiteral("京都.PNT"));
 
-    // A name typed without an extension gets "PNT" as the filter writes it; a typed one stays.
-    const std::pair<const char*, const char*> cases[] = {{"out", "out.PNT"}, {"out.pnt", "out.pnt"}};
+    // A name typed without an extension, or with it in other letters, gets "PNT" as the
+    // default extension writes it, as on Windows.
+    const std::pair<const char*, const char*> cases[] = {{"out", "out.PNT"}, {"out.pnt", "out.PNT"}};
     for (const auto& [typed, saved] : cases) {
         const QString name = QString::fromUtf8(typed);
         user.InFileDialog([name](QFileDialog* dialog) { ChooseFile(dialog, name); });

@@ -658,7 +658,7 @@ TEST_F(MapDialogWindowTest, TheSaveDialogOpensWithTheGivenNameAndAddsTheDefaultE
     options.initialFileName = "京都.PNT";
     options.overwritePrompt = true;
     options.pathMustExist = true;
-    const std::pair<const wchar_t*, const wchar_t*> cases[] = {{nullptr, L"京都.PNT"}, {L"out", L"out.PNT"}};
+    const std::pair<const wchar_t*, const wchar_t*> cases[] = {{nullptr, L"京都.PNT"}, {L"out", L"out.PNT"}, {L"out.pnt", L"out.PNT"}};
     for (const auto& [typed, saved] : cases) {
         std::wstring shown;
         std::thread user([&] {
@@ -693,16 +693,6 @@ TEST(ChosenFilesTest, SplitsAFolderAndNamesOrTakesOnePath)
               (std::vector<std::string>{"C:\\maps\\a.gpx", "C:\\maps\\b.csv"}));
     EXPECT_EQ(SplitChosenFiles(std::wstring(L"C:\\\0a.gpx\0\0", 11)), (std::vector<std::string>{"C:\\a.gpx"}));
     EXPECT_TRUE(SplitChosenFiles(std::wstring(L"\0\0", 2)).empty());
-}
-
-TEST(ChosenFilesTest, ASavedNameTakesTheDefaultExtensionsLetters)
-{
-    const std::pair<const wchar_t*, const wchar_t*> cases[] = {
-        {L"C:\\out\\x.pnt", L"C:\\out\\x.PNT"}, {L"C:\\out\\x.PNT", L"C:\\out\\x.PNT"},
-        {L"C:\\out\\x.pnt2", L"C:\\out\\x.pnt2"}, {L"C:\\out\\x.txt", L"C:\\out\\x.txt"},
-        {L"C:\\a.pnt\\x", L"C:\\a.pnt\\x"}, // a folder's extension is no extension of the file
-    };
-    for (const auto& [chosen, saved] : cases) EXPECT_EQ(win32::WithDefaultExtensionCase(chosen, "PNT"), saved);
 }
 
 } // namespace

@@ -88,25 +88,12 @@ std::vector<std::string> SplitChosenFiles(const std::wstring& buffer)
     return paths;
 }
 
-std::wstring WithDefaultExtensionCase(std::wstring path, const std::string& defaultExtension)
-{
-    const std::wstring extension = Utf8ToWide(defaultExtension);
-    const std::size_t dot = path.find_last_of(L"./\\");
-    if (extension.empty() || dot == std::wstring::npos || path[dot] != L'.') return path;
-    const std::wstring given = path.substr(dot + 1);
-    if (given.size() == extension.size()
-        && ::CompareStringOrdinal(given.c_str(), -1, extension.c_str(), -1, TRUE) == CSTR_EQUAL)
-        path.replace(dot + 1, given.size(), extension);
-    return path;
-}
-
 std::optional<std::string> RunWin32FileDialog(HWND owner, const FileDialogOptions& options)
 {
     CFileDialogCall call(owner, options);
     const BOOL chosen = options.openMode ? ::GetOpenFileNameW(&call.dialog) : ::GetSaveFileNameW(&call.dialog);
     if (!chosen) return std::nullopt;
-    // Wine appends the default extension in small letters; the file system takes either.
-    if (!options.openMode) return WideToUtf8(WithDefaultExtensionCase(call.file.c_str(), options.defaultExtension));
+    if (!options.openMode) return WithDefaultExtensionLetters(WideToUtf8(call.file.c_str()), options.defaultExtension);
     return WideToUtf8(call.file.c_str());
 }
 

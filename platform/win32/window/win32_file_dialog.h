@@ -19,8 +19,5 @@ std::vector<std::string> RunWin32OpenFilesDialog(HWND owner, const FileDialogOpt
 // The buffer such a dialog fills: one full path, or a folder and then names, each ended by a
 // NUL and the whole by a second NUL.
 std::vector<std::string> SplitChosenFiles(const std::wstring& buffer);
-// `path` with its extension in the letters of `defaultExtension` when the two differ only in
-// their case.
-std::wstring WithDefaultExtensionCase(std::wstring path, const std::string& defaultExtension);
 
 } // namespace tavrik::win32
