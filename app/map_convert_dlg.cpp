@@ -793,4 +793,14 @@ void CMapConvertDlg::OnOK()
     EndDialog(IDOK);
 }
 
+void CMapConvertDlg::OnCancel()
+{
+    // The points read, those only counted included: what the summary counts.
+    std::size_t read = points.RowCount();
+    for (const ConversionInput& input : lists) read += UnkeptCount(input.list);
+    if (read > 0 && MessageBox(DiscardPointsText(read), app.ApplicationName(), MessageIcon::Warning, MessageButtons::YesNo) != IDYES)
+        return;
+    CDialog::OnCancel();
+}
+
 } // namespace tavrik

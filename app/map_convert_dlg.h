@@ -33,6 +33,9 @@ protected:
     // 変換: asks for the device's datum when none is chosen, reads the files again, converts
     // and writes; on success the completion message and EndDialog(IDOK).
     void OnOK() override;
+    // キャンセル, Esc and the close box: with points read, asks before they are discarded; the
+    // dialog stays as it was unless the answer is Yes.
+    void OnCancel() override;
     void OnCommand(int id) override;
     void OnDropFiles(const std::vector<std::string>& paths) override;
     void OnListEvent(int id, const ListEvent& event) override;

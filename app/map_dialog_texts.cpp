@@ -49,6 +49,11 @@ std::string IconRangeText()
     return "アイコンの番号は " + std::to_string(kMinIconNumber) + "〜" + std::to_string(kMaxIconNumber) + " で入力してください";
 }
 
+std::string DiscardPointsText(std::size_t count)
+{
+    return "変換していない地点が " + std::to_string(count) + " 個あります。閉じてもよろしいですか?";
+}
+
 std::string ReadFailureText(const ReadFailure& failure)
 {
     switch (failure.kind) {

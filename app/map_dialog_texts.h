@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "core/conversion/map_conversion.h"
@@ -16,6 +17,10 @@ std::string MapControlLabel(int controlId);
 
 // An icon typed outside the numbers a record holds: "アイコンの番号は 1〜180 で入力してください".
 std::string IconRangeText();
+
+// Asked before the dialog closes without converting the points read:
+// "変換していない地点が 12 個あります。閉じてもよろしいですか?".
+std::string DiscardPointsText(std::size_t count);
 
 // A reader's refusal of a map file's content.
 std::string ReadFailureText(const ReadFailure& failure);

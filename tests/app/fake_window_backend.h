@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <source_location>
 #include <string>
 #include <utility>
 #include <vector>
@@ -89,6 +90,10 @@ public:
     void Click(int id);                         // a push button, radio button or check box
     void PressEnter();                          // the default button
     void PressEscape();
+    // Esc in a dialog that asks before it closes, its question (Yes and No) answered with
+    // `answer`, IDYES or IDNO, and taken off the boxes seen, which keep the others; a failure,
+    // at the caller's line, when no question was asked.
+    void PressEscapeAnswering(int answer, std::source_location caller = std::source_location::current());
     void PressCloseBox();
     void ChooseMenuItem(int commandId);         // from the menu bar
     void ChooseSystemMenuItem(unsigned id);

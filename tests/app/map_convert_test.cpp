@@ -94,7 +94,7 @@ TEST_F(MapConvertTest, AddedFilesAreListedInOrderWithTheirPointsAndTheOutputBesi
                         {"2", "皇居", "35.6851750", "139.7528000", "", "1", "ファンファーレ", "2006/02/10 12:34", ""},
                         {"3", "上野", "35.7140999", "139.7774000", "", "1", "ファンファーレ", "2006/02/10 12:34", ""}}));
         EXPECT_EQ(w.Text(IDC_MAP_SUMMARY), "3 / 250 地点、注意 0 件");
-        w.PressEscape();
+        w.PressEscapeAnswering(IDYES);
     });
     ASSERT_EQ(ui.fileDialogs.size(), 1u);
     const SeenFileDialog& add = ui.fileDialogs[0];
@@ -155,7 +155,7 @@ TEST_F(MapConvertTest, DroppedFilesAreAddedAndAFileThatCannotBeReadIsNamedWithIt
     RunFromMenu([&](CFakeWindow& w) {
         w.Drop({a, broken, notes, dir.File("missing.csv"), trips, tripsGpx});
         EXPECT_THAT(Inputs(w), ElementsAre(a));
-        w.PressEscape();
+        w.PressEscapeAnswering(IDYES);
     });
     ASSERT_EQ(ui.messageBoxes.size(), 5u);
     EXPECT_THAT(ui.messageBoxes[0].text, StartsWith(broken + "\n    "));
@@ -296,7 +296,7 @@ TEST_F(MapConvertTest, NamesAreShownAsTheDeviceShowsThemWithTheirNotesCounted)
         EXPECT_THAT(notes[4], HasSubstr("文字「❤」(U+2764) は機器で表示できないため 〓 にします"));
         EXPECT_EQ(notes[5], "");
         EXPECT_EQ(w.Text(IDC_MAP_SUMMARY), "6 / 250 地点、注意 3 件");
-        w.PressEscape();
+        w.PressEscapeAnswering(IDYES);
     });
 }
 
@@ -406,7 +406,7 @@ TEST_F(MapConvertTest, NothingInsideTheDeviceNamesTrackPointsOnlyBesideATrack)
         w.Click(IDC_MAP_REMOVE_INPUT);
         w.Click(IDC_MAP_ADD_INPUT);
         EXPECT_EQ(w.Text(IDC_MAP_SUMMARY), nothing + " (トラックやルートの点を地点にするには「ルートとトラックの点も使う」)");
-        w.PressEscape();
+        w.PressEscapeAnswering(IDYES);
     });
 }
 
@@ -423,7 +423,7 @@ TEST_F(MapConvertTest, MoreThan250PointsAreRefusedInAMessageNamingTheOutput)
         w.Click(IDC_MAP_DATUM_WGS84);
         w.PressEnter();
         EXPECT_TRUE(w.IsOpen());
-        w.PressEscape();
+        w.PressEscapeAnswering(IDYES);
     });
     EXPECT_EQ(ui.messageBoxes, std::vector{MapMessage(dir.File("many.PNT") + "\n    " + kTooMany251)});
     EXPECT_FALSE(std::filesystem::exists(dir.File("many.PNT")));
@@ -453,7 +453,7 @@ TEST_F(MapConvertTest, AnOutputThatIsAnInputIsRefusedAndABrowsedOutputStaysChose
         w.Click(IDC_MAP_DATUM_WGS84);
         w.PressEnter();
         EXPECT_TRUE(w.IsOpen());
-        w.PressEscape();
+        w.PressEscapeAnswering(IDYES);
     });
     ASSERT_EQ(ui.fileDialogs.size(), 4u);
     const SeenFileDialog& save = ui.fileDialogs[1];
@@ -524,7 +524,7 @@ TEST_F(MapConvertTest, RowsLeftOutAndAMissingNameColumnAreNotesUnderTheFile)
         EXPECT_EQ(w.Text(IDC_MAP_SUMMARY), "2 / 250 地点、注意 2 件");
         w.ChooseRow(IDC_MAP_NAME_FIELD, 2); // 所在地
         EXPECT_THAT(Column(w, kName), ElementsAre("兼六町1", "東山1", "aed"));
-        w.PressEscape();
+        w.PressEscapeAnswering(IDYES);
     });
 }
 
@@ -558,7 +558,7 @@ TEST_F(MapConvertTest, TheNameFieldListsEveryFilesFieldsAndTheChosenOneStaysWhen
         EXPECT_THAT(w.ListItems(IDC_MAP_NAME_FIELD), ElementsAre("自動"));
         EXPECT_EQ(w.CurrentRow(IDC_MAP_NAME_FIELD), 0);
         EXPECT_FALSE(w.IsControlEnabled(IDC_MAP_NAME_FIELD));
-        w.PressEscape();
+        w.PressEscapeAnswering(IDYES);
     });
     EXPECT_TRUE(ui.messageBoxes.empty());
 }
@@ -574,7 +574,7 @@ TEST_F(MapConvertTest, APointDataFileNameHoldingAMapFileOpensTheMapDialogAndARea
     ui.OnModal(IDD_MAP_DIALOG, [&](CFakeWindow& w) {
         inputs = Inputs(w);
         names = Column(w, kName);
-        w.PressEscape();
+        w.PressEscapeAnswering(IDYES);
     });
     Run({}, [&](CFakeWindow& w) {
         w.Drop({gpx, csv});
@@ -603,6 +603,62 @@ TEST_F(MapConvertTest, EscapeReturnsToTheMainDialog)
     EXPECT_TRUE(ui.messageBoxes.empty());
 }
 
+// キャンセル, Esc and the close box all end the dialog without converting: with points in the
+// list each asks first, No leaving everything as it was, Yes closing as Esc always did.
+TEST_F(MapConvertTest, ClosingWithPointsInTheListAsksAndNoKeepsThemAsTheyWere)
+{
+    struct CloseCase {
+        const char* way;
+        void (*close)(CFakeWindow&);
+    };
+    const CloseCase cases[] = {
+        {"キャンセル", [](CFakeWindow& w) { w.Click(IDCANCEL); }},
+        {"Esc", [](CFakeWindow& w) { w.PressEscape(); }},
+        {"close box", [](CFakeWindow& w) { w.PressCloseBox(); }},
+    };
+    const std::string kml = WriteText("trip.kml", KmlText({{"東京駅", 35.681236, 139.767125}, {"皇居", 35.685175, 139.7528}}));
+    const SeenMessageBox question{"変換していない地点が 2 個あります。閉じてもよろしいですか?", kAppName, MessageIcon::Warning,
+                                  IDD_MAP_DIALOG, MessageButtons::YesNo};
+    for (const CloseCase& c : cases) {
+        SCOPED_TRACE(c.way);
+        ui.messageBoxes.clear();
+        bool openAfterNo = false, mainOpenAfter = false;
+        ui.AnswerFilesDialog({kml});
+        ui.OnModal(IDD_MAP_DIALOG, [&](CFakeWindow& w) {
+            w.Click(IDC_MAP_ADD_INPUT);
+            w.ClickRowCheck(IDC_MAP_POINTS, 1);
+            w.SelectRows(IDC_MAP_POINTS, {0});
+            w.Type(IDC_MAP_ICON_NUMBER, "7");
+            const auto rows = w.Rows(IDC_MAP_POINTS);
+            const int focus = w.Focus();
+
+            ui.AnswerMessageBox(IDNO);
+            c.close(w);
+            openAfterNo = w.IsOpen();
+            EXPECT_EQ(ui.messageBoxes, std::vector{question});
+            EXPECT_EQ(w.Rows(IDC_MAP_POINTS), rows);
+            EXPECT_EQ(w.CheckedRows(IDC_MAP_POINTS), std::vector{0});
+            EXPECT_EQ(w.SelectedRows(IDC_MAP_POINTS), std::vector{0});
+            EXPECT_EQ(w.Text(IDC_MAP_ICON_NUMBER), "7");
+            EXPECT_EQ(w.Focus(), c.way == std::string("キャンセル") ? IDCANCEL : focus);
+
+            ui.AnswerMessageBox(IDYES);
+            c.close(w);
+            EXPECT_FALSE(w.IsOpen());
+        });
+        Run({}, [&](CFakeWindow& w) {
+            w.ChooseMenuItem(ID_FILE_MAP_CONVERT);
+            mainOpenAfter = w.IsOpen();
+            w.PressEscape();
+        });
+        EXPECT_TRUE(openAfterNo);
+        EXPECT_TRUE(mainOpenAfter) << "Yes ends the map dialog only";
+        EXPECT_EQ(ui.messageBoxes, (std::vector{question, question}));
+        EXPECT_TRUE(ui.AllMessageBoxesAnswered());
+        EXPECT_FALSE(std::filesystem::exists(dir.File("trip.PNT"))) << "nothing is converted";
+    }
+}
+
 TEST_F(MapConvertTest, AMapFileOnTheCommandLineOpensTheMapDialogAlone)
 {
     const std::string kml = WriteText("trip.kml", KmlText({{"A", 35, 139}}));
@@ -611,7 +667,7 @@ TEST_F(MapConvertTest, AMapFileOnTheCommandLineOpensTheMapDialogAlone)
         inputs = Inputs(w);
         EXPECT_EQ(w.OwnerTemplateId(), 0);
         EXPECT_EQ(w.Focus(), IDC_MAP_DATUM_TOKYO);
-        w.PressEscape();
+        w.PressEscapeAnswering(IDYES);
     });
     app.Run({"/usr/bin/tavrik", kml});
     EXPECT_THAT(inputs, ElementsAre(kml));
@@ -626,7 +682,7 @@ TEST_F(MapConvertTest, AMapFileAfterTheOneFileSwitchOpensTheMapDialogWithItsWhol
     std::vector<std::string> inputs;
     ui.OnModal(IDD_MAP_DIALOG, [&](CFakeWindow& w) {
         inputs = Inputs(w);
-        w.PressEscape();
+        w.PressEscapeAnswering(IDYES);
     });
     app.Run({"/usr/bin/tavrik", "--file", gpx});
     EXPECT_THAT(inputs, ElementsAre(gpx));
@@ -655,7 +711,7 @@ TEST_F(MapConvertTest, AKmzOnTheCommandLineListsThePointsOfItsDocumentAndAnEncry
         names = Column(w, kName);
         w.Drop({locked});
         EXPECT_THAT(Inputs(w), ElementsAre(kmz));
-        w.PressEscape();
+        w.PressEscapeAnswering(IDYES);
     });
     app.Run({"/usr/bin/tavrik", kmz});
     EXPECT_THAT(names, ElementsAre("東京駅", "大阪城", "那覇"));
@@ -671,7 +727,7 @@ TEST_F(MapConvertTest, AMapFileDroppedOnTheMainDialogOpensTheMapDialogWithIt)
     std::vector<std::string> inputs;
     ui.OnModal(IDD_MAP_DIALOG, [&](CFakeWindow& w) {
         inputs = Inputs(w);
-        w.PressEscape();
+        w.PressEscapeAnswering(IDYES);
     });
     Run({}, [&](CFakeWindow& w) {
         w.Drop({gpx, json});
@@ -933,7 +989,7 @@ TEST_F(MapEditTest, AnIconOrVoiceChosenForSeveralRowsSetsThemAllAndLeavesTheirNa
         EXPECT_EQ(opened, 3);
         EXPECT_THAT(Column(w, kIcon), ElementsAre("5", "1", "5"));
         EXPECT_THAT(Column(w, kVoice), ElementsAre(silent, "ファンファーレ", silent));
-        w.PressEscape();
+        w.PressEscapeAnswering(IDYES);
     });
 }
 

@@ -62,10 +62,11 @@ protected:
         const ChildResult start = RunChild({TAVRIK_DESKTOP_MEMORY_PROBE_PATH, onePoint});
         ASSERT_EQ(start.exitCode, 0) << start.out << start.err;
         const std::vector<std::string> lines = Lines(start.out);
-        ASSERT_EQ(lines.size(), 2u) << start.out;
+        ASSERT_EQ(lines.size(), 3u) << start.out;
         EXPECT_EQ(lines[0], "summary: " + kOnePointShown);
-        startAddressSpace = std::stoull(lines[1].substr(lines[1].find(": ") + 2)) * 1024;
-        std::printf("[ figures  ] the start on one point: %s\n", lines[1].c_str());
+        EXPECT_EQ(lines[1], "question: 変換していない地点が 1 個あります。閉じてもよろしいですか?");
+        startAddressSpace = std::stoull(lines[2].substr(lines[2].find(": ") + 2)) * 1024;
+        std::printf("[ figures  ] the start on one point: %s\n", lines[2].c_str());
         startResident = static_cast<std::uint64_t>(start.peakKilobytes) * 1024;
     }
 
@@ -100,6 +101,9 @@ protected:
                 ++k;
             } else if (lines[k].starts_with("summary: ")) {
                 seen.summaries.push_back(lines[k].substr(9));
+            } else if (lines[k].starts_with("question: ")) {
+                // Closing with points in the list asks first.
+                EXPECT_THAT(lines[k], ::testing::StartsWith("question: 変換していない地点が ")) << lines[k];
             } else if (lines[k].starts_with("peak address space: ")) {
                 peak = lines[k];
             } else {

@@ -1,7 +1,7 @@
 // The desktop program, offscreen, opened on the map files of its command line, with a user who
 // answers every message box (printing its text), then, in the dialog of map files, prints its
 // summary; given TAVRIK_PROBE_DROP, drops that file on the dialog once and prints the summary
-// again, to show the dialog still works; then closes it. Before it ends it prints the most
+// again, to show the dialog still works; then closes it, answering yes to its question (printed). Before it ends it prints the most
 // address space the process held (VmPeak). Exits with the program's exit code, or 3 when the
 // user found nothing to do for a minute.
 
@@ -13,6 +13,7 @@
 #include <string>
 
 #include <QApplication>
+#include <QAbstractButton>
 #include <QDialog>
 #include <QMessageBox>
 #include <QTimer>
@@ -62,7 +63,12 @@ private:
         }
         Schedule();
         QWidget* front = QApplication::activeModalWidget();
-        if (auto* box = qobject_cast<QMessageBox*>(front)) {
+        if (auto* box = qobject_cast<QMessageBox*>(front); box != nullptr && box->button(QMessageBox::Yes) != nullptr) {
+            // Closing the dialog asks before its points are discarded: yes.
+            std::cout << "question: " << box->text().toStdString() << std::endl;
+            box->button(QMessageBox::Yes)->click();
+            idle = 0;
+        } else if (box != nullptr) {
             std::cout << "message: " << box->text().toStdString() << std::endl;
             PressOk(box);
             idle = 0;

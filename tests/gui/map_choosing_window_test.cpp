@@ -4,16 +4,19 @@
 // screenshot of each state.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QHeaderView>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <filesystem>
 #include <functional>
 #include <iostream>
 
@@ -183,11 +186,9 @@ TEST(MapChoosingWindowTest, AUserUnchecksOrdersAndEditsThePointsBeforeTheyAreWri
         .InWindow(IDD_MAP_DIALOG, [&](QDialog* window) { Shoot(window, "map-choosing-grown"); })
         .InWindow(IDD_MAP_DIALOG, [&](QDialog* window) { window->showMaximized(); })
         .InWindow(IDD_MAP_DIALOG, [&](QDialog* window) { Shoot(window, "map-choosing-maximised"); })
-        .InWindow(IDD_MAP_DIALOG, [&](QDialog* window) {
-            window->showNormal();
-            PressEscape(window);
-        });
-    // Esc with points in the list leaves the dialog as before: the program ends.
+        .InWindow(IDD_MAP_DIALOG, [&](QDialog* window) { window->showNormal(); })
+        .EscapeAnswering(IDD_MAP_DIALOG, IDYES);
+    // Esc with points in the list, answered yes, leaves the dialog as before: the program ends.
     EXPECT_EQ(app.Run({"/usr/bin/tavrik", kml}), 0);
     EXPECT_EQ(user.Remaining(), 0u);
     for (const std::string& failure : user.Failures()) ADD_FAILURE() << failure;
@@ -205,6 +206,54 @@ TEST(MapChoosingWindowTest, AUserUnchecksOrdersAndEditsThePointsBeforeTheyAreWri
     EXPECT_EQ(editShown, QStringLiteral("機器では「東京スカイツリー展望デッキ天望回廊入口前」 (20 文字で切れます)"));
     EXPECT_EQ(names.value(4), QStringLiteral("東京スカイツリー展望デッキ天望回廊入口前"));
     EXPECT_EQ(icons, QStringList{QStringLiteral("42")});
+}
+
+// Esc with points in the list asks first: No leaves the list, its checks, the typed icon and
+// the focus as they were; Yes ends the program, nothing written.
+TEST(MapChoosingWindowTest, EscWithPointsAsksAndNoKeepsThemWhileYesEndsTheProgram)
+{
+    CCurrentTempDir dir;
+    const std::string kml = dir.File("trip.kml");
+    const std::string text = KmlText({{"東京駅", 35.681236, 139.767125}, {"皇居", 35.685175, 139.7528}});
+    WriteFileBytes(kml, std::vector<std::uint8_t>(text.begin(), text.end()));
+    CQtWindowBackend backend;
+    CFixedClock clock;
+    CConverterApp app{backend, clock};
+    CUserScript user;
+    QString question;
+    QStringList icons;
+    std::vector<Qt::CheckState> checks;
+    bool focusKept = false;
+    user.InWindow(IDD_MAP_DIALOG, [&](QDialog* window) { EXPECT_EQ(PointsOf(window)->topLevelItemCount(), 2); })
+        .InWindow(IDD_MAP_DIALOG, [&](QDialog* window) {
+            QTreeWidget* points = PointsOf(window);
+            points->setFocus();
+            QTest::mouseClick(points->viewport(), Qt::LeftButton, Qt::NoModifier, CheckBoxOf(points, 1));
+        })
+        .InWindow(IDD_MAP_DIALOG, [&](QDialog* window) {
+            TypeInto(ControlOf(window, IDC_MAP_ICON_NUMBER), QStringLiteral("7"));
+        })
+        .InWindow(IDD_MAP_DIALOG, [&](QDialog* window) { PressEscape(window); })
+        .InMessageBox([&](QMessageBox* box) {
+            question = box->text();
+            Shoot(box, "map-discard-question");
+            box->button(QMessageBox::No)->click();
+        })
+        .InWindow(IDD_MAP_DIALOG, [&](QDialog* window) {
+            icons = Column(window, kIcon);
+            for (int row = 0; row < PointsOf(window)->topLevelItemCount(); ++row)
+                checks.push_back(PointsOf(window)->topLevelItem(row)->checkState(0));
+            focusKept = window->focusWidget() == ControlOf(window, IDC_MAP_ICON_NUMBER);
+        })
+        .EscapeAnswering(IDD_MAP_DIALOG, IDYES);
+    EXPECT_EQ(app.Run({"/usr/bin/tavrik", kml}), 0);
+    EXPECT_EQ(user.Remaining(), 0u);
+    for (const std::string& failure : user.Failures()) ADD_FAILURE() << failure;
+    EXPECT_EQ(question, QStringLiteral("変換していない地点が 2 個あります。閉じてもよろしいですか?"));
+    EXPECT_EQ(icons, (QStringList{QStringLiteral("7"), QStringLiteral("7")}));
+    EXPECT_EQ(checks, (std::vector{Qt::Checked, Qt::Unchecked}));
+    EXPECT_TRUE(focusKept);
+    EXPECT_FALSE(std::filesystem::exists(dir.File("trip.PNT")));
 }
 
 } // namespace

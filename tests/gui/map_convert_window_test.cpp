@@ -59,8 +59,8 @@ TEST(MapConvertWindowTest, TheMenuOpensTheDialogAndADroppedKmlShowsItsPoints)
             summary << TextOf(ControlOf(window, IDC_MAP_SUMMARY));
             output << TextOf(ControlOf(window, IDC_MAP_OUTPUT_PATH));
             std::cout << "screenshot: " << SaveScreenshot(window, "map-dialog-kml") << '\n';
-            PressEscape(window);
         })
+        .EscapeAnswering(IDD_MAP_DIALOG, IDYES)
         .InWindow(IDD_CONVERTER_DIALOG, [&](QDialog* window) { PressEscape(window); });
 
     EXPECT_EQ(app.Run({"/usr/bin/tavrik"}), 0);

@@ -73,6 +73,19 @@ CUserScript& CUserScript::InMessageBox(std::function<void(QMessageBox*)> action)
     return Add({Kind::MessageBox, 0, [action](QWidget* w) { action(static_cast<QMessageBox*>(w)); }});
 }
 
+CUserScript& CUserScript::EscapeAnswering(int templateId, int answer)
+{
+    InWindow(templateId, [](QDialog* window) { PressEscape(window); });
+    return InMessageBox([answer](QMessageBox* box) {
+        EXPECT_EQ(box->standardButtons(), QMessageBox::Yes | QMessageBox::No) << "Esc asks: " << box->text().toStdString();
+        QAbstractButton* button = box->button(answer == IDYES ? QMessageBox::Yes : QMessageBox::No);
+        if (button != nullptr)
+            button->click();
+        else
+            box->done(QMessageBox::No);
+    });
+}
+
 CUserScript& CUserScript::InFileDialog(std::function<void(QFileDialog*)> action)
 {
     return Add({Kind::FileDialog, 0, [action](QWidget* w) { action(static_cast<QFileDialog*>(w)); }});

@@ -8,6 +8,8 @@
 
 #include <QString>
 
+#include "platform/window/window_ids.h"
+
 class QDialog;
 class QFileDialog;
 class QMenu;
@@ -33,6 +35,9 @@ public:
     CUserScript& InFileDialog(std::function<void(QFileDialog*)> action);
     // An open menu (the menu bar's or a context menu).
     CUserScript& InMenu(std::function<void(QMenu*)> action);
+    // Esc in the window built from `templateId`, then its question (Yes and No) answered with
+    // `answer`, IDYES or IDNO: the way out of a dialog that asks before discarding its work.
+    CUserScript& EscapeAnswering(int templateId, int answer);
 
     // Steps not yet run; the test checks that none is left.
     std::size_t Remaining() const { return steps.size(); }

@@ -456,6 +456,7 @@ TEST_F(InstallerTest, FilesOpenedThroughTheAssociationsShowTheInstalledWindowsWi
         std::wstring caption;
         std::function<std::wstring(HWND)> shownPath;
         const wchar_t* screenshot;
+        bool asksBeforeClosing = false; // with points in its list
     } cases[] = {
         {"a .mem file, opened by default", mem, RegistryText(HKEY_CURRENT_USER, kClasses + L".mem"), L"tavrik",
          [](HWND window) { return ControlText(window, kInputField); }, L"opened-through-the-mem-association.png"},
@@ -465,7 +466,7 @@ TEST_F(InstallerTest, FilesOpenedThroughTheAssociationsShowTheInstalledWindowsWi
              HWND inputs = ::GetDlgItem(window, IDC_MAP_INPUT_LIST);
              return ListViewText(inputs, 0, 1) + ListViewText(inputs, 0, 0);
          },
-         L"opened-through-the-map-file-association.png"},
+         L"opened-through-the-map-file-association.png", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -492,6 +493,12 @@ TEST_F(InstallerTest, FilesOpenedThroughTheAssociationsShowTheInstalledWindowsWi
             fs::create_directories(screenshots);
             EXPECT_TRUE(SaveScreenshot(window, (screenshots / c.screenshot).wstring()));
             ::PostMessageW(window, WM_CLOSE, 0, 0);
+            if (c.asksBeforeClosing) {
+                HWND question = nullptr;
+                EXPECT_TRUE(WaitFor([&] { return (question = WindowOfProgram(program, L"tavrik")) != nullptr; }))
+                    << "no question before the points are discarded";
+                if (question != nullptr) PressKeys(question, {'Y'});
+            }
         }
         EXPECT_EQ(::WaitForSingleObject(started.hProcess, 20000), WAIT_OBJECT_0);
         ::TerminateProcess(started.hProcess, 1); // when it did not end

@@ -118,9 +118,9 @@ protected:
     }
 
     // The message box with this caption (a window other than `owner`), checked to be owned by
-    // `owner`; presses Enter on it once its text has been read (and its picture saved under
-    // `screenshot`, when named).
-    std::wstring AnswerBox(const std::wstring& caption, HWND owner, const std::wstring& screenshot = {})
+    // `owner`; presses `key` on it (Enter: its default button) once its text has been read (and
+    // its picture saved under `screenshot`, when named).
+    std::wstring AnswerBox(const std::wstring& caption, HWND owner, const std::wstring& screenshot = {}, WORD key = VK_RETURN)
     {
         HWND box = program->WaitForWindow(caption, owner);
         if (box == nullptr) {
@@ -132,7 +132,7 @@ protected:
         if (!screenshot.empty()) {
             EXPECT_TRUE(SaveScreenshot(box, ScreenshotPath(screenshot)));
         }
-        program->Press(box, {VK_RETURN});
+        program->Press(box, {key});
         EXPECT_TRUE(program->WaitUntilGone(caption, owner));
         return text;
     }
@@ -431,6 +431,13 @@ protected:
         EXPECT_NE(window, nullptr) << "no map dialog";
         return window;
     }
+    // Esc in the map dialog with points in its list, and its question answered by `key` ('Y'
+    // for はい(&Y), 'N' for いいえ(&N)); the question's text.
+    std::wstring EscapeAnswering(HWND window, WORD key, const std::wstring& screenshot = {})
+    {
+        program->Press(window, {VK_ESCAPE});
+        return AnswerBox(kApplicationName, window, screenshot, key);
+    }
     static int PointRows(HWND window)
     {
         return static_cast<int>(::SendMessageW(::GetDlgItem(window, IDC_MAP_POINTS), LVM_GETITEMCOUNT, 0, 0));
@@ -473,7 +480,7 @@ TEST_F(MapConvertProgramTest, MoreThan250PointsAreRefusedInABoxNamingTheOutput)
     EXPECT_EQ(refusal, folder.File(L"many.PNT") + L"\n    地点が合わせて 251 個あります。ポイントデータファイルには 250 個までしか入りません。"
                        L"250 個までにするには、チェックを外すか、「近い順」で近い順に選ぶか、「重複を除く」で重複を除いてください");
     EXPECT_FALSE(fs::exists(folder.File(L"many.PNT")));
-    program->Press(window, {VK_ESCAPE});
+    EscapeAnswering(window, 'Y');
     EXPECT_EQ(program->WaitForExit(), 0);
 }
 
@@ -555,8 +562,31 @@ TEST_F(MapConvertProgramTest, AUserUnchecksOrdersAndEditsThePointsBeforeTheyAreW
     ::PostMessageW(window, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
     EXPECT_TRUE(WaitFor([&] { return ::IsZoomed(window) != FALSE; }));
     EXPECT_TRUE(SaveScreenshot(window, ScreenshotPath(L"map-choosing-maximised.png")));
-    program->Press(window, {VK_ESCAPE});
+    EscapeAnswering(window, 'Y');
     EXPECT_EQ(program->WaitForExit(), 0);
+}
+
+// Esc with points in the list asks: No leaves the dialog as it was, Yes ends the program
+// without writing anything.
+TEST_F(MapConvertProgramTest, EscWithPointsAsksAndNoKeepsThemWhileYesEndsTheProgram)
+{
+    const std::wstring input = WriteMapFile(L"旅行.kml", KmlText({{"東京駅", 35.681236, 139.767125}, {"皇居", 35.685175, 139.7528}}));
+    HWND window = StartMap(input);
+    ASSERT_NE(window, nullptr);
+    program->Press(window, {static_cast<WORD>(CWindowProgram::kAlt | 'K')});
+    program->Type(window, L"7");
+    ASSERT_TRUE(WaitFor([&] { return ListViewText(::GetDlgItem(window, IDC_MAP_POINTS), 0, 5) == L"7"; }));
+
+    const std::wstring question = EscapeAnswering(window, 'N', L"map-discard-question.png");
+    EXPECT_EQ(question, L"変換していない地点が 2 個あります。閉じてもよろしいですか?");
+    EXPECT_TRUE(program->Running());
+    EXPECT_EQ(PointRows(window), 2);
+    EXPECT_EQ(ControlText(window, IDC_MAP_ICON_NUMBER), L"7");
+    EXPECT_TRUE(WaitFor([&] { return FocusedControl(window) == IDC_MAP_ICON_NUMBER; })) << FocusedControl(window);
+
+    EXPECT_EQ(EscapeAnswering(window, 'Y'), question);
+    EXPECT_EQ(program->WaitForExit(), 0);
+    EXPECT_FALSE(fs::exists(folder.File(L"旅行.PNT")));
 }
 
 // The first `length` characters of the used records' names, in order, for names that begin in
