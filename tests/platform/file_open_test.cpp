@@ -229,10 +229,12 @@ TEST(FileOpenTest, SteadyReadOfAFileAppendedToMeanwhileIsRefusedOrWhole)
         const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND);
         ASSERT_GE(fd, 0);
         // A pause of the appender as long as the settling time (a busy machine's) leaves a
-        // file that looks finished to any reader: such a round proves nothing either way.
+        // file that looks finished to any reader: such a round proves nothing either way. The
+        // first pause runs from the file's writing, as a thread slow to start is one too.
+        const auto written = std::chrono::steady_clock::now();
         std::chrono::steady_clock::duration longestPause{};
         std::thread appender([&] {
-            auto last = std::chrono::steady_clock::now();
+            auto last = written;
             for (std::size_t at = 13; at < whole.size();) {
                 const std::size_t end = whole.find('\n', at) + 1;
                 (void)!::write(fd, whole.data() + at, end - at);
