@@ -6,6 +6,7 @@
 #include "core/formats/json/json_cursor.h"
 #include "core/formats/json/json_fields.h"
 #include "core/formats/point_keeping.h"
+#include "core/text/count_text.h"
 #include "core/text/text_escape.h"
 
 namespace tavrik {
@@ -18,14 +19,6 @@ constexpr std::string_view kNameTag = "name";
 
 // A remark of the server is a line; one longer is cut there.
 constexpr std::size_t kShownRemarkCharacters = 200;
-
-// "12,345": counts as the warnings write them.
-std::string GroupedCount(std::size_t count)
-{
-    std::string digits = std::to_string(count);
-    for (std::size_t k = digits.size(); k > 3; k -= 3) digits.insert(k - 3, ",");
-    return digits;
-}
 
 enum class ElementKind { node, way, relation, other };
 
@@ -124,7 +117,7 @@ public:
         std::string parts;
         const auto add = [&](std::size_t count, std::string_view what, std::string_view unit) {
             if (count == 0) return;
-            parts += (parts.empty() ? "" : "、") + std::string(what) + " " + GroupedCount(count) + " " + std::string(unit);
+            parts += (parts.empty() ? "" : "、") + std::string(what) + " " + CountText(count) + " " + std::string(unit);
         };
         const std::string named = nameField.empty() ? "名前" : "「" + nameField + "」";
         add(unnamedNodes, named + "のないノード", "個");
