@@ -229,22 +229,21 @@ void CFakeWindow::PressEscape()
     events.OnCommand(IDCANCEL);
 }
 
-void CFakeWindow::PressEscapeAnswering(int answer, std::source_location caller)
+::testing::AssertionResult CFakeWindow::PressEscapeAnswering(int answer)
 {
     const std::size_t seen = backend.messageBoxes.size();
     backend.AnswerMessageBox(answer);
     PressEscape();
     if (!backend.AllMessageBoxesAnswered()) {
-        ADD_FAILURE_AT(caller.file_name(), static_cast<int>(caller.line())) << "Esc closed without asking";
         backend.messageAnswers.clear();
-        return;
+        return ::testing::AssertionFailure() << "Esc closed without asking";
     }
     const auto question = std::ranges::find_if(backend.messageBoxes.begin() + static_cast<std::ptrdiff_t>(seen),
                                                backend.messageBoxes.end(), [](const SeenMessageBox& box) { return box.question.has_value(); });
     if (question == backend.messageBoxes.end() || question->question != MessageButtons::YesNo)
-        ADD_FAILURE_AT(caller.file_name(), static_cast<int>(caller.line())) << "Esc asked no Yes/No question";
-    else
-        backend.messageBoxes.erase(question);
+        return ::testing::AssertionFailure() << "Esc asked no Yes/No question";
+    backend.messageBoxes.erase(question);
+    return ::testing::AssertionSuccess();
 }
 
 void CFakeWindow::PressCloseBox()

@@ -5,10 +5,11 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <source_location>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "platform/window/window_backend.h"
 #include "platform/window/window_ids.h"
@@ -91,9 +92,9 @@ public:
     void PressEnter();                          // the default button
     void PressEscape();
     // Esc in a dialog that asks before it closes, its question (Yes and No) answered with
-    // `answer`, IDYES or IDNO, and taken off the boxes seen, which keep the others; a failure,
-    // at the caller's line, when no question was asked.
-    void PressEscapeAnswering(int answer, std::source_location caller = std::source_location::current());
+    // `answer`, IDYES or IDNO, and taken off the boxes seen, which keep the others; a failure
+    // for the caller to expect when no such question was asked.
+    [[nodiscard]] ::testing::AssertionResult PressEscapeAnswering(int answer);
     void PressCloseBox();
     void ChooseMenuItem(int commandId);         // from the menu bar
     void ChooseSystemMenuItem(unsigned id);

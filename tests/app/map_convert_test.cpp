@@ -94,7 +94,7 @@ TEST_F(MapConvertTest, AddedFilesAreListedInOrderWithTheirPointsAndTheOutputBesi
                         {"2", "皇居", "35.6851750", "139.7528000", "", "1", "ファンファーレ", "2006/02/10 12:34", ""},
                         {"3", "上野", "35.7140999", "139.7774000", "", "1", "ファンファーレ", "2006/02/10 12:34", ""}}));
         EXPECT_EQ(w.Text(IDC_MAP_SUMMARY), "3 / 250 地点、注意 0 件");
-        w.PressEscapeAnswering(IDYES);
+        EXPECT_TRUE(w.PressEscapeAnswering(IDYES));
     });
     ASSERT_EQ(ui.fileDialogs.size(), 1u);
     const SeenFileDialog& add = ui.fileDialogs[0];
@@ -155,7 +155,7 @@ TEST_F(MapConvertTest, DroppedFilesAreAddedAndAFileThatCannotBeReadIsNamedWithIt
     RunFromMenu([&](CFakeWindow& w) {
         w.Drop({a, broken, notes, dir.File("missing.csv"), trips, tripsGpx});
         EXPECT_THAT(Inputs(w), ElementsAre(a));
-        w.PressEscapeAnswering(IDYES);
+        EXPECT_TRUE(w.PressEscapeAnswering(IDYES));
     });
     ASSERT_EQ(ui.messageBoxes.size(), 5u);
     EXPECT_THAT(ui.messageBoxes[0].text, StartsWith(broken + "\n    "));
@@ -296,7 +296,7 @@ TEST_F(MapConvertTest, NamesAreShownAsTheDeviceShowsThemWithTheirNotesCounted)
         EXPECT_THAT(notes[4], HasSubstr("文字「❤」(U+2764) は機器で表示できないため 〓 にします"));
         EXPECT_EQ(notes[5], "");
         EXPECT_EQ(w.Text(IDC_MAP_SUMMARY), "6 / 250 地点、注意 3 件");
-        w.PressEscapeAnswering(IDYES);
+        EXPECT_TRUE(w.PressEscapeAnswering(IDYES));
     });
 }
 
@@ -406,7 +406,7 @@ TEST_F(MapConvertTest, NothingInsideTheDeviceNamesTrackPointsOnlyBesideATrack)
         w.Click(IDC_MAP_REMOVE_INPUT);
         w.Click(IDC_MAP_ADD_INPUT);
         EXPECT_EQ(w.Text(IDC_MAP_SUMMARY), nothing + " (トラックやルートの点を地点にするには「ルートとトラックの点も使う」)");
-        w.PressEscapeAnswering(IDYES);
+        EXPECT_TRUE(w.PressEscapeAnswering(IDYES));
     });
 }
 
@@ -423,7 +423,7 @@ TEST_F(MapConvertTest, MoreThan250PointsAreRefusedInAMessageNamingTheOutput)
         w.Click(IDC_MAP_DATUM_WGS84);
         w.PressEnter();
         EXPECT_TRUE(w.IsOpen());
-        w.PressEscapeAnswering(IDYES);
+        EXPECT_TRUE(w.PressEscapeAnswering(IDYES));
     });
     EXPECT_EQ(ui.messageBoxes, std::vector{MapMessage(dir.File("many.PNT") + "\n    " + kTooMany251)});
     EXPECT_FALSE(std::filesystem::exists(dir.File("many.PNT")));
@@ -453,7 +453,7 @@ TEST_F(MapConvertTest, AnOutputThatIsAnInputIsRefusedAndABrowsedOutputStaysChose
         w.Click(IDC_MAP_DATUM_WGS84);
         w.PressEnter();
         EXPECT_TRUE(w.IsOpen());
-        w.PressEscapeAnswering(IDYES);
+        EXPECT_TRUE(w.PressEscapeAnswering(IDYES));
     });
     ASSERT_EQ(ui.fileDialogs.size(), 4u);
     const SeenFileDialog& save = ui.fileDialogs[1];
@@ -524,7 +524,7 @@ TEST_F(MapConvertTest, RowsLeftOutAndAMissingNameColumnAreNotesUnderTheFile)
         EXPECT_EQ(w.Text(IDC_MAP_SUMMARY), "2 / 250 地点、注意 2 件");
         w.ChooseRow(IDC_MAP_NAME_FIELD, 2); // 所在地
         EXPECT_THAT(Column(w, kName), ElementsAre("兼六町1", "東山1", "aed"));
-        w.PressEscapeAnswering(IDYES);
+        EXPECT_TRUE(w.PressEscapeAnswering(IDYES));
     });
 }
 
@@ -558,7 +558,7 @@ TEST_F(MapConvertTest, TheNameFieldListsEveryFilesFieldsAndTheChosenOneStaysWhen
         EXPECT_THAT(w.ListItems(IDC_MAP_NAME_FIELD), ElementsAre("自動"));
         EXPECT_EQ(w.CurrentRow(IDC_MAP_NAME_FIELD), 0);
         EXPECT_FALSE(w.IsControlEnabled(IDC_MAP_NAME_FIELD));
-        w.PressEscapeAnswering(IDYES);
+        EXPECT_TRUE(w.PressEscapeAnswering(IDYES));
     });
     EXPECT_TRUE(ui.messageBoxes.empty());
 }
@@ -574,7 +574,7 @@ TEST_F(MapConvertTest, APointDataFileNameHoldingAMapFileOpensTheMapDialogAndARea
     ui.OnModal(IDD_MAP_DIALOG, [&](CFakeWindow& w) {
         inputs = Inputs(w);
         names = Column(w, kName);
-        w.PressEscapeAnswering(IDYES);
+        EXPECT_TRUE(w.PressEscapeAnswering(IDYES));
     });
     Run({}, [&](CFakeWindow& w) {
         w.Drop({gpx, csv});
@@ -667,7 +667,7 @@ TEST_F(MapConvertTest, AMapFileOnTheCommandLineOpensTheMapDialogAlone)
         inputs = Inputs(w);
         EXPECT_EQ(w.OwnerTemplateId(), 0);
         EXPECT_EQ(w.Focus(), IDC_MAP_DATUM_TOKYO);
-        w.PressEscapeAnswering(IDYES);
+        EXPECT_TRUE(w.PressEscapeAnswering(IDYES));
     });
     app.Run({"/usr/bin/tavrik", kml});
     EXPECT_THAT(inputs, ElementsAre(kml));
@@ -682,7 +682,7 @@ TEST_F(MapConvertTest, AMapFileAfterTheOneFileSwitchOpensTheMapDialogWithItsWhol
     std::vector<std::string> inputs;
     ui.OnModal(IDD_MAP_DIALOG, [&](CFakeWindow& w) {
         inputs = Inputs(w);
-        w.PressEscapeAnswering(IDYES);
+        EXPECT_TRUE(w.PressEscapeAnswering(IDYES));
     });
     app.Run({"/usr/bin/tavrik", "--file", gpx});
     EXPECT_THAT(inputs, ElementsAre(gpx));
@@ -711,7 +711,7 @@ TEST_F(MapConvertTest, AKmzOnTheCommandLineListsThePointsOfItsDocumentAndAnEncry
         names = Column(w, kName);
         w.Drop({locked});
         EXPECT_THAT(Inputs(w), ElementsAre(kmz));
-        w.PressEscapeAnswering(IDYES);
+        EXPECT_TRUE(w.PressEscapeAnswering(IDYES));
     });
     app.Run({"/usr/bin/tavrik", kmz});
     EXPECT_THAT(names, ElementsAre("東京駅", "大阪城", "那覇"));
@@ -727,7 +727,7 @@ TEST_F(MapConvertTest, AMapFileDroppedOnTheMainDialogOpensTheMapDialogWithIt)
     std::vector<std::string> inputs;
     ui.OnModal(IDD_MAP_DIALOG, [&](CFakeWindow& w) {
         inputs = Inputs(w);
-        w.PressEscapeAnswering(IDYES);
+        EXPECT_TRUE(w.PressEscapeAnswering(IDYES));
     });
     Run({}, [&](CFakeWindow& w) {
         w.Drop({gpx, json});
@@ -989,7 +989,7 @@ TEST_F(MapEditTest, AnIconOrVoiceChosenForSeveralRowsSetsThemAllAndLeavesTheirNa
         EXPECT_EQ(opened, 3);
         EXPECT_THAT(Column(w, kIcon), ElementsAre("5", "1", "5"));
         EXPECT_THAT(Column(w, kVoice), ElementsAre(silent, "ファンファーレ", silent));
-        w.PressEscapeAnswering(IDYES);
+        EXPECT_TRUE(w.PressEscapeAnswering(IDYES));
     });
 }
 
