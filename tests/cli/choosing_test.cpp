@@ -7,6 +7,7 @@
 #include "core/formats/pnt/pnt_reader.h"
 #include "core/text/quoted_name.h"
 #include "tests/cli/cli_runner.h"
+#include "tests/cli/written_points.h"
 #include "tests/support/random_point_data.h"
 #include "tests/support/temp_dir.h"
 
@@ -14,9 +15,10 @@ namespace tavrik {
 namespace {
 
 using ::testing::ElementsAre;
-using Bytes = std::vector<std::uint8_t>;
 using testing::Lines;
 using testing::RunCli;
+using testing::WrittenNames;
+using Bytes = std::vector<std::uint8_t>;
 
 // Stations around Tokyo station, and Osaka's; their distances from Tokyo station by geod on
 // the sphere of the earth's mean radius: 767 m, 1211 m, 1979 m, 6134 m, 403 km.
@@ -28,13 +30,6 @@ const std::string kStations = "name,lat,lon\n"
                               "秋葉原,35.698353,139.773114\n"
                               "有楽町,35.675069,139.763328\n";
 const std::string kTokyoStation = "35.681236,139.767125";
-
-std::vector<std::string> WrittenNames(const testing::CTempDir& dir, const std::string& file)
-{
-    std::vector<std::string> names;
-    for (const Point& p : ReadPointDataPoints(testing::ReadFileBytes(dir.File(file))).points) names.push_back(p.name);
-    return names;
-}
 
 class ChoosingTest : public ::testing::Test {
 protected:

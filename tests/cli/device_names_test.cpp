@@ -12,6 +12,7 @@
 #include "core/formats/pnt/pnt_reader.h"
 #include "tests/cli/cli_runner.h"
 #include "tests/cli/pnt_expectations.h"
+#include "tests/cli/written_points.h"
 #include "tests/support/fixed_clock.h"
 #include "tests/support/map_file_texts.h"
 #include "tests/support/mem_fixture.h"
@@ -27,18 +28,8 @@ using testing::Bytes;
 using testing::Lines;
 using testing::MapPlace;
 using testing::RunCli;
-
-void WriteText(const testing::CTempDir& dir, const std::string& name, const std::string& text)
-{
-    testing::WriteFileBytes(dir.File(name), Bytes(text.begin(), text.end()));
-}
-
-std::vector<std::string> WrittenNames(const testing::CTempDir& dir, const std::string& name)
-{
-    std::vector<std::string> names;
-    for (const Point& p : ReadPointDataPoints(testing::ReadFileBytes(dir.File(name))).points) names.push_back(p.name);
-    return names;
-}
+using testing::WriteText;
+using testing::WrittenNames;
 
 struct ShownName {
     const char* name;

@@ -10,6 +10,7 @@
 #include "core/formats/pnt/pnt_reader.h"
 #include "tests/cli/cli_runner.h"
 #include "tests/cli/pnt_expectations.h"
+#include "tests/cli/written_points.h"
 #include "tests/support/temp_dir.h"
 
 namespace tavrik {
@@ -18,18 +19,8 @@ namespace {
 using testing::Bytes;
 using testing::Lines;
 using testing::RunCli;
-
-void WriteText(const testing::CTempDir& dir, const std::string& name, const std::string& text)
-{
-    testing::WriteFileBytes(dir.File(name), Bytes(text.begin(), text.end()));
-}
-
-std::vector<std::string> WrittenNames(const testing::CTempDir& dir, const std::string& name)
-{
-    std::vector<std::string> names;
-    for (const Point& p : ReadPointDataPoints(testing::ReadFileBytes(dir.File(name))).points) names.push_back(p.name);
-    return names;
-}
+using testing::WriteText;
+using testing::WrittenNames;
 
 // As an open-data portal's GeoJSON of facilities comes (converted from its CSV by ogr2ogr): a
 // crs, the properties in Japanese before the geometry, a facility not yet located.

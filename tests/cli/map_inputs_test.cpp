@@ -17,6 +17,7 @@
 #include "tests/support/command_output.h"
 #endif
 #include "tests/support/temp_dir.h"
+#include "tests/cli/written_points.h"
 
 namespace tavrik {
 namespace {
@@ -25,16 +26,8 @@ using ::testing::HasSubstr;
 using testing::Bytes;
 using testing::Lines;
 using testing::RunCli;
-
-void WriteText(const testing::CTempDir& dir, const std::string& name, const std::string& text)
-{
-    testing::WriteFileBytes(dir.File(name), Bytes(text.begin(), text.end()));
-}
-
-PointList WrittenPoints(const testing::CTempDir& dir, const std::string& name)
-{
-    return ReadPointDataPoints(testing::ReadFileBytes(dir.File(name)));
-}
+using testing::WriteText;
+using testing::WrittenPoints;
 
 std::string Waypoint(double lat, double lon, const std::string& name)
 {

@@ -11,6 +11,7 @@
 #include "core/formats/pnt/pnt_reader.h"
 #include "tests/cli/cli_runner.h"
 #include "tests/cli/pnt_expectations.h"
+#include "tests/cli/written_points.h"
 #include "tests/support/temp_dir.h"
 
 namespace tavrik {
@@ -19,6 +20,7 @@ namespace {
 using testing::Bytes;
 using testing::Lines;
 using testing::RunCli;
+using testing::WrittenPoints;
 
 constexpr int kShelters = 300;
 
@@ -40,11 +42,6 @@ std::string ShelterCsv()
                ",\r\n";
     }
     return csv + ",,,,,,,,,,,,,,,\r\n"; // a blank row Excel leaves
-}
-
-PointList Written(const testing::CTempDir& dir, const std::string& file)
-{
-    return ReadPointDataPoints(testing::ReadFileBytes(dir.File(file)));
 }
 
 class ShelterCsvTest : public ::testing::Test {
@@ -76,7 +73,7 @@ TEST_F(ShelterCsvTest, FirstKeepsTheFirstPointsEachNamedFromItsNameColumnOrTheFi
     const testing::CliResult result = RunCli({"convert", "--datum", "wgs84", "--first", "250", "shelters.csv"}, dir.Path());
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.out, "shelters.PNT に 250 地点を書き込みました\n");
-    const PointList points = Written(dir, "shelters.PNT");
+    const PointList points = WrittenPoints(dir, "shelters.PNT");
     ASSERT_EQ(points.points.size(), 250u);
     for (int k = 0; k < 250; ++k) {
         SCOPED_TRACE(k);
@@ -90,7 +87,7 @@ TEST_F(ShelterCsvTest, NameFieldTakesTheNamesFromTheColumnItNames)
         RunCli({"convert", "--datum", "wgs84", "--first", "250", "--name-field", "住所", "shelters.csv"}, dir.Path());
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.err, ""); // every address is there
-    const PointList points = Written(dir, "shelters.PNT");
+    const PointList points = WrittenPoints(dir, "shelters.PNT");
     ASSERT_EQ(points.points.size(), 250u);
     for (int k = 0; k < 250; ++k) EXPECT_EQ(points.points[k].name, Address(k)) << k;
 
@@ -120,7 +117,7 @@ TEST(OpenDataTest, RowsWithoutAPositionAreLeftOutWithOneWarningThatStrictRefuses
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(Lines(result.err), std::vector<std::string>{warning});
     EXPECT_EQ(result.out, "sights.PNT に 2 地点を書き込みました\n");
-    const PointList points = Written(dir, "sights.PNT");
+    const PointList points = WrittenPoints(dir, "sights.PNT");
     ASSERT_EQ(points.points.size(), 2u);
     EXPECT_EQ(points.points[1].name, "安倍文殊院");
 
@@ -146,7 +143,7 @@ TEST(OpenDataTest, ATableWithoutANameColumnIsToldHowToNameOne)
     const testing::CliResult named = RunCli({"convert", "--datum", "wgs84", "--name-field", "所在地", "aed.csv"}, dir.Path());
     ASSERT_EQ(named.exitCode, 0) << named.err;
     EXPECT_EQ(named.err, "");
-    EXPECT_EQ(Written(dir, "aed.PNT").points.at(1).name, "丸の内1");
+    EXPECT_EQ(WrittenPoints(dir, "aed.PNT").points.at(1).name, "丸の内1");
 }
 
 TEST(OpenDataTest, AMillionRowsAreCountedNotKept)
@@ -161,7 +158,7 @@ TEST(OpenDataTest, AMillionRowsAreCountedNotKept)
                                         " (先頭だけを入れるには --first 250)");
     const testing::CliResult first = RunCli({"convert", "--datum", "wgs84", "--first", "7", "many.csv"}, dir.Path());
     ASSERT_EQ(first.exitCode, 0) << first.err;
-    EXPECT_EQ(Written(dir, "many.PNT").points.size(), 7u);
+    EXPECT_EQ(WrittenPoints(dir, "many.PNT").points.size(), 7u);
 }
 
 TEST(OpenDataTest, EncodingOptionReadsWhatTheGuessCannot)
@@ -181,7 +178,7 @@ TEST(OpenDataTest, EncodingOptionReadsWhatTheGuessCannot)
               "tavrik-cli: plain.tsv: 1 行目: 欄に NUL 文字 (0x00) があります (UTF-16 のファイルなら --encoding utf-16 を指定してください)");
     const testing::CliResult told = RunCli({"convert", "--datum", "wgs84", "--encoding", "UTF-16", "plain.tsv"}, dir.Path());
     ASSERT_EQ(told.exitCode, 0) << told.err;
-    EXPECT_EQ(Written(dir, "plain.PNT").points.at(0).name, "Tokyo");
+    EXPECT_EQ(WrittenPoints(dir, "plain.PNT").points.at(0).name, "Tokyo");
 }
 
 } // namespace
