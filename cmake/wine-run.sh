@@ -31,8 +31,10 @@ fi
 # (status 2). A new server gets the prefix's own processes (services, devices) started here,
 # away from the caller's streams: started by the program below they would inherit its output
 # pipe and hold it open after the program ended.
+# A wineboot that fails (a server that went away meanwhile) is said, and the program still
+# started: under `set -e` it ended this script silently, a test failing with no output.
 if wineserver -p60 </dev/null >/dev/null 2>&1; then
-  wineboot </dev/null >/dev/null 2>&1
+  wineboot </dev/null >/dev/null 2>&1 || echo "wine-run: wineboot ended with status $?" >&2
 fi
 flock -u 9
 exec 9>&-
